@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace velmora {
+
+class App;
+
+// Copies the member's credits into the local store during a sign-in and sets the contributions
+// flag: own credits, co-signed credits, the contribution lines (only their length), then the one
+// credit the second service host's credit source may hold. Strictly one request after another;
+// the busy indicator goes off when the last one is answered.
+class CreditImport {
+ public:
+  explicit CreditImport(App& app) : app(app) {}
+
+  struct Member {
+    std::string codigoApp;       // the app-user record's CODIGO
+    std::string codigoCore;      // the person's I_Codigo
+    std::string identificacion;  // C_Identificacion
+    std::string tipo;            // I_Tipo_Iden
+    std::string asociado;        // C_Codigo_Asoc
+  };
+  // Starts a new import; replies of an import started before are dropped.
+  void start(Member member);
+  bool running() const { return running_; }
+
+  // Own-credit replies shorter than this hold no credit; contribution replies at least this long
+  // show that the member has contributions.
+  static constexpr std::size_t kDebtorMinimum = 160;
+  static constexpr std::size_t kContributionsMinimum = 150;
+
+ private:
+  using Handler = void (CreditImport::*)(bool isError, const std::string& response);
+  void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form, Handler handler);
+  void onOwn(bool isError, const std::string& response);
+  void onCosigned(bool isError, const std::string& response);
+  void onContributions(bool isError, const std::string& response);
+  void onSource(bool isError, const std::string& response);
+  void append(const nlohmann::json& record, const std::string& codigo, const std::string& codeudor,
+              const std::string& nombre);
+  void end();
+
+  App& app;
+  Member member_;
+  bool own_ = false;
+  bool running_ = false;
+  std::shared_ptr<std::uint64_t> sequence_ = std::make_shared<std::uint64_t>(0);
+};
+
+}  // namespace velmora

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace velmora {
+
+// The signed-in member's records on the device: one SQLite file in the documents directory. Every
+// operation opens the file, runs its statements and closes it again, so no connection is held
+// between operations. Values are always bound as parameters, so any text is stored as it came.
+// Statement failures are logged (without values) and otherwise leave the tables as the previous
+// statement left them; callers are told nothing.
+class LocalStore {
+ public:
+  static constexpr const char* kFileName = "CooperativaVelmora.db";
+
+  // The file lives in the engine's documents directory.
+  LocalStore() = default;
+  // The file lives in `directory` (tests, tools).
+  explicit LocalStore(std::string directory) : directory_(std::move(directory)) {}
+  void setDirectory(std::string directory) { directory_ = std::move(directory); }
+  std::string path() const;
+
+  // ---- writers (every value as text) ----
+  void Insertar_Valores_Interna(const std::string& CODIGO, const std::string& ID, const std::string& TIPO_ID,
+                                const std::string& RECORDAR_DATOS, const std::string& ULTIMO_INGRESO,
+                                const std::string& CODIGO_TARVIX);
+  void Insertar_Valores_Login(const std::string& CODIGO, const std::string& ID, const std::string& TIPO_ID,
+                              const std::string& NOMBRES, const std::string& APELLIDOS, const std::string& PASS,
+                              const std::string& TIPO_USUARIO, const std::string& CODIGO_ASOCIADO,
+                              const std::string& MAIL, const std::string& SEXO, const std::string& CELULAR,
+                              const std::string& DIRECCION, const std::string& CIUDAD);
+  void Insertar_Valores_Creditos(const std::string& RADICADO, const std::string& CODIGO, const std::string& MONTO,
+                                 const std::string& SALDO, const std::string& CUOTA, const std::string& F_P_PAGO,
+                                 const std::string& F_U_PAGO, const std::string& PLAZO, const std::string& ESTADO,
+                                 const std::string& CODEUDOR, const std::string& NOMBRE);
+  void Eliminar_Creditos();
+  void Insertar_Valores_Aportes(const std::string& ESTADO);
+  void Insertar_Valores_Puntos(const std::string& ESTADO);
+
+  // ---- readers ----
+  // A list of 0 or 1 records {CODIGO, IDENTIFICACION, TIPO_ID, RECORDAR_DATOS, ULTIMO_INGRESO,
+  // CODIGO_TARVIX}; numeric text reads back as a number in the numeric columns.
+  nlohmann::json Ver_Datos_Interno() const;
+  // A list of 0 or 1 profiles; the column ID reads as IDENTIFICACION and PASS as PASSWORD.
+  nlohmann::json Ver_Datos_Login() const;
+  // Every credit in table order, without the row number.
+  nlohmann::json Ver_Datos_Creditos() const;
+  // One record {ESTADO}, or an empty object when there is none.
+  nlohmann::json Ver_Datos_Aportes() const;
+  // The points balance text; nothing when none was ever stored.
+  std::optional<std::string> Ver_Datos_Puntos() const;
+
+ private:
+  std::string directory_;
+};
+
+}  // namespace velmora

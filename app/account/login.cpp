@@ -1,0 +1,365 @@
+#include "account/login.hpp"
+
+#include <utility>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/o_password.hpp"
+#include "account/replies.hpp"
+#include "account/sign_in.hpp"
+#include "account/terminos_condiciones.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "dialogs/comboBox.hpp"
+#include "engine/engine.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
+constexpr engine::Color kFieldGrey = engine::Color::rgb(179, 179, 179);
+constexpr float kCentreX = 384;
+constexpr float kPickerY = 380;
+constexpr float kFieldY = 440;
+// The image that frames the field, and the native field typed into inside it.
+constexpr float kFieldImageW = 460, kFieldImageH = 70;
+constexpr float kFieldW = 400, kFieldH = 40;
+constexpr float kContentW = 768, kContentH = 1024;
+
+}  // namespace
+
+login::login(App& app) : Screen(app), signIn_(std::make_unique<SignIn>(app)) {}
+
+login::~login() = default;
+
+json login::tiposDocumento() {
+  return json::array({{{"nombre", "Cédula de Ciudadanía"}, {"id", "1"}},
+                      {{"nombre", "Cédula de Extranjería"}, {"id", "2"}},
+                      {{"nombre", "Tarjeta de Identidad"}, {"id", "3"}},
+                      {{"nombre", "Pasaporte"}, {"id", "4"}},
+                      {{"nombre", "NIT"}, {"id", "5"}}});
+}
+
+void login::main() {
+  // A screen still up from an earlier call goes first, so the module never leaves an orphan.
+  Destroy();
+  ++*generation_;
+
+  // The prefill of the last sign-in, when the member asked to be remembered.
+  json stored = app.fileSqlite->Ver_Datos_Interno();
+  json prefill;
+  if (stored.is_array() && !stored.empty()) {
+    const json& row = stored[0];
+    auto flag = row.find("RECORDAR_DATOS");
+    if (flag != row.end() && flag->is_number() && flag->get<double>() == 1) prefill = row;
+  }
+  int position = 0;
+  std::string number;
+  if (!prefill.is_null()) {
+    auto tipo = prefill.find("TIPO_ID");
+    if (tipo != prefill.end() && tipo->is_number_integer()) {
+      long long t = tipo->get<long long>();
+      if (t >= 1 && t <= 5) position = static_cast<int>(t);
+    }
+    number = replies::textField(prefill, "IDENTIFICACION");
+  }
+
+  auto& props = *app.properties;
+  group_ = engine::newGroup();
+  auto bg = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
+  bg->paint.fill = kTeal;
+
+  const float top = static_cast<float>(props.top());
+  const float bottom = static_cast<float>(props.bottom());
+  if (auto logo = engine::newImage(group_.get(), "Images/logo.png")) {
+    logo->x = kCentreX;
+    logo->y = top + 150;
+  }
+  if (auto welcome = engine::newImage(group_.get(), "Images/Welcome.png")) {
+    welcome->x = kCentreX;
+    welcome->y = top + 268;
+  }
+  engine::TextOptions motto;
+  motto.text = "A tu servidor confiable";
+  motto.x = kCentreX;
+  motto.y = top + 318;
+  motto.font = "Ubuntu-R";
+  motto.fontSize = 23;
+  motto.align = engine::TextAlign::Center;
+  motto.color = engine::colors::white;
+  engine::newText(group_.get(), motto);
+
+  auto picker = app.comboBox->crearComboBox(tiposDocumento(), kFieldImageW - 40, kFieldImageH - 20, kPickerY,
+                                            position, 0);
+  if (picker) group_->insert(picker);
+
+  buildField(kFieldY);
+  field_->setText(number);
+  showFieldText();
+
+  // The remember-me box, just left of its label, three field heights below the field.
+  const float checkY = kFieldY + 3 * kFieldH;
+  engine::TextOptions label;
+  label.text = "Recordar mis datos";
+  label.font = "Ubuntu-R";
+  label.fontSize = 21;
+  label.align = engine::TextAlign::Center;
+  label.color = engine::colors::white;
+  label.x = kCentreX + 16;
+  label.y = checkY;
+  checkLabel_ = engine::newText(group_.get(), label);
+  engine::SwitchOptions box;
+  box.style = engine::SwitchOptions::Style::Checkbox;
+  box.id = "Recordar";
+  box.x = checkLabel_->x - checkLabel_->width() / 2 - 22;
+  box.y = checkY;
+  box.width = box.height = 25;
+  box.sheet = engine::ImageSheet{"Images/Checkbox.png", 50, 50, 2};
+  box.initialSwitchState = !prefill.is_null();
+  check_ = engine::newSwitch(group_.get(), box);
+  remember_ = box.initialSwitchState;
+
+  send_ = props.Create_Boton("enviar.png", kSendX, kSendY);
+  if (send_) group_->insert(send_);
+
+  forget_ = props.Create_Boton("Forget_Pass.png", kCentreX, bottom - 270);
+  if (forget_) group_->insert(forget_);
+  auto line = engine::newLine(group_.get(), kCentreX - 150, bottom - 255, kCentreX + 150, bottom - 255);
+  line->color = engine::Color::rgb(230, 230, 230);
+  line->strokeWidth = 1;
+  terms_ = props.Create_Boton("Terminos_condiciones.png", kCentreX, bottom - 240);
+  if (terms_) group_->insert(terms_);
+
+  // Registers "login" as the current screen.
+  if (auto bar = app.navegacion->main("login")) group_->insert(bar);
+  enabled_ = true;
+}
+
+void login::buildField(float y) {
+  fieldImage_ = engine::newImage(group_.get(), "Images/TextField.png");
+  if (fieldImage_) {
+    fieldImage_->x = kCentreX;
+    fieldImage_->y = y;
+  }
+  engine::TextOptions shown;
+  shown.x = kCentreX;
+  shown.y = y;
+  shown.font = "Ubuntu-R";
+  shown.fontSize = 22;
+  shown.align = engine::TextAlign::Center;
+  shown.color = kFieldGrey;
+  fieldText_ = engine::newText(group_.get(), shown);
+
+  field_ = engine::newTextField(group_.get(), kCentreX, y, kFieldW, kFieldH);
+  field_->font = "Ubuntu-R";
+  field_->fontSize = 22;
+  field_->textColor = kFieldGrey;
+  field_->hasBackground = false;
+  field_->align = engine::TextAlign::Center;
+  // Passports carry letters: the full keyboard, not the number pad.
+  field_->inputType = engine::KeyboardType::Default;
+  field_->isVisible = false;
+  std::weak_ptr<unsigned> gen = generation_;
+  const unsigned mine = *generation_;
+  field_->setUserInputListener([this, gen, mine](const engine::TextInputEvent& ev) {
+    auto g = gen.lock();
+    if (!g || *g != mine) return;
+    using Phase = engine::TextInputEvent::Phase;
+    if (ev.phase == Phase::Began) {
+      beginTyping();
+    } else if (ev.phase == Phase::Submitted) {
+      // The return key closes the keyboard; the focus change brings the end of editing.
+      engine::Engine::current().stage().setKeyboardFocus(nullptr);
+      endTyping();
+    } else if (ev.phase == Phase::Ended || ev.phase == Phase::Cancelled) {
+      endTyping();
+    }
+  });
+  attachHandlers();
+}
+
+void login::beginTyping() {
+  if (!group_ || !field_) return;
+  field_->isVisible = true;
+  if (fieldText_) fieldText_->isVisible = false;
+  if (engine::Engine::current().stage().keyboardFocus() != field_.get()) {
+    engine::Engine::current().stage().setKeyboardFocus(field_.get());
+  }
+  if (!typing_) {
+    typing_ = true;
+    // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit).
+    engine::Engine::current().stage().setGlobalTapListener(
+        [](float, float) { engine::Engine::current().stage().setKeyboardFocus(nullptr); });
+  }
+}
+
+void login::endTyping() {
+  if (typing_) {
+    typing_ = false;
+    engine::Engine::current().stage().setGlobalTapListener(nullptr);
+  }
+  if (field_) field_->isVisible = false;
+  showFieldText();
+}
+
+void login::showFieldText() {
+  if (!fieldText_ || !field_) return;
+  fieldText_->setText(field_->text().empty() ? std::string(kPlaceholder) : field_->text());
+  fieldText_->isVisible = !fieldImage_ || fieldImage_->isVisible;
+}
+
+void login::attachHandlers() {
+  if (fieldImage_) {
+    // A touch that ends on the framing image opens the keyboard; taps there go no further.
+    fieldImage_->addTouch("campo", [this](const engine::TouchEvent& ev) {
+      if (ev.phase == engine::TouchPhase::Ended && fieldImage_ && fieldImage_->hitTest(ev.x, ev.y)) beginTyping();
+      return true;
+    });
+    fieldImage_->addTap("campo", [](const engine::TapEvent&) { return true; });
+  }
+  App* owner = &app;
+  if (send_) {
+    send_->addTap("EventBoton_e", [owner](const engine::TapEvent&) {
+      owner->login->EventBoton_e();
+      return true;
+    });
+  }
+  if (forget_) {
+    forget_->addTap("EventBoton_f", [owner](const engine::TapEvent&) {
+      owner->login->EventBoton_f();
+      return true;
+    });
+  }
+  if (terms_) {
+    terms_->addTap("EventBoton_t", [owner](const engine::TapEvent&) {
+      owner->login->EventBoton_t();
+      return true;
+    });
+  }
+  if (checkBlocker_) {
+    checkBlocker_->removeSelf();
+    checkBlocker_.reset();
+  }
+}
+
+void login::detachHandlers() {
+  if (fieldImage_) {
+    fieldImage_->removeTouch("campo");
+    fieldImage_->removeTap("campo");
+  }
+  if (send_) send_->removeTap("EventBoton_e");
+  if (forget_) forget_->removeTap("EventBoton_f");
+  if (terms_) terms_->removeTap("EventBoton_t");
+  if (check_ && group_ && !checkBlocker_) {
+    // The box has no listener of ours to take off: a shield over it takes its touches instead.
+    checkBlocker_ = engine::newRect(group_.get(), check_->x, check_->y, 40, 40);
+    checkBlocker_->paint.fill = engine::colors::transparent;
+    checkBlocker_->isHitTestable = true;
+    checkBlocker_->addTouch("inerte", [](const engine::TouchEvent&) { return true; });
+  }
+}
+
+void login::Destroy() {
+  ++*generation_;
+  if (!group_) return;
+  if (check_) remember_ = check_->isOn();
+  auto& stage = engine::Engine::current().stage();
+  if (field_ && stage.keyboardFocus() == field_.get()) stage.setKeyboardFocus(nullptr);
+  endTyping();
+  group_->removeSelf();
+  group_.reset();
+  fieldImage_.reset();
+  field_.reset();
+  fieldText_.reset();
+  check_.reset();
+  checkLabel_.reset();
+  checkBlocker_.reset();
+  send_.reset();
+  forget_.reset();
+  terms_.reset();
+  overlay_.reset();
+  enabled_ = false;
+}
+
+void login::remove_Event() {
+  app.comboBox->Remove_Combo();
+  detachHandlers();
+  app.navegacion->remove_Event();
+  if (send_) send_->isVisible = false;
+  enabled_ = false;
+}
+
+void login::add_Event() {
+  std::weak_ptr<unsigned> gen = generation_;
+  const unsigned mine = *generation_;
+  engine::Engine::current().runtime().after(10, [this, gen, mine] {
+    auto g = gen.lock();
+    if (!g || *g != mine || !group_) return;
+    app.comboBox->Add_Combo();
+    attachHandlers();
+    app.navegacion->add_Event();
+    if (send_) send_->isVisible = true;
+    enabled_ = true;
+  });
+}
+
+void login::Addline() {
+  if (!group_) return;
+  overlay_ = app.Notificaciones->Fondo_oscuro();
+  if (overlay_) group_->insert(overlay_);
+}
+
+void login::Destroyline() {
+  if (overlay_) {
+    overlay_->removeSelf();
+    overlay_.reset();
+  }
+}
+
+void login::Ocultar() {
+  if (fieldImage_) fieldImage_->isVisible = false;
+  if (fieldText_) fieldText_->isVisible = false;
+  if (check_) check_->isVisible = false;
+  if (checkLabel_) checkLabel_->isVisible = false;
+}
+
+void login::Visible() {
+  if (fieldImage_) fieldImage_->isVisible = true;
+  if (fieldText_) fieldText_->isVisible = true;
+  if (check_) check_->isVisible = true;
+  if (checkLabel_) checkLabel_->isVisible = true;
+}
+
+bool login::onDisplay() const { return group_ && !group_->removed(); }
+
+void login::EventBoton_e() { signIn_->start(); }
+
+void login::EventBoton_f() {
+  Destroy();
+  app.o_password->main();
+}
+
+void login::EventBoton_t() {
+  Destroy();
+  app.terminos->main_vol();
+}
+
+std::string login::numeroDocumento() const { return field_ ? field_->text() : std::string(); }
+
+bool login::recordarDatos() const { return check_ ? check_->isOn() : remember_; }
+
+void login::quitarEnviar() {
+  if (!send_) return;
+  send_->removeTap("EventBoton_e");
+  send_->isVisible = false;
+}
+
+void login::mostrarEnviar() {
+  if (send_) send_->isVisible = true;
+}
+
+}  // namespace velmora

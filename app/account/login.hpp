@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Screen.hpp"
+#include "engine/display.hpp"
+#include "engine/native.hpp"
+#include "engine/widgets.hpp"
+
+namespace velmora {
+
+class SignIn;
+
+// The log-in screen ("login"): document type, document number, remember-me box, the send image
+// that starts the sign-in, and the links to the forgotten password and the terms.
+class login : public Screen {
+ public:
+  explicit login(App& app);
+  ~login() override;
+
+  // Where the send image stands: the dialogs of the sign-in put their accept button there.
+  static constexpr float kSendX = 384;
+  static constexpr float kSendY = 640;
+  static constexpr const char* kPlaceholder = "# De Documento";
+
+  // The five document types, in picker order.
+  static nlohmann::json tiposDocumento();
+
+  void main() override;
+  void Destroy() override;
+  void remove_Event() override;
+  void add_Event() override;
+  void Addline() override;
+  void Destroyline() override;
+  void Ocultar() override;
+  void Visible() override;
+  bool onDisplay() const override;
+
+  // Tap handlers of the three images (attached by properties::Create_Boton).
+  void EventBoton_e();
+  void EventBoton_f();
+  void EventBoton_t();
+
+  // What the sign-in reads of the form.
+  std::string numeroDocumento() const;
+  bool recordarDatos() const;
+  // The first-log-in road takes the send image off the screen (the dialog's button stands there).
+  void quitarEnviar();
+  void mostrarEnviar();
+
+  // For inspection.
+  const engine::GroupPtr& grupo() const { return group_; }
+  SignIn& signIn() { return *signIn_; }
+
+ private:
+  void buildField(float y);
+  void beginTyping();
+  void endTyping();
+  void showFieldText();
+  void attachHandlers();
+  void detachHandlers();
+
+  std::unique_ptr<SignIn> signIn_;
+  engine::GroupPtr group_;
+  std::shared_ptr<engine::Image> fieldImage_;
+  std::shared_ptr<engine::TextField> field_;
+  std::shared_ptr<engine::Text> fieldText_;
+  std::shared_ptr<engine::Switch> check_;
+  std::shared_ptr<engine::Text> checkLabel_;
+  std::shared_ptr<engine::Rect> checkBlocker_;
+  std::shared_ptr<engine::Image> send_, forget_, terms_;
+  std::shared_ptr<engine::Rect> overlay_;
+  bool remember_ = false;  // the box's state when the screen went
+  bool enabled_ = false;
+  bool typing_ = false;
+  // Bumped whenever the screen is built or goes, so a delayed add_Event finds its screen gone.
+  std::shared_ptr<unsigned> generation_ = std::make_shared<unsigned>(0);
+};
+
+}  // namespace velmora

@@ -1,0 +1,270 @@
+#include "dialogs/comboBox.hpp"
+
+#include <utility>
+
+#include "App.hpp"
+#include "Screen.hpp"
+#include "engine/assets.hpp"
+#include "engine/engine.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/screen_table.hpp"
+
+namespace velmora {
+
+namespace {
+
+constexpr float kCentreX = 384;
+// Presses on the box do nothing for this long after the list opened or closed.
+constexpr engine::Millis kArming = 300;
+constexpr engine::Millis kFadeIn = 100;
+
+std::string asText(const nlohmann::json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return {};
+  return v.dump();
+}
+
+std::string nombreOf(const nlohmann::json& item) {
+  if (!item.is_object()) return {};
+  auto it = item.find("nombre");
+  return it == item.end() ? std::string{} : asText(*it);
+}
+
+nlohmann::json idOf(const nlohmann::json& item) {
+  if (!item.is_object()) return nullptr;
+  auto it = item.find("id");
+  return it == item.end() ? nlohmann::json(nullptr) : *it;
+}
+
+}  // namespace
+
+comboBox::comboBox(App& app) : Module(app) {}
+
+comboBox::~comboBox() = default;
+
+int comboBox::cual() const {
+  if (this == app.comboBox2.get()) return 2;
+  if (this == app.comboBox3.get()) return 3;
+  return 1;
+}
+
+comboBox::Looks comboBox::looks(int variant) const {
+  const auto light = engine::Color::rgb(179, 179, 179);
+  const auto dark = engine::Color::rgb(96, 96, 96);
+  if (cual() == 3) {
+    return {"Images/combobox3.png",
+            "Images/Combo3.png",
+            "Images/Combo_Over3.png",
+            "Selecciona un año",
+            32,
+            kCentreX,
+            light};
+  }
+  if (variant == 0) {
+    return {"Images/combobox.png",
+            "Images/Combo.png",
+            "Images/Combo_Over.png",
+            "Tipo de Documento",
+            22,
+            kCentreX,
+            light};
+  }
+  if (variant == 1) {
+    return {"Images/combobox1.png",
+            "Images/Combo1.png",
+            "Images/Combo_Over1.png",
+            "Producto",
+            18,
+            kCentreX - 100,
+            dark};
+  }
+  return {"Images/combobox1.png",
+          "Images/Combo1.png",
+          "Images/Combo_Over1.png",
+          "Pago",
+          18,
+          kCentreX + 100,
+          dark};
+}
+
+std::shared_ptr<engine::Button> comboBox::newButton(const engine::ButtonOptions& options,
+                                                    engine::Group* parent) {
+  return engine::newButton(parent, options);
+}
+
+engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float width, float height, float y,
+                                         int position, int variant) {
+  ++generation_;
+  items_ = items.is_array() ? items : nlohmann::json::array();
+  variant_ = variant;
+  width_ = width;
+  height_ = height;
+  y_ = y;
+  looks_ = looks(variant);
+  open_ = false;
+  armed_ = true;
+  disabled_ = false;
+  rows_.clear();
+
+  // The previous picker's objects stay wherever their screen put them; only the module forgets them.
+  group_ = std::make_shared<engine::Group>();
+  engine::ButtonOptions box;
+  box.id = "comboBox";
+  box.defaultFile = looks_.box;
+  box.overFile = looks_.box;
+  box.x = looks_.x;
+  box.y = y;
+  // A box left on a screen by an earlier picker of this module must not drive the current one.
+  const unsigned generation = generation_;
+  std::weak_ptr<int> alive = alive_;
+  box.onRelease = [this, alive, generation](const engine::ButtonEvent&) {
+    if (alive.expired() || generation != generation_) return true;
+    return reaccion();
+  };
+  box_ = newButton(box, group_.get());
+
+  const bool preselected = position >= 1 && static_cast<std::size_t>(position) <= items_.size();
+  engine::TextOptions label;
+  label.text = preselected ? nombreOf(items_[static_cast<std::size_t>(position - 1)]) : looks_.placeholder;
+  label.x = looks_.x;
+  label.y = y;
+  label.width = width;
+  label.height = height;
+  label.fontSize = looks_.size;
+  label.align = engine::TextAlign::Left;
+  label.color = looks_.grey;
+  label_ = engine::newText(group_.get(), label);
+
+  value_ = preselected ? position : 0;
+  // Decode the row images now, while the screen builds, so the frame that opens the list only
+  // places them.
+  auto& assets = engine::eng().assets();
+  assets.image(assets.resolve(looks_.row, engine::BaseDir::Resource));
+  assets.image(assets.resolve(looks_.rowOver, engine::BaseDir::Resource));
+  return group_;
+}
+
+bool comboBox::reaccion() {
+  if (disabled_ || !armed_ || !group_) return true;
+  if (open_) {
+    hideCombo();
+  } else {
+    showCombo();
+  }
+  return true;
+}
+
+void comboBox::armar() {
+  const unsigned generation = generation_;
+  std::weak_ptr<int> alive = alive_;
+  engine::runtime().after(kArming, [this, alive, generation] {
+    // A picker replaced in the meantime, or a module gone with its app, keeps nothing armed.
+    if (alive.expired() || generation != generation_) return;
+    armed_ = true;
+  });
+}
+
+void comboBox::showCombo() {
+  if (!group_ || !label_) return;
+  armed_ = false;
+  engine::eng().stage().setKeyboardFocus(nullptr);
+  open_ = true;
+
+  const std::string shown = label_->text();
+  float rowY = y_;
+  bool first = true;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const std::string nombre = nombreOf(items_[i]);
+    if (nombre == shown) continue;
+    engine::ButtonOptions opts;
+    opts.id = std::to_string(i + 1);
+    opts.defaultFile = looks_.row;
+    opts.overFile = looks_.rowOver;
+    opts.x = looks_.x;
+    const unsigned generation = generation_;
+    std::weak_ptr<int> alive = alive_;
+    opts.onRelease = [this, alive, generation, i](const engine::ButtonEvent&) {
+      // Rows of a replaced picker, or of a covered screen, take the press and do nothing.
+      if (alive.expired() || generation != generation_ || disabled_ || !open_) return true;
+      updateCombo(i);
+      return true;
+    };
+    auto row = newButton(opts, group_.get());
+    if (!row) continue;
+    const float rowHeight = row->height();
+    rowY += first ? rowHeight : rowHeight - 2;
+    first = false;
+    row->y = rowY;
+    rows_.push_back(row);
+
+    engine::TextOptions text;
+    text.text = nombre;
+    text.x = looks_.x;
+    text.y = rowY;
+    text.width = width_;
+    text.height = height_;
+    text.fontSize = looks_.size;
+    text.align = engine::TextAlign::Left;
+    text.color = looks_.grey;
+    rows_.push_back(engine::newText(group_.get(), text));
+  }
+
+  group_->alpha = 0;
+  engine::TransitionParams fade;
+  fade.time = kFadeIn;
+  fade.alpha = 1.0f;
+  engine::runtime().transition(group_, fade);
+  armar();
+  ocultar();
+}
+
+void comboBox::updateCombo(std::size_t index) {
+  if (index >= items_.size() || !label_) return;
+  label_->setText(nombreOf(items_[index]));
+  value_ = idOf(items_[index]);
+  hideCombo();
+}
+
+void comboBox::hideCombo() {
+  visible();
+  armed_ = false;
+  engine::eng().stage().setKeyboardFocus(nullptr);
+  open_ = false;
+  for (auto& obj : rows_) obj->removeSelf();
+  rows_.clear();
+  armar();
+}
+
+void comboBox::Remove_Combo() { disabled_ = true; }
+
+void comboBox::Add_Combo() { disabled_ = false; }
+
+void comboBox::ocultar() {
+  const std::string id = app.navegacion->Respuesta_Pantalla();
+  const int which = cual();
+  const ScreenDescriptor* row = findScreen(id);
+  if (!row) return;
+  if (which == 1 && (id == "login" || id == "o_pass" || id == "pago_aportes" || id == "pago_creditos")) {
+    row->module(app).Ocultar();
+  } else if (which == 2 && (id == "pago_aportes" || id == "pago_creditos")) {
+    row->module(app).Ocultar1();
+  } else if (which == 3 && id == "certificados") {
+    row->module(app).Ocultar();
+  }
+}
+
+void comboBox::visible() {
+  const std::string id = app.navegacion->Respuesta_Pantalla();
+  const int which = cual();
+  const ScreenDescriptor* row = findScreen(id);
+  if (!row) return;
+  if (which == 1 && (id == "login" || id == "o_pass" || id == "pago_aportes" || id == "pago_creditos")) {
+    row->module(app).Visible();
+  } else if (which == 2 && (id == "pago_aportes" || id == "pago_creditos")) {
+    row->module(app).Visible1();
+  } else if (which == 3 && id == "certificados") {
+    row->module(app).Visible();
+  }
+}
+
+}  // namespace velmora

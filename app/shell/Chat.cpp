@@ -1,0 +1,307 @@
+#include "shell/Chat.hpp"
+
+#include "App.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/assets.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "products/pago_aportes.hpp"
+#include "products/pago_creditos.hpp"
+#include "products/pago_productos.hpp"
+#include "products/v_creditos.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/properties.hpp"
+#include "shell/screen_table.hpp"
+
+namespace velmora {
+
+namespace {
+
+constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
+constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
+constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
+constexpr const char* kBarcodeFile = "prueba.png";
+constexpr engine::Millis kEnableDelay = 59;
+
+}  // namespace
+
+Chat::Chat(App& app) : Screen(app) {}
+
+Chat::~Chat() {
+  if (enableTimer_ && engine::Engine::exists()) app.engine.runtime().cancel(enableTimer_);
+}
+
+std::string Chat::direccionCodigoBarras(std::string_view servicio, std::string_view codigo) {
+  // The code comes from the backend: encoded, a "&" or "#" in it cannot add or cut query keys.
+  const std::string code = engine::urlEncode(codigo);
+  std::string url(servicio);
+  url += "?bcid=code128&text=";
+  url += code;
+  url += "&scale=3&PNG&parsefnc&alttext=";
+  url += code;
+  return url;
+}
+
+// ---- entry points ----
+
+void Chat::main(const std::string& mode) {
+  const bool barcode = mode == "pago_productos_c_barras";
+  if (!barcode && mode != "Pqrsf") {
+    engine::log("Chat: no view for mode " + mode);
+    return;
+  }
+  std::string address;
+  if (!barcode) {
+    auto it = app.RutasGlobales.find("Pqrfs");
+    if (it == app.RutasGlobales.end() || !it->is_string() || it->get<std::string>().empty()) {
+      // No portal to show: the screen stays as it is, and the bottom bar, which detached itself
+      // for the hand-over, answers again.
+      engine::log("Chat: the link table has no 'Pqrfs' address");
+      app.navegacion->add_Event();
+      return;
+    }
+    address = it->get<std::string>();
+  }
+
+  Destroy();
+  const std::string id = app.navegacion->Respuesta_Pantalla();
+  const ScreenDescriptor* row = findScreen(id);
+  if (row) row->module(app).Destroy();
+  engine::GroupPtr bar =
+      row && row->webBar ? row->webBar(app) : app.navegacion_var->Botones_login_navegacion();
+  abrir(bar);
+
+  if (barcode) {
+    barcodeMode_ = true;
+    if (auto panel = panel_.lock()) {
+      panel->paint.fill = engine::colors::white;
+      panel->isVisible = true;
+    }
+    if (auto web = web_.lock()) web->isVisible = false;
+    pedirCodigoBarras();
+  } else {
+    barcodeMode_ = false;
+    if (auto web = web_.lock()) web->request(address);
+  }
+  engancharEnlaces();
+  Remove();
+  Add();
+}
+
+void Chat::login_web(const std::string& address) {
+  Destroy();
+  abrir(app.navegacion_var->Botones_login_navegacion());
+  if (auto web = web_.lock(); web && !address.empty()) web->request(address);
+  engancharEnlaces();
+}
+
+void Chat::solicitud_productos_web(const std::string& address) {
+  Destroy();
+  abrir(app.navegacion_var->Botones_s_p_navegacion_var());
+  if (auto web = web_.lock(); web && !address.empty()) web->request(address);
+  engancharEnlaces();
+}
+
+void Chat::convenio_web(const std::string& address) {
+  Destroy();
+  abrir(app.navegacion_var->Botones_c_navegacion_var());
+  if (auto web = web_.lock(); web && !address.empty()) web->request(address);
+  engancharEnlaces();
+}
+
+void Chat::abrir(const engine::GroupPtr& bar) {
+  barcodeMode_ = false;
+  group_ = engine::newGroup();
+  // The stand-by panel begins under the bar and stands in for the native view whenever something
+  // has to be drawn over it.
+  auto panel = engine::newRect(group_.get(), kCentreX, kCentreY + 100, engine::DisplayMetrics::kContentWidth,
+                               engine::DisplayMetrics::kContentHeight);
+  panel->paint.fill = kTeal;
+  panel->isVisible = false;
+  panel_ = panel;
+  group_->insert(bar);
+  const float right = static_cast<float>(app.properties->right());
+  const float bottom = static_cast<float>(app.properties->bottom());
+  web_ = engine::newWebView(group_.get(), kCentreX, kCentreY + 50, right - 90, bottom - 100);
+}
+
+// ---- barcode ----
+
+std::string Chat::codigoRecibo() const {
+  const std::string& opener = app.pago_productos->returnPantalla();
+  if (opener == "pago_creditos") return app.pago_creditos->returnCodigo();
+  if (opener == "pago_aportes") return app.pago_aportes->returnCodigo();
+  if (opener == "v_creditos") return app.v_creditos->returnCodigo();
+  return {};
+}
+
+void Chat::pedirCodigoBarras() {
+  const std::string code = codigoRecibo();
+  if (code.empty()) {
+    engine::log("Chat: no receipt to draw a barcode for");
+    // The payment options switch the busy indicator on right after opening the view, so it goes
+    // off in the next turn of the loop, after theirs.
+    std::weak_ptr<std::uint64_t> guard = generation_;
+    app.engine.runtime().post([this, guard] {
+      if (!guard.lock()) return;
+      app.engine.ui().setActivityIndicator(false);
+      mostrarError("No se encontró el recibo.");
+    });
+    return;
+  }
+  downloadPending_ = true;
+  std::weak_ptr<std::uint64_t> guard = generation_;
+  const std::uint64_t built = *generation_;
+  auto done = [this, guard, built](const engine::NetworkEvent& ev) {
+    auto gen = guard.lock();
+    if (!gen) return;
+    if (*gen != built) {
+      // The view it was meant for is gone (its Destroy switched the indicator off).
+      engine::log("Chat: barcode image arrived after its view closed");
+      return;
+    }
+    downloadPending_ = false;
+    app.engine.ui().setActivityIndicator(false);
+    if (ev.isError || ev.status >= 400) {
+      engine::log("Chat: barcode download failed");
+      mostrarError(ev.errorMessage.empty() ? "No se pudo descargar el código de barras." : ev.errorMessage);
+      return;
+    }
+    // The file name is reused for every receipt: drop what an earlier download left decoded.
+    auto& assets = app.engine.assets();
+    assets.forget(assets.resolve(kBarcodeFile, engine::BaseDir::Temporary));
+    auto image = engine::newImage(nullptr, kBarcodeFile, engine::BaseDir::Temporary);
+    if (!image || !group_) {
+      if (image) image->removeSelf();
+      engine::log("Chat: the barcode service answered no image");
+      mostrarError("No se pudo descargar el código de barras.");
+      return;
+    }
+    const float right = static_cast<float>(app.properties->right());
+    image->setSize((right - 150) * 1.7f, 225);
+    image->x = kCentreX;
+    image->y = kCentreY + 50;
+    image->rotation = 90;
+    // Above the bar, the panel and the hidden native view, but under a dim overlay already there.
+    std::size_t at = group_->numChildren();
+    if (auto web = web_.lock()) {
+      for (std::size_t i = 0; i < group_->numChildren(); ++i) {
+        if (group_->child(i) == web) at = i + 1;
+      }
+    }
+    group_->insert(at, image);
+    barcode_ = image;
+  };
+  app.engine.network().download(direccionCodigoBarras(app.properties->barcodeService(), code),
+                                std::move(done), kBarcodeFile, engine::BaseDir::Temporary);
+}
+
+// ---- links ----
+
+void Chat::engancharEnlaces() {
+  auto web = web_.lock();
+  if (!web) return;
+  std::weak_ptr<std::uint64_t> guard = generation_;
+  const std::uint64_t built = *generation_;
+  web->setUrlListener([this, guard, built](const engine::UrlRequestEvent& ev) {
+    auto gen = guard.lock();
+    if (!gen || *gen != built) return;
+    alPedirDireccion(ev);
+  });
+}
+
+void Chat::alPedirDireccion(const engine::UrlRequestEvent& event) {
+  if (event.url.compare(0, 4, "tel:") == 0) {
+    cargarEnlace("creditoExpress");
+    app.engine.device().openUrl(event.url);
+  }
+  if (event.errorCode != 0) mostrarError(event.errorMessage);
+}
+
+void Chat::cargarEnlace(const char* key) {
+  auto it = app.RutasGlobales.find(key);
+  if (it == app.RutasGlobales.end() || !it->is_string() || it->get<std::string>().empty()) {
+    engine::log(std::string("Chat: the link table has no '") + key + "' address");
+    return;
+  }
+  if (auto web = web_.lock()) web->request(it->get<std::string>());
+}
+
+void Chat::mostrarError(const std::string& message) {
+  app.engine.ui().showAlert("Error!", message, {"OK"}, [](int) {});
+}
+
+// ---- screen contract ----
+
+void Chat::Destroy() {
+  if (group_) group_->removeSelf();
+  group_.reset();
+  overlays_.clear();
+  ++*generation_;
+  if (enableTimer_) {
+    app.engine.runtime().cancel(enableTimer_);
+    enableTimer_ = {};
+  }
+  if (downloadPending_) {
+    // Nothing will arrive for this view any more: the busy indicator must not stay on.
+    downloadPending_ = false;
+    app.engine.ui().setActivityIndicator(false);
+  }
+}
+
+void Chat::Remove() {
+  if (!group_) return;
+  // A re-enable still due would hand the view back under whatever is being shown over it.
+  if (enableTimer_) {
+    app.engine.runtime().cancel(enableTimer_);
+    enableTimer_ = {};
+  }
+  if (auto web = web_.lock()) {
+    web->clearUrlListener();
+    web->isVisible = false;
+  }
+  if (auto panel = panel_.lock()) panel->isVisible = true;
+}
+
+void Chat::Add() {
+  if (!group_) return;
+  if (enableTimer_) app.engine.runtime().cancel(enableTimer_);
+  std::weak_ptr<std::uint64_t> guard = generation_;
+  const std::uint64_t built = *generation_;
+  enableTimer_ = app.engine.runtime().after(kEnableDelay, [this, guard, built] {
+    auto gen = guard.lock();
+    if (!gen || *gen != built || !group_) return;
+    enableTimer_ = {};
+    engancharEnlaces();
+    auto web = web_.lock();
+    auto panel = panel_.lock();
+    // The barcode is drawn on the panel; the native view stays out of its way.
+    if (web) web->isVisible = !barcodeMode_;
+    if (panel) panel->isVisible = barcodeMode_;
+  });
+}
+
+void Chat::Addline() {
+  if (!group_) return;
+  auto overlay = app.Notificaciones->Fondo_oscuro();
+  if (!overlay) return;
+  group_->insert(overlay);
+  overlay->y += 100;
+  overlays_.push_back(overlay);
+}
+
+void Chat::Destroyline() {
+  while (!overlays_.empty()) {
+    auto last = overlays_.back().lock();
+    overlays_.pop_back();
+    if (last && !last->removed()) {
+      last->removeSelf();
+      return;
+    }
+  }
+}
+
+bool Chat::onDisplay() const { return group_ && !group_->removed() && group_->onStage(); }
+
+}  // namespace velmora

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Screen.hpp"
+#include "engine/display.hpp"
+#include "engine/native.hpp"
+#include "engine/runtime.hpp"
+
+namespace velmora {
+
+// The in-app web view: an outside page, or the barcode of the receipt generated last, shown in
+// place of the screen on display under that screen's web-view bar. It registers no screen id: the
+// current id stays that of the screen it replaced, which is how its back button knows what to
+// rebuild. One view at a time.
+class Chat : public Screen {
+ public:
+  explicit Chat(App& app);
+  ~Chat() override;
+
+  using Screen::main;
+  // "Pqrsf": the complaints portal; "pago_productos_c_barras": the receipt barcode on white.
+  void main(const std::string& mode);
+  // The join page, under the back-only bar of the log-in road.
+  void login_web(const std::string& address);
+  // A product form, under the product-request list's web-view bar.
+  void solicitud_productos_web(const std::string& address);
+  // A partner's page, under the agreements directory's web-view bar.
+  void convenio_web(const std::string& address);
+
+  void Destroy() override;
+  // Disabled: links not handled, the native view hidden and the stand-by panel in its place (so
+  // that a dialog can be drawn over it).
+  void Remove() override;
+  // 59 ms later the view answers again (in barcode mode the panel stays and the view stays hidden).
+  void Add() override;
+  void Addline() override;
+  void Destroyline() override;
+  bool onDisplay() const override;
+
+  // The address the barcode image is asked at: the service's root with the receipt code as the
+  // barcode text and as the caption, percent-encoded both times.
+  static std::string direccionCodigoBarras(std::string_view servicio, std::string_view codigo);
+
+  // For inspection.
+  const engine::GroupPtr& grupo() const { return group_; }
+  std::shared_ptr<engine::WebView> webView() const { return web_.lock(); }
+  std::shared_ptr<engine::Rect> panel() const { return panel_.lock(); }
+  std::shared_ptr<engine::Image> codigoBarras() const { return barcode_.lock(); }
+  bool modoCodigoBarras() const { return barcodeMode_; }
+
+ protected:
+  // The barcode text of the receipt generated last by the screen that opened the payment options
+  // ("pago_creditos", "pago_aportes" or "v_creditos"); empty when there is none.
+  virtual std::string codigoRecibo() const;
+
+ private:
+  // Builds the group, the stand-by panel, the bar and the native view; the page is not loaded.
+  void abrir(const engine::GroupPtr& bar);
+  void cargarEnlace(const char* key);
+  void pedirCodigoBarras();
+  void alPedirDireccion(const engine::UrlRequestEvent& event);
+  void engancharEnlaces();
+  void mostrarError(const std::string& message);
+
+  engine::GroupPtr group_;
+  std::weak_ptr<engine::Rect> panel_;
+  std::weak_ptr<engine::WebView> web_;
+  std::weak_ptr<engine::Image> barcode_;
+  std::vector<std::weak_ptr<engine::DisplayObject>> overlays_;
+  bool barcodeMode_ = false;
+  bool downloadPending_ = false;
+  engine::TimerId enableTimer_;
+  // Bumped whenever the view goes, so that a delayed Add or a late barcode finds it gone.
+  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+};
+
+}  // namespace velmora

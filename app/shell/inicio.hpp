@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Screen.hpp"
+
+namespace velmora {
+
+class inicio : public Screen {
+ public:
+  using Screen::Screen;
+};
+
+}  // namespace velmora

@@ -1,0 +1,85 @@
+#include "shell/main.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "App.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/scenario.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/properties.hpp"
+#include "shell/pushwoosh.hpp"
+
+namespace velmora {
+
+namespace {
+bool isAndroid(const std::string& platform) {
+  std::string lower = platform;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "android";
+}
+}  // namespace
+
+void main(App& app, const nlohmann::json& launchArgs) {
+  engine::Engine& eng = app.engine;
+  eng.device().setStatusBarHidden(true);
+  eng.metrics().statusBarHidden = true;
+  // The device neither dims nor locks while the app runs.
+  eng.device().setIdleTimer(false);
+
+  // Every module already exists under its program-wide name (App creates them in start-up order).
+  app.fontsize = eng.metrics().safeAreaWidth() / 10.0;
+  app.fontsizeY = eng.metrics().visibleHeight() / 10.0;
+  app.launchArgs = launchArgs;
+
+  App* owner = &app;
+  if (isAndroid(eng.device().platform())) {
+    eng.runtime().addKeyListener(
+        [owner](const engine::KeyEvent& ev) { return listenerOnKeyEvent(*owner, ev); });
+  }
+  if (eng.device().hasLocation()) {
+    eng.runtime().setUnhandledErrorListener(
+        [owner](const std::string& message) { return myUnhandledErrorListener(*owner, message); });
+  }
+  eng.runtime().addSystemListener([owner](engine::SystemEvent ev) { onSystem(*owner, ev); });
+  // Scripts and tests ask where the app is by the current screen id (App clears this on exit).
+  engine::setScreenIdProvider([owner] { return owner->navegacion->Respuesta_Pantalla(); });
+
+  app.pushwoosh->registerForPushNotifications(app.properties->idPushwoosh(), app.launchArgs);
+}
+
+void metodoShowAlert(App& app) {
+  App* owner = &app;
+  app.engine.ui().showAlert(app.properties->nombreAplicacion(),
+                            "¿Esta seguro que quiere salir de la aplicación?", {"Si", "No"},
+                            [owner](int button) { listenerOnClick(*owner, button); });
+}
+
+void listenerOnClick(App& app, int button) {
+  if (button == 1) app.engine.runtime().requestExit();
+}
+
+void listenerOnClick1(int) {}
+
+bool listenerOnKeyEvent(App& app, const engine::KeyEvent& event) {
+  if (event.phase == "up" && event.keyName == "back") {
+    metodoShowAlert(app);
+    return true;
+  }
+  return false;
+}
+
+bool myUnhandledErrorListener(App& app, const std::string& message) {
+  app.engine.ui().setActivityIndicator(false);
+  engine::log("unhandled error: " + message);
+  return true;
+}
+
+void onSystem(App& app, engine::SystemEvent event) {
+  if (event == engine::SystemEvent::ApplicationSuspend || event == engine::SystemEvent::ApplicationExit) {
+    app.engine.stage().setKeyboardFocus(nullptr);
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,423 @@
+#include "shell/navegacion_var.hpp"
+
+#include "App.hpp"
+#include "account/change_password.hpp"
+#include "account/o_password.hpp"
+#include "account/terminos_condiciones.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "products/solicitud_productos.hpp"
+#include "services/sedes.hpp"
+#include "shell/Chat.hpp"
+#include "shell/inicio.hpp"
+#include "shell/menu.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/properties.hpp"
+#include "shell/screen_table.hpp"
+
+namespace velmora {
+
+namespace {
+
+constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
+constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
+constexpr float kWidth = engine::DisplayMetrics::kContentWidth;
+constexpr std::string_view kSalida = "on_off.png";
+constexpr std::string_view kClaveSalida = "EventBoton_off";
+
+struct Izquierdo {
+  std::string_view nombre, imagen, clave;
+};
+constexpr Izquierdo kIzquierdos[] = {
+    {"menu.png", "Images/menu.png", "EventBoton_men"},
+    {"menu_solicitud_productos.png", "Images/menu.png", "EventBoton_men_s_p"},
+    {"volver.png", "Images/volver.png", "EventBoton_vol"},
+    {"volver_s_p.png", "Images/volver.png", "EventBoton_vol_s_p"},
+    {"volver_o_p.png", "Images/volver.png", "EventBoton_vol_o_p"},
+    {"volver_a_p.png", "Images/volver.png", "EventBoton_vol_a_p"},
+};
+
+const Izquierdo* izquierdoDe(std::string_view nombre) {
+  for (const auto& b : kIzquierdos) {
+    if (b.nombre == nombre) return &b;
+  }
+  return nullptr;
+}
+
+bool terminaEn(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// The content screen whose bars carry the log-out button `nombre`; null for any other name.
+const ScreenDescriptor* pantallaDeSalida(std::string_view nombre) {
+  for (const auto& row : screenTable()) {
+    if (row.content && row.logoutButton == nombre) return &row;
+  }
+  return nullptr;
+}
+
+// Whether `nombre` is a log-out button: one of the content screens', the two password screens'
+// shared one, or the read-only terms screen's.
+bool esSalida(std::string_view nombre) {
+  return nombre == "p_on_off.png" || nombre == "t_on_off.png" || pantallaDeSalida(nombre) != nullptr;
+}
+
+// "a_on_off.png" -> "a_EventBoton_off"; "on_off.png" -> "EventBoton_off".
+std::string claveSalida(std::string_view nombre) {
+  std::string clave(nombre.substr(0, nombre.size() - kSalida.size()));
+  clave += kClaveSalida;
+  return clave;
+}
+
+std::string claveIzquierda(std::string_view nombre) {
+  const Izquierdo* b = izquierdoDe(nombre);
+  return b ? std::string(b->clave) : std::string();
+}
+
+}  // namespace
+
+navegacion_var::navegacion_var(App& app) : Module(app), self_(std::make_shared<navegacion_var*>(this)) {}
+
+navegacion_var::~navegacion_var() = default;
+
+// ---- buttons ----
+
+std::shared_ptr<engine::Image> navegacion_var::Create_Boton(const std::string& name, float x, float y) {
+  std::string imagen, clave;
+  if (const Izquierdo* b = izquierdoDe(name)) {
+    imagen = b->imagen;
+    clave = b->clave;
+  } else if (terminaEn(name, kSalida) && esSalida(name)) {
+    imagen = "Images/on_off.png";
+    clave = claveSalida(name);
+  } else {
+    engine::log("navegacion_var: no button named " + name);
+    return nullptr;
+  }
+  auto image = engine::newImage(nullptr, imagen);
+  if (!image) return nullptr;
+  image->x = x;
+  image->y = y;
+  image->name = name;
+  enganchar(*image, clave);
+  return image;
+}
+
+void navegacion_var::enganchar(engine::DisplayObject& button, const std::string& key) {
+  std::weak_ptr<navegacion_var*> guard = self_;
+  button.addTap(key, [guard, key](const engine::TapEvent&) {
+    if (auto self = guard.lock()) (*self)->ejecutar(key);
+    return true;
+  });
+}
+
+void navegacion_var::alternar(const std::weak_ptr<engine::Image>& ref, const std::string& key, bool attach) {
+  // A reference to a button of a bar that is gone (a web view closed by a log-out) is left alone.
+  auto button = ref.lock();
+  if (!button || button->removed() || key.empty()) return;
+  if (attach) {
+    enganchar(*button, key);
+  } else {
+    button->removeTap(key);
+  }
+}
+
+void navegacion_var::ejecutar(const std::string& key) {
+  if (key == "EventBoton_men") return EventBoton_men();
+  if (key == "EventBoton_men_s_p") return EventBoton_men_s_p();
+  if (key == "EventBoton_vol") return EventBoton_vol();
+  if (key == "EventBoton_vol_s_p") return EventBoton_vol_s_p();
+  if (key == "EventBoton_vol_o_p") return EventBoton_vol_o_p();
+  if (key == "EventBoton_vol_a_p") return EventBoton_vol_a_p();
+  if (key == "p_EventBoton_off") return p_EventBoton_off();
+  if (key == "t_EventBoton_off") return t_EventBoton_off();
+  if (terminaEn(key, kClaveSalida)) {
+    std::string nombre = key.substr(0, key.size() - kClaveSalida.size());
+    nombre += kSalida;
+    if (const ScreenDescriptor* row = pantallaDeSalida(nombre)) return cerrarSesion(row->id);
+  }
+  engine::log("navegacion_var: no handler " + key);
+}
+
+// ---- log-out ----
+
+void navegacion_var::cerrarSesion(std::string_view id) {
+  const ScreenDescriptor* row = findScreen(id);
+  if (!row) return;
+  if (P_web == "Inicio") {
+    // The product-request list is disabled whatever the menu state says. Elsewhere a menu state
+    // of 1 counts only while the menu is really there, as the No button's restore reads it: a
+    // stale state would leave the screen live under the confirmation.
+    if (id != "solicitud_productos" && menuOpenOnDisplay(app)) {
+      app.menu->Remove();
+      app.menu->Addline();
+    } else {
+      Screen& screen = row->module(app);
+      screen.Remove();
+      screen.Addline();
+    }
+  } else if (P_web == "Inicio var") {
+    app.chat->Remove();
+    app.chat->Addline();
+  }
+  if (row->barRemove) row->barRemove(app);
+  if (row->logoutConfirmation) row->logoutConfirmation(app);
+}
+
+void navegacion_var::p_EventBoton_off() {
+  const std::string& id = app.navegacion->Respuesta_Pantalla();
+  Screen* form = nullptr;
+  if (id == "o_pass") form = app.o_password.get();
+  if (id == "c_pass") form = app.c_password.get();
+  if (form) {
+    form->remove_Event();
+    form->Addline();
+  }
+  Remove_Pass();
+  app.Notificaciones->p_On_off();
+}
+
+void navegacion_var::t_EventBoton_off() {
+  app.terminos->Addline();
+  Remove_Trat();
+  app.Notificaciones->t_On_off();
+}
+
+// ---- menu toggles ----
+
+void navegacion_var::EventBoton_men() {
+  Remove();
+  if (app.properties->Ver_Menu() == 0) {
+    app.menu->Sacar_menu();
+  } else {
+    app.menu->Entrar_menu();
+  }
+  app.properties->Cambiar_Estado_Menu();
+  // The home triangle keeps turning the same way: half a turn more at every tap.
+  if (auto triangle = menu_iTI.lock()) triangle->rotation += 180;
+}
+
+void navegacion_var::EventBoton_men_s_p() {
+  // The menu gives the bar its taps back when its slide has ended.
+  if (const ScreenDescriptor* row = findScreen(app.navegacion->Respuesta_Pantalla()); row && row->barRemove) {
+    row->barRemove(app);
+  }
+  auto triangle = menu_iTA.lock();
+  if (app.properties->Ver_Menu() == 0) {
+    app.menu->Sacar_menu();
+    if (triangle) triangle->rotation = 180;
+  } else {
+    app.menu->Entrar_menu();
+    if (triangle) triangle->rotation = 0;
+  }
+  app.properties->Cambiar_Estado_Menu();
+}
+
+// ---- back buttons ----
+
+bool navegacion_var::abrir(std::string_view id) {
+  const ScreenDescriptor* row = findScreen(id);
+  if (!row) return false;
+  row->module(app).main();
+  return true;
+}
+
+void navegacion_var::EventBoton_vol() {
+  const std::string id = app.navegacion->Respuesta_Pantalla();
+  if (!findScreen(id)) {
+    // Nothing to return to: keep the view rather than leave an empty display.
+    engine::log("navegacion_var: back with no screen below (current id '" + id + "')");
+    return;
+  }
+  app.chat->Destroy();
+  app.terminos->Destroy();
+  abrir(id);
+  P_Vol_0();
+}
+
+void navegacion_var::EventBoton_vol_s_p() {
+  const std::string current = app.navegacion->Respuesta_Pantalla();
+  const std::string target = current == "solicitud_productos" ? app.solicitud_productos->Respuesta_Pantalla()
+                                                              : app.sedes->Respuesta_Pantalla();
+  if (!findScreen(target)) {
+    engine::log("navegacion_var: back with no recorded opener (current id '" + current + "')");
+    return;
+  }
+  app.properties->Destroy();
+  abrir(target);
+  P_Vol_0();
+}
+
+void navegacion_var::EventBoton_vol_o_p() {
+  // The forgotten-password screen, and a change-password screen that was not opened from the
+  // personal-data screen, go back to the log-in screen.
+  std::string target = "login";
+  if (app.navegacion->Respuesta_Pantalla() == "c_pass" &&
+      app.c_password->Respuesta_Pantalla() == "actualizar") {
+    target = "actualizar";
+  }
+  app.properties->Destroy();
+  abrir(target);
+}
+
+void navegacion_var::EventBoton_vol_a_p() {
+  app.properties->Destroy();
+  app.inicio->main();
+}
+
+// ---- remove/add pairs ----
+
+void navegacion_var::par(std::string_view id, bool attach) {
+  const ScreenDescriptor* row = findScreen(id);
+  if (!row || !row->content) return;
+  if (P_web == "Inicio") {
+    alternar(row->leftInMenuSlot ? Boton_menu : Boton_volver, claveIzquierda(row->leftButton), attach);
+  } else if (P_web == "Inicio var") {
+    alternar(Boton_volver, "EventBoton_vol", attach);
+  }
+  alternar(Boton_on_off, claveSalida(row->logoutButton), attach);
+}
+
+void navegacion_var::parFijo(const char* leftKey, const char* logoutKey, bool attach) {
+  alternar(Boton_volver, leftKey, attach);
+  alternar(Boton_on_off, logoutKey, attach);
+}
+
+void navegacion_var::parWeb(bool attach) {
+  alternar(Boton_volver, "EventBoton_vol", attach);
+  // Over the log-in road the web view's bar has no log-out button.
+  const ScreenDescriptor* row = findScreen(app.navegacion->Respuesta_Pantalla());
+  if (row && row->content) alternar(Boton_on_off, claveSalida(row->logoutButton), attach);
+}
+
+// ---- bars ----
+
+engine::GroupPtr navegacion_var::construir(const Forma& forma) {
+  auto bar = std::make_shared<engine::Group>();
+  const float left = static_cast<float>(app.properties->left());
+  const float right = static_cast<float>(app.properties->right());
+  auto band = engine::newRect(bar.get(), kCentreX, 50, kWidth, 100);
+  band->paint.fill = kTeal;
+  if (forma.logo) {
+    if (auto logo = engine::newImage(bar.get(), "Images/logo_little.png")) {
+      logo->x = kCentreX;
+      logo->y = 50;
+    }
+  }
+  if (!forma.izquierdo.empty()) {
+    auto button = Create_Boton(std::string(forma.izquierdo), left + 50, 50);
+    if (button) bar->insert(button);
+    (forma.hueco == Hueco::Menu ? Boton_menu : Boton_volver) = button;
+  }
+  if (!forma.salida.empty()) {
+    auto button = Create_Boton(std::string(forma.salida), right - 50, 50);
+    if (button) bar->insert(button);
+    Boton_on_off = button;
+  }
+  if (forma.triangulo != Triangulo::Ninguno) {
+    auto triangle = engine::newImage(bar.get(), "Images/Triangulo_i.png");
+    if (triangle) {
+      triangle->x = left + 85;
+      triangle->y = 50;
+    }
+    (forma.triangulo == Triangulo::Inicio ? menu_iTI : menu_iTA) = triangle;
+  }
+  if (forma.linea) {
+    auto line = engine::newRect(bar.get(), kCentreX, 98, kWidth, 2);
+    line->paint.fill = engine::colors::white;
+  }
+  return bar;
+}
+
+engine::GroupPtr navegacion_var::barraPropia(std::string_view id) {
+  const ScreenDescriptor* row = findScreen(id);
+  if (!row || row->leftButton.empty()) return std::make_shared<engine::Group>();
+  // The password screens' bars leave the bar mode alone: no dialog of theirs reads it.
+  if (row->content) P_web = "Inicio";
+  Forma forma;
+  forma.logo = row->content;
+  forma.izquierdo = row->leftButton;
+  forma.hueco = row->leftInMenuSlot ? Hueco::Menu : Hueco::Volver;
+  forma.salida = row->logoutButton;
+  if (row->leftButton == "menu.png") {
+    forma.triangulo = Triangulo::Inicio;
+  } else if (row->leftButton == "menu_solicitud_productos.png") {
+    forma.triangulo = Triangulo::Otros;
+  }
+  forma.linea = row->leftButton != "menu.png";
+  return construir(forma);
+}
+
+engine::GroupPtr navegacion_var::barraWeb(std::string_view id) {
+  const ScreenDescriptor* row = findScreen(id);
+  if (!row) return std::make_shared<engine::Group>();
+  P_web = "Inicio var";
+  Forma forma;
+  forma.izquierdo = "volver.png";
+  forma.salida = row->logoutButton;
+  auto bar = construir(forma);
+  P_Vol_1();
+  return bar;
+}
+
+engine::GroupPtr navegacion_var::Botones_login_navegacion() {
+  Forma forma;
+  forma.izquierdo = "volver.png";
+  auto bar = construir(forma);
+  P_Vol_1();
+  return bar;
+}
+
+engine::GroupPtr navegacion_var::Botones_terminos_navegacion() {
+  Forma forma;
+  forma.logo = false;
+  forma.izquierdo = "volver.png";
+  forma.salida = "t_on_off.png";
+  forma.linea = true;
+  auto bar = construir(forma);
+  P_Vol_1();
+  return bar;
+}
+
+engine::GroupPtr navegacion_var::barraCubierta(bool conLinea) {
+  if (auto old = menu_iT.lock()) old->removeSelf();
+  auto bar = std::make_shared<engine::Group>();
+  const float left = static_cast<float>(app.properties->left());
+  const float right = static_cast<float>(app.properties->right());
+  auto band = engine::newRect(bar.get(), kCentreX, 50, kWidth, 100);
+  band->paint.fill = kTeal;
+  struct Plain {
+    const char* file;
+    float x;
+  };
+  const Plain plains[] = {{"Images/logo_little.png", kCentreX},
+                          {"Images/menu.png", left + 50},
+                          {"Images/on_off.png", right - 50}};
+  for (const Plain& p : plains) {
+    if (auto image = engine::newImage(bar.get(), p.file)) {
+      image->x = p.x;
+      image->y = 50;
+    }
+  }
+  if (conLinea) {
+    auto line = engine::newRect(bar.get(), kCentreX, 98, kWidth, 2);
+    line->paint.fill = engine::colors::white;
+  }
+  // The triangle shows where the menu is going: up-pointing while it opens.
+  const char* file = app.properties->Ver_Menu() == 0 ? "Images/Triangulo_s.png" : "Images/Triangulo_i.png";
+  auto triangle = engine::newImage(bar.get(), file);
+  menu_iT = triangle;
+  if (triangle) {
+    triangle->x = left + 85;
+    triangle->y = 50;
+    triangle->rotation = 180;
+    engine::TransitionParams turn;
+    turn.time = 500;
+    turn.rotation = 0.0f;
+    app.engine.runtime().transition(triangle, std::move(turn));
+  }
+  return bar;
+}
+
+}  // namespace velmora

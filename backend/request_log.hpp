@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "backend/expected_keys.hpp"
+#include "backend/form.hpp"
+
+namespace velmora::backend {
+
+inline constexpr const char* kRedacted = "<redacted>";
+
+// DIR/requests.jsonl: one JSON object per line and per request, written whole under a lock so
+// that concurrent requests never interleave their lines.
+class RequestLog {
+ public:
+  explicit RequestLog(std::filesystem::path file);
+
+  // Writes `entry` with a "time" member (UTC, milliseconds) put first.
+  void append(const nlohmann::ordered_json& entry);
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+  std::mutex mutex_;
+  std::ofstream out_;
+};
+
+// The form as a log value: an array of [key, value] pairs in the order received, with the
+// values of secret keys (those the script's key list marks, or any key whose name speaks of a password or
+// token) replaced by "<redacted>".
+nlohmann::ordered_json form_for_log(const FormBody& form, const ExpectedKeys* expected);
+
+bool key_looks_secret(std::string_view key);
+
+std::string utc_timestamp();
+
+}  // namespace velmora::backend

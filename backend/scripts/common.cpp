@@ -1,0 +1,40 @@
+#include "backend/scripts/common.hpp"
+
+#include <charconv>
+#include <ctime>
+
+#include "backend/script.hpp"
+
+namespace velmora::backend::scripts {
+
+std::string now_text() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
+  return buffer;
+}
+
+replies::Record credit_record(const std::vector<std::string>& row) {
+  static const char* const kNames[] = {"I_Num_Radic", "I_Cod_Cliente", "D_Monto_Apro", "D_Saldo_Cap",
+                                       "D_Cuota",     "F_F_Prox_Pago", "F_F_Ult_Pago", "D_Plazo",
+                                       "C_Estado",    "C_Nombre"};
+  replies::Record record;
+  for (std::size_t i = 0; i < std::size(kNames) && i < row.size(); ++i)
+    record.emplace_back(kNames[i], row[i]);
+  return record;
+}
+
+long long parse_number(const std::string& text, const char* what) {
+  long long value = 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (text.empty() || ec != std::errc() || end != last) {
+    throw BadRequest(std::string(what) + " is not a number");
+  }
+  return value;
+}
+
+}  // namespace velmora::backend::scripts

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "backend/replies.hpp"
+
+namespace velmora::backend::scripts {
+
+// Local wall-clock time "YYYY-MM-DD HH:MM:SS", stamped on what the backend records.
+std::string now_text();
+
+// A credit row (radicado, cod_cliente, monto, saldo, cuota, prox_pago, ult_pago, plazo, estado,
+// linea) as the core system's credit record.
+replies::Record credit_record(const std::vector<std::string>& row);
+
+// A value that must be a whole decimal number (a code, a query argument); BadRequest otherwise.
+long long parse_number(const std::string& text, const char* what);
+
+}  // namespace velmora::backend::scripts

@@ -1,0 +1,120 @@
+// insert_delete.php: the numbered writes of the query base. The app reads none of these replies
+// (only their arrival may start its next step), so each answers a short "ok".
+#include "backend/scripts/common.hpp"
+#include "backend/scripts/scripts.hpp"
+
+namespace velmora::backend::scripts {
+namespace {
+
+// Query 1: register the app-user record (the ten fields in order). A record that already exists
+// is kept as it is: registering is not a way to replace someone's password.
+Reply register_app_user(Call& call) {
+  const bool inserted = call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(
+        db,
+        "INSERT INTO usuarios_app (codigo, id, tipo_id, nombres, apellidos, password, primer_ingreso, "
+        "tipo_usuario, codigo_asociado, ultimo_ingreso, fecha_registro) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (codigo) DO NOTHING");
+    for (int i = 1; i <= 10; ++i) q.bind(i, call.dato(i));
+    q.bind(11, now_text());
+    return q.exec() > 0;
+  });
+  call.note["registered"] = inserted;
+  return Reply::text("ok");
+}
+
+// Query 2: register a device (token, device id, model, member code).
+Reply register_device(Call& call) {
+  const long long id = call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(db,
+                        "INSERT INTO dispositivos (token, imei, modelo, usuario_codigo) VALUES (?, ?, ?, ?)");
+    for (int i = 1; i <= 4; ++i) q.bind(i, call.dato(i));
+    q.exec();
+    return db.getLastInsertRowid();
+  });
+  call.note["device_id"] = id;
+  return Reply::text("ok");
+}
+
+// Query 4: an inbox notice (title, text, date, member code).
+Reply inbox_notice(Call& call) {
+  call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(
+        db, "INSERT INTO notificaciones (titulo, texto, fecha, usuario_codigo) VALUES (?, ?, ?, ?)");
+    for (int i = 1; i <= 4; ++i) q.bind(i, call.dato(i));
+    q.exec();
+  });
+  return Reply::text("ok");
+}
+
+// Query 8: personal data sent for the cooperative's staff to apply; the person record itself is
+// not changed (the app tells the member it takes 48 hours).
+Reply personal_data(Call& call) {
+  call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(
+        db,
+        "INSERT INTO actualizaciones_datos (codigo, email, celular, ciudad, direccion, fecha, recibido) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    q.bind(1, call.arg("codigo"));
+    q.bind(2, call.arg("email"));
+    q.bind(3, call.arg("phone"));
+    q.bind(4, call.arg("city"));
+    q.bind(5, call.arg("date"));
+    q.bind(6, call.arg("fecha"));
+    q.bind(7, now_text());
+    q.exec();
+  });
+  return Reply::text("ok");
+}
+
+// Query 9: usage-log event record (time, longitude, latitude, kind, member code).
+Reply event_record(Call& call) {
+  call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(db,
+                        "INSERT INTO eventos (fecha_hora, longitud, latitud, tipo, codigo, recibido) "
+                        "VALUES (?, ?, ?, ?, ?, ?)");
+    for (int i = 1; i <= 5; ++i) q.bind(i, call.dato(i));
+    q.bind(6, now_text());
+    q.exec();
+  });
+  return Reply::text("ok");
+}
+
+// Query 10: usage-log section visit (time, section code, member code).
+Reply section_visit(Call& call) {
+  call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(db,
+                        "INSERT INTO visitas (fecha_hora, seccion, codigo, recibido) VALUES (?, ?, ?, ?)");
+    for (int i = 1; i <= 3; ++i) q.bind(i, call.dato(i));
+    q.bind(4, now_text());
+    q.exec();
+  });
+  return Reply::text("ok");
+}
+
+ExpectedKeys personal_data_keys() {
+  ExpectedKeys expected;
+  expected.keys = {"Dato0", "email", "phone", "city", "date", "codigo", "fecha"};
+  return expected;
+}
+
+}  // namespace
+
+ScriptDef insert_delete() {
+  ScriptDef def;
+  def.name = "insert_delete.php";
+  def.queries = {
+      // Dato6 is the stored password form.
+      {1, numbered(10, {"Dato6"}), register_app_user},
+      // Dato1 is the device's push token.
+      {2, numbered(4, {"Dato1"}), register_device},
+      // Dato2 of a recovery notice holds the temporary password.
+      {4, numbered(4, {"Dato2"}), inbox_notice},
+      {8, personal_data_keys(), personal_data},
+      {9, numbered(5), event_record},
+      {10, numbered(3), section_visit},
+  };
+  return def;
+}
+
+}  // namespace velmora::backend::scripts

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "backend/script.hpp"
+
+// Every script the stand-in answers, one file each. The router's table lists them.
+namespace velmora::backend::scripts {
+
+// Numbered scripts of the query base.
+ScriptDef consulta();
+ScriptDef consulta2();
+ScriptDef insert_delete();
+ScriptDef actualizar();
+ScriptDef password_encrip();
+
+// Core-system bridge and the general base.
+ScriptDef personas();
+ScriptDef consultar_rol();
+ScriptDef deudores();
+ScriptDef codeudores();
+ScriptDef estado_cuenta();
+ScriptDef ciudades();
+ScriptDef send_notification();
+
+// Second service host.
+ScriptDef qor_creditos();
+ScriptDef enviar_email_cooperativa();
+
+// Routes that are not form posts.
+RawRoute application_open();
+RawRoute guardar_fotos();
+RawRoute fotos();
+RawRoute publicidad();
+RawRoute pages();
+
+}  // namespace velmora::backend::scripts

@@ -1,0 +1,159 @@
+-- Tables of the stand-in backend. The core system's side (people, credits, contribution lines,
+-- cities) and the app's own side (app users, devices, inbox, pushes, usage log) share one file.
+
+CREATE TABLE IF NOT EXISTS ciudades (
+  codigo        TEXT PRIMARY KEY,
+  nombre        TEXT NOT NULL,
+  departamento  TEXT NOT NULL
+);
+
+-- A person as the core system knows them. estado: A active member, I inactive member,
+-- R retired (not a member), E excluded, '' unknown. rol_app: may the person use the app.
+CREATE TABLE IF NOT EXISTS personas (
+  i_codigo        TEXT PRIMARY KEY,
+  identificacion  TEXT NOT NULL,
+  tipo_iden       TEXT NOT NULL,
+  nombres         TEXT NOT NULL,
+  apellidos       TEXT NOT NULL,
+  estado          TEXT NOT NULL,
+  codigo_asoc     TEXT NOT NULL DEFAULT '',
+  email           TEXT NOT NULL DEFAULT '',
+  sexo            TEXT NOT NULL DEFAULT '',
+  telefono        TEXT NOT NULL DEFAULT '',
+  direccion       TEXT NOT NULL DEFAULT '',
+  ciudad          TEXT NOT NULL DEFAULT '',
+  rol_app         INTEGER NOT NULL DEFAULT 1,
+  UNIQUE (identificacion, tipo_iden)
+);
+
+-- Credits of the core system; cod_cliente is the debtor's i_codigo.
+CREATE TABLE IF NOT EXISTS creditos (
+  radicado   TEXT PRIMARY KEY,
+  cod_cliente TEXT NOT NULL,
+  monto      TEXT NOT NULL,
+  saldo      TEXT NOT NULL,
+  cuota      TEXT NOT NULL,
+  prox_pago  TEXT NOT NULL,
+  ult_pago   TEXT NOT NULL,
+  plazo      TEXT NOT NULL,
+  estado     TEXT NOT NULL,
+  linea      TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS codeudores (
+  radicado    TEXT NOT NULL REFERENCES creditos (radicado),
+  i_codigo    TEXT NOT NULL,
+  PRIMARY KEY (radicado, i_codigo)
+);
+
+-- The student credit line of the second service host, keyed by associate code.
+CREATE TABLE IF NOT EXISTS creditos_qor (
+  codigo_asoc TEXT PRIMARY KEY,
+  radicado    TEXT NOT NULL,
+  cod_cliente TEXT NOT NULL,
+  monto       TEXT NOT NULL,
+  saldo       TEXT NOT NULL,
+  cuota       TEXT NOT NULL,
+  prox_pago   TEXT NOT NULL,
+  ult_pago    TEXT NOT NULL,
+  plazo       TEXT NOT NULL,
+  estado      TEXT NOT NULL,
+  codeudor    TEXT NOT NULL,
+  nombre      TEXT NOT NULL
+);
+
+-- Contribution lines (product 2 of the account statement).
+CREATE TABLE IF NOT EXISTS aportes (
+  numapo     TEXT PRIMARY KEY,
+  i_codigo   TEXT NOT NULL,
+  linea      TEXT NOT NULL,
+  fechapago  TEXT NOT NULL,
+  valorpago  TEXT NOT NULL,
+  acumulado  TEXT NOT NULL
+);
+
+-- The app's own record of a member. codigo is the person's i_codigo.
+CREATE TABLE IF NOT EXISTS usuarios_app (
+  codigo          TEXT PRIMARY KEY,
+  id              TEXT NOT NULL,
+  tipo_id         TEXT NOT NULL,
+  nombres         TEXT NOT NULL,
+  apellidos       TEXT NOT NULL,
+  password        TEXT NOT NULL,
+  primer_ingreso  TEXT NOT NULL,
+  tipo_usuario    TEXT NOT NULL,
+  codigo_asociado TEXT NOT NULL,
+  ultimo_ingreso  TEXT NOT NULL,
+  fecha_registro  TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS dispositivos (
+  id             INTEGER PRIMARY KEY AUTOINCREMENT,
+  token          TEXT NOT NULL,
+  imei           TEXT NOT NULL,
+  modelo         TEXT NOT NULL,
+  usuario_codigo TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS notificaciones (
+  id             INTEGER PRIMARY KEY AUTOINCREMENT,
+  titulo         TEXT NOT NULL,
+  texto          TEXT NOT NULL,
+  fecha          TEXT NOT NULL,
+  usuario_codigo TEXT NOT NULL
+);
+
+-- Pushes the backend was asked to send (recorded, never delivered).
+CREATE TABLE IF NOT EXISTS pushes (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  token       TEXT NOT NULL,
+  tipo        TEXT NOT NULL,
+  dato3       TEXT NOT NULL,
+  usuario_codigo TEXT NOT NULL,
+  recibido    TEXT NOT NULL
+);
+
+-- Personal data sent from the app; applied to the core system by staff, not here.
+CREATE TABLE IF NOT EXISTS actualizaciones_datos (
+  id        INTEGER PRIMARY KEY AUTOINCREMENT,
+  codigo    TEXT NOT NULL,
+  email     TEXT NOT NULL,
+  celular   TEXT NOT NULL,
+  ciudad    TEXT NOT NULL,
+  direccion TEXT NOT NULL,
+  fecha     TEXT NOT NULL,
+  recibido  TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS eventos (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  fecha_hora TEXT NOT NULL,
+  longitud   TEXT NOT NULL,
+  latitud    TEXT NOT NULL,
+  tipo       TEXT NOT NULL,
+  codigo     TEXT NOT NULL,
+  recibido   TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS visitas (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  fecha_hora TEXT NOT NULL,
+  seccion    TEXT NOT NULL,
+  codigo     TEXT NOT NULL,
+  recibido   TEXT NOT NULL
+);
+
+-- Opening reports received by the push vendor's stand-in.
+CREATE TABLE IF NOT EXISTS aperturas (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  application TEXT NOT NULL,
+  hwid        TEXT NOT NULL,
+  recibido    TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS publicidad (
+  id      INTEGER PRIMARY KEY AUTOINCREMENT,
+  archivo TEXT NOT NULL,
+  titulo  TEXT NOT NULL,
+  activo  INTEGER NOT NULL DEFAULT 1
+);

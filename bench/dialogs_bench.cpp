@@ -1,0 +1,91 @@
+// Frame cost of the drop-down picker and of the message box at the default phone profile: each
+// iteration is one 60 fps frame (loop step and headless render) while the list opens, fades in,
+// gets a choice and folds away again, over and over.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "App.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "dialogs/comboBox.hpp"
+#include "engine/engine.hpp"
+#include "engine/query.hpp"
+#include "engine/render.hpp"
+#include "shell/empty_screen.hpp"
+#include "shell/properties.hpp"
+#include "shell/screen_table.hpp"
+
+namespace {
+
+void tapCentre(engine::Engine& eng, const engine::DisplayObject& obj) {
+  auto c = engine::centreOf(obj);
+  eng.stage().tap(c.x, c.y);
+}
+
+void BM_PickerTransitionFrame(benchmark::State& state) {
+  engine::EngineConfig cfg;
+  cfg.profile = engine::DeviceProfile::byName("phone");
+  engine::Engine eng(std::move(cfg));
+  velmora::App app(eng);
+  engine::Renderer renderer(eng, engine::Renderer::Mode::Headless);
+
+  auto& screen = dynamic_cast<velmora::EmptyScreen&>(velmora::findScreen("pago_aportes")->module(app));
+  screen.main();
+  const auto items = nlohmann::json::array({{{"nombre", "Aportes sociales 1001"}, {"id", 1}},
+                                            {{"nombre", "Aportes sociales 1002"}, {"id", 2}},
+                                            {{"nombre", "Ahorro programado 2040"}, {"id", 3}},
+                                            {{"nombre", "Vivienda 3300"}, {"id", 4}}});
+  auto picker = app.comboBox->crearComboBox(items, 150, 30, 400, 0, 1);
+  screen.group()->insert(picker);
+  renderer.renderFrame();
+
+  double worstMs = 0, worstWarmMs = 0;
+  long frame = 0;
+  for (auto _ : state) {
+    // A cycle of 40 frames: open at 0, choose the first row at 12 (after the fade), open again at
+    // 24 (the box re-armed), close by a tap at 36.
+    const long phase = frame % 40;
+    const auto start = std::chrono::steady_clock::now();
+    if (phase == 0 || phase == 24) {
+      tapCentre(eng, *picker->child(0));
+    } else if (phase == 12 && picker->numChildren() > 2) {
+      tapCentre(eng, *picker->child(2));
+    } else if (phase == 36) {
+      tapCentre(eng, *picker->child(0));
+    }
+    eng.advanceFrames(1);
+    renderer.renderFrame();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    worstMs = std::max(worstMs, ms);
+    // The first cycle draws every text for the first time; later cycles show the steady cost.
+    if (frame >= 40) worstWarmMs = std::max(worstWarmMs, ms);
+    ++frame;
+  }
+  state.counters["worst_frame_ms"] = worstMs;
+  state.counters["worst_warm_frame_ms"] = worstWarmMs;
+}
+BENCHMARK(BM_PickerTransitionFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_MessageBoxBuildAndFrame(benchmark::State& state) {
+  engine::Engine eng(engine::EngineConfig{});
+  velmora::App app(eng);
+  engine::Renderer renderer(eng, engine::Renderer::Mode::Headless);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "mensaje ";
+  double worstMs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    app.Notificaciones->Mns_Notificacion(text);
+    eng.advanceFrames(1);
+    renderer.renderFrame();
+    worstMs = std::max(
+        worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["worst_frame_ms"] = worstMs;
+}
+BENCHMARK(BM_MessageBoxBuildAndFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "engine/assets.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/log.hpp"
+
+namespace engine {
+
+namespace {
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool ttfReady() {
+  // Once per process: fonts outlive any one engine in a test run.
+  static const bool ok = [] {
+    if (TTF_WasInit() || TTF_Init() == 0) return true;
+    log(std::string("fonts: cannot initialise the font library: ") + TTF_GetError());
+    return false;
+  }();
+  return ok;
+}
+
+bool isFile(const std::string& p) {
+  std::error_code ec;
+  return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+}  // namespace
+
+Assets::Assets(std::string resourceDir, std::string documentsDir, std::string temporaryDir)
+    : resourceDir_(std::move(resourceDir)),
+      documentsDir_(std::move(documentsDir)),
+      temporaryDir_(std::move(temporaryDir)) {}
+
+Assets::~Assets() {
+  for (auto& [path, s] : images_)
+    if (s) SDL_FreeSurface(s);
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+}
+
+std::string Assets::resolve(const std::string& file, BaseDir dir) const {
+  if (!file.empty() && file.front() == '/') return file;
+  const std::string* base = &resourceDir_;
+  if (dir == BaseDir::Documents) base = &documentsDir_;
+  if (dir == BaseDir::Temporary) base = &temporaryDir_;
+  if (base->empty()) return file;
+  return *base + "/" + file;
+}
+
+SDL_Surface* Assets::image(const std::string& path) {
+  if (auto it = images_.find(path); it != images_.end()) return it->second;
+  SDL_Surface* out = nullptr;
+  if (!isFile(path)) {
+    log("image: no such file: " + path);
+  } else if (SDL_Surface* raw = IMG_Load(path.c_str()); !raw) {
+    log("image: cannot decode " + path + ": " + IMG_GetError());
+  } else {
+    out = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!out) log("image: cannot convert " + path + ": " + SDL_GetError());
+  }
+  // A failure is remembered too, so a broken file costs one console line, not one per frame.
+  images_[path] = out;
+  return out;
+}
+
+void Assets::forget(const std::string& path) {
+  auto it = images_.find(path);
+  if (it == images_.end()) return;
+  if (it->second) SDL_FreeSurface(it->second);
+  images_.erase(it);
+}
+
+std::string Assets::fontPath(const std::string& name) {
+  if (auto it = fontPaths_.find(name); it != fontPaths_.end()) return it->second;
+  std::string base = name == "Ubuntu" ? "Ubuntu-R" : name;
+  const std::string fontsDir = resourceDir_ + "/Vista/Librerias/Fuentes/";
+  std::vector<std::string> tries;
+  const bool hasExt = base.size() > 4 && (base.ends_with(".ttf") || base.ends_with(".otf"));
+  if (!base.empty() && base.front() == '/') tries.push_back(base);
+  if (hasExt) {
+    tries.push_back(fontsDir + base);
+    tries.push_back(resourceDir_ + "/" + base);
+  } else {
+    tries.push_back(fontsDir + base + ".ttf");
+  }
+  std::string found;
+  for (auto& t : tries)
+    if (isFile(t)) {
+      found = t;
+      break;
+    }
+  if (found.empty()) {
+    if (isFile(kFallbackFont)) {
+      log("fonts: " + name + " not found, using DejaVu Sans");
+      found = kFallbackFont;
+    } else {
+      log("fonts: " + name + " not found and no fallback font; texts are estimated");
+    }
+  }
+  fontPaths_[name] = found;
+  return found;
+}
+
+_TTF_Font* Assets::font(const std::string& name, int pixelSize) {
+  if (pixelSize < 1) pixelSize = 1;
+  const auto key = std::make_pair(name, pixelSize);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = nullptr;
+  if (ttfReady()) {
+    const std::string path = fontPath(name);
+    if (!path.empty()) {
+      f = TTF_OpenFont(path.c_str(), pixelSize);
+      if (!f) log("fonts: cannot open " + path + ": " + TTF_GetError());
+    }
+  }
+  fonts_[key] = f;
+  return f;
+}
+
+// Content units are font pixels: a text of size 20 is measured with the font opened at 20 px.
+float Assets::measure(const std::string& fontName, float size, const std::string& text) {
+  if (text.empty()) return 0;
+  const int px = std::max(1, static_cast<int>(std::lround(size)));
+  if (TTF_Font* f = font(fontName, px)) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) return static_cast<float>(w);
+  }
+  return 0.5f * static_cast<float>(px) * static_cast<float>(text.size());
+}
+
+float Assets::lineHeight(const std::string& fontName, float size) {
+  const int px = std::max(1, static_cast<int>(std::lround(size)));
+  if (TTF_Font* f = font(fontName, px)) return static_cast<float>(TTF_FontLineSkip(f));
+  return std::ceil(static_cast<float>(px) * 1.2f);
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+
+struct _TTF_Font;
+struct SDL_Surface;
+
+namespace engine {
+
+// Decoded images and opened fonts, shared by layout (sizes, text metrics) and the renderer.
+class Assets {
+ public:
+  explicit Assets(std::string resourceDir, std::string documentsDir, std::string temporaryDir);
+  ~Assets();
+
+  const std::string& resourceDir() const { return resourceDir_; }
+  std::string resolve(const std::string& file, BaseDir dir) const;
+
+  // A decoded image (RGBA), or null when the file is missing or does not decode.
+  SDL_Surface* image(const std::string& path);
+  void forget(const std::string& path);  // a file that changed on disk (a downloaded photo)
+
+  // Fonts by the app's names: "Ubuntu-R", "Ubuntu-B", "Ubuntu-L", "Ubuntu-M" ("Ubuntu" is regular),
+  // or a file name. A missing font falls back to DejaVu Sans with one console line.
+  _TTF_Font* font(const std::string& name, int pixelSize);
+  // Width of a UTF-8 run at a size in content units, measured with the real font.
+  float measure(const std::string& fontName, float size, const std::string& text);
+  float lineHeight(const std::string& fontName, float size);
+
+ private:
+  std::string fontPath(const std::string& name);
+  std::string resourceDir_, documentsDir_, temporaryDir_;
+  std::map<std::string, SDL_Surface*> images_;
+  std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
+  std::map<std::string, std::string> fontPaths_;
+};
+
+}  // namespace engine

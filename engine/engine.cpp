@@ -1,0 +1,100 @@
+#include "engine/engine.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/assets.hpp"
+#include "engine/log.hpp"
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+std::string makeTempDir(const char* prefix) {
+  std::error_code ec;
+  auto base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string templ = (base / (std::string(prefix) + "-XXXXXX")).string();
+  if (::mkdtemp(templ.data()) == nullptr) {
+    log(std::string("engine: cannot create a temporary folder under ") + base.string());
+    return base.string();
+  }
+  return templ;
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config) : metrics_(config.profile) {
+  if (current_) log("engine: a second engine replaces the current one");
+  current_ = this;
+  if (config.virtualTime) {
+    runtime_ = std::make_unique<Runtime>(std::make_unique<VirtualClock>());
+  } else {
+    runtime_ = std::make_unique<Runtime>(std::make_unique<RealClock>());
+  }
+  stage_ = std::make_unique<Stage>();
+
+  if (!config.transport) config.transport = std::make_unique<ScriptedTransport>();
+  scripted_ = dynamic_cast<ScriptedTransport*>(config.transport.get());
+  network_ = std::make_unique<Network>(*runtime_, std::move(config.transport));
+
+  if (!config.probe) config.probe = std::make_unique<FakeProbe>();
+  fakeProbe_ = dynamic_cast<FakeProbe*>(config.probe.get());
+  probe_ = std::move(config.probe);
+
+  DeviceSettings ds = std::move(config.device);
+  if (ds.documentsDir.empty()) {
+    ds.documentsDir = makeTempDir("velmora-documents");
+    ownedDirs_.push_back(ds.documentsDir);
+  }
+  if (ds.temporaryDir.empty()) {
+    ds.temporaryDir = makeTempDir("velmora-temporary");
+    ownedDirs_.push_back(ds.temporaryDir);
+  }
+  if (!config.resourceDir.empty()) ds.resourceDir = config.resourceDir;
+  if (ds.resourceDir.empty()) ds.resourceDir = VELMORA_RESOURCE_DIR;
+  assets_ = std::make_unique<Assets>(ds.resourceDir, ds.documentsDir, ds.temporaryDir);
+  device_ = std::make_unique<Device>(*runtime_, std::move(ds));
+}
+
+Engine::~Engine() {
+  // The scene goes first, while the runtime it may call into still exists.
+  stage_.reset();
+  device_.reset();
+  network_.reset();
+  if (current_ == this) current_ = nullptr;
+  std::error_code ec;
+  for (const auto& d : ownedDirs_) std::filesystem::remove_all(d, ec);
+}
+
+Engine& Engine::current() {
+  if (!current_) {
+    log("engine: used before it was created");
+    std::abort();
+  }
+  return *current_;
+}
+
+bool Engine::exists() { return current_ != nullptr; }
+
+ScriptedTransport* Engine::scripted() { return scripted_; }
+FakeProbe* Engine::fakeProbe() { return fakeProbe_; }
+
+void Engine::step() {
+  network_->pump();
+  runtime_->step();
+}
+
+void Engine::advanceFrames(std::int64_t frames) {
+  auto* vc = dynamic_cast<VirtualClock*>(&runtime_->clock());
+  for (std::int64_t i = 0; i < frames; ++i) {
+    if (vc) vc->advanceFrames(1);
+    step();
+  }
+}
+
+void Engine::advance(Millis ms) { advanceFrames(Runtime::framesFor(ms)); }
+
+}  // namespace engine

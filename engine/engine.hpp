@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/device.hpp"
+#include "engine/display.hpp"
+#include "engine/native.hpp"
+#include "engine/network.hpp"
+#include "engine/runtime.hpp"
+#include "engine/stage.hpp"
+#include "engine/widgets.hpp"
+
+namespace engine {
+
+class Assets;
+
+struct EngineConfig {
+  DeviceProfile profile;
+  DeviceSettings device;
+  bool virtualTime = true;                   // tests and scripted runs
+  std::unique_ptr<HttpTransport> transport;  // null: a ScriptedTransport
+  std::unique_ptr<Probe> probe;              // null: a FakeProbe that succeeds
+  std::string resourceDir;                   // empty: the build's resource folder
+};
+
+// Everything the platform layer offers, in one place. Exactly one exists at a time; display-object
+// factories and widgets reach it through `Engine::current()`.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static bool exists();
+
+  Runtime& runtime() { return *runtime_; }
+  Stage& stage() { return *stage_; }
+  DisplayMetrics& metrics() { return metrics_; }
+  Network& network() { return *network_; }
+  Probe& probe() { return *probe_; }
+  Device& device() { return *device_; }
+  NativeUi& ui() { return ui_; }
+  Assets& assets() { return *assets_; }
+
+  // The scripted transport and fake probe when the engine was made with them (tests); else null.
+  ScriptedTransport* scripted();
+  FakeProbe* fakeProbe();
+
+  // One pass of the loop: pump the network, then a runtime step.
+  void step();
+  // Virtual time: advance n frames, pumping the network each frame.
+  void advanceFrames(std::int64_t frames);
+  void advance(Millis ms);
+
+ private:
+  static Engine* current_;
+  DisplayMetrics metrics_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<Stage> stage_;
+  std::unique_ptr<Network> network_;
+  std::unique_ptr<Probe> probe_;
+  std::unique_ptr<Device> device_;
+  std::unique_ptr<Assets> assets_;
+  NativeUi ui_;
+  ScriptedTransport* scripted_ = nullptr;
+  FakeProbe* fakeProbe_ = nullptr;
+  // Directories made for this engine (none were configured); removed with it.
+  std::vector<std::string> ownedDirs_;
+};
+
+// Shorthands for app code.
+inline Engine& eng() { return Engine::current(); }
+inline Runtime& runtime() { return Engine::current().runtime(); }
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+
+namespace engine {
+
+// Native controls are display objects (they follow their group and go with it when it is removed)
+// but are drawn above every display object and take touches first.
+
+enum class KeyboardType { Default, Number, Decimal, Phone, Email, Money };
+
+struct TextInputEvent {
+  enum class Phase { Began, Editing, Submitted, Ended, Cancelled } phase = Phase::Began;
+  class TextField* target = nullptr;
+  std::string text;     // the field's text after the change
+  std::string newCharacters;
+  std::string oldText;
+  int startPosition = 0;
+  int numDeleted = 0;
+};
+const char* inputPhaseName(TextInputEvent::Phase phase);
+
+class TextField : public DisplayObject {
+ public:
+  TextField() : DisplayObject(ObjectKind::TextField) {}
+  void setText(std::string text);  // fires no event, like a program write
+  const std::string& text() const { return text_; }
+  std::string placeholder;
+  bool isSecure = false;
+  KeyboardType inputType = KeyboardType::Default;
+  std::string font = "Ubuntu-R";
+  float fontSize = 20;
+  Color textColor = colors::black;
+  bool hasBackground = true;
+  TextAlign align = TextAlign::Left;
+  bool isEditable = true;
+  // The text as drawn: secure fields show one "*" per byte.
+  std::string displayText() const;
+
+  void setUserInputListener(std::function<void(const TextInputEvent&)> fn) { listener_ = std::move(fn); }
+  void clearUserInputListener() { listener_ = nullptr; }
+  bool hasUserInputListener() const { return static_cast<bool>(listener_); }
+
+  // What the keyboard does (the simulator's keys, the harness's `type`): edits fire Editing.
+  void focusByUser();              // a tap on the field: focus + Began
+  void typeText(const std::string& chars);
+  void backspace();
+  void submit();                   // return key: Submitted
+  void endEditing();               // focus moved away: Ended
+  void cancelEditing();            // the keyboard was dismissed without a change: Cancelled
+  void deliver(const TextInputEvent& ev);
+
+ protected:
+  void onRemoved() override;
+
+ private:
+  std::string text_;
+  std::function<void(const TextInputEvent&)> listener_;
+};
+std::shared_ptr<TextField> newTextField(Group* parent, float x, float y, float w, float h);
+
+struct UrlRequestEvent {
+  std::string url;
+  std::string type = "link";  // "link", "loaded", "other"
+  int errorCode = 0;           // 0: no error
+  std::string errorMessage;
+};
+
+class WebView : public DisplayObject {
+ public:
+  WebView() : DisplayObject(ObjectKind::WebView) {}
+  void request(const std::string& url);
+  const std::string& url() const { return url_; }
+  bool loading() const { return loading_; }
+  void setUrlListener(std::function<void(const UrlRequestEvent&)> fn) { listener_ = std::move(fn); }
+  void clearUrlListener() { listener_ = nullptr; }
+  bool hasUrlListener() const { return static_cast<bool>(listener_); }
+  void back();
+  // The page loader reports here (the simulator's loader, or a test).
+  void finishLoad(int errorCode = 0, std::string message = {});
+  void deliver(const UrlRequestEvent& ev);
+  std::vector<std::string> history;
+
+ private:
+  std::string url_;
+  bool loading_ = false;
+  std::function<void(const UrlRequestEvent&)> listener_;
+};
+std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float w, float h);
+
+// Native alert box: buttons in order; the callback gets the 1-based index of the button chosen
+// (0 when it was cancelled from code).
+struct AlertId {
+  std::uint64_t value = 0;
+  explicit operator bool() const { return value != 0; }
+};
+struct AlertState {
+  AlertId id;
+  std::string title, message;
+  std::vector<std::string> buttons;
+  std::function<void(int index)> onComplete;
+};
+
+class NativeUi {
+ public:
+  AlertId showAlert(std::string title, std::string message, std::vector<std::string> buttons,
+                    std::function<void(int)> onComplete);
+  void cancelAlert(AlertId id);
+  // The alert on top (the simulator draws it; tests answer it).
+  const AlertState* currentAlert() const { return alerts_.empty() ? nullptr : &alerts_.back(); }
+  const std::vector<AlertState>& alerts() const { return alerts_; }
+  // Answer the alert on top by its 1-based button index; the callback runs through the runtime.
+  bool answerAlert(int index);
+
+  void setActivityIndicator(bool on) { busy_ = on; }
+  bool activityIndicator() const { return busy_; }
+
+ private:
+  std::vector<AlertState> alerts_;
+  std::uint64_t next_ = 1;
+  bool busy_ = false;
+};
+
+}  // namespace engine

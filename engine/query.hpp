@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+
+namespace engine {
+
+// Looking things up on the stage, for the test harness and the scenario runner.
+
+// Visible text objects (and text fields, and button labels) whose text contains `needle`.
+std::vector<DisplayObject*> findByText(Group& root, const std::string& needle, bool exact = false);
+// Visible images and buttons whose file name (last path component, or the whole name) is `name`.
+std::vector<DisplayObject*> findByImage(Group& root, const std::string& name);
+// The centre of an object on the stage, in content units.
+Point centreOf(const DisplayObject& obj);
+// The scene as an indented text tree: kind, position, size, text, image, visibility.
+std::string dumpScene(const Group& root);
+// Every text visible on the stage, in drawing order (native fields included).
+std::vector<std::string> visibleTexts(Group& root);
+
+}  // namespace engine

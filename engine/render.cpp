@@ -1,0 +1,1462 @@
+#include "engine/render.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/assets.hpp"
+#include "engine/log.hpp"
+#include "engine/util.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// A 2D affine transform: device = M * local.
+struct Xf {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  SDL_FPoint apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+  // this * o: `o` applies first.
+  Xf operator*(const Xf& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
+  float scaleX() const { return std::hypot(a, b); }
+  float scaleY() const { return std::hypot(c, d); }
+  float angleDeg() const { return std::atan2(b, a) * 180.0f / kPi; }
+  float det() const { return a * d - b * c; }
+};
+
+Xf localTransform(const DisplayObject& o) {
+  float rad = o.rotation * kPi / 180.0f;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  return {cs * o.xScale, sn * o.xScale, -sn * o.yScale, cs * o.yScale, o.x, o.y};
+}
+
+bool isGroupKind(ObjectKind k) {
+  switch (k) {
+    case ObjectKind::Group:
+    case ObjectKind::Button:
+    case ObjectKind::ScrollView:
+    case ObjectKind::TableView:
+    case ObjectKind::Switch:
+    case ObjectKind::Spinner:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::uint8_t mulAlpha(std::uint8_t a, float alpha) {
+  float v = static_cast<float>(a) * std::clamp(alpha, 0.0f, 1.0f);
+  return static_cast<std::uint8_t>(std::lround(v));
+}
+
+SDL_Color sdlColor(Color c, float alpha) { return SDL_Color{c.r, c.g, c.b, mulAlpha(c.a, alpha)}; }
+
+// Cache key of a rendered text line. Lookups go through views so an unchanged frame builds no key.
+struct TextKey {
+  std::string font;
+  int px;
+  std::uint32_t rgb;
+  std::string line;
+};
+struct TextKeyView {
+  std::string_view font;
+  int px;
+  std::uint32_t rgb;
+  std::string_view line;
+};
+struct TextKeyLess {
+  using is_transparent = void;
+  static auto tie(const TextKey& k) { return std::make_tuple(std::string_view(k.font), k.px, k.rgb, std::string_view(k.line)); }
+  static auto tie(const TextKeyView& k) { return std::make_tuple(k.font, k.px, k.rgb, k.line); }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return tie(a) < tie(b);
+  }
+};
+
+struct CachedTexture {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  std::uint64_t lastUsed = 0;
+  SDL_Surface* source = nullptr;  // images: the decoded surface it was made from
+};
+
+// FNV-1a over the values that decide what a frame looks like.
+struct Signature {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    const auto* s = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) {
+      h ^= s[i];
+      h *= 1099511628211ull;
+    }
+  }
+  template <class T>
+  void val(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void str(std::string_view s) {
+    val(s.size());
+    bytes(s.data(), s.size());
+  }
+  void color(Color c) { val(c.r), val(c.g), val(c.b), val(c.a); }
+};
+
+}  // namespace
+
+// Draws display objects with one SDL renderer. Textures belong to the renderer that made them, so
+// each target (the frame, a JPEG snapshot) has its own painter.
+class Painter {
+ public:
+  Painter(Engine& eng, SDL_Renderer* r) : eng_(eng), r_(r) {
+    verts_.reserve(512);
+    idx_.reserve(1536);
+    scratch_.reserve(256);
+    scratch2_.reserve(256);
+  }
+  ~Painter() { clear(); }
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  void clear() {
+    for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);
+    for (auto& [k, v] : images_) SDL_DestroyTexture(v.tex);
+    for (auto& [k, v] : discs_) {
+      if (v) SDL_DestroyTexture(v);
+    }
+    discs_.clear();
+    texts_.clear();
+    images_.clear();
+  }
+
+  void beginFrame() {
+    ++frame_;
+    resetBlendState();
+  }
+  // Textures unused for a while go, so a screen that changed does not keep the old one's texts.
+  void sweep() {
+    if (frame_ % 120 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+      if (frame_ - it->second.lastUsed > 120) {
+        SDL_DestroyTexture(it->second.tex);
+        it = texts_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // Native controls are drawn after everything else; the scene pass collects them here.
+  struct NativeItem {
+    const DisplayObject* obj;
+    Xf m;
+    float alpha;
+  };
+  std::vector<NativeItem> natives;
+
+  void drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha) {
+    if (o.removed() || !o.isVisible) return;
+    float alpha = parentAlpha * o.alpha;
+    if (alpha <= 0.0f) return;
+    Xf m = parent * localTransform(o);
+    ObjectKind k = o.kind();
+    if (isGroupKind(k)) {
+      const auto& g = static_cast<const Group&>(o);
+      bool clip = (k == ObjectKind::ScrollView || k == ObjectKind::TableView);
+      SDL_Rect saved{};
+      bool hadClip = false;
+      if (clip) {
+        const auto& sv = static_cast<const ScrollView&>(o);
+        float w = sv.viewWidth(), h = sv.viewHeight();
+        float l = -o.anchorX * w, t = -o.anchorY * h;
+        SDL_Rect rc = deviceRect(m, l, t, l + w, t + h);
+        hadClip = SDL_RenderIsClipEnabled(r_);
+        if (hadClip) {
+          SDL_RenderGetClipRect(r_, &saved);
+          SDL_Rect both;
+          if (!SDL_IntersectRect(&saved, &rc, &both)) return;
+          rc = both;
+        }
+        if (rc.w <= 0 || rc.h <= 0) return;
+        SDL_RenderSetClipRect(r_, &rc);
+      }
+      for (const auto& child : g.children()) {
+        if (child) drawTree(*child, m, alpha);
+      }
+      if (clip) SDL_RenderSetClipRect(r_, hadClip ? &saved : nullptr);
+      return;
+    }
+    switch (k) {
+      case ObjectKind::Image:
+        drawImage(static_cast<const Image&>(o), m, alpha);
+        break;
+      case ObjectKind::Text:
+        drawText(static_cast<const Text&>(o), m, alpha);
+        break;
+      case ObjectKind::Rect: {
+        const auto& rc = static_cast<const Rect&>(o);
+        float w = rc.width(), h = rc.height();
+        float l = -o.anchorX * w, t = -o.anchorY * h;
+        drawRoundRect(m, l, t, l + w, t + h, rc.cornerRadius, rc.paint, alpha);
+        break;
+      }
+      case ObjectKind::Circle: {
+        const auto& c = static_cast<const Circle&>(o);
+        float w = c.width(), h = c.height();
+        drawEllipse(m, (0.5f - o.anchorX) * w, (0.5f - o.anchorY) * h, w / 2, (h > 0 ? h : w) / 2, c.paint, alpha);
+        break;
+      }
+      case ObjectKind::Line: {
+        const auto& ln = static_cast<const Line&>(o);
+        drawPolyline(m, ln.points, false, ln.strokeWidth, ln.color, alpha);
+        break;
+      }
+      case ObjectKind::Polygon:
+        drawPolygon(static_cast<const Polygon&>(o), m, alpha);
+        break;
+      case ObjectKind::TextField:
+      case ObjectKind::WebView:
+        natives.push_back({&o, m, alpha});
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Device-pixel bounding rectangle of a local rectangle.
+  static SDL_Rect deviceRect(const Xf& m, float l, float t, float r, float b) {
+    SDL_FPoint p[4] = {m.apply(l, t), m.apply(r, t), m.apply(r, b), m.apply(l, b)};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (auto& q : p) {
+      x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    int ix = static_cast<int>(std::floor(x0 + 0.5f)), iy = static_cast<int>(std::floor(y0 + 0.5f));
+    return SDL_Rect{ix, iy, static_cast<int>(std::floor(x1 + 0.5f)) - ix, static_cast<int>(std::floor(y1 + 0.5f)) - iy};
+  }
+
+  // ---- images ----
+  SDL_Texture* imageTexture(const std::string& path, int* w, int* h) {
+    SDL_Surface* s = eng_.assets().image(path);
+    if (!s) return nullptr;
+    auto it = images_.find(path);
+    if (it != images_.end() && it->second.source == s) {
+      *w = it->second.w;
+      *h = it->second.h;
+      return it->second.tex;
+    }
+    if (it != images_.end()) {
+      SDL_DestroyTexture(it->second.tex);
+      images_.erase(it);
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    CachedTexture ct;
+    ct.tex = t;
+    ct.w = s->w;
+    ct.h = s->h;
+    ct.source = s;
+    images_.emplace(path, ct);
+    *w = s->w;
+    *h = s->h;
+    return t;
+  }
+
+  // Copies `src` of a texture onto the local rectangle (l, t, w, h) under `m` (rotation included).
+  void copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w, float h) {
+    float sx = m.scaleX();
+    if (sx <= 0) return;
+    float sy = m.det() / sx;
+    int flip = SDL_FLIP_NONE;
+    SDL_FPoint origin = m.apply(l, t);
+    if (sy < 0) {
+      // A mirrored transform: draw from the other edge, flipped.
+      origin = m.apply(l, t + h);
+      sy = -sy;
+      flip = SDL_FLIP_VERTICAL;
+    }
+    SDL_FRect dst{origin.x, origin.y, w * sx, h * sy};
+    double angle = m.angleDeg();
+    if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE) {
+      // Whole pixels, and the texture's own size when it is within a pixel of it: the software
+      // renderer then copies instead of resampling.
+      int sw = src ? src->w : 0, sh = src ? src->h : 0;
+      if (!src) SDL_QueryTexture(tex, nullptr, nullptr, &sw, &sh);
+      SDL_Rect idst{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                    static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+      if (std::abs(idst.w - sw) <= 1 && std::abs(idst.h - sh) <= 1) {
+        idst.w = sw;
+        idst.h = sh;
+      }
+      SDL_RenderCopy(r_, tex, src, &idst);
+    } else {
+      SDL_FPoint centre{0, 0};
+      SDL_RenderCopyExF(r_, tex, src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    }
+  }
+
+  void drawImage(const Image& img, const Xf& m, float alpha) {
+    if (!img.valid() || img.path.empty()) return;
+    int tw = 0, th = 0;
+    SDL_Texture* tex = imageTexture(img.path, &tw, &th);
+    if (!tex) return;
+    SDL_Rect src{0, 0, tw, th};
+    if (!img.frames.empty()) {
+      int f = std::clamp(img.frame, 0, static_cast<int>(img.frames.size()) - 1);
+      const auto& fr = img.frames[static_cast<std::size_t>(f)];
+      src = SDL_Rect{fr.x, fr.y, fr.w, fr.h};
+    }
+    float w = img.width(), h = img.height();
+    if (w <= 0 || h <= 0) return;
+    SDL_SetTextureColorMod(tex, img.tint.r, img.tint.g, img.tint.b);
+    SDL_SetTextureAlphaMod(tex, mulAlpha(img.tint.a, alpha));
+    copyTransformed(tex, &src, m, -img.anchorX * w, -img.anchorY * h, w, h);
+  }
+
+  // ---- texts ----
+  const CachedTexture* lineTexture(const std::string& font, int px, Color c, std::string_view line) {
+    if (line.empty() || px <= 0) return nullptr;
+    std::uint32_t rgb = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    TextKeyView view{font, px, rgb, line};
+    auto it = texts_.find(view);
+    if (it != texts_.end()) {
+      it->second.lastUsed = frame_;
+      return &it->second;
+    }
+    TTF_Font* f = eng_.assets().font(font, px);
+    if (!f) return nullptr;
+    std::string text(line);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+    if (!s) {
+      std::string clean = utf8Sanitize(text);
+      s = TTF_RenderUTF8_Blended(f, clean.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+      if (!s) return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+    CachedTexture ct;
+    ct.w = s->w;
+    ct.h = s->h;
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ct.tex = t;
+    ct.lastUsed = frame_;
+    auto res = texts_.emplace(TextKey{font, px, rgb, std::move(text)}, ct);
+    return &res.first->second;
+  }
+
+  void drawText(const Text& t, const Xf& m, float alpha) {
+    const auto& lines = t.lines();
+    if (lines.empty()) return;
+    const auto& widths = t.lineWidths();
+    float sx = m.scaleX(), sy = m.scaleY();
+    int px = static_cast<int>(std::lround(t.fontSize() * sx));
+    if (px <= 0 || sy <= 0) return;
+    float w = t.width(), h = t.height();
+    float l = -t.anchorX * w, top = -t.anchorY * h;
+    float lh = t.lineHeight();
+    // Device pixels per texture pixel. The font is opened at a whole pixel size, so this is within
+    // a hair of 1 when the text is not scaled: then the texture is copied at its own size rather
+    // than resampled (a resampled blit costs several times more).
+    float kx = sx * t.fontSize() / static_cast<float>(px);
+    float ky = sy * t.fontSize() / static_cast<float>(px);
+    if (std::fabs(kx - 1) < 0.05f && std::fabs(ky - 1) < 0.05f) kx = ky = 1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      float y = top + static_cast<float>(i) * lh;
+      if (y + lh > top + h + 0.5f && i > 0) break;  // a fixed height cuts the lines below
+      const CachedTexture* ct = lineTexture(t.font(), px, t.color, lines[i]);
+      if (!ct) continue;
+      float lw = i < widths.size() ? widths[i] : static_cast<float>(ct->w) * kx / sx;
+      float x = l;
+      if (t.align == TextAlign::Center) x = l + (w - lw) / 2;
+      if (t.align == TextAlign::Right) x = l + w - lw;
+      SDL_SetTextureColorMod(ct->tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(ct->tex, mulAlpha(t.color.a, alpha));
+      copyTransformed(ct->tex, nullptr, m, x, y, static_cast<float>(ct->w) * kx / sx, static_cast<float>(ct->h) * ky / sy);
+    }
+  }
+
+  // A line of text in device pixels, its top-left at (x, y); returns its width in pixels.
+  int drawDeviceText(const std::string& font, int px, Color c, std::string_view line, float x, float y,
+                     float alpha = 1) {
+    const CachedTexture* ct = lineTexture(font, px, c, line);
+    if (!ct) return 0;
+    SDL_SetTextureColorMod(ct->tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(ct->tex, mulAlpha(c.a, alpha));
+    SDL_FRect dst{x, y, static_cast<float>(ct->w), static_cast<float>(ct->h)};
+    SDL_RenderCopyF(r_, ct->tex, nullptr, &dst);
+    return ct->w;
+  }
+  int textWidth(const std::string& font, int px, const std::string& s) {
+    TTF_Font* f = eng_.assets().font(font, px);
+    int w = 0, h = 0;
+    if (f && !s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return w;
+  }
+  int fontHeight(const std::string& font, int px) {
+    TTF_Font* f = eng_.assets().font(font, px);
+    return f ? TTF_FontHeight(f) : px;
+  }
+
+  // ---- shapes ----
+  // Opaque drawing skips blending: the software renderer blends triangles through a scratch
+  // surface, which costs far more than writing the pixels.
+  void setBlend(bool on) {
+    if (on == blending_) return;
+    blending_ = on;
+    SDL_SetRenderDrawBlendMode(r_, on ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  }
+  void resetBlendState() {
+    blending_ = true;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  }
+  void flush() {
+    if (!idx_.empty()) {
+      bool translucent = false;
+      for (const auto& v : verts_) {
+        if (v.color.a != 255) {
+          translucent = true;
+          break;
+        }
+      }
+      setBlend(translucent);
+      SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
+                         static_cast<int>(idx_.size()));
+    }
+    verts_.clear();
+    idx_.clear();
+  }
+  int vertex(const Xf& m, float x, float y, SDL_Color c) {
+    SDL_FPoint p = m.apply(x, y);
+    verts_.push_back(SDL_Vertex{p, c, SDL_FPoint{0, 0}});
+    return static_cast<int>(verts_.size()) - 1;
+  }
+  void tri(int a, int b, int c) {
+    idx_.push_back(a);
+    idx_.push_back(b);
+    idx_.push_back(c);
+  }
+
+  // A closed outline of a rounded rectangle, clockwise, `n` steps per corner.
+  static void roundRectPath(std::vector<SDL_FPoint>& out, float l, float t, float r, float b, float rad, int n) {
+    out.clear();
+    rad = std::max(0.0f, rad);
+    const float cx[4] = {r - rad, r - rad, l + rad, l + rad};
+    const float cy[4] = {t + rad, b - rad, b - rad, t + rad};
+    for (int q = 0; q < 4; ++q) {
+      float a0 = -kPi / 2 + static_cast<float>(q) * kPi / 2;
+      for (int i = 0; i <= n; ++i) {
+        float a = a0 + (kPi / 2) * static_cast<float>(i) / static_cast<float>(n);
+        out.push_back({cx[q] + rad * std::cos(a), cy[q] + rad * std::sin(a)});
+      }
+    }
+  }
+
+  void fillPath(const Xf& m, const std::vector<SDL_FPoint>& path, SDL_Color c) {
+    if (path.size() < 3 || c.a == 0) return;
+    float mx = 0, my = 0;
+    for (auto& p : path) mx += p.x, my += p.y;
+    mx /= static_cast<float>(path.size());
+    my /= static_cast<float>(path.size());
+    int centre = vertex(m, mx, my, c);
+    int first = static_cast<int>(verts_.size());
+    for (auto& p : path) vertex(m, p.x, p.y, c);
+    int n = static_cast<int>(path.size());
+    for (int i = 0; i < n; ++i) tri(centre, first + i, first + (i + 1) % n);
+    flush();
+  }
+  // The band between two outlines with the same number of points.
+  void fillRing(const Xf& m, const std::vector<SDL_FPoint>& outer, const std::vector<SDL_FPoint>& inner, SDL_Color c) {
+    if (outer.size() != inner.size() || outer.size() < 3 || c.a == 0) return;
+    int n = static_cast<int>(outer.size());
+    int base = static_cast<int>(verts_.size());
+    for (int i = 0; i < n; ++i) {
+      vertex(m, outer[static_cast<std::size_t>(i)].x, outer[static_cast<std::size_t>(i)].y, c);
+      vertex(m, inner[static_cast<std::size_t>(i)].x, inner[static_cast<std::size_t>(i)].y, c);
+    }
+    for (int i = 0; i < n; ++i) {
+      int o0 = base + 2 * i, i0 = o0 + 1, o1 = base + 2 * ((i + 1) % n), i1 = o1 + 1;
+      tri(o0, o1, i1);
+      tri(o0, i1, i0);
+    }
+    flush();
+  }
+
+  static int arcSteps(float radiusPx) { return std::clamp(static_cast<int>(radiusPx / 3.0f), 2, 24); }
+
+  // A filled device rectangle with whole-pixel edges.
+  void fillDeviceRect(int x0, int y0, int x1, int y1, SDL_Color c) {
+    if (x1 <= x0 || y1 <= y0 || c.a == 0) return;
+    setBlend(c.a != 255);
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    SDL_Rect rc{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRect(r_, &rc);
+  }
+
+  // White antialiased discs and rings (outer radius, inner radius in device pixels), tinted per
+  // draw: corners and circles are copied from these instead of filled triangle by triangle.
+  SDL_Texture* discTexture(int rOut, int rIn) {
+    if (rOut <= 0 || rOut > kMaxDiscRadius) return nullptr;
+    auto key = std::make_pair(rOut, std::max(0, rIn));
+    if (auto it = discs_.find(key); it != discs_.end()) return it->second;
+    const int size = 2 * rOut;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surf) return nullptr;
+    const float ro = static_cast<float>(rOut), ri = static_cast<float>(std::max(0, rIn));
+    for (int y = 0; y < size; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surf->pixels) + y * surf->pitch);
+      for (int x = 0; x < size; ++x) {
+        // 4 x 4 samples per pixel.
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy) {
+          for (int sx = 0; sx < 4; ++sx) {
+            float dx = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4 - ro;
+            float dy = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4 - ro;
+            float d2 = dx * dx + dy * dy;
+            if (d2 <= ro * ro && d2 >= ri * ri) ++hits;
+          }
+        }
+        std::uint32_t a = static_cast<std::uint32_t>(hits * 255 / 16);
+        row[x] = (a << 24) | 0x00ffffffu;
+      }
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, surf);
+    SDL_FreeSurface(surf);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    discs_.emplace(key, t);
+    return t;
+  }
+  // Quadrant q of a disc texture (0 top-right, 1 bottom-right, 2 bottom-left, 3 top-left) with
+  // its centre at the device point (cx, cy).
+  bool discQuadrant(int cx, int cy, int rOut, int rIn, int q, SDL_Color c) {
+    SDL_Texture* t = discTexture(rOut, rIn);
+    if (!t) return false;
+    const bool right = q == 0 || q == 1, bottom = q == 1 || q == 2;
+    SDL_Rect src{right ? rOut : 0, bottom ? rOut : 0, rOut, rOut};
+    SDL_Rect dst{right ? cx : cx - rOut, bottom ? cy : cy - rOut, rOut, rOut};
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_RenderCopy(r_, t, &src, &dst);
+    return true;
+  }
+  bool discWhole(int cx, int cy, int rOut, int rIn, SDL_Color c) {
+    SDL_Texture* t = discTexture(rOut, rIn);
+    if (!t) return false;
+    SDL_Rect dst{cx - rOut, cy - rOut, 2 * rOut, 2 * rOut};
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_RenderCopy(r_, t, nullptr, &dst);
+    return true;
+  }
+
+  // A quarter of a ring (inner radius 0: a quarter disc) around a device point; `q` picks the
+  // corner: 0 top-right, 1 bottom-right, 2 bottom-left, 3 top-left.
+  void quarterRing(float cx, float cy, float rin, float rout, int q, int n, SDL_Color c) {
+    if (rout <= 0 || c.a == 0) return;
+    const Xf id{};
+    float a0 = -kPi / 2 + static_cast<float>(q) * kPi / 2;
+    if (rin <= 0) {
+      int centre = vertex(id, cx, cy, c);
+      for (int i = 0; i <= n; ++i) {
+        float a = a0 + (kPi / 2) * static_cast<float>(i) / static_cast<float>(n);
+        vertex(id, cx + rout * std::cos(a), cy + rout * std::sin(a), c);
+        if (i > 0) tri(centre, centre + i, centre + i + 1);
+      }
+    } else {
+      int base = static_cast<int>(verts_.size());
+      for (int i = 0; i <= n; ++i) {
+        float a = a0 + (kPi / 2) * static_cast<float>(i) / static_cast<float>(n);
+        vertex(id, cx + rout * std::cos(a), cy + rout * std::sin(a), c);
+        vertex(id, cx + rin * std::cos(a), cy + rin * std::sin(a), c);
+        if (i > 0) {
+          int o0 = base + 2 * (i - 1), i0 = o0 + 1, o1 = base + 2 * i, i1 = o1 + 1;
+          tri(o0, o1, i1);
+          tri(o0, i1, i0);
+        }
+      }
+    }
+  }
+
+  // Rounded rectangles of an unrotated transform: straight parts as rectangle fills (fast in the
+  // software renderer), only the corners as triangles. Edges are snapped to whole pixels so the
+  // pieces neither overlap nor leave gaps.
+  void axisRoundRect(float L, float T, float R, float B, float rad, float sw, SDL_Color fill,
+                     std::optional<SDL_Color> stroke) {
+    auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+    int l = px(L), t = px(T), r = px(R), b = px(B);
+    if (r <= l || b <= t) return;
+    int rr = std::min({px(rad), (r - l) / 2, (b - t) / 2});
+    int n = rr > 0 ? arcSteps(static_cast<float>(rr)) : 1;
+    if (fill.a > 0) {
+      if (rr <= 0) {
+        fillDeviceRect(l, t, r, b, fill);
+      } else {
+        fillDeviceRect(l, t + rr, r, b - rr, fill);
+        fillDeviceRect(l + rr, t, r - rr, t + rr, fill);
+        fillDeviceRect(l + rr, b - rr, r - rr, b, fill);
+        const int cxs[4] = {r - rr, r - rr, l + rr, l + rr}, cys[4] = {t + rr, b - rr, b - rr, t + rr};
+        const float fr = static_cast<float>(rr);
+        for (int q = 0; q < 4; ++q) {
+          if (!discQuadrant(cxs[q], cys[q], rr, 0, q, fill)) {
+            quarterRing(static_cast<float>(cxs[q]), static_cast<float>(cys[q]), 0, fr, q, n, fill);
+          }
+        }
+        flush();
+      }
+    }
+    if (stroke && sw > 0 && stroke->a > 0) {
+      SDL_Color c = *stroke;
+      // The stroke straddles the edge.
+      int w = std::max(1, px(sw));
+      int h0 = w / 2, h1 = w - h0;
+      if (rr <= 0) {
+        fillDeviceRect(l - h0, t - h0, r + h1, t + h1, c);
+        fillDeviceRect(l - h0, b - h0, r + h1, b + h1, c);
+        fillDeviceRect(l - h0, t + h1, l + h1, b - h0, c);
+        fillDeviceRect(r - h0, t + h1, r + h1, b - h0, c);
+      } else {
+        fillDeviceRect(l + rr, t - h0, r - rr, t + h1, c);
+        fillDeviceRect(l + rr, b - h0, r - rr, b + h1, c);
+        fillDeviceRect(l - h0, t + rr, l + h1, b - rr, c);
+        fillDeviceRect(r - h0, t + rr, r + h1, b - rr, c);
+        const int cxs[4] = {r - rr, r - rr, l + rr, l + rr}, cys[4] = {t + rr, b - rr, b - rr, t + rr};
+        const int rin = std::max(0, rr - h1), rout = rr + h0;
+        for (int q = 0; q < 4; ++q) {
+          if (!discQuadrant(cxs[q], cys[q], rout, rin, q, c)) {
+            quarterRing(static_cast<float>(cxs[q]), static_cast<float>(cys[q]), static_cast<float>(rin),
+                        static_cast<float>(rout), q, n, c);
+          }
+        }
+        flush();
+      }
+    }
+  }
+
+  void drawRoundRect(const Xf& m, float l, float t, float r, float b, float radius, const Paint& p, float alpha) {
+    if (r <= l || b <= t) return;
+    float rad = std::min({radius, (r - l) / 2, (b - t) / 2});
+    rad = std::max(rad, 0.0f);
+    float s = std::max(m.scaleX(), m.scaleY());
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0) {
+      SDL_FPoint p0 = m.apply(l, t), p1 = m.apply(r, b);
+      std::optional<SDL_Color> stroke;
+      if (p.stroke && p.strokeWidth > 0) stroke = sdlColor(*p.stroke, alpha);
+      axisRoundRect(p0.x, p0.y, p1.x, p1.y, rad * m.a, p.strokeWidth * m.a, sdlColor(p.fill, alpha), stroke);
+      return;
+    }
+    if (rad <= 0 && !p.stroke) {
+      SDL_Color c = sdlColor(p.fill, alpha);
+      if (c.a == 0) return;
+      int a0 = vertex(m, l, t, c), a1 = vertex(m, r, t, c), a2 = vertex(m, r, b, c), a3 = vertex(m, l, b, c);
+      tri(a0, a1, a2);
+      tri(a0, a2, a3);
+      flush();
+      return;
+    }
+    int n = rad > 0 ? arcSteps(rad * s) : 1;
+    roundRectPath(scratch_, l, t, r, b, rad, n);
+    fillPath(m, scratch_, sdlColor(p.fill, alpha));
+    if (p.stroke && p.strokeWidth > 0) {
+      float hw = p.strokeWidth / 2;
+      roundRectPath(scratch_, l - hw, t - hw, r + hw, b + hw, rad + hw, n);
+      roundRectPath(scratch2_, l + hw, t + hw, r - hw, b - hw, std::max(0.0f, rad - hw), n);
+      fillRing(m, scratch_, scratch2_, sdlColor(*p.stroke, alpha));
+    }
+  }
+
+  static void ellipsePath(std::vector<SDL_FPoint>& out, float cx, float cy, float rx, float ry, int n) {
+    out.clear();
+    for (int i = 0; i < n; ++i) {
+      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+      out.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    }
+  }
+
+  void drawEllipse(const Xf& m, float cx, float cy, float rx, float ry, const Paint& p, float alpha) {
+    if (rx <= 0 || ry <= 0) return;
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && std::fabs(rx * m.a - ry * m.d) < 0.5f) {
+      // A round circle on an unrotated transform: copied from the disc textures.
+      SDL_FPoint c = m.apply(cx, cy);
+      int icx = static_cast<int>(std::lround(c.x)), icy = static_cast<int>(std::lround(c.y));
+      int R = static_cast<int>(std::lround(rx * m.a));
+      bool ok = R > 0;
+      SDL_Color fill = sdlColor(p.fill, alpha);
+      if (ok && fill.a > 0) ok = discWhole(icx, icy, R, 0, fill);
+      if (ok && p.stroke && p.strokeWidth > 0) {
+        int w = std::max(1, static_cast<int>(std::lround(p.strokeWidth * m.a)));
+        int h0 = w / 2, h1 = w - h0;
+        SDL_Color sc = sdlColor(*p.stroke, alpha);
+        if (sc.a > 0) ok = discWhole(icx, icy, R + h0, std::max(0, R - h1), sc);
+      }
+      if (ok) return;
+    }
+    float rpx = std::max(rx * m.scaleX(), ry * m.scaleY());
+    int n = std::clamp(static_cast<int>(rpx / 2.0f), 16, 128);
+    ellipsePath(scratch_, cx, cy, rx, ry, n);
+    fillPath(m, scratch_, sdlColor(p.fill, alpha));
+    if (p.stroke && p.strokeWidth > 0) {
+      float hw = p.strokeWidth / 2;
+      ellipsePath(scratch_, cx, cy, rx + hw, ry + hw, n);
+      ellipsePath(scratch2_, cx, cy, std::max(0.0f, rx - hw), std::max(0.0f, ry - hw), n);
+      fillRing(m, scratch_, scratch2_, sdlColor(*p.stroke, alpha));
+    }
+  }
+
+  template <class Pt>
+  void drawPolyline(const Xf& m, const std::vector<Pt>& pts, bool closed, float width, Color color, float alpha) {
+    if (pts.size() < 2 || width <= 0) return;
+    SDL_Color c = sdlColor(color, alpha);
+    if (c.a == 0) return;
+    // Keep hairlines visible at any scale.
+    float s = std::max(m.scaleX(), 1e-6f);
+    float hw = std::max(width, 1.0f / s) / 2;
+    std::size_t n = pts.size();
+    std::size_t segs = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segs; ++i) {
+      const auto& p0 = pts[i];
+      const auto& p1 = pts[(i + 1) % n];
+      float dx = p1.x - p0.x, dy = p1.y - p0.y;
+      float len = std::hypot(dx, dy);
+      if (len <= 0) continue;
+      float nx = -dy / len * hw, ny = dx / len * hw;
+      // Extend each segment by half the width so joints meet without gaps.
+      float ex = dx / len * hw, ey = dy / len * hw;
+      int a0 = vertex(m, p0.x - ex + nx, p0.y - ey + ny, c);
+      int a1 = vertex(m, p1.x + ex + nx, p1.y + ey + ny, c);
+      int a2 = vertex(m, p1.x + ex - nx, p1.y + ey - ny, c);
+      int a3 = vertex(m, p0.x - ex - nx, p0.y - ey - ny, c);
+      tri(a0, a1, a2);
+      tri(a0, a2, a3);
+    }
+    flush();
+  }
+
+  static float cross(SDL_FPoint o, SDL_FPoint a, SDL_FPoint b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  }
+
+  void drawPolygon(const Polygon& pg, const Xf& m, float alpha) {
+    std::size_t n = pg.vertices.size();
+    if (n < 3) return;
+    // Vertices are relative to the polygon's centre; an anchor other than the centre shifts them.
+    float ox = (0.5f - pg.anchorX) * pg.width(), oy = (0.5f - pg.anchorY) * pg.height();
+    scratch_.clear();
+    for (auto& v : pg.vertices) scratch_.push_back({v.x + ox, v.y + oy});
+    SDL_Color c = sdlColor(pg.paint.fill, alpha);
+    if (c.a > 0) {
+      float area = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto& p = scratch_[i];
+        const auto& q = scratch_[(i + 1) % n];
+        area += p.x * q.y - q.x * p.y;
+      }
+      float sign = area >= 0 ? 1.0f : -1.0f;
+      bool convex = true;
+      for (std::size_t i = 0; i < n && convex; ++i) {
+        if (cross(scratch_[i], scratch_[(i + 1) % n], scratch_[(i + 2) % n]) * sign < 0) convex = false;
+      }
+      int base = static_cast<int>(verts_.size());
+      for (auto& p : scratch_) vertex(m, p.x, p.y, c);
+      if (convex) {
+        for (std::size_t i = 1; i + 1 < n; ++i) tri(base, base + static_cast<int>(i), base + static_cast<int>(i) + 1);
+      } else {
+        earClip(base, sign);
+      }
+      flush();
+    }
+    if (pg.paint.stroke && pg.paint.strokeWidth > 0) {
+      drawPolyline(m, scratch_, true, pg.paint.strokeWidth, *pg.paint.stroke, alpha);
+    }
+  }
+
+  // Ear clipping of the simple polygon in scratch_ (vertices already pushed from `base`).
+  void earClip(int base, float sign) {
+    ring_.clear();
+    for (std::size_t i = 0; i < scratch_.size(); ++i) ring_.push_back(static_cast<int>(i));
+    std::size_t guard = 0;
+    while (ring_.size() > 3 && guard++ < scratch_.size() * scratch_.size()) {
+      bool clipped = false;
+      std::size_t n = ring_.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        int ia = ring_[(i + n - 1) % n], ib = ring_[i], ic = ring_[(i + 1) % n];
+        SDL_FPoint a = scratch_[static_cast<std::size_t>(ia)], b = scratch_[static_cast<std::size_t>(ib)],
+                   c = scratch_[static_cast<std::size_t>(ic)];
+        if (cross(a, b, c) * sign <= 0) continue;
+        bool inside = false;
+        for (int j : ring_) {
+          if (j == ia || j == ib || j == ic) continue;
+          SDL_FPoint p = scratch_[static_cast<std::size_t>(j)];
+          if (cross(a, b, p) * sign >= 0 && cross(b, c, p) * sign >= 0 && cross(c, a, p) * sign >= 0) {
+            inside = true;
+            break;
+          }
+        }
+        if (inside) continue;
+        tri(base + ia, base + ib, base + ic);
+        ring_.erase(ring_.begin() + static_cast<std::ptrdiff_t>(i));
+        clipped = true;
+        break;
+      }
+      if (!clipped) break;  // not simple: draw what was found
+    }
+    if (ring_.size() == 3) tri(base + ring_[0], base + ring_[1], base + ring_[2]);
+  }
+
+  // A filled axis-aligned rectangle in device pixels.
+  void deviceFill(float x, float y, float w, float h, Color c, float alpha = 1) {
+    drawRoundRect(Xf{}, x, y, x + w, y + h, 0, Paint{c, std::nullopt, 0}, alpha);
+  }
+  void deviceRoundRect(float x, float y, float w, float h, float rad, Color fill, std::optional<Color> stroke,
+                       float strokeW) {
+    drawRoundRect(Xf{}, x, y, x + w, y + h, rad, Paint{fill, stroke, strokeW}, 1);
+  }
+
+  SDL_Renderer* renderer() const { return r_; }
+  std::uint64_t frame() const { return frame_; }
+
+ private:
+  Engine& eng_;
+  SDL_Renderer* r_;
+  std::uint64_t frame_ = 0;
+  std::map<TextKey, CachedTexture, TextKeyLess> texts_;
+  std::map<std::string, CachedTexture, std::less<>> images_;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> idx_;
+  std::vector<SDL_FPoint> scratch_, scratch2_;
+  std::vector<int> ring_;
+  bool blending_ = true;
+  static constexpr int kMaxDiscRadius = 600;
+  std::map<std::pair<int, int>, SDL_Texture*> discs_;
+};
+
+struct Renderer::Impl {
+  Engine& eng;
+  Mode mode;
+  float windowScale;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // headless target
+  std::unique_ptr<Painter> painter;
+  int w = 0, h = 0;
+  bool videoStarted = false;
+  bool haveFrame = false;
+  std::uint64_t lastSignature = 0;
+  bool forceRedraw = true;
+  bool mouseDown = false;
+  // Where the alert's buttons were drawn (device pixels), for clicks in the window.
+  std::vector<SDL_Rect> alertButtons;
+  int pressedAlertButton = -1;
+  std::vector<std::string> wrapped;
+
+  Impl(Engine& e, Mode m, float s) : eng(e), mode(m), windowScale(s) {}
+  ~Impl() {
+    painter.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (surface) SDL_FreeSurface(surface);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  Xf rootTransform() const {
+    const DisplayMetrics& dm = eng.metrics();
+    Point o = dm.contentToDevice(0, 0);
+    float s = dm.scale();
+    return Xf{s, 0, 0, s, o.x, o.y};
+  }
+
+  std::uint64_t signature();
+  // Screens start with an opaque full-screen background: clearing under it would be wasted.
+  bool backgroundCoversTarget() const {
+    const Group& root = eng.stage().root();
+    if (root.removed() || !root.isVisible || root.alpha < 1 || root.rotation != 0 || root.xScale != 1 ||
+        root.yScale != 1 || root.x != 0 || root.y != 0) {
+      return false;
+    }
+    for (const auto& c : root.children()) {
+      if (!c || c->removed() || !c->isVisible || c->alpha <= 0) continue;
+      if (c->kind() != ObjectKind::Rect || c->alpha < 1 || c->rotation != 0 || c->xScale != 1 || c->yScale != 1) {
+        return false;
+      }
+      const auto& r = static_cast<const Rect&>(*c);
+      if (r.paint.fill.a != 255 || r.cornerRadius > 0) return false;
+      Xf m = rootTransform() * localTransform(r);
+      float w = r.width(), h = r.height();
+      SDL_FPoint p0 = m.apply(-r.anchorX * w, -r.anchorY * h), p1 = m.apply((1 - r.anchorX) * w, (1 - r.anchorY) * h);
+      return p0.x <= 0.5f && p0.y <= 0.5f && p1.x >= static_cast<float>(this->w) - 0.5f &&
+             p1.y >= static_cast<float>(this->h) - 0.5f;
+    }
+    return false;
+  }
+  void sigTree(Signature& s, const DisplayObject& o);
+  void draw(Painter& p, const DisplayObject* only);
+  void drawNatives(Painter& p);
+  void drawOverlays(Painter& p);
+  void wrap(Painter& p, const std::string& font, int px, const std::string& text, int maxW);
+  bool handleEvent(const SDL_Event& ev);
+  Point toContent(int wx, int wy) const {
+    float px = static_cast<float>(wx) / windowScale, py = static_cast<float>(wy) / windowScale;
+    return eng.metrics().deviceToContent(px, py);
+  }
+};
+
+void Renderer::Impl::sigTree(Signature& s, const DisplayObject& o) {
+  s.val(&o);
+  s.val(o.kind());
+  s.val(o.removed());
+  s.val(o.isVisible);
+  if (o.removed() || !o.isVisible) return;
+  s.val(o.x), s.val(o.y), s.val(o.anchorX), s.val(o.anchorY), s.val(o.rotation), s.val(o.xScale),
+      s.val(o.yScale), s.val(o.alpha);
+  switch (o.kind()) {
+    case ObjectKind::Image: {
+      const auto& img = static_cast<const Image&>(o);
+      s.val(img.width()), s.val(img.height());
+      s.str(img.path);
+      s.val(img.frame);
+      s.color(img.tint);
+      s.val(eng.assets().image(img.path));
+      break;
+    }
+    case ObjectKind::Text: {
+      const auto& t = static_cast<const Text&>(o);
+      s.str(t.text());
+      s.str(t.font());
+      s.val(t.fontSize()), s.val(t.wrapWidth()), s.val(t.height()), s.val(t.align);
+      s.color(t.color);
+      break;
+    }
+    case ObjectKind::Rect: {
+      const auto& r = static_cast<const Rect&>(o);
+      s.val(r.width()), s.val(r.height()), s.val(r.cornerRadius);
+      s.color(r.paint.fill);
+      s.val(r.paint.stroke.has_value());
+      if (r.paint.stroke) s.color(*r.paint.stroke);
+      s.val(r.paint.strokeWidth);
+      break;
+    }
+    case ObjectKind::Circle: {
+      const auto& c = static_cast<const Circle&>(o);
+      s.val(c.width()), s.val(c.height());
+      s.color(c.paint.fill);
+      s.val(c.paint.stroke.has_value());
+      if (c.paint.stroke) s.color(*c.paint.stroke);
+      s.val(c.paint.strokeWidth);
+      break;
+    }
+    case ObjectKind::Line: {
+      const auto& l = static_cast<const Line&>(o);
+      s.val(l.points.size());
+      for (auto& p : l.points) s.val(p.x), s.val(p.y);
+      s.color(l.color);
+      s.val(l.strokeWidth);
+      break;
+    }
+    case ObjectKind::Polygon: {
+      const auto& pg = static_cast<const Polygon&>(o);
+      s.val(pg.vertices.size());
+      for (auto& p : pg.vertices) s.val(p.x), s.val(p.y);
+      s.color(pg.paint.fill);
+      s.val(pg.paint.stroke.has_value());
+      if (pg.paint.stroke) s.color(*pg.paint.stroke);
+      s.val(pg.paint.strokeWidth);
+      break;
+    }
+    case ObjectKind::TextField: {
+      const auto& f = static_cast<const TextField&>(o);
+      s.val(f.width()), s.val(f.height());
+      s.str(f.text());
+      s.str(f.placeholder);
+      s.val(f.isSecure), s.val(f.hasBackground), s.val(f.fontSize), s.val(f.align);
+      s.color(f.textColor);
+      bool focused = eng.stage().keyboardFocus() == &f;
+      s.val(focused);
+      // The caret blinks.
+      if (focused) s.val(static_cast<std::int64_t>(eng.runtime().now() / 500));
+      break;
+    }
+    case ObjectKind::WebView: {
+      const auto& wv = static_cast<const WebView&>(o);
+      s.val(wv.width()), s.val(wv.height());
+      s.str(wv.url());
+      s.val(wv.loading());
+      break;
+    }
+    case ObjectKind::ScrollView:
+    case ObjectKind::TableView: {
+      const auto& sv = static_cast<const ScrollView&>(o);
+      s.val(sv.viewWidth()), s.val(sv.viewHeight());
+      break;
+    }
+    default:
+      break;
+  }
+  if (isGroupKind(o.kind())) {
+    const auto& g = static_cast<const Group&>(o);
+    s.val(g.numChildren());
+    for (const auto& c : g.children()) {
+      if (c) sigTree(s, *c);
+    }
+  }
+}
+
+std::uint64_t Renderer::Impl::signature() {
+  Signature s;
+  sigTree(s, eng.stage().root());
+  const NativeUi& ui = eng.ui();
+  s.val(ui.alerts().size());
+  for (const auto& a : ui.alerts()) {
+    s.val(a.id.value);
+    s.str(a.title);
+    s.str(a.message);
+    s.val(a.buttons.size());
+    for (const auto& b : a.buttons) s.str(b);
+  }
+  s.val(pressedAlertButton);
+  s.val(ui.activityIndicator());
+  if (ui.activityIndicator()) s.val(static_cast<std::int64_t>(eng.runtime().now() / 80));
+  s.val(eng.device().statusBarHidden());
+  if (eng.metrics().profile().statusBarPixels > 0) s.val(static_cast<std::int64_t>(eng.runtime().clock().epochSeconds() / 60));
+  return s.h;
+}
+
+void Renderer::Impl::wrap(Painter& p, const std::string& font, int px, const std::string& text, int maxW) {
+  wrapped.clear();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    std::string line;
+    std::size_t i = 0;
+    while (i <= para.size()) {
+      std::size_t sp = para.find(' ', i);
+      std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+      std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && p.textWidth(font, px, candidate) > maxW) {
+        wrapped.push_back(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+      if (sp == std::string::npos) break;
+      i = sp + 1;
+    }
+    wrapped.push_back(line);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+}
+
+void Renderer::Impl::draw(Painter& p, const DisplayObject* only) {
+  p.beginFrame();
+  p.natives.clear();
+  if (only) {
+    // A snapshot: the object alone, its stage bounds moved to the origin of the target.
+    Bounds b = only->contentBounds();
+    float s = eng.metrics().scale();
+    Xf m{s, 0, 0, s, -b.xMin * s, -b.yMin * s};
+    Xf parent = m;
+    if (only->parent()) {
+      // The object keeps its place within its parents: walk the chain's transforms.
+      std::vector<const DisplayObject*> chain;
+      for (const Group* g = only->parent(); g; g = g->parent()) chain.push_back(g);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) parent = parent * localTransform(**it);
+    }
+    p.drawTree(*only, parent, 1.0f);
+    drawNatives(p);
+    return;
+  }
+  p.drawTree(eng.stage().root(), rootTransform(), 1.0f);
+  drawNatives(p);
+  drawOverlays(p);
+  p.sweep();
+}
+
+void Renderer::Impl::drawNatives(Painter& p) {
+  const float s = eng.metrics().scale();
+  for (const auto& item : p.natives) {
+    const DisplayObject& o = *item.obj;
+    float w = o.width(), h = o.height();
+    float l = -o.anchorX * w, t = -o.anchorY * h;
+    SDL_Rect rc = Painter::deviceRect(item.m, l, t, l + w, t + h);
+    if (rc.w <= 0 || rc.h <= 0) continue;
+    if (o.kind() == ObjectKind::TextField) {
+      const auto& f = static_cast<const TextField&>(o);
+      bool focused = eng.stage().keyboardFocus() == &f;
+      if (f.hasBackground) {
+        p.deviceRoundRect(static_cast<float>(rc.x), static_cast<float>(rc.y), static_cast<float>(rc.w),
+                          static_cast<float>(rc.h), 4 * s, Color::rgb(255, 255, 255, mulAlpha(255, item.alpha)),
+                          focused ? Color::rgb(0, 120, 215) : Color::rgb(150, 150, 150), std::max(1.0f, s));
+      }
+      int px = std::max(1, static_cast<int>(std::lround(f.fontSize * item.m.scaleY())));
+      std::string shown = f.displayText();
+      bool placeholder = shown.empty() && !f.placeholder.empty();
+      Color col = placeholder ? Color::rgb(160, 160, 160) : f.textColor;
+      const std::string& txt = placeholder ? f.placeholder : shown;
+      int fh = p.fontHeight(f.font, px);
+      int pad = static_cast<int>(6 * s);
+      int tw = txt.empty() ? 0 : p.textWidth(f.font, px, txt);
+      float tx = static_cast<float>(rc.x + pad);
+      if (f.align == TextAlign::Center) tx = static_cast<float>(rc.x) + static_cast<float>(rc.w - tw) / 2;
+      if (f.align == TextAlign::Right) tx = static_cast<float>(rc.x + rc.w - pad - tw);
+      // Long entries scroll left so the end (and the caret) stays in view.
+      if (tx + static_cast<float>(tw) > static_cast<float>(rc.x + rc.w - pad)) tx = static_cast<float>(rc.x + rc.w - pad - tw);
+      float ty = static_cast<float>(rc.y) + static_cast<float>(rc.h - fh) / 2;
+      SDL_RenderSetClipRect(p.renderer(), &rc);
+      if (!txt.empty()) p.drawDeviceText(f.font, px, col, txt, tx, ty, item.alpha);
+      if (focused && (static_cast<std::int64_t>(eng.runtime().now() / 500) % 2 == 0)) {
+        float cx = placeholder || shown.empty() ? tx : tx + static_cast<float>(tw);
+        p.deviceFill(cx + 1, ty, std::max(2.0f, s), static_cast<float>(fh), Color::rgb(0, 120, 215));
+      }
+      SDL_RenderSetClipRect(p.renderer(), nullptr);
+    } else {
+      const auto& wv = static_cast<const WebView&>(o);
+      float x = static_cast<float>(rc.x), y = static_cast<float>(rc.y), fw = static_cast<float>(rc.w),
+            fh = static_cast<float>(rc.h);
+      p.deviceFill(x, y, fw, fh, Color::rgb(255, 255, 255), item.alpha);
+      float bar = std::min(fh, 44 * s);
+      p.deviceFill(x, y, fw, bar, Color::rgb(230, 230, 230), item.alpha);
+      p.deviceRoundRect(x, y, fw, fh, 0, colors::transparent, Color::rgb(120, 120, 120), std::max(1.0f, s));
+      SDL_RenderSetClipRect(p.renderer(), &rc);
+      int px = std::max(1, static_cast<int>(18 * s));
+      int lh = p.fontHeight("Ubuntu-R", px);
+      p.drawDeviceText("Ubuntu-R", px, Color::rgb(40, 40, 40), wv.url().empty() ? "about:blank" : wv.url(),
+                       x + 8 * s, y + (bar - static_cast<float>(lh)) / 2, item.alpha);
+      if (wv.loading()) {
+        int bpx = std::max(1, static_cast<int>(24 * s));
+        const std::string msg = "Cargando...";
+        int tw = p.textWidth("Ubuntu-R", bpx, msg);
+        p.drawDeviceText("Ubuntu-R", bpx, Color::rgb(90, 90, 90), msg, x + (fw - static_cast<float>(tw)) / 2,
+                         y + bar + (fh - bar) / 2 - static_cast<float>(bpx) / 2, item.alpha);
+      }
+      SDL_RenderSetClipRect(p.renderer(), nullptr);
+    }
+  }
+}
+
+void Renderer::Impl::drawOverlays(Painter& p) {
+  const DisplayMetrics& dm = eng.metrics();
+  const float s = dm.scale();
+  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  // The status bar of profiles that have one, unless the app hid it.
+  float sb = dm.profile().statusBarPixels;
+  if (sb > 0 && !eng.device().statusBarHidden()) {
+    p.deviceFill(0, 0, W, sb, Color::rgb(20, 20, 20));
+    CalendarFields cf = localFields(eng.runtime().clock().epochSeconds());
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%d:%02d", cf.hour, cf.minute);
+    int px = std::max(1, static_cast<int>(sb * 0.45f));
+    int tw = p.textWidth("Ubuntu-M", px, clock);
+    p.drawDeviceText("Ubuntu-M", px, colors::white, clock, (W - static_cast<float>(tw)) / 2,
+                     (sb - static_cast<float>(p.fontHeight("Ubuntu-M", px))) / 2);
+  }
+  const NativeUi& ui = eng.ui();
+  if (ui.activityIndicator()) {
+    // A ring of dots, one brighter, turning with the clock.
+    float cx = W / 2, cy = H / 2, r = 40 * s;
+    p.deviceRoundRect(cx - 70 * s, cy - 70 * s, 140 * s, 140 * s, 16 * s, Color::rgb(0, 0, 0, 150), std::nullopt, 0);
+    int lead = static_cast<int>(eng.runtime().now() / 80) % 12;
+    for (int i = 0; i < 12; ++i) {
+      float a = 2 * kPi * static_cast<float>(i) / 12.0f;
+      int age = (lead - i + 12) % 12;
+      Color c = Color::rgb(255, 255, 255, 255 - age * 18);
+      float dx = cx + r * std::cos(a), dy = cy + r * std::sin(a);
+      p.deviceRoundRect(dx - 5 * s, dy - 5 * s, 10 * s, 10 * s, 5 * s, c, std::nullopt, 0);
+    }
+  }
+  alertButtons.clear();
+  if (const AlertState* a = ui.currentAlert()) {
+    p.deviceFill(0, 0, W, H, Color::rgb(0, 0, 0, 110));
+    float bw = std::min(W * 0.8f, 560 * s);
+    int tpx = std::max(1, static_cast<int>(26 * s)), mpx = std::max(1, static_cast<int>(22 * s)),
+        bpx = std::max(1, static_cast<int>(22 * s));
+    float pad = 20 * s;
+    int maxW = static_cast<int>(bw - 2 * pad);
+    wrap(p, "Ubuntu-R", mpx, a->message, maxW);
+    int mh = p.fontHeight("Ubuntu-R", mpx), th = p.fontHeight("Ubuntu-B", tpx);
+    float buttonH = 56 * s;
+    bool stacked = a->buttons.size() > 2;
+    float buttonsH = a->buttons.empty() ? 0 : (stacked ? buttonH * static_cast<float>(a->buttons.size()) : buttonH);
+    float bh = pad + (a->title.empty() ? 0 : static_cast<float>(th) + pad / 2) +
+               static_cast<float>(mh) * static_cast<float>(wrapped.size()) + pad + buttonsH;
+    float bx = (W - bw) / 2, by = (H - bh) / 2;
+    p.deviceRoundRect(bx, by, bw, bh, 12 * s, Color::rgb(250, 250, 250), Color::rgb(180, 180, 180), std::max(1.0f, s));
+    float y = by + pad;
+    if (!a->title.empty()) {
+      int tw = p.textWidth("Ubuntu-B", tpx, a->title);
+      p.drawDeviceText("Ubuntu-B", tpx, Color::rgb(20, 20, 20), a->title, bx + (bw - static_cast<float>(tw)) / 2, y);
+      y += static_cast<float>(th) + pad / 2;
+    }
+    for (const auto& line : wrapped) {
+      int tw = line.empty() ? 0 : p.textWidth("Ubuntu-R", mpx, line);
+      p.drawDeviceText("Ubuntu-R", mpx, Color::rgb(50, 50, 50), line, bx + (bw - static_cast<float>(tw)) / 2, y);
+      y += static_cast<float>(mh);
+    }
+    y += pad;
+    std::size_t n = a->buttons.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      SDL_Rect rc;
+      if (stacked) {
+        rc = SDL_Rect{static_cast<int>(bx), static_cast<int>(y + buttonH * static_cast<float>(i)), static_cast<int>(bw),
+                      static_cast<int>(buttonH)};
+      } else {
+        float cw = bw / static_cast<float>(n);
+        rc = SDL_Rect{static_cast<int>(bx + cw * static_cast<float>(i)), static_cast<int>(y), static_cast<int>(cw),
+                      static_cast<int>(buttonH)};
+      }
+      alertButtons.push_back(rc);
+      p.deviceFill(static_cast<float>(rc.x), static_cast<float>(rc.y), static_cast<float>(rc.w), std::max(1.0f, s),
+                   Color::rgb(200, 200, 200));
+      if (static_cast<int>(i) == pressedAlertButton) {
+        p.deviceFill(static_cast<float>(rc.x), static_cast<float>(rc.y) + 1, static_cast<float>(rc.w),
+                     static_cast<float>(rc.h) - 1, Color::rgb(225, 225, 225));
+      }
+      int tw = p.textWidth("Ubuntu-M", bpx, a->buttons[i]);
+      p.drawDeviceText("Ubuntu-M", bpx, Color::rgb(0, 110, 200), a->buttons[i],
+                       static_cast<float>(rc.x) + (static_cast<float>(rc.w) - static_cast<float>(tw)) / 2,
+                       static_cast<float>(rc.y) + (static_cast<float>(rc.h) - static_cast<float>(p.fontHeight("Ubuntu-M", bpx))) / 2);
+    }
+  }
+}
+
+bool Renderer::Impl::handleEvent(const SDL_Event& ev) {
+  Runtime& rt = eng.runtime();
+  auto alertButtonAt = [&](int wx, int wy) {
+    SDL_Point pt{static_cast<int>(static_cast<float>(wx) / windowScale), static_cast<int>(static_cast<float>(wy) / windowScale)};
+    for (std::size_t i = 0; i < alertButtons.size(); ++i) {
+      if (SDL_PointInRect(&pt, &alertButtons[i])) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  switch (ev.type) {
+    case SDL_QUIT:
+      rt.requestExit();
+      return false;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+        rt.requestExit();
+        return false;
+      }
+      forceRedraw = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.button != SDL_BUTTON_LEFT) break;
+      if (eng.ui().currentAlert()) {
+        // The alert is modal: the scene below takes no touch.
+        pressedAlertButton = alertButtonAt(ev.button.x, ev.button.y);
+        break;
+      }
+      mouseDown = true;
+      {
+        Point c = toContent(ev.button.x, ev.button.y);
+        rt.post([this, c] { eng.stage().touchBegan(c.x, c.y); });
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown) {
+        Point c = toContent(ev.motion.x, ev.motion.y);
+        rt.post([this, c] { eng.stage().touchMoved(c.x, c.y); });
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button != SDL_BUTTON_LEFT) break;
+      if (pressedAlertButton >= 0) {
+        int i = alertButtonAt(ev.button.x, ev.button.y);
+        if (i == pressedAlertButton) eng.ui().answerAlert(i + 1);
+        pressedAlertButton = -1;
+        break;
+      }
+      if (mouseDown) {
+        mouseDown = false;
+        Point c = toContent(ev.button.x, ev.button.y);
+        rt.post([this, c] { eng.stage().touchEnded(c.x, c.y); });
+      }
+      break;
+    case SDL_TEXTINPUT: {
+      std::string chars = ev.text.text;
+      rt.post([this, chars] {
+        if (TextField* f = eng.stage().keyboardFocus()) f->typeText(chars);
+      });
+      break;
+    }
+    case SDL_KEYDOWN: {
+      SDL_Keycode k = ev.key.keysym.sym;
+      if (k == SDLK_ESCAPE && !ev.key.repeat) {
+        rt.post([&rt] {
+          rt.dispatchKey(KeyEvent{"back", "down"});
+          rt.dispatchKey(KeyEvent{"back", "up"});
+        });
+      } else if (k == SDLK_BACKSPACE) {
+        rt.post([this] {
+          if (TextField* f = eng.stage().keyboardFocus()) f->backspace();
+        });
+      } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+        rt.post([this] {
+          if (TextField* f = eng.stage().keyboardFocus()) f->submit();
+        });
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
+    : impl_(std::make_unique<Impl>(engine, mode, windowScale)) {
+  Impl& im = *impl_;
+  const DeviceProfile& prof = engine.metrics().profile();
+  im.w = prof.pixelWidth;
+  im.h = prof.pixelHeight;
+  if (!TTF_WasInit()) TTF_Init();
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  if (mode == Mode::Window) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      im.videoStarted = true;
+      int ww = std::max(1, static_cast<int>(std::lround(static_cast<float>(im.w) * windowScale)));
+      int wh = std::max(1, static_cast<int>(std::lround(static_cast<float>(im.h) * windowScale)));
+      std::string title = "Velmora (" + prof.name + ", " + engine.device().platform() + ")";
+      im.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, 0);
+      if (im.window) {
+        im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_ACCELERATED);
+        if (!im.renderer) im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
+      }
+    }
+    if (!im.renderer) {
+      log(std::string("renderer: no window (") + SDL_GetError() + "); drawing off-screen");
+      im.mode = Mode::Headless;
+    } else {
+      SDL_RenderSetScale(im.renderer, windowScale, windowScale);
+      SDL_StartTextInput();
+    }
+  }
+  if (im.mode == Mode::Headless) {
+    im.surface = SDL_CreateRGBSurfaceWithFormat(0, im.w, im.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (im.surface) im.renderer = SDL_CreateSoftwareRenderer(im.surface);
+    if (!im.renderer) log(std::string("renderer: cannot draw off-screen: ") + SDL_GetError());
+  }
+  if (im.renderer) {
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+    im.painter = std::make_unique<Painter>(engine, im.renderer);
+  }
+  Impl* raw = impl_.get();
+  engine.device().jpegWriter = [raw](const DisplayObject& obj, const std::string& path) {
+    Bounds b = obj.contentBounds();
+    float s = raw->eng.metrics().scale();
+    int sw = static_cast<int>(std::ceil(b.width() * s)), sh = static_cast<int>(std::ceil(b.height() * s));
+    if (sw <= 0 || sh <= 0 || sw > 16384 || sh > 16384) return false;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surf) return false;
+    bool ok = false;
+    if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf)) {
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+      SDL_RenderClear(r);
+      {
+        Painter p(raw->eng, r);
+        raw->draw(p, &obj);
+        SDL_RenderFlush(r);
+      }
+      SDL_DestroyRenderer(r);
+      ok = IMG_SaveJPG(surf, path.c_str(), 90) == 0;
+      if (!ok) log(std::string("renderer: cannot write ") + path + ": " + IMG_GetError());
+    }
+    SDL_FreeSurface(surf);
+    return ok;
+  };
+}
+
+Renderer::~Renderer() {
+  if (Engine::exists()) impl_->eng.device().jpegWriter = nullptr;
+}
+
+void Renderer::renderFrame() {
+  Impl& im = *impl_;
+  if (!im.renderer || !im.painter) return;
+  std::uint64_t sig = im.signature();
+  if (im.haveFrame && !im.forceRedraw && sig == im.lastSignature) {
+    // Nothing that shows has changed: the target still holds this frame.
+    return;
+  }
+  im.lastSignature = sig;
+  im.forceRedraw = false;
+  if (!im.backgroundCoversTarget()) {
+    SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(im.renderer);
+  }
+  im.draw(*im.painter, nullptr);
+  if (im.mode == Mode::Window) {
+    SDL_RenderPresent(im.renderer);
+  } else {
+    SDL_RenderFlush(im.renderer);
+  }
+  im.haveFrame = true;
+}
+
+bool Renderer::savePng(const std::string& path) {
+  Impl& im = *impl_;
+  if (!im.renderer) return false;
+  if (!im.haveFrame) renderFrame();
+  SDL_Surface* src = im.surface;
+  SDL_Surface* read = nullptr;
+  if (!src) {
+    read = SDL_CreateRGBSurfaceWithFormat(0, im.w, im.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!read) return false;
+    SDL_RenderSetScale(im.renderer, 1, 1);
+    SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch);
+    SDL_RenderSetScale(im.renderer, im.windowScale, im.windowScale);
+    src = read;
+  }
+  bool ok = IMG_SavePNG(src, path.c_str()) == 0;
+  if (!ok) {
+    std::string bmp = path + ".bmp";
+    ok = SDL_SaveBMP(src, bmp.c_str()) == 0;
+    log("renderer: PNG could not be written, saved " + bmp);
+  }
+  if (read) SDL_FreeSurface(read);
+  return ok;
+}
+
+bool Renderer::pumpEvents() {
+  Impl& im = *impl_;
+  if (im.mode == Mode::Window) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      if (!im.handleEvent(ev)) return false;
+    }
+  }
+  return !im.eng.runtime().exitRequested();
+}
+
+int Renderer::pixelWidth() const { return impl_->w; }
+int Renderer::pixelHeight() const { return impl_->h; }
+
+Color Renderer::pixel(int x, int y) const {
+  const Impl& im = *impl_;
+  if (x < 0 || y < 0 || x >= im.w || y >= im.h) return colors::transparent;
+  std::uint32_t v = 0;
+  if (im.surface) {
+    const auto* row = static_cast<const std::uint8_t*>(im.surface->pixels) + static_cast<std::ptrdiff_t>(y) * im.surface->pitch;
+    std::memcpy(&v, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+  } else if (im.renderer) {
+    // The window's scale maps device pixels onto fewer window pixels.
+    SDL_Rect rc{static_cast<int>(static_cast<float>(x) * im.windowScale), static_cast<int>(static_cast<float>(y) * im.windowScale), 1, 1};
+    SDL_RenderReadPixels(im.renderer, &rc, SDL_PIXELFORMAT_ARGB8888, &v, 4);
+  }
+  return Color::rgb((v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff, (v >> 24) & 0xff);
+}
+
+}  // namespace engine

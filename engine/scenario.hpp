@@ -1,0 +1,125 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+namespace engine {
+
+class Renderer;
+
+// The app names the screen it shows through this hook, so scripts and tests can check where they
+// are ("expect screen ID"). Empty when nothing was registered.
+void setScreenIdProvider(std::function<std::string()> provider);
+std::string currentScreenId();
+
+namespace scenario {
+
+enum class Verb {
+  Wait,          // wait MS
+  WaitForText,   // wait-for text "T" [MS]
+  WaitForNoText, // wait-for no-text "T" [MS]
+  TapText,       // tap text "T"
+  TapImage,      // tap image NAME
+  TapPoint,      // tap X Y
+  Type,          // type "T" [into N]
+  Focus,         // focus N
+  Key,           // key back
+  Push,          // push "BODY"
+  Alert,         // alert N
+  ExpectText,    // expect text "T"
+  ExpectNoText,  // expect no-text "T"
+  ExpectScreen,  // expect screen ID
+  ExpectOpened,  // expect opened "URL-PART"
+  Shot,          // shot NAME.png
+  Dump,          // dump NAME.txt
+};
+const char* verbName(Verb verb);
+
+struct Step {
+  Verb verb = Verb::Wait;
+  std::string text;  // the text, image name, key, screen id, file name ...
+  float x = 0, y = 0;
+  double ms = 0;     // wait time; for wait-for the time-out (0: the default)
+  int index = 0;     // field / alert button, 1-based; 0 when not given
+  int line = 0;      // 1-based line of the script
+  std::string source;  // the line as written
+};
+
+struct ParseResult {
+  std::vector<Step> steps;
+  // Set when a line was not understood: no steps run then.
+  std::optional<std::string> error;
+  int errorLine = 0;
+};
+
+// One line: nullopt with `error` empty for blank and comment lines.
+std::optional<Step> parseLine(std::string_view line, int lineNumber, std::string* error);
+ParseResult parse(std::string_view script);
+
+struct Outcome {
+  bool ok = true;
+  std::string message;
+  static Outcome pass() { return {}; }
+  static Outcome failure(std::string m) { return {false, std::move(m)}; }
+};
+
+// Runs the verbs against an engine. Time passes through `advance`: the virtual clock in tests, the
+// real loop in a headless run.
+class Driver {
+ public:
+  struct Options {
+    std::string shotsDir = ".";
+    Millis defaultTimeout = 5000;
+    // Let `ms` of time pass while the loop runs. Null: the engine's virtual clock.
+    std::function<void(Millis ms)> advance;
+    // The renderer used for shots; null makes a headless one when the first shot is taken.
+    Renderer* renderer = nullptr;
+  };
+  Driver(Engine& engine, Options options);
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  Outcome run(const Step& step);
+  // Runs every step; the first failure ends the run, its message naming the line.
+  Outcome runAll(const std::vector<Step>& steps);
+
+  // The verbs, for C++ callers.
+  void waitMs(Millis ms);
+  Outcome waitForText(const std::string& text, Millis timeout = 0, bool present = true);
+  Outcome tapText(const std::string& text);
+  Outcome tapImage(const std::string& name);
+  Outcome tapAt(float x, float y);
+  Outcome type(const std::string& text, int fieldIndex = 0);
+  Outcome focus(int fieldIndex);
+  Outcome key(const std::string& name);
+  Outcome push(const std::string& body);
+  Outcome answerAlert(int index);
+  Outcome expectText(const std::string& text, bool present = true);
+  Outcome expectScreen(const std::string& id);
+  Outcome expectOpened(const std::string& urlPart);
+  Outcome shot(const std::string& fileName);
+  Outcome dump(const std::string& fileName);
+
+  // Whether `text` shows anywhere: on the stage, in native fields, in the alert on top.
+  bool textVisible(const std::string& text);
+  // Visible text fields in drawing order.
+  std::vector<TextField*> textFields();
+  Renderer& renderer();
+  std::string pathFor(const std::string& fileName) const;
+
+ private:
+  Outcome tapObjects(const std::vector<DisplayObject*>& found, const std::string& what);
+  Engine& eng_;
+  Options opts_;
+  std::unique_ptr<Renderer> ownRenderer_;
+};
+
+}  // namespace scenario
+}  // namespace engine

@@ -1,0 +1,459 @@
+#include "engine/stage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/native.hpp"
+#include "engine/widgets.hpp"
+
+namespace engine {
+
+// ---- device profiles and metrics ----
+
+DeviceProfile DeviceProfile::byName(const std::string& name) {
+  DeviceProfile p;
+  if (name == "tablet") {
+    p.name = "tablet";
+    p.pixelWidth = 1536;
+    p.pixelHeight = 2048;
+    p.model = "Simulated Android Tablet";
+  } else if (name == "iphone") {
+    p.name = "iphone";
+    p.pixelWidth = 1170;
+    p.pixelHeight = 2532;
+    p.platform = "ios";
+    p.model = "Simulated iPhone";
+    p.statusBarPixels = 141;
+  } else if (!name.empty() && name != "phone") {
+    log("device: unknown profile " + name + ", using phone");
+  }
+  return p;
+}
+
+std::vector<std::string> DeviceProfile::names() { return {"phone", "tablet", "iphone"}; }
+
+DisplayMetrics::DisplayMetrics(const DeviceProfile& profile) : profile_(profile) {
+  const float pw = static_cast<float>(std::max(1, profile.pixelWidth));
+  const float ph = static_cast<float>(std::max(1, profile.pixelHeight));
+  // Scaled evenly so the content area fills the device; the overflowing axis is cut on both sides.
+  scale_ = std::max(pw / kContentWidth, ph / kContentHeight);
+  visibleW_ = pw / scale_;
+  visibleH_ = ph / scale_;
+  statusBarHidden = profile.statusBarPixels <= 0;
+}
+
+float DisplayMetrics::safeAreaWidth() const {
+  const float px =
+      static_cast<float>(profile_.pixelWidth) - profile_.safeInsetLeftPixels - profile_.safeInsetRightPixels;
+  return std::max(0.0f, px) / scale_;
+}
+
+float DisplayMetrics::statusBarHeight() const {
+  if (statusBarHidden) return 0;
+  return profile_.statusBarPixels / scale_;
+}
+
+Point DisplayMetrics::deviceToContent(float px, float py) const {
+  return {screenOriginX() + px / scale_, screenOriginY() + py / scale_};
+}
+
+Point DisplayMetrics::contentToDevice(float cx, float cy) const {
+  return {(cx - screenOriginX()) * scale_, (cy - screenOriginY()) * scale_};
+}
+
+// ---- the dispatcher ----
+
+namespace {
+
+constexpr float kTapSlop = 10;
+
+bool isNative(const DisplayObject& o) {
+  return o.kind() == ObjectKind::TextField || o.kind() == ObjectKind::WebView;
+}
+
+bool isScroller(const DisplayObject& o) {
+  return o.kind() == ObjectKind::ScrollView || o.kind() == ObjectKind::TableView;
+}
+
+bool shows(const DisplayObject& o) { return o.isVisible && o.alpha > 0; }
+
+bool isGroupKind(ObjectKind k) {
+  switch (k) {
+    case ObjectKind::Group:
+    case ObjectKind::Button:
+    case ObjectKind::ScrollView:
+    case ObjectKind::TableView:
+    case ObjectKind::Switch:
+    case ObjectKind::Spinner:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr float kPi = 3.14159265358979323846f;
+
+Point intoLocalSlow(const DisplayObject& o, Point p);
+
+// A point in the parent's coordinates, in the object's own. Most objects are neither turned nor
+// scaled, and this runs for every object under a touch.
+inline Point intoLocal(const DisplayObject& o, Point p) {
+  if (o.rotation == 0 && o.xScale == 1 && o.yScale == 1) return {p.x - o.x, p.y - o.y};
+  return intoLocalSlow(o, p);
+}
+
+Point intoLocalSlow(const DisplayObject& o, Point p) {
+  float dx = p.x - o.x, dy = p.y - o.y;
+  if (o.rotation != 0) {
+    const float r = o.rotation * kPi / 180.0f;
+    const float c = std::cos(r), sn = std::sin(r);
+    const float ux = dx * c + dy * sn, uy = -dx * sn + dy * c;
+    dx = ux;
+    dy = uy;
+  }
+  if (o.xScale == 1 && o.yScale == 1) return {dx, dy};
+  if (o.xScale == 0 || o.yScale == 0) return {std::nanf(""), std::nanf("")};
+  return {dx / o.xScale, dy / o.yScale};
+}
+
+// The same answer as hitTest, from a point already in the object's coordinates: the walk down
+// the tree carries the point along instead of mapping it from the stage for every object.
+bool hitsLocal(const DisplayObject& o, Point l) {
+  if (std::isnan(l.x) || std::isnan(l.y)) return false;
+  switch (o.kind()) {
+    case ObjectKind::Group:
+    case ObjectKind::Spinner:
+    case ObjectKind::Line:
+      return false;
+    case ObjectKind::Circle: {
+      const float w = o.width(), h = o.height(), r = w / 2;
+      const float dx = l.x - (0.5f - o.anchorX) * w, dy = l.y - (0.5f - o.anchorY) * h;
+      return r > 0 && dx * dx + dy * dy <= r * r;
+    }
+    default: {
+      const float w = o.width(), h = o.height();
+      if (w <= 0 || h <= 0) return false;
+      const float x0 = -o.anchorX * w, y0 = -o.anchorY * h;
+      return l.x >= x0 && l.x <= x0 + w && l.y >= y0 && l.y <= y0 + h;
+    }
+  }
+}
+
+// Everything under a point that may take a touch, topmost first: children above their group,
+// later siblings above earlier ones. Content outside a scroll view's viewport is cut off.
+// `p` is the point in `g`'s coordinates.
+void collect(const Group& g, Point p, std::vector<ObjectPtr>& natives, std::vector<ObjectPtr>& out) {
+  const auto& kids = g.children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    const ObjectPtr& c = *it;
+    if (c->removed()) continue;
+    if (!shows(*c) && !c->isHitTestable) continue;
+    const Point l = intoLocal(*c, p);
+    const bool hit = hitsLocal(*c, l);
+    if (isGroupKind(c->kind()) && (!isScroller(*c) || hit)) {
+      collect(static_cast<const Group&>(*c), l, natives, out);
+    }
+    if (hit) (isNative(*c) ? natives : out).push_back(c);
+  }
+}
+
+std::vector<ObjectPtr> hitList(const Group& root, float x, float y) {
+  std::vector<ObjectPtr> natives, out;
+  collect(root, intoLocal(root, {x, y}), natives, out);
+  if (natives.empty()) return out;
+  natives.insert(natives.end(), out.begin(), out.end());
+  return natives;
+}
+
+float dist(float x0, float y0, float x1, float y1) { return std::hypot(x1 - x0, y1 - y0); }
+
+}  // namespace
+
+Stage::Stage() : root_(std::make_shared<Group>()) { root_->isStage = true; }
+
+Stage::ActiveTouch* Stage::active(int id) {
+  for (auto& t : touches_)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+DisplayObject* Stage::topmostAt(float x, float y, bool needListener) const {
+  for (const auto& o : hitList(*root_, x, y)) {
+    if (!needListener || o->hasTouchListeners() || o->hasTapListeners()) return o.get();
+  }
+  return nullptr;
+}
+
+namespace {
+// Listener lists copied before any handler runs: attaching or detaching during a dispatch takes
+// effect after it, and the shared_ptrs keep every object alive until the dispatch is over.
+std::vector<ObjectPtr> chainOf(const ObjectPtr& o) {
+  std::vector<ObjectPtr> out;
+  for (Group* g = o->parent(); g; g = g->parent()) out.push_back(g->shared_from_this());
+  return out;
+}
+
+// The target and its ancestors are held too: a handler that removes its whole screen still
+// finds every object it can reach alive until the dispatch is over.
+struct TouchTarget {
+  TouchTarget(ObjectPtr o, std::vector<TouchHandler> h)
+      : obj(std::move(o)), handlers(std::move(h)), ancestors(chainOf(obj)) {}
+  ObjectPtr obj;
+  std::vector<TouchHandler> handlers;
+  std::vector<ObjectPtr> ancestors;
+};
+
+bool runTouch(const TouchTarget& t, const TouchEvent& ev) {
+  if (t.obj->removed()) return false;
+  TouchEvent e = ev;
+  e.target = t.obj.get();
+  for (const auto& h : t.handlers) {
+    bool stop = false;
+    if (Engine::exists()) {
+      Engine::current().runtime().guard([&] { stop = h(e); });
+    } else {
+      stop = h(e);
+    }
+    if (stop) return true;
+    if (t.obj->removed()) return false;
+  }
+  return false;
+}
+}  // namespace
+
+// Offers a phase to every object under the point with touch listeners, topmost first, until one
+// answers true. Returns the one that did.
+namespace {
+ObjectPtr propagate(const Group& root, const TouchEvent& ev) {
+  std::vector<TouchTarget> targets;
+  for (auto& o : hitList(root, ev.x, ev.y)) {
+    if (!o->hasTouchListeners()) continue;
+    targets.push_back(TouchTarget{o, o->touchHandlers()});
+  }
+  for (auto& t : targets)
+    if (runTouch(t, ev)) return t.obj;
+  return nullptr;
+}
+}  // namespace
+
+namespace {
+TouchTarget targetOf(const ObjectPtr& o) { return TouchTarget{o, o->touchHandlers()}; }
+}  // namespace
+
+void Stage::touchBegan(float x, float y, int touchId) {
+  if (active(touchId)) touchCancelled(touchId);
+  touches_.push_back(ActiveTouch{touchId, x, y, {}, {}, false});
+  TouchEvent ev;
+  ev.phase = TouchPhase::Began;
+  ev.x = ev.xStart = x;
+  ev.y = ev.yStart = y;
+  ev.touchId = touchId;
+  ObjectPtr taker = propagate(*root_, ev);
+  if (ActiveTouch* t = active(touchId)) {
+    // A handler may have set the focus itself (a button); otherwise the one that answered true.
+    if (t->owner.expired() && taker) t->owner = taker;
+    if (taker) t->tapCandidate = taker;
+  }
+}
+
+void Stage::touchMoved(float x, float y, int touchId) {
+  ActiveTouch* t = active(touchId);
+  if (!t) return;
+  TouchEvent ev;
+  ev.phase = TouchPhase::Moved;
+  ev.x = x;
+  ev.y = y;
+  ev.xStart = t->xStart;
+  ev.yStart = t->yStart;
+  ev.touchId = touchId;
+  ObjectPtr owner = t->owner.lock();
+  if (owner && owner->removed()) {
+    t->owner.reset();
+    owner.reset();
+  }
+  if (!owner) {
+    propagate(*root_, ev);
+    return;
+  }
+  // A scroll view around the owner takes the touch over once it has moved far enough vertically.
+  // A locked view does not scroll, so one further out may take the touch instead.
+  const bool ownerScrolls = isScroller(*owner) && !static_cast<ScrollView&>(*owner).isLocked();
+  if (!ownerScrolls) {
+    for (Group* g = owner->parent(); g; g = g->parent()) {
+      if (!isScroller(*g)) continue;
+      auto* sv = static_cast<ScrollView*>(g);
+      if (!sv->wantsTakeOver(y - t->yStart)) continue;
+      takeOver(sv, touchId);
+      ActiveTouch* again = active(touchId);
+      owner = again ? again->owner.lock() : nullptr;
+      if (!owner) return;
+      break;
+    }
+  }
+  runTouch(targetOf(owner), ev);
+}
+
+void Stage::takeOver(DisplayObject* newOwner, int touchId) {
+  ActiveTouch* t = active(touchId);
+  if (!t || !newOwner || newOwner->removed()) return;
+  ObjectPtr next = newOwner->shared_from_this();
+  ObjectPtr old = t->owner.lock();
+  t->taken = true;
+  t->owner = next;
+  const float xs = t->xStart, ys = t->yStart;
+  if (old && old != next && !old->removed()) {
+    TouchEvent c;
+    c.phase = TouchPhase::Cancelled;
+    c.x = c.xStart = xs;
+    c.y = c.yStart = ys;
+    c.touchId = touchId;
+    runTouch(targetOf(old), c);
+  }
+  // The new owner sees the touch from where it began; the caller's moves follow.
+  TouchEvent b;
+  b.phase = TouchPhase::Began;
+  b.x = b.xStart = xs;
+  b.y = b.yStart = ys;
+  b.touchId = touchId;
+  runTouch(targetOf(next), b);
+  if (ActiveTouch* again = active(touchId)) again->owner = next;
+}
+
+void Stage::touchEnded(float x, float y, int touchId) {
+  ActiveTouch* t = active(touchId);
+  if (!t) return;
+  const ActiveTouch touch = *t;
+  touches_.erase(touches_.begin() + (t - touches_.data()));
+  TouchEvent ev;
+  ev.phase = TouchPhase::Ended;
+  ev.x = x;
+  ev.y = y;
+  ev.xStart = touch.xStart;
+  ev.yStart = touch.yStart;
+  ev.touchId = touchId;
+  ObjectPtr owner = touch.owner.lock();
+  if (owner && owner->removed()) owner.reset();
+  if (owner) {
+    runTouch(targetOf(owner), ev);
+  } else if (touch.owner.expired()) {
+    propagate(*root_, ev);
+  }
+  if (touch.taken || dist(touch.xStart, touch.yStart, x, y) > kTapSlop) return;
+
+  if (globalTap_) {
+    auto fn = globalTap_;
+    if (Engine::exists()) {
+      Engine::current().runtime().guard([&] { fn(x, y); });
+    } else {
+      fn(x, y);
+    }
+  }
+  // The tap goes topmost first to tap listeners at the release point, down to (and including)
+  // the object that took the touch: what lies under it was covered.
+  ObjectPtr candidate = touch.tapCandidate.lock();
+  struct TapTarget {
+    TapTarget(ObjectPtr o, std::vector<TapHandler> h)
+        : obj(std::move(o)), handlers(std::move(h)), ancestors(chainOf(obj)) {}
+    ObjectPtr obj;
+    std::vector<TapHandler> handlers;
+    std::vector<ObjectPtr> ancestors;
+  };
+  std::vector<TapTarget> targets;
+  for (auto& o : hitList(*root_, x, y)) {
+    if (o->hasTapListeners()) {
+      targets.push_back(TapTarget{o, o->tapHandlers()});
+    }
+    if (candidate && o == candidate) break;
+  }
+  TapEvent tap;
+  tap.x = x;
+  tap.y = y;
+  for (auto& tt : targets) {
+    if (tt.obj->removed()) continue;
+    tap.target = tt.obj.get();
+    bool stop = false;
+    for (auto& h : tt.handlers) {
+      if (Engine::exists()) {
+        Engine::current().runtime().guard([&] { stop = h(tap); });
+      } else {
+        stop = h(tap);
+      }
+      if (stop || tt.obj->removed()) break;
+    }
+    if (stop) return;
+  }
+}
+
+void Stage::touchCancelled(int touchId) {
+  ActiveTouch* t = active(touchId);
+  if (!t) return;
+  const ActiveTouch touch = *t;
+  touches_.erase(touches_.begin() + (t - touches_.data()));
+  ObjectPtr owner = touch.owner.lock();
+  if (!owner || owner->removed()) return;
+  TouchEvent ev;
+  ev.phase = TouchPhase::Cancelled;
+  ev.x = ev.xStart = touch.xStart;
+  ev.y = ev.yStart = touch.yStart;
+  ev.touchId = touchId;
+  runTouch(targetOf(owner), ev);
+}
+
+void Stage::tap(float x, float y) {
+  touchBegan(x, y);
+  touchEnded(x, y);
+}
+
+void Stage::setFocus(DisplayObject* obj, int touchId) {
+  ActiveTouch* t = active(touchId);
+  if (!t) return;
+  if (!obj || obj->removed()) {
+    t->owner.reset();
+    return;
+  }
+  t->owner = obj->weak_from_this();
+}
+
+DisplayObject* Stage::focus(int touchId) const {
+  for (auto& t : touches_)
+    if (t.id == touchId) return t.owner.lock().get();
+  return nullptr;
+}
+
+void Stage::setKeyboardFocus(TextField* field) {
+  TextField* old = keyboardFocus();
+  if (field && field->removed()) field = nullptr;
+  if (old == field) return;
+  if (field) {
+    keyboardFocus_ = std::static_pointer_cast<DisplayObject>(field->shared_from_this());
+  } else {
+    keyboardFocus_.reset();
+  }
+  if (old) {
+    TextInputEvent ev;
+    ev.phase = TextInputEvent::Phase::Ended;
+    ev.text = old->text();
+    old->deliver(ev);
+  }
+  if (field) {
+    TextInputEvent ev;
+    ev.phase = TextInputEvent::Phase::Began;
+    ev.text = field->text();
+    field->deliver(ev);
+  }
+}
+
+void Stage::dropKeyboardFocus(const TextField* field) {
+  auto p = keyboardFocus_.lock();
+  if (!p || p.get() == field) keyboardFocus_.reset();
+}
+
+TextField* Stage::keyboardFocus() const {
+  auto p = keyboardFocus_.lock();
+  if (!p || p->removed()) return nullptr;
+  return static_cast<TextField*>(p.get());
+}
+
+}  // namespace engine

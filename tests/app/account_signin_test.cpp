@@ -1,0 +1,442 @@
+// The log-in screen and the sign-in chain on the whole app: taps through the dispatcher, the test
+// answering every request.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/credit_import.hpp"
+#include "account/login.hpp"
+#include "account/random_password.hpp"
+#include "account/sign_in.hpp"
+#include "engine/engine.hpp"
+#include "engine/network.hpp"
+#include "engine/query.hpp"
+#include "shell/navegacion.hpp"
+#include "tests/app/shell_fixture.hpp"
+
+namespace {
+
+using nlohmann::json;
+using velmora::login;
+
+const char* kPerson =
+    R"({"I_Codigo":"4455","C_Identificacion":"1020304050","I_Tipo_Iden":"1","C_Nombres":"Ana María",)"
+    R"("C_Apellidos":"O'Neil -- Ruiz","C_Estado_Act":"A","C_Codigo_Asoc":"A-77","C_E_Mail":{},"C_Sexo":"F",)"
+    R"("C_Telefono":"3001234567","C_Direccion":"Calle 1 # 2-3","I_Ciudad_Res":"11001"})";
+
+std::string userRow(const std::string& primerIngreso, const std::string& pass = "STORED-OLD") {
+  return R"(["4455","1020304050","1","Ana María","O'Neil -- Ruiz",")" + pass + R"(",")" + primerIngreso +
+         R"(","1","A-77","2026-12-20","x"])";
+}
+
+std::string debtorReply(int n) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><WS_CONSULTAR_DEUDORResponse>";
+  std::string js = "{\"WS_CONSULTAR_DEUDORResult\":{\"desembolsoDTO\":";
+  if (n > 1) js += "[";
+  for (int i = 0; i < n; ++i) {
+    xml += "<desembolsoDTO><I_Num_Radic>" + std::to_string(900 + i) + "</I_Num_Radic></desembolsoDTO>";
+    if (i) js += ",";
+    js += R"({"I_Num_Radic":")" + std::to_string(900 + i) +
+          R"(","I_Cod_Cliente":"4455","D_Monto_Apro":"5000000","D_Saldo_Cap":"1200000","D_Cuota":"250000",)"
+          R"("F_F_Prox_Pago":"2027-02-05","F_F_Ult_Pago":{},"D_Plazo":"24","C_Estado":"1","C_Nombre":"Libre inversión"})";
+  }
+  if (n > 1) js += "]";
+  return xml + "</WS_CONSULTAR_DEUDORResponse>" + js + "}}";
+}
+
+std::string cosignerReply() {
+  return "<R><desembolsoDTO><I_Num_Radic>77</I_Num_Radic></desembolsoDTO></R>"
+         R"({"WS_CONSULTAR_CODEUDORResult":{"desembolsoDTO":{"I_Num_Radic":"77","I_Cod_Cliente":"9911",)"
+         R"("D_Monto_Apro":"100","D_Saldo_Cap":"50","D_Cuota":"10","F_F_Prox_Pago":"2027-03-01",)"
+         R"("F_F_Ult_Pago":"2027-01-01","D_Plazo":"12","C_Estado":"1","C_Nombre":"Vehículo"}}})";
+}
+
+// The app on its log-in screen, past the version gate.
+class SignInTest : public ::testing::Test, public shelltest::ShellFixture {
+ protected:
+  void SetUp() override {
+    start();
+    answerVersion(shelltest::kAllowed);
+    frames(91);
+    ASSERT_EQ(screen(), "login");
+  }
+
+  velmora::FileSqlite& store() { return *app->fileSqlite; }
+  bool busy() { return eng->ui().activityIndicator(); }
+  std::string lastBody(const std::string& script) {
+    auto all = h.requestsTo(script);
+    return all.empty() ? std::string() : engine::formDecode(all.back().body);
+  }
+
+  void chooseType(const std::string& name = "Cédula de Ciudadanía") {
+    ASSERT_TRUE(h.tapText("Tipo de Documento"));
+    h.waitMs(400);
+    ASSERT_TRUE(h.tapText(name));
+    h.waitMs(400);
+  }
+  void typeNumber(const std::string& number) {
+    ASSERT_TRUE(h.tapImage("TextField.png"));
+    ASSERT_TRUE(h.type(number));
+    h.key("enter");
+    eng->stage().setKeyboardFocus(nullptr);
+    h.settle();
+  }
+  void send() {
+    ASSERT_TRUE(h.tapImage("enviar.png"));
+    h.waitMs(100);
+  }
+  void fillAndSend(const std::string& number = "1020304050") {
+    chooseType();
+    typeNumber(number);
+    send();
+  }
+  // Person, role and app-user record answered; the stored-form request left pending.
+  void upToStoredForm(const std::string& row) {
+    fillAndSend();
+    ASSERT_TRUE(h.respond("Personas.php", kPerson));
+    ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+    ASSERT_TRUE(h.respond("consulta.php", row));
+  }
+  std::string generatedPassword() {
+    std::string body = lastBody("password_encrip.php");
+    return body.substr(body.find("Dato1=") + 6);
+  }
+};
+
+TEST_F(SignInTest, EmptyNumberAsksForEveryFieldAndStillClearsTheCredits) {
+  store().Insertar_Valores_Creditos("1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "old");
+  chooseType();
+  send();
+  EXPECT_TRUE(shows("Por favor completa todos los"));
+  EXPECT_EQ(requestsTo("Personas.php"), 0u);
+  EXPECT_EQ(store().Ver_Datos_Creditos(), json::array());
+  EXPECT_FALSE(busy());
+  // The dialog's button gives the form back, with what was chosen still there.
+  ASSERT_TRUE(h.tapImage("aceptar.png"));
+  h.waitMs(100);
+  EXPECT_FALSE(shows("Por favor completa todos los"));
+  typeNumber("55");
+  send();
+  EXPECT_EQ(requestsTo("Personas.php"), 1u);
+}
+
+TEST_F(SignInTest, NoTypeChosenAsksForEveryField) {
+  typeNumber("1020304050");
+  send();
+  EXPECT_TRUE(shows("Por favor completa todos los"));
+  EXPECT_EQ(requestsTo("Personas.php"), 0u);
+}
+
+TEST_F(SignInTest, NoConnectionAtTheTapGivesTheFormBack) {
+  probe().up = false;
+  fillAndSend();
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_EQ(requestsTo("Personas.php"), 0u);
+  probe().up = true;
+  ASSERT_TRUE(h.tapImage("aceptar.png"));
+  h.waitMs(100);
+  send();
+  EXPECT_EQ(requestsTo("Personas.php"), 1u);
+  EXPECT_EQ(lastBody("Personas.php"), "&id=1020304050&tipo_id=1");
+}
+
+TEST_F(SignInTest, SendWhileTheKeyboardIsUpClosesItAndSignsIn) {
+  chooseType();
+  ASSERT_TRUE(h.tapImage("TextField.png"));
+  ASSERT_TRUE(h.type("1020304050"));
+  send();
+  EXPECT_EQ(eng->stage().keyboardFocus(), nullptr);
+  EXPECT_EQ(lastBody("Personas.php"), "&id=1020304050&tipo_id=1");
+}
+
+TEST_F(SignInTest, ASecondTapWhileSigningInStartsNothing) {
+  chooseType();
+  typeNumber("1020304050");
+  ASSERT_TRUE(h.tapImage("enviar.png"));
+  ASSERT_TRUE(h.tapImage("enviar.png"));
+  h.waitMs(200);
+  h.tapAt(login::kSendX, login::kSendY);
+  h.waitMs(200);
+  EXPECT_EQ(requestsTo("Personas.php"), 1u);
+}
+
+TEST_F(SignInTest, ReturningMemberReachesThePasswordScreenWithTheirRecords) {
+  upToStoredForm(userRow("1"));
+  EXPECT_EQ(lastBody("consultarRol.php"), "&Dato1=4455");
+  EXPECT_EQ(lastBody("consulta.php"), "&Dato0=1&Dato1=4455");
+  // The credit import is already on its way beside the stored-form request.
+  EXPECT_EQ(requestsTo("Deudores.php"), 1u);
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-NEW"));
+  EXPECT_FALSE(app->login->onDisplay());
+  json profile = store().Ver_Datos_Login();
+  ASSERT_EQ(profile.size(), 1u);
+  EXPECT_EQ(profile[0].at("PASSWORD"), "STORED-OLD");
+  EXPECT_EQ(profile[0].at("CODIGO"), 4455);
+  EXPECT_EQ(profile[0].at("APELLIDOS"), "O'Neil -- Ruiz");
+  EXPECT_EQ(profile[0].at("MAIL"), "");
+  EXPECT_EQ(profile[0].at("TIPO_USUARIO"), "1");
+  json interna = store().Ver_Datos_Interno();
+  ASSERT_EQ(interna.size(), 1u);
+  EXPECT_EQ(interna[0].at("RECORDAR_DATOS"), 0);
+  EXPECT_EQ(interna[0].at("ULTIMO_INGRESO"), "2026-12-20");
+  EXPECT_EQ(interna[0].at("IDENTIFICACION"), "1020304050");
+  EXPECT_EQ(interna[0].at("CODIGO_TARVIX"), "4455");
+  // No backend password was touched for a returning member.
+  EXPECT_EQ(requestsTo("actualizar.php"), 0u);
+}
+
+TEST_F(SignInTest, CreditImportFillsTheListInOrderAndEndsTheBusyIndicator) {
+  upToStoredForm(userRow("1"));
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-NEW"));
+  ASSERT_TRUE(h.respond("Deudores.php", debtorReply(2)));
+  ASSERT_TRUE(h.respond("Codeudores.php", cosignerReply()));
+  EXPECT_EQ(lastBody("Estado_cuenta.php"), "&id=1020304050&tipo_id=1&producto=2");
+  ASSERT_TRUE(h.respond("Estado_cuenta.php", ""));
+  EXPECT_EQ(lastBody("QorCreditos.php"), "&IdEstudiante=A-77");
+  eng->ui().setActivityIndicator(true);
+  ASSERT_TRUE(h.respond("QorCreditos.php",
+                        R"({"flag":true,"qor":{"I_Num_Radic":"5","I_Cod_Cliente":"8","D_Monto_Apro":1000,)"
+                        R"("c_codeudor":2,"nombre":"Crédito educativo"}})"));
+  EXPECT_FALSE(busy());
+  json credits = store().Ver_Datos_Creditos();
+  ASSERT_EQ(credits.size(), 4u);
+  EXPECT_EQ(credits[0].at("CODEUDOR"), 0);
+  EXPECT_EQ(credits[1].at("CODEUDOR"), 0);
+  EXPECT_EQ(credits[0].at("CODIGO"), "4455");
+  EXPECT_EQ(credits[0].at("F_U_PAGO"), "");
+  EXPECT_EQ(credits[2].at("CODEUDOR"), 1);
+  EXPECT_EQ(credits[2].at("CODIGO"), "9911");
+  EXPECT_EQ(credits[3].at("CODEUDOR"), 2);
+  EXPECT_EQ(credits[3].at("MONTO"), 1000);
+  EXPECT_EQ(credits[3].at("NOMBRE"), "Crédito educativo");
+  EXPECT_EQ(store().Ver_Datos_Aportes(), (json{{"ESTADO", "true"}}));
+}
+
+// The contributions flag follows the own-credit and contribution reply lengths.
+struct FlagCase {
+  std::size_t debtorBytes, statementBytes;
+  const char* flag;
+};
+class ContributionsFlag : public SignInTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(ContributionsFlag, FromReplyLengths) {
+  upToStoredForm(userRow("1"));
+  ASSERT_TRUE(h.respond("Deudores.php", std::string(GetParam().debtorBytes, 'x')));
+  ASSERT_TRUE(h.respond("Codeudores.php", ""));
+  ASSERT_TRUE(h.respond("Estado_cuenta.php", std::string(GetParam().statementBytes, 'y')));
+  ASSERT_TRUE(h.respond("QorCreditos.php", R"({"flag":false,"qor":{}})"));
+  EXPECT_EQ(store().Ver_Datos_Creditos(), json::array());
+  EXPECT_EQ(store().Ver_Datos_Aportes().value("ESTADO", ""), GetParam().flag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ContributionsFlag,
+                         ::testing::Values(FlagCase{159, 150, "true"}, FlagCase{159, 149, "false"},
+                                           FlagCase{160, 0, "true"}, FlagCase{0, 0, "false"}));
+
+TEST_F(SignInTest, NotAMemberByStatusNeverAsksTheRole) {
+  fillAndSend();
+  std::string person = kPerson;
+  person.replace(person.find(R"("C_Estado_Act":"A")"), 18, R"("C_Estado_Act":"R")");
+  ASSERT_TRUE(h.respond("Personas.php", person));
+  EXPECT_TRUE(shows("Si no puedes ingresar a nuestra APP,"));
+  EXPECT_EQ(requestsTo("consultarRol.php"), 0u);
+  EXPECT_FALSE(busy());
+}
+
+TEST_F(SignInTest, RoleOtherThanTrueIsNotAMember) {
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "false"));
+  EXPECT_TRUE(shows("Si no puedes ingresar a nuestra APP,"));
+  EXPECT_EQ(requestsTo("consulta.php"), 0u);
+}
+
+TEST_F(SignInTest, RoleCheckNetworkErrorRebuildsTheScreen) {
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.fail("consultarRol.php"));
+  EXPECT_TRUE(app->login->onDisplay());
+  EXPECT_TRUE(shows("# De Documento"));
+  EXPECT_FALSE(busy());
+  send();
+  EXPECT_EQ(requestsTo("Personas.php"), 1u);  // the number typed is gone with the old screen
+}
+
+TEST_F(SignInTest, NewPersonIsRegisteredThenFoundOnTheFirstLogInRoad) {
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(h.respond("consulta.php", "[]"));
+  const std::string first = generatedPassword();
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-FIRST"));
+  EXPECT_EQ(lastBody("insert_delete.php"),
+            "&Dato0=1&Dato1=4455&Dato2=1020304050&Dato3=1&Dato4=Ana María&Dato5=O'Neil -- Ruiz&Dato6=STORED-FIRST"
+            "&Dato7=0&Dato8=1&Dato9=A-77&Dato10=1990-01-01");
+  EXPECT_TRUE(busy());
+  h.waitMs(2900);
+  EXPECT_EQ(requestsTo("consulta.php"), 1u);
+  h.waitMs(200);
+  ASSERT_EQ(requestsTo("consulta.php"), 2u);
+  ASSERT_TRUE(h.respond("consulta.php", userRow("0", "STORED-FIRST")));
+  const std::string second = generatedPassword();
+  EXPECT_NE(first, second);
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-SECOND"));
+  EXPECT_EQ(lastBody("actualizar.php"), "&Dato0=1&Dato1=4455&Dato2=STORED-SECOND");
+  EXPECT_TRUE(store().Ver_Datos_Login().empty());  // not before the backend took it
+  ASSERT_TRUE(h.respond("actualizar.php", "1"));
+  EXPECT_TRUE(shows("Continua con el proceso de"));
+  json profile = store().Ver_Datos_Login();
+  ASSERT_EQ(profile.size(), 1u);
+  EXPECT_EQ(profile[0].at("PASSWORD"), "STORED-SECOND");
+  EXPECT_EQ(store().Ver_Datos_Interno()[0].at("ULTIMO_INGRESO"), "1990-01-01");
+}
+
+TEST_F(SignInTest, FailedStoredFormNeverBecomesAPassword) {
+  store().Insertar_Valores_Login("1", "2", "1", "Prev", "Ious", "PREV-STORED", "1", "", "", "", "", "", "");
+  upToStoredForm(userRow("0"));
+  ASSERT_TRUE(h.fail("password_encrip.php"));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_EQ(requestsTo("actualizar.php"), 0u);
+  EXPECT_EQ(store().Ver_Datos_Login()[0].at("PASSWORD"), "PREV-STORED");
+  // An empty stored form is as good as none.
+  ASSERT_TRUE(h.tapImage("aceptar.png"));
+  h.waitMs(100);
+  send();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(h.respond("consulta.php", userRow("0")));
+  ASSERT_TRUE(h.respond("password_encrip.php", ""));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_EQ(requestsTo("actualizar.php"), 0u);
+}
+
+TEST_F(SignInTest, FirstLogInPasswordNotDeliveredKeepsThePreviousProfile) {
+  store().Insertar_Valores_Login("1", "2", "1", "Prev", "Ious", "PREV-STORED", "1", "", "", "", "", "", "");
+  upToStoredForm(userRow("0"));
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-NEW"));
+  ASSERT_TRUE(h.fail("actualizar.php"));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_FALSE(shows("Continua con el proceso de"));
+  EXPECT_EQ(store().Ver_Datos_Login()[0].at("PASSWORD"), "PREV-STORED");
+}
+
+TEST_F(SignInTest, PersonLookupNetworkErrorIsNotANonMember) {
+  fillAndSend();
+  ASSERT_TRUE(h.fail("Personas.php"));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_FALSE(shows("Si no puedes ingresar"));
+}
+
+TEST_F(SignInTest, AppUserQueryNetworkErrorRegistersNobody) {
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(h.fail("consulta.php"));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_EQ(requestsTo("password_encrip.php"), 0u);
+  EXPECT_EQ(requestsTo("insert_delete.php"), 0u);
+}
+
+// Replies of the person lookup that are no person record: the member is told, nothing is kept.
+class HostilePerson : public SignInTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HostilePerson, EndsInANoticeWithTheStoreIntact) {
+  store().Insertar_Valores_Interna("7", "99", "2", "1", "2026-01-01", "7");
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", GetParam()));
+  EXPECT_TRUE(shows("Si no puedes ingresar a nuestra APP,") || shows("No cuentas con una conexión"));
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(store().Ver_Datos_Interno()[0].at("CODIGO"), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, HostilePerson,
+                         ::testing::Values("[]", "12", "{\"I_Codigo\":{}}", "{\"I_Codigo\":", "<html>500</html>",
+                                           std::string("{\"I_Codigo\":\"\xff\xfe\"}"),
+                                           std::string(5 * 1024 * 1024, '{')));
+
+// App-user replies that are no app-user row never reach the store.
+class HostileUser : public SignInTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HostileUser, NeverWritesAProfile) {
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(h.respond("consulta.php", GetParam()));
+  if (h.requestsTo("password_encrip.php").size() == 1) {
+    ASSERT_TRUE(h.respond("password_encrip.php", "S"));
+  }
+  EXPECT_TRUE(store().Ver_Datos_Login().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, HostileUser,
+                         ::testing::Values("<html>Internal Server Error</html>", std::string(5 * 1024 * 1024, 'z'),
+                                           "{\"CODIGO\":5,\"ID\":[1]}"));
+
+TEST_F(SignInTest, RememberedMemberIsPrefilledOnTheNextStart) {
+  store().Insertar_Valores_Interna("4455", "1020304050", "3", "1", "2026-12-20", "4455");
+  app->login->main();
+  EXPECT_TRUE(shows("1020304050"));
+  EXPECT_TRUE(shows("Tarjeta de Identidad"));
+  send();
+  EXPECT_EQ(lastBody("Personas.php"), "&id=1020304050&tipo_id=3");
+}
+
+TEST_F(SignInTest, UnrememberedMemberSeesAnEmptyForm) {
+  store().Insertar_Valores_Interna("4455", "1020304050", "3", "0", "2026-12-20", "4455");
+  app->login->main();
+  EXPECT_TRUE(shows("# De Documento"));
+  EXPECT_TRUE(shows("Tipo de Documento"));
+  EXPECT_FALSE(shows("1020304050"));
+}
+
+TEST_F(SignInTest, PickerListHidesTheFieldAndTheBox) {
+  ASSERT_TRUE(h.tapText("Tipo de Documento"));
+  h.waitMs(400);
+  EXPECT_FALSE(shows("# De Documento"));
+  EXPECT_FALSE(shows("Recordar mis datos"));
+  ASSERT_TRUE(h.tapText("Pasaporte"));
+  h.waitMs(400);
+  EXPECT_TRUE(shows("# De Documento"));
+  EXPECT_TRUE(shows("Recordar mis datos"));
+}
+
+// ---- the generated password ----
+
+TEST(GeneratedPassword, SixLowerCaseLettersOrDigits) {
+  std::set<std::string> seen;
+  bool letter = false, digit = false;
+  for (int i = 0; i < 200; ++i) {
+    auto p = velmora::generatedPassword();
+    ASSERT_TRUE(p.has_value());
+    ASSERT_EQ(p->size(), 6u);
+    for (char c : *p) {
+      ASSERT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << *p;
+      letter |= c >= 'a';
+      digit |= c <= '9';
+    }
+    seen.insert(*p);
+  }
+  EXPECT_TRUE(letter && digit);
+  EXPECT_GT(seen.size(), 190u);
+}
+
+TEST(GeneratedPassword, BiasedBytesAreDrawnAgainAndAFailingSourceGivesNone) {
+  // 255 is above the largest multiple of 26 and 10 and must be skipped, never folded.
+  std::vector<std::uint8_t> bytes = {0, 255, 1, 1, 5, 0, 25, 1, 255, 9, 0, 0, 1, 0, 0, 2};
+  std::size_t next = 0;
+  auto scripted = [&](std::uint8_t* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (next >= bytes.size()) return false;
+      out[i] = bytes[next++];
+    }
+    return true;
+  };
+  EXPECT_EQ(velmora::generatedPassword(scripted), std::optional<std::string>("b5z9a0"));
+  EXPECT_EQ(velmora::generatedPassword([](std::uint8_t*, std::size_t) { return false; }), std::nullopt);
+}
+
+}  // namespace

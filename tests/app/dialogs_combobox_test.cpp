@@ -1,0 +1,259 @@
+// The drop-down pickers on the real stage, driven by taps through the dispatcher.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App.hpp"
+#include "dialogs/comboBox.hpp"
+#include "engine/engine.hpp"
+#include "engine/query.hpp"
+#include "products/certificados.hpp"
+#include "products/pago_aportes.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/properties.hpp"
+
+namespace {
+
+using nlohmann::json;
+using velmora::App;
+
+// The payment form as far as its pickers see it: which hide/show operations ran, and what the
+// first picker answered when the form was told to show its items again.
+class SpyPagoAportes : public velmora::pago_aportes {
+ public:
+  using velmora::pago_aportes::pago_aportes;
+  void Ocultar() override { calls.push_back("Ocultar"); }
+  void Visible() override {
+    calls.push_back("Visible");
+    seenOnVisible = app.comboBox->returnCombo();
+  }
+  void Ocultar1() override { calls.push_back("Ocultar1"); }
+  void Visible1() override { calls.push_back("Visible1"); }
+  std::vector<std::string> calls;
+  json seenOnVisible;
+};
+
+class SpyCertificados : public velmora::certificados {
+ public:
+  using velmora::certificados::certificados;
+  void Ocultar() override { calls.push_back("Ocultar"); }
+  void Visible() override { calls.push_back("Visible"); }
+  std::vector<std::string> calls;
+};
+
+class PickerFixture : public ::testing::Test {
+ protected:
+  PickerFixture() : engine_(engine::EngineConfig{}), app_(engine_) {
+    auto spy = std::make_unique<SpyPagoAportes>(app_);
+    form_ = spy.get();
+    app_.pago_aportes = std::move(spy);
+    auto cert = std::make_unique<SpyCertificados>(app_);
+    cert_ = cert.get();
+    app_.certificados = std::move(cert);
+  }
+
+  // Opens the payment form and puts a product picker on it.
+  engine::GroupPtr productPicker(const json& items, int position = 0) {
+    app_.properties->Destroy();
+    form_->main();
+    auto g = app_.comboBox->crearComboBox(items, 150, 30, 400, position, 1);
+    form_->group()->insert(g);
+    return g;
+  }
+
+  void tapBox(const engine::GroupPtr& picker) {
+    auto c = engine::centreOf(*picker->child(0));
+    engine_.stage().tap(c.x, c.y);
+  }
+
+  // The texts of the listed rows, top to bottom.
+  std::vector<std::string> listed(const engine::GroupPtr& picker) {
+    std::vector<std::string> out;
+    for (std::size_t i = 2; i < picker->numChildren(); ++i) {
+      if (auto* t = dynamic_cast<engine::Text*>(picker->child(i).get())) out.push_back(t->text());
+    }
+    return out;
+  }
+
+  // Rows take presses once the list has faded in.
+  void tapRow(const engine::GroupPtr& picker, const std::string& text) {
+    engine_.advance(120);
+    for (std::size_t i = 2; i < picker->numChildren(); ++i) {
+      auto* t = dynamic_cast<engine::Text*>(picker->child(i).get());
+      if (t && t->text() == text) {
+        auto c = engine::centreOf(*picker->child(i - 1));
+        engine_.stage().tap(c.x, c.y);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no row " << text;
+  }
+
+  const json items_ = json::array({{{"nombre", "Aportes sociales"}, {"id", 1}},
+                                   {{"nombre", "Ahorro"}, {"id", "A7"}},
+                                   {{"nombre", "Vivienda"}, {"id", 3}}});
+  engine::Engine engine_;
+  App app_;
+  SpyPagoAportes* form_ = nullptr;
+  SpyCertificados* cert_ = nullptr;
+};
+
+TEST_F(PickerFixture, ReturnComboBeforeAndAfterAChoice) {
+  EXPECT_EQ(app_.comboBox->returnCombo(), 0) << "no picker yet in this run";
+  auto picker = productPicker(items_, 2);
+  EXPECT_EQ(app_.comboBox->returnCombo(), 2) << "the preselected position";
+  tapBox(picker);
+  tapRow(picker, "Vivienda");
+  EXPECT_EQ(app_.comboBox->returnCombo(), 3);
+  engine_.advance(320);
+  tapBox(picker);
+  tapRow(picker, "Ahorro");
+  EXPECT_EQ(app_.comboBox->returnCombo(), "A7") << "the id as the caller gave it";
+
+  // The value outlives the screen, until the next picker.
+  app_.properties->Destroy();
+  EXPECT_EQ(app_.comboBox->returnCombo(), "A7");
+  productPicker(items_);
+  EXPECT_EQ(app_.comboBox->returnCombo(), 0);
+}
+
+TEST_F(PickerFixture, ListShowsEveryItemButTheOneOnShow) {
+  auto picker = productPicker(items_);
+  tapBox(picker);
+  EXPECT_EQ(listed(picker), (std::vector<std::string>{"Aportes sociales", "Ahorro", "Vivienda"}));
+  tapRow(picker, "Ahorro");
+  EXPECT_TRUE(listed(picker).empty()) << "rows go at once on closing";
+  engine_.advance(320);
+  tapBox(picker);
+  EXPECT_EQ(listed(picker), (std::vector<std::string>{"Aportes sociales", "Vivienda"}));
+}
+
+TEST_F(PickerFixture, RowsStackBelowTheBoxOverlappingByTwo) {
+  auto picker = productPicker(items_);
+  tapBox(picker);
+  std::vector<float> ys;
+  for (std::size_t i = 2; i < picker->numChildren(); i += 2) ys.push_back(picker->child(i)->y);
+  ASSERT_EQ(ys.size(), 3u);
+  const float h = picker->child(2)->height();
+  EXPECT_FLOAT_EQ(ys[0], 400 + h);
+  EXPECT_FLOAT_EQ(ys[1], ys[0] + h - 2);
+  EXPECT_FLOAT_EQ(ys[2], ys[1] + h - 2);
+}
+
+TEST_F(PickerFixture, SameNameOnShowHidesBothAndEmptyListOpensEmpty) {
+  auto twins = json::array(
+      {{{"nombre", "NIT"}, {"id", 5}}, {{"nombre", "NIT"}, {"id", 6}}, {{"nombre", "C.C"}, {"id", 1}}});
+  auto picker = productPicker(twins, 1);
+  tapBox(picker);
+  EXPECT_EQ(listed(picker), (std::vector<std::string>{"C.C"}));
+
+  auto empty = productPicker(json::array());
+  tapBox(empty);
+  EXPECT_TRUE(app_.comboBox->abierto());
+  EXPECT_EQ(empty->numChildren(), 2u);
+}
+
+TEST_F(PickerFixture, BoxIgnoresTapsForThreeHundredMsAfterEachChange) {
+  auto picker = productPicker(items_);
+  tapBox(picker);
+  ASSERT_TRUE(app_.comboBox->abierto());
+  engine_.advance(250);
+  tapBox(picker);
+  EXPECT_TRUE(app_.comboBox->abierto()) << "too soon to close";
+  engine_.advance(70);
+  tapBox(picker);
+  EXPECT_FALSE(app_.comboBox->abierto());
+  tapBox(picker);
+  EXPECT_FALSE(app_.comboBox->abierto()) << "too soon to open again";
+}
+
+TEST_F(PickerFixture, FadesInOverOneHundredMs) {
+  auto picker = productPicker(items_);
+  tapBox(picker);
+  EXPECT_LT(picker->alpha, 0.2f);
+  engine_.advance(120);
+  EXPECT_FLOAT_EQ(picker->alpha, 1.0f);
+}
+
+TEST_F(PickerFixture, RemoveAndAddCombo) {
+  auto picker = productPicker(items_);
+  app_.comboBox->Remove_Combo();
+  tapBox(picker);
+  EXPECT_FALSE(app_.comboBox->abierto());
+  app_.comboBox->Add_Combo();
+  tapBox(picker);
+  EXPECT_TRUE(app_.comboBox->abierto());
+  engine_.advance(500);
+  EXPECT_TRUE(app_.comboBox->abierto()) << "one tap opens and the list stays open";
+
+  // A covered screen takes no input: rows of a disabled picker do nothing either.
+  app_.comboBox->Remove_Combo();
+  tapRow(picker, "Vivienda");
+  EXPECT_EQ(app_.comboBox->returnCombo(), 0);
+  EXPECT_TRUE(app_.comboBox->abierto());
+}
+
+TEST_F(PickerFixture, HideAndShowOperationsFollowModuleAndScreen) {
+  auto product = productPicker(items_);
+  auto kind = app_.comboBox2->crearComboBox(
+      json::array({{{"nombre", "Valor"}, {"id", 1}}, {{"nombre", "Cuota"}, {"id", 2}}}), 150, 30, 400, 2, 2);
+  form_->group()->insert(kind);
+  EXPECT_EQ(app_.comboBox2->returnCombo(), 2);
+
+  tapBox(product);
+  tapRow(product, "Vivienda");
+  EXPECT_EQ(form_->seenOnVisible, 3) << "the value changes before the form is told to show again";
+  tapBox(kind);
+  engine_.advance(320);
+  tapBox(kind);
+  EXPECT_EQ(form_->calls, (std::vector<std::string>{"Ocultar", "Visible", "Ocultar1", "Visible1"}));
+
+  // The year picker hides the certificates' request button; other screens hide nothing.
+  app_.properties->Destroy();
+  cert_->main();
+  auto year =
+      app_.comboBox3->crearComboBox(json::array({{{"nombre", "2026"}, {"id", 2026}}}), 300, 40, 400, 0, 0);
+  cert_->group()->insert(year);
+  tapBox(year);
+  engine_.advance(320);
+  tapBox(year);
+  EXPECT_EQ(cert_->calls, (std::vector<std::string>{"Ocultar", "Visible"}));
+  form_->calls.clear();
+  auto other = app_.comboBox->crearComboBox(items_, 150, 30, 400, 0, 1);
+  cert_->group()->insert(other);
+  tapBox(other);
+  EXPECT_TRUE(form_->calls.empty());
+  EXPECT_EQ(cert_->calls.size(), 2u);
+}
+
+TEST_F(PickerFixture, LooksFollowVariant) {
+  productPicker(items_);
+  auto doc = app_.comboBox->crearComboBox(items_, 380, 30, 380, 0, 0);
+  auto* label = dynamic_cast<engine::Text*>(doc->child(1).get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Tipo de Documento");
+  EXPECT_FLOAT_EQ(label->fontSize(), 22);
+  EXPECT_FLOAT_EQ(doc->child(0)->x, 384);
+  auto kind = app_.comboBox2->crearComboBox(items_, 150, 30, 400, 0, 2);
+  EXPECT_EQ(dynamic_cast<engine::Text&>(*kind->child(1)).text(), "Pago");
+  EXPECT_FLOAT_EQ(kind->child(0)->x, 484);
+  auto year = app_.comboBox3->crearComboBox(items_, 300, 40, 400, 0, 0);
+  EXPECT_EQ(dynamic_cast<engine::Text&>(*year->child(1)).text(), "Selecciona un año");
+  EXPECT_FLOAT_EQ(dynamic_cast<engine::Text&>(*year->child(1)).fontSize(), 32);
+}
+
+TEST_F(PickerFixture, BoxOfAReplacedPickerDrivesNothing) {
+  // The credit form builds its picker empty and again once the credits arrive; the first box may
+  // still lie on the form.
+  auto first = productPicker(json::array());
+  auto second = app_.comboBox->crearComboBox(items_, 150, 30, 600, 0, 1);
+  form_->group()->insert(second);
+  tapBox(first);
+  EXPECT_FALSE(app_.comboBox->abierto());
+  tapBox(second);
+  EXPECT_TRUE(app_.comboBox->abierto());
+}
+
+}  // namespace

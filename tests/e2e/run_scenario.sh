@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Runs one scenario: the real velmora, headless, against a fresh velmora-backend on loopback.
+#
+#   run_scenario.sh VELMORA BACKEND SCENARIO OUTDIR
+#
+# A scenario may start with header lines that adjust the run:
+#   # app-settings: {JSON}       merged over the app settings written below
+#   # backend-settings: {JSON}   given to the backend as its --settings file
+# Fails when velmora exits non-zero, or when any request the backend logged has a "deviation"
+# (the app sent something other than what the backend expects of it).
+set -euo pipefail
+
+if [[ $# -ne 4 ]]; then
+  echo "usage: $0 VELMORA BACKEND SCENARIO OUTDIR" >&2
+  exit 2
+fi
+velmora=$1
+backend=$2
+scenario=$3
+out=$4
+
+log() { printf 'e2e: %s\n' "$*" >&2; }
+
+rm -rf "$out"
+mkdir -p "$out/data" "$out/docs" "$out/shots"
+
+# Header directives (only the comment block at the top counts).
+header_value() {
+  awk -v key="$1" '
+    /^#/ { line = $0; sub(/^#[ \t]*/, "", line)
+           if (index(line, key ":") == 1) { sub(key ":[ \t]*", "", line); print line; exit } next }
+    /^[ \t]*$/ { next }
+    { exit }' "$scenario"
+}
+app_settings=$(header_value app-settings)
+backend_settings=$(header_value backend-settings)
+
+backend_args=(--port 0 --data "$out/data" --reset)
+if [[ -n "$backend_settings" ]]; then
+  printf '%s\n' "$backend_settings" >"$out/backend-settings.json"
+  backend_args+=(--settings "$out/backend-settings.json")
+fi
+
+"$backend" "${backend_args[@]}" >"$out/backend.out" 2>"$out/backend.err" &
+backend_pid=$!
+stop_backend() {
+  if [[ -n "${backend_pid:-}" ]] && kill -0 "$backend_pid" 2>/dev/null; then
+    kill -TERM "$backend_pid" 2>/dev/null || true
+    wait "$backend_pid" 2>/dev/null || true
+  fi
+  backend_pid=
+}
+trap stop_backend EXIT
+
+# Wait for "listening on 127.0.0.1:PORT".
+port=
+for _ in $(seq 1 200); do
+  if line=$(grep -m1 -E '^listening on 127\.0\.0\.1:[0-9]+$' "$out/backend.out" 2>/dev/null); then
+    port=${line##*:}
+    break
+  fi
+  if ! kill -0 "$backend_pid" 2>/dev/null; then
+    log "the backend exited before listening:"
+    cat "$out/backend.err" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [[ -z "$port" ]]; then
+  log "the backend did not report its port within 10 s"
+  exit 1
+fi
+
+# Every address the app uses points at the backend.
+python3 "$(dirname "$0")/app_settings.py" "$port" "$out/settings.json" "$app_settings"
+
+status=0
+"$velmora" --headless --settings "$out/settings.json" --documents "$out/docs" --script "$scenario" \
+  --shots "$out/shots" >"$out/velmora.out" 2>"$out/velmora.err" || status=$?
+stop_backend
+
+if [[ $status -ne 0 ]]; then
+  log "velmora exited with status $status; its last lines:"
+  grep -v '^pushwoosh: version check failed' "$out/velmora.err" | tail -20 >&2 || true
+fi
+
+# Any request the backend did not expect fails the run.
+if [[ -f "$out/data/requests.jsonl" ]]; then
+  if ! python3 - "$out/data/requests.jsonl" <<'EOF'
+import json, sys
+bad = 0
+with open(sys.argv[1]) as f:
+    for n, line in enumerate(f, 1):
+        line = line.strip()
+        if not line:
+            continue
+        try:
+            rec = json.loads(line)
+        except ValueError:
+            print(f"e2e: requests.jsonl line {n} is not JSON", file=sys.stderr)
+            bad += 1
+            continue
+        if "deviation" in rec:
+            print(f"e2e: request {n} {rec.get('method', '')} {rec.get('path', '')}: {rec['deviation']}",
+                  file=sys.stderr)
+            bad += 1
+sys.exit(1 if bad else 0)
+EOF
+  then
+    [[ $status -ne 0 ]] || status=1
+  fi
+fi
+
+if [[ $status -eq 0 ]]; then
+  log "passed: $(basename "$scenario") (shots in $out/shots)"
+fi
+exit "$status"

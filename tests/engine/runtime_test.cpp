@@ -1,0 +1,241 @@
+#include "engine/runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_fixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+class RuntimeTest : public enginetest::EngineFixture {};
+
+TEST(VirtualClockTest, FrameNIsAtNTimesASixtiethOfASecond) {
+  VirtualClock c;
+  c.advanceFrames(6);
+  EXPECT_DOUBLE_EQ(c.now(), 100.0);
+  c.advanceFrames(54);
+  EXPECT_DOUBLE_EQ(c.now(), 1000.0);
+  EXPECT_DOUBLE_EQ(c.epochSeconds(), 1798761600.0 + 1.0);
+}
+
+TEST_F(RuntimeTest, TimersFireByDueTimeThenCreationOrder) {
+  std::vector<std::string> order;
+  rt().after(50, [&] { order.push_back("b50"); });
+  rt().after(20, [&] { order.push_back("a20"); });
+  rt().after(50, [&] { order.push_back("c50"); });
+  rt().after(0, [&] { order.push_back("z0"); });
+  advance(100);
+  EXPECT_EQ(order, (std::vector<std::string>{"z0", "a20", "b50", "c50"}));
+  EXPECT_EQ(rt().pendingTimers(), 0u);
+}
+
+TEST_F(RuntimeTest, TimerFiresOnTheFrameThatReachesItsDueTime) {
+  int fired = 0;
+  rt().after(100, [&] { ++fired; });
+  frames(5);  // 83.3 ms
+  EXPECT_EQ(fired, 0);
+  frames(1);  // 100 ms
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RuntimeTest, RepeatingTimerRunsItsIterationsAndStops) {
+  int fired = 0;
+  rt().after(
+      100, [&] { ++fired; }, 3);
+  advance(1000);
+  EXPECT_EQ(fired, 3);
+  EXPECT_EQ(rt().pendingTimers(), 0u);
+}
+
+TEST_F(RuntimeTest, CancelFromInsideTheHandlerStopsARepeatingTimer) {
+  int fired = 0;
+  TimerId id;
+  id = rt().after(
+      10,
+      [&] {
+        if (++fired == 2) rt().cancel(id);
+      },
+      0);
+  advance(500);
+  EXPECT_EQ(fired, 2);
+  EXPECT_FALSE(rt().isPending(id));
+}
+
+TEST_F(RuntimeTest, AHandlerCancellingALaterTimerDueInTheSameStepPreventsIt) {
+  bool second = false;
+  TimerId later = rt().after(20, [&] { second = true; });
+  rt().after(10, [&] { rt().cancel(later); });
+  advance(50);
+  EXPECT_FALSE(second);
+}
+
+TEST_F(RuntimeTest, ZeroDelayRearmFiresOncePerStepInsteadOfSpinning) {
+  int fired = 0;
+  std::function<void()> again = [&] {
+    ++fired;
+    rt().after(0, again);
+  };
+  rt().after(0, again);
+  frames(3);
+  EXPECT_EQ(fired, 3);
+}
+
+TEST_F(RuntimeTest, EventsAreDeliveredInArrivalOrderIncludingOnesPostedByAHandler) {
+  std::vector<int> got;
+  rt().post([&] {
+    got.push_back(1);
+    rt().post([&] { got.push_back(3); });
+  });
+  rt().post([&] { got.push_back(2); });
+  e().step();
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(RuntimeTest, EscapingErrorsGoToTheUnhandledErrorListenerAndTheLoopGoesOn) {
+  std::vector<std::string> errors;
+  rt().setUnhandledErrorListener([&](const std::string& m) {
+    errors.push_back(m);
+    return true;
+  });
+  bool after = false;
+  rt().post([] { throw std::runtime_error("boom"); });
+  rt().after(10, [] { throw 42; });
+  rt().after(20, [&] { after = true; });
+  advance(50);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "boom");
+  EXPECT_FALSE(errors[1].empty());
+  EXPECT_TRUE(after);
+  EXPECT_FALSE(logged("boom"));
+}
+
+TEST_F(RuntimeTest, WithoutAListenerAnEscapingErrorIsLogged) {
+  rt().guard([] { throw std::logic_error("nobody listens"); });
+  EXPECT_TRUE(logged("nobody listens"));
+}
+
+TEST_F(RuntimeTest, KeyListenerThatConsumesStopsTheOthers) {
+  std::vector<std::string> seen;
+  rt().addKeyListener([&](const KeyEvent& k) {
+    seen.push_back("first " + k.keyName + " " + k.phase);
+    return k.keyName == "back";
+  });
+  auto second = rt().addKeyListener([&](const KeyEvent&) {
+    seen.push_back("second");
+    return false;
+  });
+  EXPECT_TRUE(rt().dispatchKey({"back", "down"}));
+  EXPECT_FALSE(rt().dispatchKey({"a", "up"}));
+  rt().removeKeyListener(second);
+  EXPECT_FALSE(rt().dispatchKey({"a", "up"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"first back down", "first a up", "second", "first a up"}));
+}
+
+TEST_F(RuntimeTest, SystemEventsReachEveryListener) {
+  std::vector<SystemEvent> got;
+  rt().addSystemListener([&](SystemEvent ev) { got.push_back(ev); });
+  rt().dispatchSystem(SystemEvent::ApplicationSuspend);
+  rt().dispatchSystem(SystemEvent::ApplicationExit);
+  EXPECT_EQ(got, (std::vector<SystemEvent>{SystemEvent::ApplicationSuspend, SystemEvent::ApplicationExit}));
+}
+
+TEST_F(RuntimeTest, FrameListenerRemovedByItselfRunsNoMore) {
+  int n = 0;
+  ListenerId id;
+  id = rt().onFrame([&] {
+    if (++n == 2) rt().removeFrameListener(id);
+  });
+  frames(5);
+  EXPECT_EQ(n, 2);
+}
+
+// ---- transitions ----
+
+struct TransitionCase {
+  const char* name;
+  Easing easing;
+  Millis time, delay;
+};
+
+class TransitionTest : public enginetest::EngineFixture,
+                       public ::testing::WithParamInterface<TransitionCase> {};
+
+TEST_P(TransitionTest, EndsExactlyAtTheTargetAndCompletesOnce) {
+  const auto& c = GetParam();
+  auto r = newRect(nullptr, 10, 20, 50, 50);
+  int completions = 0;
+  TransitionParams p;
+  p.time = c.time;
+  p.delay = c.delay;
+  p.easing = c.easing;
+  p.x = 333.3f;
+  p.alpha = 0.25f;
+  p.rotation = 90;
+  p.xScale = 2;
+  p.onComplete = [&] { ++completions; };
+  rt().transition(r, p);
+  // Nothing moves during the delay.
+  Millis elapsed = 0;
+  if (c.delay > 0) {
+    advance(c.delay - 20);
+    elapsed = rt().now();
+    EXPECT_FLOAT_EQ(r->x, 10);
+  }
+  if (c.time > 100) {
+    advance(c.delay + c.time / 2 - elapsed);
+    EXPECT_GT(r->x, 10);
+    EXPECT_LT(r->x, 333.3f);
+    EXPECT_EQ(completions, 0);
+  }
+  advance(c.delay + c.time + 100 - rt().now());
+  EXPECT_EQ(r->x, 333.3f);
+  EXPECT_EQ(r->y, 20);  // untouched
+  EXPECT_EQ(r->alpha, 0.25f);
+  EXPECT_EQ(r->rotation, 90);
+  EXPECT_EQ(r->xScale, 2);
+  EXPECT_EQ(r->yScale, 1);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(rt().activeTransitions(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Easings, TransitionTest,
+                         ::testing::Values(TransitionCase{"linear", Easing::Linear, 500, 0},
+                                           TransitionCase{"outquad_delayed", Easing::OutQuad, 300, 200},
+                                           TransitionCase{"inout_odd_time", Easing::InOutQuad, 333, 0},
+                                           TransitionCase{"zero_time", Easing::Linear, 0, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RuntimeTest, TransitionOfARemovedObjectStopsWithoutCompleting) {
+  auto r = newRect(nullptr, 0, 0, 10, 10);
+  bool completed = false;
+  TransitionParams p;
+  p.time = 200;
+  p.y = 100;
+  p.onComplete = [&] { completed = true; };
+  rt().transition(r, p);
+  advance(100);
+  r->removeSelf();
+  advance(300);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(rt().activeTransitions(), 0u);
+}
+
+TEST_F(RuntimeTest, CancelledTransitionLeavesTheValueWhereItWas) {
+  auto r = newRect(nullptr, 0, 0, 10, 10);
+  TransitionParams p;
+  p.time = 400;
+  p.x = 400;
+  auto id = rt().transition(r, p);
+  advance(200);
+  const float mid = r->x;
+  rt().cancelTransition(id);
+  advance(400);
+  EXPECT_EQ(r->x, mid);
+}
+
+}  // namespace
