@@ -5,8 +5,6 @@
 #include <chrono>
 #include <ctime>
 
-#include "backend/replies.hpp"
-
 namespace velmora::backend {
 
 RequestLog::RequestLog(std::filesystem::path file) : file_(std::move(file)) {
@@ -32,12 +30,19 @@ bool key_looks_secret(std::string_view key) {
 }
 
 nlohmann::ordered_json form_for_log(const FormBody& form, const ExpectedKeys* expected) {
+  // Values far longer than anything the app sends are cut, so one request cannot bloat the log.
+  constexpr std::size_t kMaxLoggedValue = 4096;
   nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
   for (const auto& field : form.fields) {
     const bool secret =
         key_looks_secret(field.key) || (expected != nullptr && expected->is_secret(field.key));
-    pairs.push_back(
-        nlohmann::ordered_json::array({field.key, secret ? std::string(kRedacted) : field.value}));
+    std::string value = secret ? std::string(kRedacted) : field.value;
+    if (value.size() > kMaxLoggedValue) {
+      const std::size_t full = value.size();
+      value.resize(kMaxLoggedValue);
+      value += "... (" + std::to_string(full) + " bytes)";
+    }
+    pairs.push_back(nlohmann::ordered_json::array({field.key, std::move(value)}));
   }
   return pairs;
 }

@@ -1,9 +1,8 @@
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "account/local_store.hpp"
 #include "account/replies.hpp"
@@ -44,8 +43,8 @@ void BM_StoreAppendCredit(benchmark::State& state) {
   TempDir dir;
   velmora::LocalStore store(dir.path);
   for (auto _ : state) {
-    store.Insertar_Valores_Creditos("7001", "55", "1000000", "250000", "50000", "2027-02-01", "2027-01-01", "24", "1",
-                                    "0", "Libre inversión");
+    store.Insertar_Valores_Creditos("7001", "55", "1000000", "250000", "50000", "2027-02-01", "2027-01-01",
+                                    "24", "1", "0", "Libre inversión");
   }
 }
 BENCHMARK(BM_StoreAppendCredit)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -56,23 +55,28 @@ void BM_SignInStoreWrites50Credits(benchmark::State& state) {
   velmora::LocalStore store(dir.path);
   for (auto _ : state) {
     store.Eliminar_Creditos();
-    store.Insertar_Valores_Login("55", "1020304050", "1", "Ana María", "Ruiz O'Neil", "s7x", "1", "A-1", "a@b.co", "F",
-                                 "3001234567", "Calle 1 # 2-3", "11001");
+    store.Insertar_Valores_Login("55", "1020304050", "1", "Ana María", "Ruiz O'Neil", "s7x", "1", "A-1",
+                                 "a@b.co", "F", "3001234567", "Calle 1 # 2-3", "11001");
     store.Insertar_Valores_Interna("55", "1020304050", "1", "1", "2026-12-01", "55");
     for (int i = 0; i < 50; ++i) {
-      store.Insertar_Valores_Creditos(std::to_string(7000 + i), "55", "1000000", "250000", "50000", "2027-02-01",
-                                      "2027-01-01", "24", "1", i < 40 ? "0" : "1", "Libre inversión");
+      store.Insertar_Valores_Creditos(std::to_string(7000 + i), "55", "1000000", "250000", "50000",
+                                      "2027-02-01", "2027-01-01", "24", "1", i < 40 ? "0" : "1",
+                                      "Libre inversión");
     }
     store.Insertar_Valores_Aportes("true");
   }
 }
-BENCHMARK(BM_SignInStoreWrites50Credits)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SignInStoreWrites50Credits)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 std::string rowList(std::size_t bytes) {
   std::string out;
   int i = 0;
   while (out.size() < bytes) {
-    out += "[\"" + std::to_string(i++) + "\",\"tok-abcdefghijklmnop\",\"imei-1234567890\",\"Modelo X\",\"55\"]";
+    out +=
+        "[\"" + std::to_string(i++) + "\",\"tok-abcdefghijklmnop\",\"imei-1234567890\",\"Modelo X\",\"55\"]";
   }
   return out;
 }
@@ -84,7 +88,11 @@ void BM_RowListQuoteEnded(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_RowListQuoteEnded)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_RowListQuoteEnded)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_RowListSingleRow(benchmark::State& state) {
   // One long row: the reader stops once it has the named fields, whatever follows.
@@ -93,7 +101,11 @@ void BM_RowListSingleRow(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(velmora::replies::singleRow(reply, fields));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_RowListSingleRow)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_RowListSingleRow)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 std::string statementReply(std::size_t bytes) {
   std::string xml = "<?xml version=\"1.0\"?><WS_CONSULTAR_DEUDORResult>";
@@ -101,7 +113,8 @@ std::string statementReply(std::size_t bytes) {
   int i = 0;
   while (xml.size() + js.size() < bytes) {
     std::string n = std::to_string(i);
-    xml += "<desembolsoDTO><I_Num_Radic>" + n + "</I_Num_Radic><C_Nombre>Libre inversion</C_Nombre></desembolsoDTO>";
+    xml += "<desembolsoDTO><I_Num_Radic>" + n +
+           "</I_Num_Radic><C_Nombre>Libre inversion</C_Nombre></desembolsoDTO>";
     if (i) js += ",";
     js += "{\"I_Num_Radic\":\"" + n + "\",\"C_Nombre\":\"Libre inversion\"}";
     ++i;
@@ -112,11 +125,15 @@ std::string statementReply(std::size_t bytes) {
 void BM_StatementRead(benchmark::State& state) {
   const std::string reply = statementReply(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        velmora::replies::statementRecords(reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO"));
+    benchmark::DoNotOptimize(velmora::replies::statementRecords(
+        reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO"));
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_StatementRead)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_StatementRead)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

@@ -14,20 +14,20 @@ namespace {
 std::atomic<std::size_t> g_allocations{0};
 }
 
-void* operator new(std::size_t n) {
+[[gnu::noinline]] void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) {
+[[gnu::noinline]] void* operator new[](std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -95,7 +95,10 @@ void BM_Frame300Objects40Texts(benchmark::State& state) {
     r.renderFrame();
   }
 }
-BENCHMARK(BM_Frame300Objects40Texts)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame300Objects40Texts)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // The same scene with nothing changed: must not allocate.
 void BM_UnchangedFrame(benchmark::State& state) {
@@ -133,7 +136,8 @@ void BM_TapThrough1000Objects(benchmark::State& state) {
     ++objects;
     for (int i = 0; i < 19 && objects < 1000; ++i, ++objects) {
       // Beside the tap point, so each is tested and passed over.
-      auto r = engine::newRect(g.get(), 100 + static_cast<float>(i) * 20, 100 + static_cast<float>(gi) * 10, 18, 8);
+      auto r = engine::newRect(g.get(), 100 + static_cast<float>(i) * 20, 100 + static_cast<float>(gi) * 10,
+                               18, 8);
       r->paint.fill = engine::Color::rgb(0, 128, 128);
     }
   }
@@ -143,6 +147,9 @@ void BM_TapThrough1000Objects(benchmark::State& state) {
   benchmark::DoNotOptimize(taps);
   if (taps == 0) state.SkipWithError("the tap did not reach the target");
 }
-BENCHMARK(BM_TapThrough1000Objects)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TapThrough1000Objects)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -28,8 +28,8 @@ struct Xf {
   SDL_FPoint apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
   // this * o: `o` applies first.
   Xf operator*(const Xf& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   float scaleX() const { return std::hypot(a, b); }
   float scaleY() const { return std::hypot(c, d); }
@@ -79,7 +79,9 @@ struct TextKeyView {
 };
 struct TextKeyLess {
   using is_transparent = void;
-  static auto tie(const TextKey& k) { return std::make_tuple(std::string_view(k.font), k.px, k.rgb, std::string_view(k.line)); }
+  static auto tie(const TextKey& k) {
+    return std::make_tuple(std::string_view(k.font), k.px, k.rgb, std::string_view(k.line));
+  }
   static auto tie(const TextKeyView& k) { return std::make_tuple(k.font, k.px, k.rgb, k.line); }
   template <class A, class B>
   bool operator()(const A& a, const B& b) const {
@@ -216,7 +218,8 @@ class Painter {
       case ObjectKind::Circle: {
         const auto& c = static_cast<const Circle&>(o);
         float w = c.width(), h = c.height();
-        drawEllipse(m, (0.5f - o.anchorX) * w, (0.5f - o.anchorY) * h, w / 2, (h > 0 ? h : w) / 2, c.paint, alpha);
+        drawEllipse(m, (0.5f - o.anchorX) * w, (0.5f - o.anchorY) * h, w / 2, (h > 0 ? h : w) / 2, c.paint,
+                    alpha);
         break;
       }
       case ObjectKind::Line: {
@@ -244,7 +247,8 @@ class Painter {
       x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
     }
     int ix = static_cast<int>(std::floor(x0 + 0.5f)), iy = static_cast<int>(std::floor(y0 + 0.5f));
-    return SDL_Rect{ix, iy, static_cast<int>(std::floor(x1 + 0.5f)) - ix, static_cast<int>(std::floor(y1 + 0.5f)) - iy};
+    return SDL_Rect{ix, iy, static_cast<int>(std::floor(x1 + 0.5f)) - ix,
+                    static_cast<int>(std::floor(y1 + 0.5f)) - iy};
   }
 
   // ---- images ----
@@ -276,7 +280,8 @@ class Painter {
   }
 
   // Copies `src` of a texture onto the local rectangle (l, t, w, h) under `m` (rotation included).
-  void copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w, float h) {
+  void copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
+                       float h) {
     float sx = m.scaleX();
     if (sx <= 0) return;
     float sy = m.det() / sx;
@@ -385,7 +390,8 @@ class Painter {
       if (t.align == TextAlign::Right) x = l + w - lw;
       SDL_SetTextureColorMod(ct->tex, 255, 255, 255);
       SDL_SetTextureAlphaMod(ct->tex, mulAlpha(t.color.a, alpha));
-      copyTransformed(ct->tex, nullptr, m, x, y, static_cast<float>(ct->w) * kx / sx, static_cast<float>(ct->h) * ky / sy);
+      copyTransformed(ct->tex, nullptr, m, x, y, static_cast<float>(ct->w) * kx / sx,
+                      static_cast<float>(ct->h) * ky / sy);
     }
   }
 
@@ -451,7 +457,8 @@ class Painter {
   }
 
   // A closed outline of a rounded rectangle, clockwise, `n` steps per corner.
-  static void roundRectPath(std::vector<SDL_FPoint>& out, float l, float t, float r, float b, float rad, int n) {
+  static void roundRectPath(std::vector<SDL_FPoint>& out, float l, float t, float r, float b, float rad,
+                            int n) {
     out.clear();
     rad = std::max(0.0f, rad);
     const float cx[4] = {r - rad, r - rad, l + rad, l + rad};
@@ -479,7 +486,8 @@ class Painter {
     flush();
   }
   // The band between two outlines with the same number of points.
-  void fillRing(const Xf& m, const std::vector<SDL_FPoint>& outer, const std::vector<SDL_FPoint>& inner, SDL_Color c) {
+  void fillRing(const Xf& m, const std::vector<SDL_FPoint>& outer, const std::vector<SDL_FPoint>& inner,
+                SDL_Color c) {
     if (outer.size() != inner.size() || outer.size() < 3 || c.a == 0) return;
     int n = static_cast<int>(outer.size());
     int base = static_cast<int>(verts_.size());
@@ -517,7 +525,8 @@ class Painter {
     if (!surf) return nullptr;
     const float ro = static_cast<float>(rOut), ri = static_cast<float>(std::max(0, rIn));
     for (int y = 0; y < size; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surf->pixels) + y * surf->pitch);
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surf->pixels) + y * surf->pitch);
       for (int x = 0; x < size; ++x) {
         // 4 x 4 samples per pixel.
         int hits = 0;
@@ -645,7 +654,8 @@ class Painter {
     }
   }
 
-  void drawRoundRect(const Xf& m, float l, float t, float r, float b, float radius, const Paint& p, float alpha) {
+  void drawRoundRect(const Xf& m, float l, float t, float r, float b, float radius, const Paint& p,
+                     float alpha) {
     if (r <= l || b <= t) return;
     float rad = std::min({radius, (r - l) / 2, (b - t) / 2});
     rad = std::max(rad, 0.0f);
@@ -687,7 +697,8 @@ class Painter {
 
   void drawEllipse(const Xf& m, float cx, float cy, float rx, float ry, const Paint& p, float alpha) {
     if (rx <= 0 || ry <= 0) return;
-    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && std::fabs(rx * m.a - ry * m.d) < 0.5f) {
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 &&
+        std::fabs(rx * m.a - ry * m.d) < 0.5f) {
       // A round circle on an unrotated transform: copied from the disc textures.
       SDL_FPoint c = m.apply(cx, cy);
       int icx = static_cast<int>(std::lround(c.x)), icy = static_cast<int>(std::lround(c.y));
@@ -716,7 +727,8 @@ class Painter {
   }
 
   template <class Pt>
-  void drawPolyline(const Xf& m, const std::vector<Pt>& pts, bool closed, float width, Color color, float alpha) {
+  void drawPolyline(const Xf& m, const std::vector<Pt>& pts, bool closed, float width, Color color,
+                    float alpha) {
     if (pts.size() < 2 || width <= 0) return;
     SDL_Color c = sdlColor(color, alpha);
     if (c.a == 0) return;
@@ -771,7 +783,8 @@ class Painter {
       int base = static_cast<int>(verts_.size());
       for (auto& p : scratch_) vertex(m, p.x, p.y, c);
       if (convex) {
-        for (std::size_t i = 1; i + 1 < n; ++i) tri(base, base + static_cast<int>(i), base + static_cast<int>(i) + 1);
+        for (std::size_t i = 1; i + 1 < n; ++i)
+          tri(base, base + static_cast<int>(i), base + static_cast<int>(i) + 1);
       } else {
         earClip(base, sign);
       }
@@ -878,6 +891,12 @@ struct Renderer::Impl {
   }
 
   std::uint64_t signature();
+  void drawFrame();
+  // Hidden when the app hid it through either the device or the display metrics.
+  bool statusBarShown() const {
+    return eng.metrics().profile().statusBarPixels > 0 && !eng.device().statusBarHidden() &&
+           !eng.metrics().statusBarHidden;
+  }
   // Screens start with an opaque full-screen background: clearing under it would be wasted.
   bool backgroundCoversTarget() const {
     const Group& root = eng.stage().root();
@@ -887,14 +906,16 @@ struct Renderer::Impl {
     }
     for (const auto& c : root.children()) {
       if (!c || c->removed() || !c->isVisible || c->alpha <= 0) continue;
-      if (c->kind() != ObjectKind::Rect || c->alpha < 1 || c->rotation != 0 || c->xScale != 1 || c->yScale != 1) {
+      if (c->kind() != ObjectKind::Rect || c->alpha < 1 || c->rotation != 0 || c->xScale != 1 ||
+          c->yScale != 1) {
         return false;
       }
       const auto& r = static_cast<const Rect&>(*c);
       if (r.paint.fill.a != 255 || r.cornerRadius > 0) return false;
       Xf m = rootTransform() * localTransform(r);
       float w = r.width(), h = r.height();
-      SDL_FPoint p0 = m.apply(-r.anchorX * w, -r.anchorY * h), p1 = m.apply((1 - r.anchorX) * w, (1 - r.anchorY) * h);
+      SDL_FPoint p0 = m.apply(-r.anchorX * w, -r.anchorY * h),
+                 p1 = m.apply((1 - r.anchorX) * w, (1 - r.anchorY) * h);
       return p0.x <= 0.5f && p0.y <= 0.5f && p1.x >= static_cast<float>(this->w) - 0.5f &&
              p1.y >= static_cast<float>(this->h) - 0.5f;
     }
@@ -907,7 +928,8 @@ struct Renderer::Impl {
   void wrap(Painter& p, const std::string& font, int px, const std::string& text, int maxW);
   bool handleEvent(const SDL_Event& ev);
   Point toContent(int wx, int wy) const {
-    float px = static_cast<float>(wx) / windowScale, py = static_cast<float>(wy) / windowScale;
+    // The renderer's logical size is the device's: SDL hands mouse positions over in device pixels.
+    float px = static_cast<float>(wx), py = static_cast<float>(wy);
     return eng.metrics().deviceToContent(px, py);
   }
 };
@@ -1027,8 +1049,9 @@ std::uint64_t Renderer::Impl::signature() {
   s.val(pressedAlertButton);
   s.val(ui.activityIndicator());
   if (ui.activityIndicator()) s.val(static_cast<std::int64_t>(eng.runtime().now() / 80));
-  s.val(eng.device().statusBarHidden());
-  if (eng.metrics().profile().statusBarPixels > 0) s.val(static_cast<std::int64_t>(eng.runtime().clock().epochSeconds() / 60));
+  s.val(statusBarShown());
+  if (eng.metrics().profile().statusBarPixels > 0)
+    s.val(static_cast<std::int64_t>(eng.runtime().clock().epochSeconds() / 60));
   return s.h;
 }
 
@@ -1097,7 +1120,8 @@ void Renderer::Impl::drawNatives(Painter& p) {
       bool focused = eng.stage().keyboardFocus() == &f;
       if (f.hasBackground) {
         p.deviceRoundRect(static_cast<float>(rc.x), static_cast<float>(rc.y), static_cast<float>(rc.w),
-                          static_cast<float>(rc.h), 4 * s, Color::rgb(255, 255, 255, mulAlpha(255, item.alpha)),
+                          static_cast<float>(rc.h), 4 * s,
+                          Color::rgb(255, 255, 255, mulAlpha(255, item.alpha)),
                           focused ? Color::rgb(0, 120, 215) : Color::rgb(150, 150, 150), std::max(1.0f, s));
       }
       int px = std::max(1, static_cast<int>(std::lround(f.fontSize * item.m.scaleY())));
@@ -1112,7 +1136,8 @@ void Renderer::Impl::drawNatives(Painter& p) {
       if (f.align == TextAlign::Center) tx = static_cast<float>(rc.x) + static_cast<float>(rc.w - tw) / 2;
       if (f.align == TextAlign::Right) tx = static_cast<float>(rc.x + rc.w - pad - tw);
       // Long entries scroll left so the end (and the caret) stays in view.
-      if (tx + static_cast<float>(tw) > static_cast<float>(rc.x + rc.w - pad)) tx = static_cast<float>(rc.x + rc.w - pad - tw);
+      if (tx + static_cast<float>(tw) > static_cast<float>(rc.x + rc.w - pad))
+        tx = static_cast<float>(rc.x + rc.w - pad - tw);
       float ty = static_cast<float>(rc.y) + static_cast<float>(rc.h - fh) / 2;
       SDL_RenderSetClipRect(p.renderer(), &rc);
       if (!txt.empty()) p.drawDeviceText(f.font, px, col, txt, tx, ty, item.alpha);
@@ -1152,7 +1177,7 @@ void Renderer::Impl::drawOverlays(Painter& p) {
   const float W = static_cast<float>(w), H = static_cast<float>(h);
   // The status bar of profiles that have one, unless the app hid it.
   float sb = dm.profile().statusBarPixels;
-  if (sb > 0 && !eng.device().statusBarHidden()) {
+  if (sb > 0 && statusBarShown()) {
     p.deviceFill(0, 0, W, sb, Color::rgb(20, 20, 20));
     CalendarFields cf = localFields(eng.runtime().clock().epochSeconds());
     char clock[16];
@@ -1166,7 +1191,8 @@ void Renderer::Impl::drawOverlays(Painter& p) {
   if (ui.activityIndicator()) {
     // A ring of dots, one brighter, turning with the clock.
     float cx = W / 2, cy = H / 2, r = 40 * s;
-    p.deviceRoundRect(cx - 70 * s, cy - 70 * s, 140 * s, 140 * s, 16 * s, Color::rgb(0, 0, 0, 150), std::nullopt, 0);
+    p.deviceRoundRect(cx - 70 * s, cy - 70 * s, 140 * s, 140 * s, 16 * s, Color::rgb(0, 0, 0, 150),
+                      std::nullopt, 0);
     int lead = static_cast<int>(eng.runtime().now() / 80) % 12;
     for (int i = 0; i < 12; ++i) {
       float a = 2 * kPi * static_cast<float>(i) / 12.0f;
@@ -1188,20 +1214,24 @@ void Renderer::Impl::drawOverlays(Painter& p) {
     int mh = p.fontHeight("Ubuntu-R", mpx), th = p.fontHeight("Ubuntu-B", tpx);
     float buttonH = 56 * s;
     bool stacked = a->buttons.size() > 2;
-    float buttonsH = a->buttons.empty() ? 0 : (stacked ? buttonH * static_cast<float>(a->buttons.size()) : buttonH);
+    float buttonsH =
+        a->buttons.empty() ? 0 : (stacked ? buttonH * static_cast<float>(a->buttons.size()) : buttonH);
     float bh = pad + (a->title.empty() ? 0 : static_cast<float>(th) + pad / 2) +
                static_cast<float>(mh) * static_cast<float>(wrapped.size()) + pad + buttonsH;
     float bx = (W - bw) / 2, by = (H - bh) / 2;
-    p.deviceRoundRect(bx, by, bw, bh, 12 * s, Color::rgb(250, 250, 250), Color::rgb(180, 180, 180), std::max(1.0f, s));
+    p.deviceRoundRect(bx, by, bw, bh, 12 * s, Color::rgb(250, 250, 250), Color::rgb(180, 180, 180),
+                      std::max(1.0f, s));
     float y = by + pad;
     if (!a->title.empty()) {
       int tw = p.textWidth("Ubuntu-B", tpx, a->title);
-      p.drawDeviceText("Ubuntu-B", tpx, Color::rgb(20, 20, 20), a->title, bx + (bw - static_cast<float>(tw)) / 2, y);
+      p.drawDeviceText("Ubuntu-B", tpx, Color::rgb(20, 20, 20), a->title,
+                       bx + (bw - static_cast<float>(tw)) / 2, y);
       y += static_cast<float>(th) + pad / 2;
     }
     for (const auto& line : wrapped) {
       int tw = line.empty() ? 0 : p.textWidth("Ubuntu-R", mpx, line);
-      p.drawDeviceText("Ubuntu-R", mpx, Color::rgb(50, 50, 50), line, bx + (bw - static_cast<float>(tw)) / 2, y);
+      p.drawDeviceText("Ubuntu-R", mpx, Color::rgb(50, 50, 50), line, bx + (bw - static_cast<float>(tw)) / 2,
+                       y);
       y += static_cast<float>(mh);
     }
     y += pad;
@@ -1209,24 +1239,26 @@ void Renderer::Impl::drawOverlays(Painter& p) {
     for (std::size_t i = 0; i < n; ++i) {
       SDL_Rect rc;
       if (stacked) {
-        rc = SDL_Rect{static_cast<int>(bx), static_cast<int>(y + buttonH * static_cast<float>(i)), static_cast<int>(bw),
-                      static_cast<int>(buttonH)};
+        rc = SDL_Rect{static_cast<int>(bx), static_cast<int>(y + buttonH * static_cast<float>(i)),
+                      static_cast<int>(bw), static_cast<int>(buttonH)};
       } else {
         float cw = bw / static_cast<float>(n);
-        rc = SDL_Rect{static_cast<int>(bx + cw * static_cast<float>(i)), static_cast<int>(y), static_cast<int>(cw),
-                      static_cast<int>(buttonH)};
+        rc = SDL_Rect{static_cast<int>(bx + cw * static_cast<float>(i)), static_cast<int>(y),
+                      static_cast<int>(cw), static_cast<int>(buttonH)};
       }
       alertButtons.push_back(rc);
-      p.deviceFill(static_cast<float>(rc.x), static_cast<float>(rc.y), static_cast<float>(rc.w), std::max(1.0f, s),
-                   Color::rgb(200, 200, 200));
+      p.deviceFill(static_cast<float>(rc.x), static_cast<float>(rc.y), static_cast<float>(rc.w),
+                   std::max(1.0f, s), Color::rgb(200, 200, 200));
       if (static_cast<int>(i) == pressedAlertButton) {
         p.deviceFill(static_cast<float>(rc.x), static_cast<float>(rc.y) + 1, static_cast<float>(rc.w),
                      static_cast<float>(rc.h) - 1, Color::rgb(225, 225, 225));
       }
       int tw = p.textWidth("Ubuntu-M", bpx, a->buttons[i]);
-      p.drawDeviceText("Ubuntu-M", bpx, Color::rgb(0, 110, 200), a->buttons[i],
-                       static_cast<float>(rc.x) + (static_cast<float>(rc.w) - static_cast<float>(tw)) / 2,
-                       static_cast<float>(rc.y) + (static_cast<float>(rc.h) - static_cast<float>(p.fontHeight("Ubuntu-M", bpx))) / 2);
+      p.drawDeviceText(
+          "Ubuntu-M", bpx, Color::rgb(0, 110, 200), a->buttons[i],
+          static_cast<float>(rc.x) + (static_cast<float>(rc.w) - static_cast<float>(tw)) / 2,
+          static_cast<float>(rc.y) +
+              (static_cast<float>(rc.h) - static_cast<float>(p.fontHeight("Ubuntu-M", bpx))) / 2);
     }
   }
 }
@@ -1234,7 +1266,7 @@ void Renderer::Impl::drawOverlays(Painter& p) {
 bool Renderer::Impl::handleEvent(const SDL_Event& ev) {
   Runtime& rt = eng.runtime();
   auto alertButtonAt = [&](int wx, int wy) {
-    SDL_Point pt{static_cast<int>(static_cast<float>(wx) / windowScale), static_cast<int>(static_cast<float>(wy) / windowScale)};
+    SDL_Point pt{wx, wy};
     for (std::size_t i = 0; i < alertButtons.size(); ++i) {
       if (SDL_PointInRect(&pt, &alertButtons[i])) return static_cast<int>(i);
     }
@@ -1339,7 +1371,8 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
       log(std::string("renderer: no window (") + SDL_GetError() + "); drawing off-screen");
       im.mode = Mode::Headless;
     } else {
-      SDL_RenderSetScale(im.renderer, windowScale, windowScale);
+      // Drawing happens in device pixels; SDL scales it down to the window and maps the mouse back.
+      SDL_RenderSetLogicalSize(im.renderer, im.w, im.h);
       SDL_StartTextInput();
     }
   }
@@ -1393,17 +1426,21 @@ void Renderer::renderFrame() {
   }
   im.lastSignature = sig;
   im.forceRedraw = false;
-  if (!im.backgroundCoversTarget()) {
-    SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(im.renderer);
-  }
-  im.draw(*im.painter, nullptr);
+  im.drawFrame();
   if (im.mode == Mode::Window) {
     SDL_RenderPresent(im.renderer);
   } else {
     SDL_RenderFlush(im.renderer);
   }
   im.haveFrame = true;
+}
+
+void Renderer::Impl::drawFrame() {
+  if (!backgroundCoversTarget()) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  }
+  draw(*painter, nullptr);
 }
 
 bool Renderer::savePng(const std::string& path) {
@@ -1413,11 +1450,15 @@ bool Renderer::savePng(const std::string& path) {
   SDL_Surface* src = im.surface;
   SDL_Surface* read = nullptr;
   if (!src) {
-    read = SDL_CreateRGBSurfaceWithFormat(0, im.w, im.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // A window's buffer is undefined after it was shown: draw the frame again and read it back
+    // before showing it.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(im.renderer, &ow, &oh);
+    read = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!read) return false;
-    SDL_RenderSetScale(im.renderer, 1, 1);
+    im.drawFrame();
     SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch);
-    SDL_RenderSetScale(im.renderer, im.windowScale, im.windowScale);
+    SDL_RenderPresent(im.renderer);
     src = read;
   }
   bool ok = IMG_SavePNG(src, path.c_str()) == 0;
@@ -1449,11 +1490,13 @@ Color Renderer::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= im.w || y >= im.h) return colors::transparent;
   std::uint32_t v = 0;
   if (im.surface) {
-    const auto* row = static_cast<const std::uint8_t*>(im.surface->pixels) + static_cast<std::ptrdiff_t>(y) * im.surface->pitch;
+    const auto* row = static_cast<const std::uint8_t*>(im.surface->pixels) +
+                      static_cast<std::ptrdiff_t>(y) * im.surface->pitch;
     std::memcpy(&v, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
   } else if (im.renderer) {
     // The window's scale maps device pixels onto fewer window pixels.
-    SDL_Rect rc{static_cast<int>(static_cast<float>(x) * im.windowScale), static_cast<int>(static_cast<float>(y) * im.windowScale), 1, 1};
+    SDL_Rect rc{static_cast<int>(static_cast<float>(x) * im.windowScale),
+                static_cast<int>(static_cast<float>(y) * im.windowScale), 1, 1};
     SDL_RenderReadPixels(im.renderer, &rc, SDL_PIXELFORMAT_ARGB8888, &v, 4);
   }
   return Color::rgb((v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff, (v >> 24) & 0xff);

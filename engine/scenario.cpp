@@ -30,23 +30,40 @@ namespace scenario {
 
 const char* verbName(Verb verb) {
   switch (verb) {
-    case Verb::Wait: return "wait";
-    case Verb::WaitForText: return "wait-for text";
-    case Verb::WaitForNoText: return "wait-for no-text";
-    case Verb::TapText: return "tap text";
-    case Verb::TapImage: return "tap image";
-    case Verb::TapPoint: return "tap";
-    case Verb::Type: return "type";
-    case Verb::Focus: return "focus";
-    case Verb::Key: return "key";
-    case Verb::Push: return "push";
-    case Verb::Alert: return "alert";
-    case Verb::ExpectText: return "expect text";
-    case Verb::ExpectNoText: return "expect no-text";
-    case Verb::ExpectScreen: return "expect screen";
-    case Verb::ExpectOpened: return "expect opened";
-    case Verb::Shot: return "shot";
-    case Verb::Dump: return "dump";
+    case Verb::Wait:
+      return "wait";
+    case Verb::WaitForText:
+      return "wait-for text";
+    case Verb::WaitForNoText:
+      return "wait-for no-text";
+    case Verb::TapText:
+      return "tap text";
+    case Verb::TapImage:
+      return "tap image";
+    case Verb::TapPoint:
+      return "tap";
+    case Verb::Type:
+      return "type";
+    case Verb::Focus:
+      return "focus";
+    case Verb::Key:
+      return "key";
+    case Verb::Push:
+      return "push";
+    case Verb::Alert:
+      return "alert";
+    case Verb::ExpectText:
+      return "expect text";
+    case Verb::ExpectNoText:
+      return "expect no-text";
+    case Verb::ExpectScreen:
+      return "expect screen";
+    case Verb::ExpectOpened:
+      return "expect opened";
+    case Verb::Shot:
+      return "shot";
+    case Verb::Dump:
+      return "dump";
   }
   return "?";
 }
@@ -98,7 +115,8 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string* error
         return false;
       }
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') t.text.push_back(line[i++]);
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        t.text.push_back(line[i++]);
     }
     out.push_back(std::move(t));
   }
@@ -177,7 +195,8 @@ std::optional<Step> parseLine(std::string_view line, int lineNumber, std::string
       return st;
     }
     double x = 0, y = 0;
-    if (n == 3 && !tok[1].quoted && !tok[2].quoted && toNumber(tok[1].text, &x) && toNumber(tok[2].text, &y)) {
+    if (n == 3 && !tok[1].quoted && !tok[2].quoted && toNumber(tok[1].text, &x) &&
+        toNumber(tok[2].text, &y)) {
       st.verb = Verb::TapPoint;
       st.x = static_cast<float>(x);
       st.y = static_cast<float>(y);
@@ -251,7 +270,8 @@ ParseResult parse(std::string_view script) {
   std::size_t start = 0;
   while (start <= script.size()) {
     std::size_t nl = script.find('\n', start);
-    std::string_view line = script.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string_view line =
+        script.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     ++lineNo;
     std::string err;
     auto st = parseLine(line, lineNo, &err);
@@ -279,7 +299,9 @@ bool isAncestor(const DisplayObject* maybeAncestor, const DisplayObject* obj) {
   return false;
 }
 
-bool related(const DisplayObject* a, const DisplayObject* b) { return a == b || isAncestor(a, b) || isAncestor(b, a); }
+bool related(const DisplayObject* a, const DisplayObject* b) {
+  return a == b || isAncestor(a, b) || isAncestor(b, a);
+}
 
 bool isNative(const DisplayObject* o) {
   return o && (o->kind() == ObjectKind::TextField || o->kind() == ObjectKind::WebView);
@@ -295,8 +317,9 @@ long drawOrder(const Group& root, const DisplayObject* target) {
       return;
     }
     ++index;
-    if (o.kind() == ObjectKind::Group || o.kind() == ObjectKind::Button || o.kind() == ObjectKind::ScrollView ||
-        o.kind() == ObjectKind::TableView || o.kind() == ObjectKind::Switch || o.kind() == ObjectKind::Spinner) {
+    if (o.kind() == ObjectKind::Group || o.kind() == ObjectKind::Button ||
+        o.kind() == ObjectKind::ScrollView || o.kind() == ObjectKind::TableView ||
+        o.kind() == ObjectKind::Switch || o.kind() == ObjectKind::Spinner) {
       for (const auto& c : static_cast<const Group&>(o).children()) {
         if (c) walk(*c);
       }
@@ -368,8 +391,9 @@ Outcome Driver::waitForText(const std::string& text, Millis timeout, bool presen
     if (eng_.runtime().now() - start >= timeout) break;
     waitMs(1000.0 / Runtime::kFps);
   }
-  return Outcome::failure(std::string(present ? "\"" + text + "\" did not appear" : "\"" + text + "\" did not go") +
-                          " within " + fmt(static_cast<float>(timeout)) + " ms");
+  return Outcome::failure(
+      std::string(present ? "\"" + text + "\" did not appear" : "\"" + text + "\" did not go") + " within " +
+      fmt(static_cast<float>(timeout)) + " ms");
 }
 
 Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::string& what) {
@@ -380,8 +404,9 @@ Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::
   Group& root = eng_.stage().root();
   // Topmost first: the last drawn match is the one a finger would hit.
   std::vector<DisplayObject*> order(found.begin(), found.end());
-  std::stable_sort(order.begin(), order.end(),
-                   [&](DisplayObject* a, DisplayObject* b) { return drawOrder(root, a) > drawOrder(root, b); });
+  std::stable_sort(order.begin(), order.end(), [&](DisplayObject* a, DisplayObject* b) {
+    return drawOrder(root, a) > drawOrder(root, b);
+  });
   for (DisplayObject* obj : order) {
     if (!obj->isEffectivelyVisible()) continue;
     Point c = centreOf(*obj);
@@ -432,8 +457,9 @@ std::vector<TextField*> Driver::textFields() {
       if (o.isEffectivelyVisible()) out.push_back(static_cast<TextField*>(&o));
       return;
     }
-    if (o.kind() == ObjectKind::Group || o.kind() == ObjectKind::Button || o.kind() == ObjectKind::ScrollView ||
-        o.kind() == ObjectKind::TableView || o.kind() == ObjectKind::Switch || o.kind() == ObjectKind::Spinner) {
+    if (o.kind() == ObjectKind::Group || o.kind() == ObjectKind::Button ||
+        o.kind() == ObjectKind::ScrollView || o.kind() == ObjectKind::TableView ||
+        o.kind() == ObjectKind::Switch || o.kind() == ObjectKind::Spinner) {
       for (const auto& c : static_cast<Group&>(o).children()) {
         if (c) walk(*c);
       }
@@ -488,7 +514,8 @@ Outcome Driver::answerAlert(int index) {
   const AlertState* a = eng_.ui().currentAlert();
   if (!a) return Outcome::failure("no alert is showing");
   if (index < 1 || static_cast<std::size_t>(index) > a->buttons.size()) {
-    return Outcome::failure("the alert \"" + a->title + "\" has " + std::to_string(a->buttons.size()) + " buttons");
+    return Outcome::failure("the alert \"" + a->title + "\" has " + std::to_string(a->buttons.size()) +
+                            " buttons");
   }
   if (!eng_.ui().answerAlert(index)) return Outcome::failure("the alert could not be answered");
   return Outcome::pass();
@@ -512,8 +539,8 @@ Outcome Driver::expectOpened(const std::string& urlPart) {
   }
   std::string list;
   for (const auto& u : opened) list += (list.empty() ? "" : ", ") + u;
-  return Outcome::failure("no opened address contains \"" + urlPart + "\" (opened: " + (list.empty() ? "none" : list) +
-                          ")");
+  return Outcome::failure("no opened address contains \"" + urlPart +
+                          "\" (opened: " + (list.empty() ? "none" : list) + ")");
 }
 
 Outcome Driver::shot(const std::string& fileName) {
@@ -582,7 +609,8 @@ Outcome Driver::run(const Step& st) {
 Outcome Driver::runAll(const std::vector<Step>& steps) {
   for (const auto& st : steps) {
     Outcome o = run(st);
-    if (!o.ok) return Outcome::failure("line " + std::to_string(st.line) + ": " + st.source + ": " + o.message);
+    if (!o.ok)
+      return Outcome::failure("line " + std::to_string(st.line) + ": " + st.source + ": " + o.message);
     // Let what the step started (a tap's handler, an answered alert) reach the loop.
     if (opts_.advance) {
       opts_.advance(0);

@@ -21,23 +21,23 @@ std::string currentScreenId();
 namespace scenario {
 
 enum class Verb {
-  Wait,          // wait MS
-  WaitForText,   // wait-for text "T" [MS]
-  WaitForNoText, // wait-for no-text "T" [MS]
-  TapText,       // tap text "T"
-  TapImage,      // tap image NAME
-  TapPoint,      // tap X Y
-  Type,          // type "T" [into N]
-  Focus,         // focus N
-  Key,           // key back
-  Push,          // push "BODY"
-  Alert,         // alert N
-  ExpectText,    // expect text "T"
-  ExpectNoText,  // expect no-text "T"
-  ExpectScreen,  // expect screen ID
-  ExpectOpened,  // expect opened "URL-PART"
-  Shot,          // shot NAME.png
-  Dump,          // dump NAME.txt
+  Wait,           // wait MS
+  WaitForText,    // wait-for text "T" [MS]
+  WaitForNoText,  // wait-for no-text "T" [MS]
+  TapText,        // tap text "T"
+  TapImage,       // tap image NAME
+  TapPoint,       // tap X Y
+  Type,           // type "T" [into N]
+  Focus,          // focus N
+  Key,            // key back
+  Push,           // push "BODY"
+  Alert,          // alert N
+  ExpectText,     // expect text "T"
+  ExpectNoText,   // expect no-text "T"
+  ExpectScreen,   // expect screen ID
+  ExpectOpened,   // expect opened "URL-PART"
+  Shot,           // shot NAME.png
+  Dump,           // dump NAME.txt
 };
 const char* verbName(Verb verb);
 
@@ -45,9 +45,9 @@ struct Step {
   Verb verb = Verb::Wait;
   std::string text;  // the text, image name, key, screen id, file name ...
   float x = 0, y = 0;
-  double ms = 0;     // wait time; for wait-for the time-out (0: the default)
-  int index = 0;     // field / alert button, 1-based; 0 when not given
-  int line = 0;      // 1-based line of the script
+  double ms = 0;       // wait time; for wait-for the time-out (0: the default)
+  int index = 0;       // field / alert button, 1-based; 0 when not given
+  int line = 0;        // 1-based line of the script
   std::string source;  // the line as written
 };
 

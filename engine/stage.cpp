@@ -353,6 +353,9 @@ void Stage::touchEnded(float x, float y, int touchId) {
   // The tap goes topmost first to tap listeners at the release point, down to (and including)
   // the object that took the touch: what lies under it was covered.
   ObjectPtr candidate = touch.tapCandidate.lock();
+  // The object that took the touch went away while handling its release (a list row that closes
+  // its list): it still covered what lies beneath, which must not get the tap.
+  if (candidate && candidate->removed()) return;
   struct TapTarget {
     TapTarget(ObjectPtr o, std::vector<TapHandler> h)
         : obj(std::move(o)), handlers(std::move(h)), ancestors(chainOf(obj)) {}

@@ -1,5 +1,7 @@
 // velmora: the desktop simulator. A window where a display exists; otherwise (or with --headless)
 // an off-screen run that plays a scenario script or a short tour and writes screenshots.
+#include "shell/main.hpp"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,7 +24,6 @@
 #include "engine/scenario.hpp"
 #include "engine/util.hpp"
 #include "shell/config.hpp"
-#include "shell/main.hpp"
 #include "sim/options.hpp"
 
 extern char** environ;
@@ -52,7 +53,9 @@ std::optional<std::string> readFile(const std::string& path) {
 std::string defaultDocumentsDir() {
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  fs::path base = (data && *data) ? fs::path(data) : (home && *home) ? fs::path(home) / ".local/share" : fs::path(".");
+  fs::path base = (data && *data)   ? fs::path(data)
+                  : (home && *home) ? fs::path(home) / ".local/share"
+                                    : fs::path(".");
   return (base / "velmora" / "Documents").string();
 }
 
@@ -101,9 +104,9 @@ class PageLoader {
   void poll(engine::Engine& eng) {
     const Millis now = eng.runtime().now();
     walk(eng.stage().root(), now);
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [](const Entry& e) { return e.view.expired(); }),
-                   pending_.end());
+    pending_.erase(
+        std::remove_if(pending_.begin(), pending_.end(), [](const Entry& e) { return e.view.expired(); }),
+        pending_.end());
   }
 
  private:
@@ -118,7 +121,8 @@ class PageLoader {
     if (o.kind() == engine::ObjectKind::WebView) {
       auto& wv = static_cast<engine::WebView&>(o);
       if (!wv.loading()) return;
-      auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Entry& e) { return e.view.lock().get() == &o; });
+      auto it = std::find_if(pending_.begin(), pending_.end(),
+                             [&](const Entry& e) { return e.view.lock().get() == &o; });
       if (it == pending_.end() || it->url != wv.url()) {
         if (it != pending_.end()) pending_.erase(it);
         pending_.push_back({wv.weak_from_this(), wv.url(), now});
@@ -295,7 +299,7 @@ int run(const velmora::sim::Options& opt) {
     return 0;
   }
 
-  if (window) {
+  if (window && steps.empty()) {
     loop.runForever();
     return 0;
   }
@@ -319,8 +323,10 @@ int run(const velmora::sim::Options& opt) {
         {engine::scenario::Verb::Wait, "", 0, 0, 1500, 0, 1, "wait 1500"},
         {engine::scenario::Verb::Shot, "tour-1-start.png", 0, 0, 0, 0, 2, "shot tour-1-start.png"},
         {engine::scenario::Verb::Wait, "", 0, 0, 3000, 0, 3, "wait 3000"},
-        {engine::scenario::Verb::Shot, "tour-2-after-start.png", 0, 0, 0, 0, 4, "shot tour-2-after-start.png"},
-        {engine::scenario::Verb::Dump, "tour-2-after-start.txt", 0, 0, 0, 0, 5, "dump tour-2-after-start.txt"},
+        {engine::scenario::Verb::Shot, "tour-2-after-start.png", 0, 0, 0, 0, 4,
+         "shot tour-2-after-start.png"},
+        {engine::scenario::Verb::Dump, "tour-2-after-start.txt", 0, 0, 0, 0, 5,
+         "dump tour-2-after-start.txt"},
     };
     auto out = driver.runAll(std::vector<engine::scenario::Step>(std::begin(tourSteps), std::end(tourSteps)));
     if (!out.ok) {

@@ -11,8 +11,8 @@
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
-#include "shell/inicio.hpp"
 #include "shell/config.hpp"
+#include "shell/inicio.hpp"
 #include "shell/navegacion.hpp"
 #include "shell/properties.hpp"
 
@@ -30,7 +30,11 @@ namespace {
 constexpr const char* kSimulatorDeviceId = "Simulador";
 constexpr const char* kSimulatorModel = "Simulador";
 
-std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string twoDigits(int v) {
+  std::string out = std::to_string(v);
+  if (v >= 0 && v < 10) out.insert(out.begin(), '0');
+  return out;
+}
 
 engine::CalendarFields today() {
   return engine::localFields(engine::Engine::current().runtime().clock().epochSeconds());
@@ -80,25 +84,28 @@ void FileSqlite::Insertar_Valores_Lumatra(const std::string& CODIGO, const std::
                                           const std::string& TIPO_ID, const std::string& NOMBRES,
                                           const std::string& APELLIDOS, const std::string& PASSWORD,
                                           const std::string& PRIMER_INGRESO, const std::string& TIPO_USUARIO,
-                                          const std::string& CODIGO_ASOCIADO, const std::string& ULTIMO_INGRESO) {
-  post(app.properties->servidor_base() + "insert_delete.php",
-       {{"Dato0", "1"},
-        {"Dato1", CODIGO},
-        {"Dato2", ID},
-        {"Dato3", TIPO_ID},
-        {"Dato4", NOMBRES},
-        {"Dato5", APELLIDOS},
-        {"Dato6", PASSWORD},
-        {"Dato7", PRIMER_INGRESO},
-        {"Dato8", TIPO_USUARIO},
-        {"Dato9", CODIGO_ASOCIADO},
-        {"Dato10", ULTIMO_INGRESO}});
+                                          const std::string& CODIGO_ASOCIADO,
+                                          const std::string& ULTIMO_INGRESO) {
+  post(app.properties->servidor_base() + "insert_delete.php", {{"Dato0", "1"},
+                                                               {"Dato1", CODIGO},
+                                                               {"Dato2", ID},
+                                                               {"Dato3", TIPO_ID},
+                                                               {"Dato4", NOMBRES},
+                                                               {"Dato5", APELLIDOS},
+                                                               {"Dato6", PASSWORD},
+                                                               {"Dato7", PRIMER_INGRESO},
+                                                               {"Dato8", TIPO_USUARIO},
+                                                               {"Dato9", CODIGO_ASOCIADO},
+                                                               {"Dato10", ULTIMO_INGRESO}});
 }
 
 void FileSqlite::Actualizar_Password(const std::string& codigo, const std::string& storedForm,
                                      std::function<void(bool)> onReply) {
-  post(app.properties->servidor_base() + "actualizar.php", {{"Dato0", "1"}, {"Dato1", codigo}, {"Dato2", storedForm}},
-       [this, onReply = std::move(onReply)](bool isError, const std::string&) { onPasswordReply(isError, onReply); });
+  post(app.properties->servidor_base() + "actualizar.php",
+       {{"Dato0", "1"}, {"Dato1", codigo}, {"Dato2", storedForm}},
+       [this, onReply = std::move(onReply)](bool isError, const std::string&) {
+         onPasswordReply(isError, onReply);
+       });
 }
 
 void FileSqlite::onPasswordReply(bool isError, const std::function<void(bool)>& onReply) {
@@ -143,12 +150,17 @@ void FileSqlite::Actualizar_Token(const std::string& recordId) {
 void FileSqlite::Actualizar_Ultimo_Ingreso(const std::string& codigo) {
   auto d = today();
   std::string date = std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
-  post(app.properties->servidor_base() + "actualizar.php", {{"Dato0", "5"}, {"Dato1", codigo}, {"Dato2", date}});
+  post(app.properties->servidor_base() + "actualizar.php",
+       {{"Dato0", "5"}, {"Dato1", codigo}, {"Dato2", date}});
 }
 
 void FileSqlite::Registrar_Dispositivo(const std::string& codigo) {
   post(app.properties->servidor_base() + "insert_delete.php",
-       {{"Dato0", "2"}, {"Dato1", deviceToken()}, {"Dato2", deviceId()}, {"Dato3", deviceModel()}, {"Dato4", codigo}},
+       {{"Dato0", "2"},
+        {"Dato1", deviceToken()},
+        {"Dato2", deviceId()},
+        {"Dato3", deviceModel()},
+        {"Dato4", codigo}},
        [this](bool, const std::string&) { onDeviceRegistered(); });
 }
 
@@ -162,8 +174,9 @@ void FileSqlite::onDeviceRegistered() {
   app.inicio->main();
 }
 
-void FileSqlite::Inscribir_Notificacion(int kind, const std::string& codigo, const std::string& temporaryPassword,
-                                        const DeviceRecords& devices, std::size_t count) {
+void FileSqlite::Inscribir_Notificacion(int kind, const std::string& codigo,
+                                        const std::string& temporaryPassword, const DeviceRecords& devices,
+                                        std::size_t count) {
   pendingKind_ = kind;
   pendingDevices_ = devices;
   pendingCount_ = count;

@@ -1,16 +1,92 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Screen.hpp"
+#include "engine/display.hpp"
 
 namespace velmora {
 
+class CampoImagen;
+class Notificaciones;
+
+// The change-password screen ("c_pass"). Its mode comes from the road that opened it: the first
+// log-in (a new password and its confirmation, then the terms), a change from the personal data
+// (the present password, the new one and its confirmation, then back to the personal data), or a
+// change from the log-in road (as from the personal data, then back to the log-in screen). A
+// rebuild after a detour through its bottom bar or the web view keeps the mode it had.
 class change_password : public Screen {
  public:
-  using Screen::Screen;
-  // Placeholder declarations (dialogs helper) so callers compile; the owner replaces them.
-  std::string Respuesta_Pantalla() const { return {}; }
+  explicit change_password(App& app);
+  ~change_password() override;
+
+  enum class Modo { PrimerIngreso, DatosPersonales, CambioIngreso };
+
+  void main() override;
+  void Destroy() override;
+  void remove_Event() override;
+  void add_Event() override;
+  void Addline() override;
+  void Destroyline() override;
+  bool onDisplay() const override;
+
+  // The opener as the dialogs and the top bar read it: "login" in the first-log-in mode,
+  // "actualizar" in the personal-data mode, "c_pass" for a change from the log-in road (which
+  // leads back to the log-in screen).
+  std::string Respuesta_Pantalla() const;
+  Modo modo() const { return modo_; }
+
+  // The confirm button.
+  void EventBoton_c();
+
+  // The password rule: six characters or more, ASCII letters and digits only, at least one of each.
+  static bool reglaValida(std::string_view text);
+  // The rule with its notice: false (and Pass_invalida over the form) when the text breaks it.
+  bool VerificarPassword(const std::string& text);
+
+  // For inspection.
+  bool enCurso() const { return running_; }
+  const engine::GroupPtr& grupo() const { return group_; }
+
+ private:
+  void attachConfirm();
+  void detachConfirm();
+  // A dialog over the form: the form dims (it was made inert by the submit).
+  void aviso(void (Notificaciones::*dialog)(float, float));
+  void sinConexion();
+  void exito();
+  std::string campo(std::size_t i) const;
+  void onPresente(bool isError, const std::string& response);
+  void despuesDePresente();
+  void onCifrado(bool isError, const std::string& response);
+  void onGuardada(bool delivered, const std::string& stored);
+  void onDispositivo(bool isError, const std::string& response);
+  void dispositivo();
+  bool vigente(std::uint64_t id) const { return running_ && intento_ == id; }
+
+  Modo modo_ = Modo::CambioIngreso;
+  bool modoElegido_ = false;
+  engine::GroupPtr group_;
+  std::vector<std::unique_ptr<CampoImagen>> campos_;
+  std::shared_ptr<engine::Image> confirmar_;
+  std::vector<std::shared_ptr<engine::Rect>> overlays_;
+  nlohmann::json profile_;
+  bool running_ = false;
+  std::uint64_t intento_ = 0;
+  bool guardada_ = false;
+  // Store writes and device steps of a delivered change still happen after the screen went.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::optional<std::pair<bool, std::string>> dispositivo_;
+  // Bumped whenever the screen is built or goes, so that a delayed add_Event or a late reply finds
+  // its screen gone.
+  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace velmora

@@ -38,33 +38,35 @@ void CreditImport::start(Member member) {
 void CreditImport::append(const json& r, const std::string& codigo, const std::string& codeudor,
                           const std::string& nombre) {
   using replies::textField;
-  app.fileSqlite->Insertar_Valores_Creditos(textField(r, "I_Num_Radic"), codigo, textField(r, "D_Monto_Apro"),
-                                            textField(r, "D_Saldo_Cap"), textField(r, "D_Cuota"),
-                                            textField(r, "F_F_Prox_Pago"), textField(r, "F_F_Ult_Pago"),
-                                            textField(r, "D_Plazo"), textField(r, "C_Estado"), codeudor, nombre);
+  app.fileSqlite->Insertar_Valores_Creditos(
+      textField(r, "I_Num_Radic"), codigo, textField(r, "D_Monto_Apro"), textField(r, "D_Saldo_Cap"),
+      textField(r, "D_Cuota"), textField(r, "F_F_Prox_Pago"), textField(r, "F_F_Ult_Pago"),
+      textField(r, "D_Plazo"), textField(r, "C_Estado"), codeudor, nombre);
 }
 
 void CreditImport::onOwn(bool, const std::string& response) {
   // Only the text is read: a failed request reads as an empty one.
   if (response.size() >= kDebtorMinimum) {
     own_ = true;
-    for (const json& r :
-         replies::statementRecords(response, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO")) {
+    for (const json& r : replies::statementRecords(response, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult",
+                                                   "desembolsoDTO")) {
       append(r, member_.codigoApp, "0", replies::textField(r, "C_Nombre"));
     }
   }
-  post(app.properties->servidor() + "Codeudores.php", {{"Dato1", member_.codigoCore}}, &CreditImport::onCosigned);
+  post(app.properties->servidor() + "Codeudores.php", {{"Dato1", member_.codigoCore}},
+       &CreditImport::onCosigned);
 }
 
 void CreditImport::onCosigned(bool, const std::string& response) {
   if (!response.empty()) {
-    for (const json& r :
-         replies::statementRecords(response, "<desembolsoDTO>", "WS_CONSULTAR_CODEUDORResult", "desembolsoDTO")) {
+    for (const json& r : replies::statementRecords(response, "<desembolsoDTO>", "WS_CONSULTAR_CODEUDORResult",
+                                                   "desembolsoDTO")) {
       append(r, replies::textField(r, "I_Cod_Cliente"), "1", replies::textField(r, "C_Nombre"));
     }
   }
   post(app.properties->servidor() + "Estado_cuenta.php",
-       {{"id", member_.identificacion}, {"tipo_id", member_.tipo}, {"producto", "2"}}, &CreditImport::onContributions);
+       {{"id", member_.identificacion}, {"tipo_id", member_.tipo}, {"producto", "2"}},
+       &CreditImport::onContributions);
 }
 
 void CreditImport::onContributions(bool, const std::string& response) {
@@ -86,7 +88,8 @@ void CreditImport::onSource(bool isError, const std::string& response) {
     if (reply.is_object()) {
       auto flag = reply.find("flag");
       auto qor = reply.find("qor");
-      if (flag != reply.end() && flag->is_boolean() && flag->get<bool>() && qor != reply.end() && qor->is_object()) {
+      if (flag != reply.end() && flag->is_boolean() && flag->get<bool>() && qor != reply.end() &&
+          qor->is_object()) {
         append(*qor, replies::textField(*qor, "I_Cod_Cliente"), replies::textField(*qor, "c_codeudor"),
                replies::textField(*qor, "nombre"));
       }

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace velmora {
 
@@ -38,7 +37,8 @@ class CreditImport {
 
  private:
   using Handler = void (CreditImport::*)(bool isError, const std::string& response);
-  void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form, Handler handler);
+  void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
+            Handler handler);
   void onOwn(bool isError, const std::string& response);
   void onCosigned(bool isError, const std::string& response);
   void onContributions(bool isError, const std::string& response);

@@ -1,10 +1,9 @@
 #include "account/local_store.hpp"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
-
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <exception>
 #include <initializer_list>
@@ -36,7 +35,8 @@ constexpr const char* kCreateCreditos =
     "CREATE TABLE IF NOT EXISTS CREDITOS ('ID' INTEGER PRIMARY KEY autoincrement, 'RADICADO' VARCHAR(45), "
     "'CODIGO' VARCHAR(45), 'MONTO' INTEGER, 'SALDO' INTEGER, 'CUOTA' INTEGER, 'F_P_PAGO' VARCHAR(45), "
     "'F_U_PAGO' VARCHAR(45), 'PLAZO' INTEGER, 'ESTADO' INTEGER,'CODEUDOR' TINYINT(1), 'NOMBRE' VARCHAR(45))";
-constexpr const char* kCreateAportes = "CREATE TABLE IF NOT EXISTS APORTES ('ESTADO' VARCHAR(45) PRIMARY KEY)";
+constexpr const char* kCreateAportes =
+    "CREATE TABLE IF NOT EXISTS APORTES ('ESTADO' VARCHAR(45) PRIMARY KEY)";
 constexpr const char* kCreatePuntos = "CREATE TABLE IF NOT EXISTS PUNTOS ('ESTADO' VARCHAR(45) PRIMARY KEY)";
 
 using Db = std::unique_ptr<SQLite::Database>;
@@ -164,21 +164,24 @@ std::string LocalStore::path() const {
 
 void LocalStore::Insertar_Valores_Interna(const std::string& CODIGO, const std::string& ID,
                                           const std::string& TIPO_ID, const std::string& RECORDAR_DATOS,
-                                          const std::string& ULTIMO_INGRESO, const std::string& CODIGO_TARVIX) {
-  replaceRow(path(), "DROP TABLE IF EXISTS INTERNA", kCreateInterna, "INSERT INTO INTERNA VALUES (?,?,?,?,?,?)",
+                                          const std::string& ULTIMO_INGRESO,
+                                          const std::string& CODIGO_TARVIX) {
+  replaceRow(path(), "DROP TABLE IF EXISTS INTERNA", kCreateInterna,
+             "INSERT INTO INTERNA VALUES (?,?,?,?,?,?)",
              {&CODIGO, &ID, &TIPO_ID, &RECORDAR_DATOS, &ULTIMO_INGRESO, &CODIGO_TARVIX});
 }
 
-void LocalStore::Insertar_Valores_Login(const std::string& CODIGO, const std::string& ID, const std::string& TIPO_ID,
-                                        const std::string& NOMBRES, const std::string& APELLIDOS,
-                                        const std::string& PASS, const std::string& TIPO_USUARIO,
-                                        const std::string& CODIGO_ASOCIADO, const std::string& MAIL,
-                                        const std::string& SEXO, const std::string& CELULAR,
-                                        const std::string& DIRECCION, const std::string& CIUDAD) {
+void LocalStore::Insertar_Valores_Login(const std::string& CODIGO, const std::string& ID,
+                                        const std::string& TIPO_ID, const std::string& NOMBRES,
+                                        const std::string& APELLIDOS, const std::string& PASS,
+                                        const std::string& TIPO_USUARIO, const std::string& CODIGO_ASOCIADO,
+                                        const std::string& MAIL, const std::string& SEXO,
+                                        const std::string& CELULAR, const std::string& DIRECCION,
+                                        const std::string& CIUDAD) {
   replaceRow(path(), "DROP TABLE IF EXISTS LOGIN", kCreateLogin,
              "INSERT INTO LOGIN VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-             {&CODIGO, &ID, &TIPO_ID, &NOMBRES, &APELLIDOS, &PASS, &TIPO_USUARIO, &CODIGO_ASOCIADO, &MAIL, &SEXO,
-              &CELULAR, &DIRECCION, &CIUDAD});
+             {&CODIGO, &ID, &TIPO_ID, &NOMBRES, &APELLIDOS, &PASS, &TIPO_USUARIO, &CODIGO_ASOCIADO, &MAIL,
+              &SEXO, &CELULAR, &DIRECCION, &CIUDAD});
 }
 
 void LocalStore::Insertar_Valores_Creditos(const std::string& RADICADO, const std::string& CODIGO,
@@ -193,7 +196,8 @@ void LocalStore::Insertar_Valores_Creditos(const std::string& RADICADO, const st
   insert(*db,
          "INSERT INTO CREDITOS (RADICADO, CODIGO, MONTO, SALDO, CUOTA, F_P_PAGO, F_U_PAGO, PLAZO, ESTADO, "
          "CODEUDOR, NOMBRE) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-         {&RADICADO, &CODIGO, &MONTO, &SALDO, &CUOTA, &F_P_PAGO, &F_U_PAGO, &PLAZO, &ESTADO, &CODEUDOR, &NOMBRE});
+         {&RADICADO, &CODIGO, &MONTO, &SALDO, &CUOTA, &F_P_PAGO, &F_U_PAGO, &PLAZO, &ESTADO, &CODEUDOR,
+          &NOMBRE});
   Cerrar_DB(db);
 }
 
@@ -205,11 +209,13 @@ void LocalStore::Eliminar_Creditos() {
 }
 
 void LocalStore::Insertar_Valores_Aportes(const std::string& ESTADO) {
-  replaceRow(path(), "DROP TABLE IF EXISTS APORTES", kCreateAportes, "INSERT INTO APORTES VALUES (?)", {&ESTADO});
+  replaceRow(path(), "DROP TABLE IF EXISTS APORTES", kCreateAportes, "INSERT INTO APORTES VALUES (?)",
+             {&ESTADO});
 }
 
 void LocalStore::Insertar_Valores_Puntos(const std::string& ESTADO) {
-  replaceRow(path(), "DROP TABLE IF EXISTS PUNTOS", kCreatePuntos, "INSERT INTO PUNTOS VALUES (?)", {&ESTADO});
+  replaceRow(path(), "DROP TABLE IF EXISTS PUNTOS", kCreatePuntos, "INSERT INTO PUNTOS VALUES (?)",
+             {&ESTADO});
 }
 
 json LocalStore::Ver_Datos_Interno() const {
@@ -255,8 +261,9 @@ std::optional<std::string> LocalStore::Ver_Datos_Puntos() const {
       SQLite::Statement st(*db, "SELECT * FROM PUNTOS");
       while (st.executeStep()) {
         const SQLite::Column c = st.getColumn(0);
-        out = c.isNull() ? std::string() : std::string(static_cast<const char*>(c.getBlob()),
-                                                       static_cast<std::size_t>(c.getBytes()));
+        out = c.isNull() ? std::string()
+                         : std::string(static_cast<const char*>(c.getBlob()),
+                                       static_cast<std::size_t>(c.getBytes()));
       }
     }
   } catch (const std::exception& e) {

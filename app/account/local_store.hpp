@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace velmora {
 
@@ -28,13 +27,15 @@ class LocalStore {
                                 const std::string& RECORDAR_DATOS, const std::string& ULTIMO_INGRESO,
                                 const std::string& CODIGO_TARVIX);
   void Insertar_Valores_Login(const std::string& CODIGO, const std::string& ID, const std::string& TIPO_ID,
-                              const std::string& NOMBRES, const std::string& APELLIDOS, const std::string& PASS,
-                              const std::string& TIPO_USUARIO, const std::string& CODIGO_ASOCIADO,
-                              const std::string& MAIL, const std::string& SEXO, const std::string& CELULAR,
+                              const std::string& NOMBRES, const std::string& APELLIDOS,
+                              const std::string& PASS, const std::string& TIPO_USUARIO,
+                              const std::string& CODIGO_ASOCIADO, const std::string& MAIL,
+                              const std::string& SEXO, const std::string& CELULAR,
                               const std::string& DIRECCION, const std::string& CIUDAD);
-  void Insertar_Valores_Creditos(const std::string& RADICADO, const std::string& CODIGO, const std::string& MONTO,
-                                 const std::string& SALDO, const std::string& CUOTA, const std::string& F_P_PAGO,
-                                 const std::string& F_U_PAGO, const std::string& PLAZO, const std::string& ESTADO,
+  void Insertar_Valores_Creditos(const std::string& RADICADO, const std::string& CODIGO,
+                                 const std::string& MONTO, const std::string& SALDO, const std::string& CUOTA,
+                                 const std::string& F_P_PAGO, const std::string& F_U_PAGO,
+                                 const std::string& PLAZO, const std::string& ESTADO,
                                  const std::string& CODEUDOR, const std::string& NOMBRE);
   void Eliminar_Creditos();
   void Insertar_Valores_Aportes(const std::string& ESTADO);

@@ -93,9 +93,6 @@ void login::main() {
   motto.color = engine::colors::white;
   engine::newText(group_.get(), motto);
 
-  auto picker = app.comboBox->crearComboBox(tiposDocumento(), kFieldImageW - 40, kFieldImageH - 20, kPickerY,
-                                            position, 0);
-  if (picker) group_->insert(picker);
 
   buildField(kFieldY);
   field_->setText(number);
@@ -133,6 +130,11 @@ void login::main() {
   line->strokeWidth = 1;
   terms_ = props.Create_Boton("Terminos_condiciones.png", kCentreX, bottom - 240);
   if (terms_) group_->insert(terms_);
+
+  // The picker goes above the rest of the form: its open list reaches down over the send image.
+  auto picker = app.comboBox->crearComboBox(tiposDocumento(), kFieldImageW - 40, kFieldImageH - 20, kPickerY,
+                                            position, 0);
+  if (picker) group_->insert(picker);
 
   // Registers "login" as the current screen.
   if (auto bar = app.navegacion->main("login")) group_->insert(bar);
@@ -216,7 +218,8 @@ void login::attachHandlers() {
   if (fieldImage_) {
     // A touch that ends on the framing image opens the keyboard; taps there go no further.
     fieldImage_->addTouch("campo", [this](const engine::TouchEvent& ev) {
-      if (ev.phase == engine::TouchPhase::Ended && fieldImage_ && fieldImage_->hitTest(ev.x, ev.y)) beginTyping();
+      if (ev.phase == engine::TouchPhase::Ended && fieldImage_ && fieldImage_->hitTest(ev.x, ev.y))
+        beginTyping();
       return true;
     });
     fieldImage_->addTap("campo", [](const engine::TapEvent&) { return true; });

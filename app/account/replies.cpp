@@ -74,7 +74,8 @@ std::size_t Record::index(std::string_view name) const {
 
 json Record::toJson() const {
   json out = json::object();
-  for (std::size_t i = 0; i < values_.size() && names_ && i < names_->size(); ++i) out[(*names_)[i]] = values_[i];
+  for (std::size_t i = 0; i < values_.size() && names_ && i < names_->size(); ++i)
+    out[(*names_)[i]] = values_[i];
   return out;
 }
 

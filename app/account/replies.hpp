@@ -2,11 +2,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // Readers of the backend's reply texts. They keep no state, never throw and never fail: any text,
 // however broken, gives a (possibly empty) result. Lengths are bytes of the reply text.

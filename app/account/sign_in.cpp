@@ -41,9 +41,9 @@ SignIn::SignIn(App& app) : app(app), import_(std::make_unique<CreditImport>(app)
 SignIn::~SignIn() = default;
 
 const replies::Fields& SignIn::userFields() {
-  static const replies::Fields fields = {"CODIGO",         "ID",           "TIPO_ID",         "NOMBRES",
-                                         "APELLIDOS",      "PASSWORD",     "PRIMER_INGRESO",  "TIPO_USUARIO",
-                                         "CODIGO_ASOCIADO", "ULTIMO_INGRESO"};
+  static const replies::Fields fields = {
+      "CODIGO",         "ID",           "TIPO_ID",         "NOMBRES",       "APELLIDOS", "PASSWORD",
+      "PRIMER_INGRESO", "TIPO_USUARIO", "CODIGO_ASOCIADO", "ULTIMO_INGRESO"};
   return fields;
 }
 
@@ -111,7 +111,8 @@ void SignIn::checks() {
   }
   screen.remove_Event();
   screen.mostrarEnviar();
-  post(app.properties->servidor() + "Personas.php", {{"id", documento_}, {"tipo_id", tipo_}}, &SignIn::onPerson);
+  post(app.properties->servidor() + "Personas.php", {{"id", documento_}, {"tipo_id", tipo_}},
+       &SignIn::onPerson);
 }
 
 void SignIn::notMember() {
@@ -198,10 +199,11 @@ void SignIn::onUser(bool isError, const std::string& response) {
     }
     // A row of only the ten named values has no date after the tenth: the date is then unknown.
     previousDate_ = user_.get("ULTIMO_INGRESO");
-    import_->start({user_.get("CODIGO"), person("I_Codigo"), person("C_Identificacion"), person("I_Tipo_Iden"),
-                    person("C_Codigo_Asoc")});
+    import_->start({user_.get("CODIGO"), person("I_Codigo"), person("C_Identificacion"),
+                    person("I_Tipo_Iden"), person("C_Codigo_Asoc")});
   }
-  post(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", generated_}}, &SignIn::onStoredForm);
+  post(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", generated_}},
+       &SignIn::onStoredForm);
 }
 
 void SignIn::onStoredForm(bool isError, const std::string& response) {
@@ -212,10 +214,10 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
   }
   const std::string& stored = response;
   if (newUser_) {
-    app.fileSqlite->Insertar_Valores_Lumatra(person("I_Codigo"), person("C_Identificacion"), person("I_Tipo_Iden"),
-                                             person("C_Nombres"), person("C_Apellidos"), stored, "0",
-                                             statusCode(person("C_Estado_Act")), person("C_Codigo_Asoc"),
-                                             kNeverLoggedIn);
+    app.fileSqlite->Insertar_Valores_Lumatra(
+        person("I_Codigo"), person("C_Identificacion"), person("I_Tipo_Iden"), person("C_Nombres"),
+        person("C_Apellidos"), stored, "0", statusCode(person("C_Estado_Act")), person("C_Codigo_Asoc"),
+        kNeverLoggedIn);
     std::weak_ptr<std::uint64_t> seq = sequence_;
     const std::uint64_t mine = *sequence_;
     engine::Engine::current().runtime().after(kRegistrationWait, [this, seq, mine] {
@@ -251,11 +253,10 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
 
 void SignIn::writeRecords(const std::string& pass) {
   const std::string codigo = user_.get("CODIGO");
-  app.fileSqlite->Insertar_Valores_Login(codigo, person("C_Identificacion"), person("I_Tipo_Iden"),
-                                         person("C_Nombres"), person("C_Apellidos"), pass,
-                                         statusCode(person("C_Estado_Act")), person("C_Codigo_Asoc"),
-                                         person("C_E_Mail"), person("C_Sexo"), person("C_Telefono"),
-                                         person("C_Direccion"), person("I_Ciudad_Res"));
+  app.fileSqlite->Insertar_Valores_Login(
+      codigo, person("C_Identificacion"), person("I_Tipo_Iden"), person("C_Nombres"), person("C_Apellidos"),
+      pass, statusCode(person("C_Estado_Act")), person("C_Codigo_Asoc"), person("C_E_Mail"), person("C_Sexo"),
+      person("C_Telefono"), person("C_Direccion"), person("I_Ciudad_Res"));
   app.fileSqlite->Insertar_Valores_Interna(codigo, documento_, tipo_, app.login->recordarDatos() ? "1" : "0",
                                            previousDate_, person("I_Codigo"));
 }

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "account/replies.hpp"
 
@@ -41,7 +40,8 @@ class SignIn {
 
  private:
   using Handler = void (SignIn::*)(bool isError, const std::string& response);
-  void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form, Handler handler);
+  void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
+            Handler handler);
 
   void checks();
   void onPerson(bool isError, const std::string& response);

@@ -143,10 +143,12 @@ void Chat::pedirCodigoBarras() {
     // The payment options switch the busy indicator on right after opening the view, so it goes
     // off in the next turn of the loop, after theirs.
     std::weak_ptr<std::uint64_t> guard = generation_;
-    app.engine.runtime().post([this, guard] {
-      if (!guard.lock()) return;
+    const std::uint64_t built = *generation_;
+    app.engine.runtime().post([this, guard, built] {
+      auto gen = guard.lock();
+      if (!gen) return;
       app.engine.ui().setActivityIndicator(false);
-      mostrarError("No se encontró el recibo.");
+      if (*gen == built) mostrarError("No se encontró el recibo.");
     });
     return;
   }

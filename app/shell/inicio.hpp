@@ -1,12 +1,79 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "Screen.hpp"
+#include "engine/display.hpp"
+#include "engine/network.hpp"
 
 namespace velmora {
 
+namespace registro {
+struct Ubicacion;
+}
+
+// The home screen "inicio": the greeting, the member card with the photo and the date of the
+// previous log-in, the update-my-data button, and once per opening the full-screen advert. The
+// button and the bottom bar come alive only once the advert step has ended.
 class inicio : public Screen {
  public:
-  using Screen::Screen;
+  explicit inicio(App& app);
+  ~inicio() override;
+
+  void main() override;
+  void Destroy() override;
+  void Remove() override;
+  void Add() override;
+  void Addline() override;
+  void Destroyline() override;
+  bool onDisplay() const override;
+
+  // The event record of kind 2 (home reached) with this screen's location values.
+  void registroIngreso();
+  // The update-my-data button: the destroy-all step, then the personal-data screen.
+  void EventBoton_ad();
+
+  // "Tu ultimo ingreso fue el DD/MM/YYYY", or the first-log-in text for the sentinel date.
+  static std::string textoUltimoIngreso(const std::string& ultimoIngreso);
+  // "C.C 1.020.304.050", "P.A PA78", "NIT 900123456" ... from the document type and number.
+  static std::string lineaDocumento(const std::string& tipo, const std::string& numero);
+
+  // What a test or a bench looks at.
+  const engine::GroupPtr& group() const { return group_; }
+  const engine::GroupPtr& publicidad() const { return advert_; }
+  const std::shared_ptr<engine::Image>& foto() const { return picture_; }
+  bool botonActivo() const;
+
+ private:
+  void networkListener(const engine::NetworkEvent& ev, std::uint64_t built);
+  void send_file();
+  void consultarPublicidad(std::uint64_t built);
+  void RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::uint64_t built);
+  void networkListener1(const engine::NetworkEvent& ev, std::uint64_t built);
+  void cerrarPublicidad(std::uint64_t built);
+  // The end of the advert step: the screen and its top bar come back, unless the menu or a dialog
+  // covers the screen; then that layer gives them back when it goes.
+  void listo();
+  bool cubierta() const;
+  bool vigente(std::uint64_t built) const { return group_ && built == *generation_; }
+  void ocupado(bool on);
+
+  engine::GroupPtr group_;
+  engine::GroupPtr advert_;
+  std::shared_ptr<engine::Image> button_, picture_;
+  std::vector<std::weak_ptr<engine::DisplayObject>> overlays_;
+  std::string codigo_;
+  std::shared_ptr<registro::Ubicacion> ubicacion_;
+  // Bumped when the group goes: late replies and timers of an earlier opening do nothing.
+  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+  // Bumped by every Remove: an Add still waiting its 100 ms gives nothing back after it.
+  std::uint64_t enableToken_ = 0;
+  bool busy_ = false;
 };
 
 }  // namespace velmora

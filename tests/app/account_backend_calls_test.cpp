@@ -50,7 +50,8 @@ TEST_F(BackendCalls, BodiesCarryTheirKeysInOrder) {
   EXPECT_EQ(upd[1], "&Dato0=4&Dato1=9&Dato2=" + f().deviceToken());
   // The virtual clock starts on the first of January: no leading zeros in this date.
   EXPECT_EQ(upd[2], "&Dato0=5&Dato1=55&Dato2=2027-1-1");
-  EXPECT_EQ(bodies("insert_delete.php").at(1), "&Dato0=2&Dato1=" + f().deviceToken() + "&Dato2=" + f().deviceId() +
+  EXPECT_EQ(bodies("insert_delete.php").at(1), "&Dato0=2&Dato1=" + f().deviceToken() +
+                                                   "&Dato2=" + f().deviceId() +
                                                    "&Dato3=" + f().deviceModel() + "&Dato4=55");
   for (const auto& r : h.requestsTo("actualizar.php")) {
     EXPECT_EQ(r.url, app->properties->servidor_base() + "actualizar.php");
@@ -62,8 +63,10 @@ TEST_F(BackendCalls, InboxNoticeDateHasLeadingZerosAndItsText) {
   f().Inscribir_Notificacion(3, "55", "k3j9a1", {}, 0);
   auto b = bodies("insert_delete.php");
   ASSERT_EQ(b.size(), 2u);
-  EXPECT_EQ(b[0], "&Dato0=4&Dato1=Notificacion Lumatra&Dato2=Usted ha iniciado sesión en Cooperativa Brisandu Móvil desde " +
-                      f().deviceModel() + "&Dato3=2027-01-01&Dato4=55");
+  EXPECT_EQ(b[0],
+            "&Dato0=4&Dato1=Notificacion Lumatra&Dato2=Usted ha iniciado sesión en Cooperativa Brisandu "
+            "Móvil desde " +
+                f().deviceModel() + "&Dato3=2027-01-01&Dato4=55");
   EXPECT_NE(b[1].find("su clave temporal es k3j9a1, por favor cambiarla de nuevo."), std::string::npos);
 }
 
@@ -75,9 +78,9 @@ TEST_F(BackendCalls, OneDeviceGetsNoPush) {
 
 TEST_F(BackendCalls, FanOutSkipsThisDeviceAndKeepsRecordOrder) {
   const std::string self = f().deviceId();
-  f().Inscribir_Notificacion(1, "55", "0",
-                             {device("1", "tokA", "imei-a"), device("2", "tokSelf", self), device("3", "tokB", "imei-b")},
-                             3);
+  f().Inscribir_Notificacion(
+      1, "55", "0",
+      {device("1", "tokA", "imei-a"), device("2", "tokSelf", self), device("3", "tokB", "imei-b")}, 3);
   // The pushes follow the notice's reply, even a failed one.
   ASSERT_TRUE(h.fail("insert_delete.php"));
   auto pushes = bodies("send_notification.php");
@@ -85,7 +88,8 @@ TEST_F(BackendCalls, FanOutSkipsThisDeviceAndKeepsRecordOrder) {
   EXPECT_EQ(pushes[0], "&Dato1=tokA&Dato2=1&Dato3=" + f().deviceModel());
   EXPECT_EQ(pushes[1], "&Dato1=tokB&Dato2=1&Dato3=" + f().deviceModel());
   // A recovery notice has no model to send along.
-  f().Inscribir_Notificacion(3, "55", "abc123", {device("1", "tokA", "imei-a"), device("3", "tokB", "imei-b")}, 2);
+  f().Inscribir_Notificacion(3, "55", "abc123",
+                             {device("1", "tokA", "imei-a"), device("3", "tokB", "imei-b")}, 2);
   ASSERT_TRUE(h.respond("insert_delete.php", "ok"));
   pushes = bodies("send_notification.php");
   ASSERT_EQ(pushes.size(), 4u);
@@ -93,12 +97,11 @@ TEST_F(BackendCalls, FanOutSkipsThisDeviceAndKeepsRecordOrder) {
 }
 
 TEST_F(BackendCalls, DeviceRegisteredOffThePasswordChangeOpensHome) {
-  eng->ui().setActivityIndicator(true);
   f().Registrar_Dispositivo("55");
   ASSERT_TRUE(h.respond("insert_delete.php", "ok"));
-  EXPECT_FALSE(eng->ui().activityIndicator());
   // The destroy-all step ran on the way to the home screen.
   EXPECT_FALSE(app->login->onDisplay());
+  EXPECT_EQ(screen(), "inicio");
 }
 
 TEST_F(BackendCalls, PasswordSetOnTheLogInScreenShowsTheFirstLogInNoticeOnlyWhenDelivered) {

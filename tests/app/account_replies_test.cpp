@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "account/replies.hpp"
 
@@ -18,8 +18,9 @@ std::string row(const std::vector<std::string>& values) {
   return out + "]";
 }
 
-const Fields kUser = {"CODIGO",       "ID",           "TIPO_ID",         "NOMBRES",       "APELLIDOS",
-                      "PASSWORD",     "PRIMER_INGRESO", "TIPO_USUARIO",  "CODIGO_ASOCIADO", "ULTIMO_INGRESO"};
+const Fields kUser = {
+    "CODIGO",         "ID",           "TIPO_ID",         "NOMBRES",       "APELLIDOS", "PASSWORD",
+    "PRIMER_INGRESO", "TIPO_USUARIO", "CODIGO_ASOCIADO", "ULTIMO_INGRESO"};
 const Fields kDevice = {"ID", "TOKEN", "IMEI", "MODELO", "USUARIO_CODIGO"};
 
 std::vector<std::string> userValues(const std::string& last) {
@@ -27,8 +28,8 @@ std::vector<std::string> userValues(const std::string& last) {
 }
 
 TEST(RowList, QuoteEndedRowsInReplyOrder) {
-  Rows r = quoteEndedRows(row({"1", "tokA", "imei-a", "Pixel", "55"}) + row({"2", "tokB", "imei-b", "iPhone", "55"}),
-                          kDevice);
+  Rows r = quoteEndedRows(
+      row({"1", "tokA", "imei-a", "Pixel", "55"}) + row({"2", "tokB", "imei-b", "iPhone", "55"}), kDevice);
   ASSERT_EQ(r.count, 2u);
   ASSERT_EQ(r.records.size(), 2u);
   EXPECT_EQ(r.records[0].get("TOKEN"), "tokA");
@@ -92,13 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         SingleCase{"single_ten_char_last", row(userValues("1990-01-01")), true, 10, "1990-01-01", "A-1"},
         // ...one of nine stays, with its separator, at the end of the field before it.
         SingleCase{"single_nine_char_last", row(userValues("1990-1-01")), true, 9, "", "A-1\",\"1990-1-01"},
-        SingleCase{"single_extra_values_ignored", row(withExtra(userValues("1990-01-01"), "2027-01-05 10:00")),
-                   true, 10, "1990-01-01", "A-1"},
-        // Leading fields: eleven values give the first ten, ten values leave the tenth out.
-        SingleCase{"leading_eleven_values", row(withExtra(userValues("2026-12-24"), "x")), false, 10, "2026-12-24",
+        SingleCase{"single_extra_values_ignored",
+                   row(withExtra(userValues("1990-01-01"), "2027-01-05 10:00")), true, 10, "1990-01-01",
                    "A-1"},
+        // Leading fields: eleven values give the first ten, ten values leave the tenth out.
+        SingleCase{"leading_eleven_values", row(withExtra(userValues("2026-12-24"), "x")), false, 10,
+                   "2026-12-24", "A-1"},
         SingleCase{"leading_ten_values", row(userValues("2026-12-24")), false, 9, "", "A-1"},
-        SingleCase{"empty_reply", "", true, 0, "", ""}, SingleCase{"empty_reply_leading", "", false, 0, "", ""}),
+        SingleCase{"empty_reply", "", true, 0, "", ""},
+        SingleCase{"empty_reply_leading", "", false, 0, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowList, EmptyRuleCountsBytes) {
@@ -126,22 +129,24 @@ TEST_P(HostileReply, ReadersNeverFail) {
   EXPECT_LE(fixedTailRows(reply, {"a", "b", "c"}).count, reply.size());
   EXPECT_LE(singleRow(reply, kUser).size(), kUser.size());
   EXPECT_LE(leadingFields(reply, kUser).size(), kUser.size());
-  EXPECT_TRUE(statementRecords(reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO").empty());
+  EXPECT_TRUE(
+      statementRecords(reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO").empty());
   EXPECT_LE(urlUnescape(reply).size(), reply.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, HostileReply,
-                         ::testing::Values("", "[", "[\"", "\",\"", "\",\"\",\"\",\"", "]]]]", ">{", "<desembolsoDTO>>{",
-                                           "<desembolsoDTO>>{\"WS_CONSULTAR_DEUDORResult\":[1,2]}",
-                                           std::string("\xff\xfe\x00\"", 4), std::string(2 * 1024 * 1024, '"'),
-                                           std::string(1024 * 1024, '[') + "<desembolsoDTO>>{" +
-                                               std::string(1024 * 1024, '[')));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HostileReply,
+    ::testing::Values("", "[", "[\"", "\",\"", "\",\"\",\"\",\"", "]]]]", ">{", "<desembolsoDTO>>{",
+                      "<desembolsoDTO>>{\"WS_CONSULTAR_DEUDORResult\":[1,2]}",
+                      std::string("\xff\xfe\x00\"", 4), std::string(2 * 1024 * 1024, '"'),
+                      std::string(1024 * 1024, '[') + "<desembolsoDTO>>{" + std::string(1024 * 1024, '[')));
 
 // ---- statement replies ----
 
 std::string statement(int records, const std::string& jsonPart, const std::string& tag = "desembolsoDTO") {
   std::string xml = "<?xml version=\"1.0\"?><R>";
-  for (int i = 0; i < records; ++i) xml += "<" + tag + "><I_Num_Radic>" + std::to_string(i) + "</I_Num_Radic></" + tag + ">";
+  for (int i = 0; i < records; ++i)
+    xml += "<" + tag + "><I_Num_Radic>" + std::to_string(i) + "</I_Num_Radic></" + tag + ">";
   return xml + "</R>" + jsonPart;
 }
 
@@ -157,7 +162,8 @@ TEST(Statement, OneRecordIsAnObject) {
 
 TEST(Statement, SeveralRecordsAreTheFirstArrayEntries) {
   auto recs = debtor(statement(
-      3, R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":[{"I_Num_Radic":"1"},{"I_Num_Radic":"2"},{"I_Num_Radic":"3"},{"I_Num_Radic":"4"}]}})"));
+      3,
+      R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":[{"I_Num_Radic":"1"},{"I_Num_Radic":"2"},{"I_Num_Radic":"3"},{"I_Num_Radic":"4"}]}})"));
   ASSERT_EQ(recs.size(), 3u);
   EXPECT_EQ(textField(recs[0], "I_Num_Radic"), "1");
   EXPECT_EQ(textField(recs[2], "I_Num_Radic"), "3");
@@ -173,20 +179,24 @@ TEST(Statement, JsonStartsAtTheLastMark) {
 }
 
 TEST(Statement, NoTagNoMarkOrBrokenJsonGiveNothing) {
-  EXPECT_TRUE(debtor(R"(<R></R>{"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":{"I_Num_Radic":"1"}}})").empty());
+  EXPECT_TRUE(
+      debtor(R"(<R></R>{"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":{"I_Num_Radic":"1"}}})").empty());
   EXPECT_TRUE(debtor("<desembolsoDTO></desembolsoDTO> {\"x\":1}").empty());
   EXPECT_TRUE(debtor(statement(1, R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":)")).empty());
   EXPECT_TRUE(debtor(statement(1, R"({"WS_CONSULTAR_DEUDORResult":"texto"})")).empty());
-  EXPECT_TRUE(debtor(statement(1, "{\"WS_CONSULTAR_DEUDORResult\":{\"desembolsoDTO\":{\"C\":\"\xff\"}}}")).empty());
+  EXPECT_TRUE(
+      debtor(statement(1, "{\"WS_CONSULTAR_DEUDORResult\":{\"desembolsoDTO\":{\"C\":\"\xff\"}}}")).empty());
 }
 
 TEST(Statement, MoreTagsThanEntriesReadsWhatThereIs) {
-  auto recs = debtor(statement(5, R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":[{"I_Num_Radic":"1"},{"I_Num_Radic":"2"}]}})"));
+  auto recs = debtor(statement(
+      5, R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":[{"I_Num_Radic":"1"},{"I_Num_Radic":"2"}]}})"));
   EXPECT_EQ(recs.size(), 2u);
 }
 
 TEST(Statement, TextFieldOfEmptyElementsAndWrongTypes) {
-  json person = json::parse(R"({"C_E_Mail":{},"C_Telefono":[],"I_Codigo":4455,"D_Monto":1.5,"C_Sexo":"F","F":true,"N":null})");
+  json person = json::parse(
+      R"({"C_E_Mail":{},"C_Telefono":[],"I_Codigo":4455,"D_Monto":1.5,"C_Sexo":"F","F":true,"N":null})");
   EXPECT_EQ(textField(person, "C_E_Mail"), "");
   EXPECT_EQ(textField(person, "C_Telefono"), "");
   EXPECT_EQ(textField(person, "I_Codigo"), "4455");

@@ -40,9 +40,10 @@ std::string debtorReply(int n) {
   for (int i = 0; i < n; ++i) {
     xml += "<desembolsoDTO><I_Num_Radic>" + std::to_string(900 + i) + "</I_Num_Radic></desembolsoDTO>";
     if (i) js += ",";
-    js += R"({"I_Num_Radic":")" + std::to_string(900 + i) +
-          R"(","I_Cod_Cliente":"4455","D_Monto_Apro":"5000000","D_Saldo_Cap":"1200000","D_Cuota":"250000",)"
-          R"("F_F_Prox_Pago":"2027-02-05","F_F_Ult_Pago":{},"D_Plazo":"24","C_Estado":"1","C_Nombre":"Libre inversión"})";
+    js +=
+        R"({"I_Num_Radic":")" + std::to_string(900 + i) +
+        R"(","I_Cod_Cliente":"4455","D_Monto_Apro":"5000000","D_Saldo_Cap":"1200000","D_Cuota":"250000",)"
+        R"("F_F_Prox_Pago":"2027-02-05","F_F_Ult_Pago":{},"D_Plazo":"24","C_Estado":"1","C_Nombre":"Libre inversión"})";
   }
   if (n > 1) js += "]";
   return xml + "</WS_CONSULTAR_DEUDORResponse>" + js + "}}";
@@ -237,6 +238,44 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ContributionsFlag,
                          ::testing::Values(FlagCase{159, 150, "true"}, FlagCase{159, 149, "false"},
                                            FlagCase{160, 0, "true"}, FlagCase{0, 0, "false"}));
 
+// Replies of the import that are broken in every way still let the chain finish.
+struct ImportCase {
+  const char* name;
+  std::string debtor, cosigned, source;
+};
+class HostileImport : public SignInTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(HostileImport, AddsNoCreditAndStillEnds) {
+  upToStoredForm(userRow("1"));
+  ASSERT_TRUE(h.respond("password_encrip.php", "X"));
+  ASSERT_TRUE(h.respond("Deudores.php", GetParam().debtor));
+  ASSERT_TRUE(h.respond("Codeudores.php", GetParam().cosigned));
+  ASSERT_TRUE(h.respond("Estado_cuenta.php", ""));
+  eng->ui().setActivityIndicator(true);
+  ASSERT_TRUE(h.respond("QorCreditos.php", GetParam().source));
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(store().Ver_Datos_Creditos(), json::array());
+  EXPECT_FALSE(store().Ver_Datos_Aportes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HostileImport,
+    ::testing::Values(
+        ImportCase{"truncated", debtorReply(2).substr(0, debtorReply(2).size() - 40), "<desembolsoDTO>>{",
+                   "{\"flag\":tr"},
+        ImportCase{"huge", std::string(5 * 1024 * 1024, '<') + "desembolsoDTO>",
+                   std::string(5 * 1024 * 1024, '{'), std::string(5 * 1024 * 1024, '[')},
+        ImportCase{"wrong_types",
+                   "<desembolsoDTO>>{\"WS_CONSULTAR_DEUDORResult\":{\"desembolsoDTO\":[1,\"x\",null]}}" +
+                       std::string(160, ' '),
+                   "<desembolsoDTO>>{\"WS_CONSULTAR_CODEUDORResult\":[]}",
+                   "{\"flag\":\"true\",\"qor\":[{\"I_Num_Radic\":\"1\"}]}"},
+        ImportCase{"bad_utf8",
+                   std::string(200, '\xff') +
+                       "<desembolsoDTO>>{\"WS_CONSULTAR_DEUDORResult\":{\"desembolsoDTO\":{\"C\":\"\xc3\"}}}",
+                   "\xfe\xfe", "{\"flag\":true,\"qor\":\"\xff\"}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SignInTest, NotAMemberByStatusNeverAsksTheRole) {
   fillAndSend();
   std::string person = kPerson;
@@ -273,9 +312,10 @@ TEST_F(SignInTest, NewPersonIsRegisteredThenFoundOnTheFirstLogInRoad) {
   ASSERT_TRUE(h.respond("consulta.php", "[]"));
   const std::string first = generatedPassword();
   ASSERT_TRUE(h.respond("password_encrip.php", "STORED-FIRST"));
-  EXPECT_EQ(lastBody("insert_delete.php"),
-            "&Dato0=1&Dato1=4455&Dato2=1020304050&Dato3=1&Dato4=Ana María&Dato5=O'Neil -- Ruiz&Dato6=STORED-FIRST"
-            "&Dato7=0&Dato8=1&Dato9=A-77&Dato10=1990-01-01");
+  EXPECT_EQ(
+      lastBody("insert_delete.php"),
+      "&Dato0=1&Dato1=4455&Dato2=1020304050&Dato3=1&Dato4=Ana María&Dato5=O'Neil -- Ruiz&Dato6=STORED-FIRST"
+      "&Dato7=0&Dato8=1&Dato9=A-77&Dato10=1990-01-01");
   EXPECT_TRUE(busy());
   h.waitMs(2900);
   EXPECT_EQ(requestsTo("consulta.php"), 1u);
@@ -354,8 +394,8 @@ TEST_P(HostilePerson, EndsInANoticeWithTheStoreIntact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, HostilePerson,
-                         ::testing::Values("[]", "12", "{\"I_Codigo\":{}}", "{\"I_Codigo\":", "<html>500</html>",
-                                           std::string("{\"I_Codigo\":\"\xff\xfe\"}"),
+                         ::testing::Values("[]", "12", "{\"I_Codigo\":{}}", "{\"I_Codigo\":",
+                                           "<html>500</html>", std::string("{\"I_Codigo\":\"\xff\xfe\"}"),
                                            std::string(5 * 1024 * 1024, '{')));
 
 // App-user replies that are no app-user row never reach the store.
@@ -373,8 +413,8 @@ TEST_P(HostileUser, NeverWritesAProfile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, HostileUser,
-                         ::testing::Values("<html>Internal Server Error</html>", std::string(5 * 1024 * 1024, 'z'),
-                                           "{\"CODIGO\":5,\"ID\":[1]}"));
+                         ::testing::Values("<html>Internal Server Error</html>",
+                                           std::string(5 * 1024 * 1024, 'z'), "{\"CODIGO\":5,\"ID\":[1]}"));
 
 TEST_F(SignInTest, RememberedMemberIsPrefilledOnTheNextStart) {
   store().Insertar_Valores_Interna("4455", "1020304050", "3", "1", "2026-12-20", "4455");
@@ -383,6 +423,25 @@ TEST_F(SignInTest, RememberedMemberIsPrefilledOnTheNextStart) {
   EXPECT_TRUE(shows("Tarjeta de Identidad"));
   send();
   EXPECT_EQ(lastBody("Personas.php"), "&id=1020304050&tipo_id=3");
+}
+
+TEST_F(SignInTest, TickedBoxIsRememberedAndPrefillsTheNextScreen) {
+  chooseType("Pasaporte");
+  typeNumber("PA7834512");
+  ASSERT_TRUE(h.tapImage("Checkbox.png"));
+  send();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(h.respond("consulta.php", userRow("1")));
+  ASSERT_TRUE(h.respond("password_encrip.php", "X"));
+  json interna = store().Ver_Datos_Interno();
+  ASSERT_EQ(interna.size(), 1u);
+  EXPECT_EQ(interna[0].at("RECORDAR_DATOS"), 1);
+  EXPECT_EQ(interna[0].at("IDENTIFICACION"), "PA7834512");
+  EXPECT_EQ(interna[0].at("TIPO_ID"), 4);
+  app->login->main();
+  EXPECT_TRUE(shows("PA7834512"));
+  EXPECT_TRUE(shows("Pasaporte"));
 }
 
 TEST_F(SignInTest, UnrememberedMemberSeesAnEmptyForm) {

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "account/local_store.hpp"
 
@@ -29,12 +28,12 @@ class StoreTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   void writeLogin(const std::string& codigo, const std::string& nombres, const std::string& pass = "x") {
-    store_.Insertar_Valores_Login(codigo, "1020", "1", nombres, "Pérez", pass, "1", "A-77", "m@e.co", "M", "300",
-                                  "Calle 1", "11001");
+    store_.Insertar_Valores_Login(codigo, "1020", "1", nombres, "Pérez", pass, "1", "A-77", "m@e.co", "M",
+                                  "300", "Calle 1", "11001");
   }
   void credit(const std::string& radicado, const std::string& codeudor = "0") {
-    store_.Insertar_Valores_Creditos(radicado, "55", "1000000", "250000", "50000", "2027-02-01", "2027-01-01", "24",
-                                     "1", codeudor, "Libre inversión");
+    store_.Insertar_Valores_Creditos(radicado, "55", "1000000", "250000", "50000", "2027-02-01", "2027-01-01",
+                                     "24", "1", codeudor, "Libre inversión");
   }
 
   std::string dir_;
@@ -61,7 +60,9 @@ TEST_F(StoreTest, FileIsOwnerOnlyAndNotHeldOpen) {
   ASSERT_EQ(sqlite3_open(store_.path().c_str(), &db), SQLITE_OK);
   int n = 0;
   sqlite3_exec(
-      db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('INTERNA','LOGIN','CREDITOS','APORTES')",
+      db,
+      "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
+      "('INTERNA','LOGIN','CREDITOS','APORTES')",
       [](void* out, int, char** v, char**) {
         *static_cast<int*>(out) = std::atoi(v[0]);
         return 0;
@@ -150,9 +151,9 @@ TEST_P(StoreTextTest, NamesAreStoredExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StoreTextTest,
-                         ::testing::Values("O'Brien", "D\"Artagnan", "María José Muñoz", "x'); DROP TABLE LOGIN; --",
-                                           "-- comment", "a,b\",\"c", std::string("\xff\xfe bad \xc3", 9),
-                                           std::string(5000, 'n')));
+                         ::testing::Values("O'Brien", "D\"Artagnan", "María José Muñoz",
+                                           "x'); DROP TABLE LOGIN; --", "-- comment", "a,b\",\"c",
+                                           std::string("\xff\xfe bad \xc3", 9), std::string(5000, 'n')));
 
 TEST_F(StoreTest, AValueTheKeyColumnRefusesLeavesNoHalfRow) {
   writeLogin("1", "Ana");

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "account/login.hpp"
+#include "account/terminos_condiciones.hpp"
 #include "products/aportes.hpp"
 #include "products/solicitud_productos.hpp"
 #include "services/sedes.hpp"
@@ -341,6 +343,41 @@ TEST_F(TopBarTest, OtherMenuTrianglesStandAtHalfATurnWhileOpen) {
   EXPECT_FLOAT_EQ(triangle->rotation, 0);
 }
 
+// With the real menu: the bar stays inert for the 800 ms slide, then answers again.
+TEST_F(TopBarTest, MenuGivesTheBarBackWhenItsSlideEnds) {
+  app->aportes->main();
+  auto menuButton = bars().botonMenu();
+  auto triangle = bars().trianguloMenu();
+  tap(menuButton);
+  advance(700);
+  EXPECT_FALSE(menuButton->hasTapListeners());
+  advance(150);
+  EXPECT_TRUE(menuButton->hasListener("EventBoton_men_s_p"));
+  EXPECT_TRUE(bars().botonOnOff()->hasListener("a_EventBoton_off"));
+  tap(menuButton);
+  EXPECT_EQ(app->properties->Ver_Menu(), 0);
+  EXPECT_FLOAT_EQ(triangle->rotation, 0);
+  advance(850);
+  EXPECT_TRUE(menuButton->hasTapListeners());
+}
+
+// Log-out over the open menu hands over the menu (dimmed, inert), not the screen under it.
+TEST_F(TopBarTest, LogOutOverTheOpenMenuDimsTheMenu) {
+  app->aportes->main();
+  tap(bars().botonMenu());
+  advance(850);
+  ASSERT_TRUE(app->menu->onDisplay());
+  EXPECT_FALSE(app->Notificaciones->grupo());
+  tap(bars().botonOnOff());
+  EXPECT_TRUE(dialogButton("A_Boton no"));
+  EXPECT_FALSE(bars().botonMenu()->hasTapListeners());
+  EXPECT_FALSE(app->aportes->enabled());
+  tap(dialogButton("A_Boton no"));
+  EXPECT_TRUE(bars().botonOnOff()->hasTapListeners());
+  EXPECT_TRUE(app->menu->onDisplay());
+  EXPECT_FALSE(app->aportes->enabled());  // still under the menu
+}
+
 TEST_F(TopBarTest, CoverBarTriangleShowsWhereTheMenuGoesAndTurnsBack) {
   auto cover = show(bars().var_menu_aportes());
   auto triangle = bars().trianguloCubierta();
@@ -389,6 +426,29 @@ TEST_F(TopBarTest, BranchesBackAfterADialogGoesBackOnce) {
   tap(back);
   EXPECT_TRUE(app->aportes->onDisplay());
   EXPECT_FALSE(app->sedes->onDisplay());
+}
+
+TEST_F(TopBarTest, ForgottenPasswordBackOpensTheLogInScreen) {
+  app->navegacion->main("o_pass");
+  show(bars().Botones_o_pass_navegacion());
+  bars().P_Vol_1();
+  tap(bars().botonVolver());
+  EXPECT_EQ(app->navegacion->Respuesta_Pantalla(), "login");
+  EXPECT_EQ(bars().Navegacion_Consulta(), 1);  // this back button leaves the flag alone
+}
+
+// The read-only terms bar's back button closes the terms and rebuilds the screen of the current
+// id, here the log-in screen it was opened from.
+TEST_F(TopBarTest, TermsBackRebuildsTheLogInScreen) {
+  app->login->main();
+  app->login->Destroy();
+  app->terminos->main_vol();
+  ASSERT_TRUE(app->terminos->onDisplay());
+  EXPECT_EQ(bars().Navegacion_Consulta(), 1);
+  tap(bars().botonVolver());
+  EXPECT_FALSE(app->terminos->onDisplay());
+  EXPECT_TRUE(app->login->onDisplay());
+  EXPECT_EQ(bars().Navegacion_Consulta(), 0);
 }
 
 // The push popup's pair acts on whichever web-view bar is up: back and log-out over a content

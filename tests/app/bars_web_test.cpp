@@ -182,6 +182,22 @@ TEST_F(WebViewTest, PhoneLinksGoToTheDialerAndReloadTheCreditPage) {
   EXPECT_EQ(e().device().openedUrls().size(), 1u);
 }
 
+// Without the credit page in the link table the phone link still reaches the dialer and the page
+// stays where it was.
+TEST_F(WebViewTest, PhoneLinkWithNoCreditPageOnlyDials) {
+  app->RutasGlobales.erase("creditoExpress");
+  app->aportes->main();
+  chat().main("Pqrsf");
+  advance(100);
+  engine::UrlRequestEvent ev;
+  ev.url = "tel:6015550100";
+  chat().webView()->deliver(ev);
+  e().step();
+  EXPECT_EQ(chat().webView()->url(), kPortal);
+  EXPECT_EQ(e().device().openedUrls().size(), 1u);
+  EXPECT_TRUE(logged("creditoExpress"));
+}
+
 TEST_F(WebViewTest, AFailedPageShowsTheErrorAlertAndTheViewStays) {
   app->aportes->main();
   chat().main("Pqrsf");

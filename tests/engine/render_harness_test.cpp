@@ -1,5 +1,6 @@
 // The app harness itself: the app starts on the virtual clock, its requests wait for the test's
 // answers, the verbs find what the screens show, shots are real renders.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,18 @@ TEST(AppHarness, AWaitThatTimesOutSaysWhatItWaitedFor) {
   auto r = h.waitForText("Texto que nunca aparece", 200);
   EXPECT_FALSE(r);
   EXPECT_NE(std::string(r.message()).find("Texto que nunca aparece"), std::string::npos) << r.message();
+}
+
+TEST(AppHarness, CanFailATestThatLeavesTimersPending) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        velmoratest::HarnessOptions o;
+        o.startApp = false;
+        o.failOnPendingTimers = true;
+        velmoratest::AppHarness h(o);
+        h.rt().after(1000, [] {});
+      },
+      "still pending");
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ void writeQuadrantBmp(const std::string& path, int size) {
       f[at + 2] = c.r;
     }
   }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
 }
 
 class RenderPixels : public enginetest::EngineFixture {

@@ -36,28 +36,28 @@ TEST_P(ScenarioLine, ParsesToItsVerb) {
 
 INSTANTIATE_TEST_SUITE_P(
     Verbs, ScenarioLine,
-    ::testing::Values(LineCase{"wait 250", Verb::Wait, "", 250, 0, 0, 0},
-                      LineCase{"  wait 16.5   # a frame", Verb::Wait, "", 16.5, 0, 0, 0},
-                      LineCase{"wait-for text \"Ingresar\"", Verb::WaitForText, "Ingresar", 0, 0, 0, 0},
-                      LineCase{"wait-for text \"Mis productos\" 8000", Verb::WaitForText, "Mis productos", 8000, 0, 0, 0},
-                      LineCase{"wait-for no-text \"Cargando\" 300", Verb::WaitForNoText, "Cargando", 300, 0, 0, 0},
-                      LineCase{"tap text \"Olvidé mi clave\"", Verb::TapText, "Olvidé mi clave", 0, 0, 0, 0},
-                      LineCase{"tap image enviar.png", Verb::TapImage, "enviar.png", 0, 0, 0, 0},
-                      LineCase{"tap image \"boton azul.png\"", Verb::TapImage, "boton azul.png", 0, 0, 0, 0},
-                      LineCase{"tap 384 512.5", Verb::TapPoint, "", 0, 0, 384, 512.5f},
-                      LineCase{"type \"12345\"", Verb::Type, "12345", 0, 0, 0, 0},
-                      LineCase{"type \"clave \\\"segura\\\"\" into 2", Verb::Type, "clave \"segura\"", 0, 2, 0, 0},
-                      LineCase{"type \"\"", Verb::Type, "", 0, 0, 0, 0},
-                      LineCase{"focus 1", Verb::Focus, "", 0, 1, 0, 0},
-                      LineCase{"key back", Verb::Key, "back", 0, 0, 0, 0},
-                      LineCase{"push \"Tiene un mensaje # nuevo\"", Verb::Push, "Tiene un mensaje # nuevo", 0, 0, 0, 0},
-                      LineCase{"alert 2", Verb::Alert, "", 0, 2, 0, 0},
-                      LineCase{"expect text \"Bienvenido\"", Verb::ExpectText, "Bienvenido", 0, 0, 0, 0},
-                      LineCase{"expect no-text \"Error\"", Verb::ExpectNoText, "Error", 0, 0, 0, 0},
-                      LineCase{"expect screen menu", Verb::ExpectScreen, "menu", 0, 0, 0, 0},
-                      LineCase{"expect opened \"play.example\"", Verb::ExpectOpened, "play.example", 0, 0, 0, 0},
-                      LineCase{"shot login.png", Verb::Shot, "login.png", 0, 0, 0, 0},
-                      LineCase{"dump login.txt", Verb::Dump, "login.txt", 0, 0, 0, 0}));
+    ::testing::Values(
+        LineCase{"wait 250", Verb::Wait, "", 250, 0, 0, 0},
+        LineCase{"  wait 16.5   # a frame", Verb::Wait, "", 16.5, 0, 0, 0},
+        LineCase{"wait-for text \"Ingresar\"", Verb::WaitForText, "Ingresar", 0, 0, 0, 0},
+        LineCase{"wait-for text \"Mis productos\" 8000", Verb::WaitForText, "Mis productos", 8000, 0, 0, 0},
+        LineCase{"wait-for no-text \"Cargando\" 300", Verb::WaitForNoText, "Cargando", 300, 0, 0, 0},
+        LineCase{"tap text \"Olvidé mi clave\"", Verb::TapText, "Olvidé mi clave", 0, 0, 0, 0},
+        LineCase{"tap image enviar.png", Verb::TapImage, "enviar.png", 0, 0, 0, 0},
+        LineCase{"tap image \"boton azul.png\"", Verb::TapImage, "boton azul.png", 0, 0, 0, 0},
+        LineCase{"tap 384 512.5", Verb::TapPoint, "", 0, 0, 384, 512.5f},
+        LineCase{"type \"12345\"", Verb::Type, "12345", 0, 0, 0, 0},
+        LineCase{"type \"clave \\\"segura\\\"\" into 2", Verb::Type, "clave \"segura\"", 0, 2, 0, 0},
+        LineCase{"type \"\"", Verb::Type, "", 0, 0, 0, 0}, LineCase{"focus 1", Verb::Focus, "", 0, 1, 0, 0},
+        LineCase{"key back", Verb::Key, "back", 0, 0, 0, 0},
+        LineCase{"push \"Tiene un mensaje # nuevo\"", Verb::Push, "Tiene un mensaje # nuevo", 0, 0, 0, 0},
+        LineCase{"alert 2", Verb::Alert, "", 0, 2, 0, 0},
+        LineCase{"expect text \"Bienvenido\"", Verb::ExpectText, "Bienvenido", 0, 0, 0, 0},
+        LineCase{"expect no-text \"Error\"", Verb::ExpectNoText, "Error", 0, 0, 0, 0},
+        LineCase{"expect screen menu", Verb::ExpectScreen, "menu", 0, 0, 0, 0},
+        LineCase{"expect opened \"play.example\"", Verb::ExpectOpened, "play.example", 0, 0, 0, 0},
+        LineCase{"shot login.png", Verb::Shot, "login.png", 0, 0, 0, 0},
+        LineCase{"dump login.txt", Verb::Dump, "login.txt", 0, 0, 0, 0}));
 
 struct BadLine {
   const char* line;
@@ -76,22 +76,20 @@ TEST_P(ScenarioBadLine, IsRefusedWithItsLineNumber) {
   EXPECT_TRUE(res.steps.empty()) << "nothing of a bad script runs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, ScenarioBadLine,
-                         ::testing::Values(BadLine{"jump 3", "unknown verb 'jump'"}, BadLine{"wait", "usage: wait"},
-                                           BadLine{"wait soon", "usage: wait"}, BadLine{"wait -5", "usage: wait"},
-                                           BadLine{"wait-for text Hola", "usage: wait-for"},
-                                           BadLine{"wait-for text \"Hola\" 0", "time-out"},
-                                           BadLine{"wait-for text \"Hola", "unterminated quote"},
-                                           BadLine{"tap text Hola", "usage: tap text"}, BadLine{"tap 10", "usage: tap"},
-                                           BadLine{"tap 10 abc", "usage: tap"},
-                                           BadLine{"type \"x\" into 0", "usage: type"},
-                                           BadLine{"type \"x\" onto 1", "usage: type"}, BadLine{"focus", "usage: focus"},
-                                           BadLine{"key home", "usage: key back"}, BadLine{"push hola", "usage: push"},
-                                           BadLine{"alert first", "usage: alert"},
-                                           BadLine{"expect nothing \"x\"", "usage: expect"},
-                                           BadLine{"shot ../escape.png", "a file name"},
-                                           BadLine{"shot sub/dir.png", "a file name"},
-                                           BadLine{"shot picture.jpg", "NAME.png"}, BadLine{"dump tree.png", "NAME.txt"}));
+INSTANTIATE_TEST_SUITE_P(
+    Refused, ScenarioBadLine,
+    ::testing::Values(
+        BadLine{"jump 3", "unknown verb 'jump'"}, BadLine{"wait", "usage: wait"},
+        BadLine{"wait soon", "usage: wait"}, BadLine{"wait -5", "usage: wait"},
+        BadLine{"wait-for text Hola", "usage: wait-for"}, BadLine{"wait-for text \"Hola\" 0", "time-out"},
+        BadLine{"wait-for text \"Hola", "unterminated quote"}, BadLine{"tap text Hola", "usage: tap text"},
+        BadLine{"tap 10", "usage: tap"}, BadLine{"tap 10 abc", "usage: tap"},
+        BadLine{"type \"x\" into 0", "usage: type"}, BadLine{"type \"x\" onto 1", "usage: type"},
+        BadLine{"focus", "usage: focus"}, BadLine{"key home", "usage: key back"},
+        BadLine{"push hola", "usage: push"}, BadLine{"alert first", "usage: alert"},
+        BadLine{"expect nothing \"x\"", "usage: expect"}, BadLine{"shot ../escape.png", "a file name"},
+        BadLine{"shot sub/dir.png", "a file name"}, BadLine{"shot picture.jpg", "NAME.png"},
+        BadLine{"dump tree.png", "NAME.txt"}));
 
 TEST(ScenarioScript, KeepsStepsInOrderWithTheirLines) {
   auto res = engine::scenario::parse("wait 5\r\n# note\n\ntap 1 2\nshot a.png");
@@ -211,7 +209,8 @@ TEST_F(ScenarioDriver, TypesIntoTheChosenFieldAndChecksTheScreenHook) {
   auto a = engine::newTextField(nullptr, 384, 200, 300, 50);
   auto b = engine::newTextField(nullptr, 384, 300, 300, 50);
   std::vector<std::string> phases;
-  b->setUserInputListener([&](const engine::TextInputEvent& ev) { phases.push_back(engine::inputPhaseName(ev.phase)); });
+  b->setUserInputListener(
+      [&](const engine::TextInputEvent& ev) { phases.push_back(engine::inputPhaseName(ev.phase)); });
   auto out = driver.type("1234", 2);
   EXPECT_TRUE(out.ok) << out.message;
   e().step();  // input events arrive through the loop

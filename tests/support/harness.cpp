@@ -169,7 +169,9 @@ void AppHarness::push(const std::string& body) {
   return toResult(driver_->expectText(text, false));
 }
 
-::testing::AssertionResult AppHarness::expectScreen(const std::string& id) { return toResult(driver_->expectScreen(id)); }
+::testing::AssertionResult AppHarness::expectScreen(const std::string& id) {
+  return toResult(driver_->expectScreen(id));
+}
 
 ::testing::AssertionResult AppHarness::expectOpened(const std::string& urlPart) {
   return toResult(driver_->expectOpened(urlPart));

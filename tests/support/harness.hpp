@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/engine.hpp"
 #include "engine/scenario.hpp"
@@ -65,8 +65,10 @@ class AppHarness {
   void settle() { eng_->step(); }
 
   // ---- the verbs ----
-  [[nodiscard]] ::testing::AssertionResult waitForText(const std::string& text, engine::Millis timeout = 5000);
-  [[nodiscard]] ::testing::AssertionResult waitForNoText(const std::string& text, engine::Millis timeout = 5000);
+  [[nodiscard]] ::testing::AssertionResult waitForText(const std::string& text,
+                                                       engine::Millis timeout = 5000);
+  [[nodiscard]] ::testing::AssertionResult waitForNoText(const std::string& text,
+                                                         engine::Millis timeout = 5000);
   // Taps at the object's centre through the real dispatcher; fails when something covers it.
   [[nodiscard]] ::testing::AssertionResult tapText(const std::string& text);
   [[nodiscard]] ::testing::AssertionResult tapImage(const std::string& name);
@@ -97,8 +99,8 @@ class AppHarness {
   // ---- network ----
   // Answer (or fail) the oldest pending request whose address contains `urlPart`, then let the
   // reply reach the app.
-  [[nodiscard]] ::testing::AssertionResult respond(const std::string& urlPart, std::string body, int status = 200,
-                                                   const std::string& bodyPart = {});
+  [[nodiscard]] ::testing::AssertionResult respond(const std::string& urlPart, std::string body,
+                                                   int status = 200, const std::string& bodyPart = {});
   [[nodiscard]] ::testing::AssertionResult fail(const std::string& urlPart,
                                                 std::string message = "connection refused",
                                                 const std::string& bodyPart = {});

@@ -1,0 +1,487 @@
+#include "account/actualizar.hpp"
+
+#include <utility>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/campo_imagen.hpp"
+#include "account/change_password.hpp"
+#include "account/cuenta_comun.hpp"
+#include "account/replies.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/util.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/probe.hpp"
+#include "shell/properties.hpp"
+#include "shell/registro.hpp"
+
+namespace velmora {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr float kContentW = 768, kContentH = 1024;
+constexpr float kCentreX = 384;
+constexpr engine::Millis kEnableDelay = 100;
+constexpr engine::Millis kPickerDelay = 100;
+// The city and address fields are lifted this far while the keyboard is up.
+constexpr float kLift = -220;
+constexpr float kViewW = 416;
+constexpr float kLabelStart = 130, kLabelStep = 90;
+constexpr const char* kPicked = "foto_elegida.jpg";
+constexpr engine::Millis kUploadTimeout = 60000;
+
+std::string agrupar(const std::string& digits) {
+  std::string out;
+  const std::size_t n = digits.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return out;
+}
+
+// A picture wider than high is 106 wide, any other 160 high, keeping its proportions.
+void escalar(engine::Image& img) {
+  const float w = img.naturalWidth, h = img.naturalHeight;
+  if (w <= 0 || h <= 0) return;
+  if (w > h) {
+    img.setSize(106, 106 * h / w);
+  } else {
+    img.setSize(160 * w / h, 160);
+  }
+}
+
+}  // namespace
+
+actualizar::actualizar(App& app) : Screen(app) {}
+
+actualizar::~actualizar() {
+  campos_.clear();
+  if (group_) group_->removeSelf();
+}
+
+std::string actualizar::lineaDocumento(const std::string& tipo, const std::string& numero) {
+  if (tipo == "1") return "C.C " + agrupar(numero);
+  if (tipo == "2") return "C.E " + agrupar(numero);
+  if (tipo == "3") return "T.I " + agrupar(numero);
+  if (tipo == "4") return "P.A " + numero;
+  if (tipo == "5") return "NIT " + numero;
+  return numero;
+}
+
+std::string actualizar::mostrarValor(const std::string& value) {
+  if (value.size() <= 24) return value;
+  return value.substr(0, engine::utf8SafePrefix(value, 21)) + "...";
+}
+
+std::optional<std::string> actualizar::archivoFoto(const std::string& codigo) {
+  if (codigo.empty() || codigo.find('/') != std::string::npos || codigo.find('\\') != std::string::npos ||
+      codigo.find("..") != std::string::npos || codigo.find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
+  return codigo + ".jpg";
+}
+
+std::string actualizar::valor(std::size_t i) const {
+  return i < campos_.size() && campos_[i] ? campos_[i]->texto() : std::string();
+}
+
+void actualizar::main() {
+  Destroy();
+  ++*generation_;
+  group_ = engine::newGroup();
+  if (!probe::reachable(app)) {
+    probe::buildNoConnectionScreen(app, *group_);
+    return;
+  }
+  cuenta::ocupado(true);
+  profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
+  const std::uint64_t mine = *generation_;
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  cuenta::enviar(app.properties->servidor() + "Ciudades.php",
+                 {{"codigo", replies::textField(profile_, "CIUDAD")}},
+                 [this, gen, mine](bool isError, const std::string& response) {
+                   auto g = gen.lock();
+                   if (!g || *g != mine || !group_) return;
+                   onCiudad(isError, response);
+                 });
+
+  auto& props = *app.properties;
+  const float top = static_cast<float>(props.top());
+  const float left = static_cast<float>(props.left());
+  const float bottom = static_cast<float>(props.bottom());
+  auto white = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
+  white->paint.fill = engine::colors::white;
+  if (auto fondo = engine::newImage(group_.get(), "Images/fondo.jpg")) {
+    fondo->x = kContentW / 2;
+    fondo->y = kContentH / 2;
+  }
+  if (auto title = engine::newImage(group_.get(), "Images/actualizar_datos_text.png")) {
+    if (title->naturalHeight > 0) title->setSize(title->naturalWidth * 50 / title->naturalHeight, 50);
+    title->x = kCentreX;
+    title->y = top + 150;
+  }
+
+  const float right = static_cast<float>(props.right());
+  fotoX_ = left + 80;
+  fotoY_ = top + 300;
+  mostrarFoto(fotoX_, fotoY_);
+  engine::TextOptions cf;
+  cf.text = "Cambiar foto";
+  cf.x = fotoX_;
+  cf.y = fotoY_ + 105;
+  cf.font = "Ubuntu-R";
+  cf.fontSize = 20;
+  cf.align = engine::TextAlign::Center;
+  cf.color = engine::colors::white;
+  cambiarFoto_ = engine::newText(group_.get(), cf);
+  cambiarFoto_->isHitTestable = true;
+
+  const float viewTop = top + 200;
+  const float viewH = bottom - 350 - viewTop;
+  engine::ScrollViewOptions so;
+  so.x = right - 10 - kViewW / 2;
+  so.y = viewTop + viewH / 2;
+  so.width = kViewW;
+  so.height = viewH;
+  so.isLocked = true;
+  auto scroll = engine::newScrollView(group_.get(), so);
+  scroll->setScrollHeight(viewH - kLift);
+  scroll_ = scroll;
+  auto texto = [&](const std::string& text, const char* font, float size, float y) {
+    engine::TextOptions t;
+    t.text = text;
+    t.font = font;
+    t.fontSize = size;
+    t.align = engine::TextAlign::Left;
+    t.color = engine::colors::white;
+    auto obj = engine::newText(nullptr, t);
+    obj->anchorX = 0;
+    obj->x = 20;
+    obj->y = y;
+    scroll->insert(obj);
+  };
+  texto(engine::utf8Sanitize(replies::textField(profile_, "NOMBRES")), "Ubuntu-B", 26, 20);
+  texto(engine::utf8Sanitize(replies::textField(profile_, "APELLIDOS")), "Ubuntu-B", 26, 55);
+  texto(
+      lineaDocumento(replies::textField(profile_, "TIPO_ID"), replies::textField(profile_, "IDENTIFICACION")),
+      "Ubuntu-L", 16, 90);
+  const char* labels[] = {"Correo electrónico", "Celular", "Ciudad", "Dirección"};
+  for (int i = 0; i < 4; ++i) {
+    const float y = kLabelStart + kLabelStep * static_cast<float>(i);
+    texto(labels[i], "Ubuntu-L", 16, y);
+    auto line = engine::newLine(nullptr, 20, y + 14, kViewW - 20, y + 14);
+    line->color = engine::colors::white;
+    line->strokeWidth = 1;
+    scroll->insert(line);
+  }
+
+  confirmar_ = engine::newImage(group_.get(), "Images/confirmar_a.png");
+  if (confirmar_) {
+    confirmar_->x = kCentreX;
+    confirmar_->y = bottom - 305;
+  }
+  cambiar_ = engine::newImage(group_.get(), "Images/cambiar_a.png");
+  if (cambiar_) {
+    cambiar_->x = kCentreX;
+    cambiar_->y = bottom - 232;
+  }
+  enabled_ = true;
+  attach();
+
+  if (auto bar = app.navegacion->main("actualizar")) group_->insert(bar);
+  if (auto bar = app.navegacion_var->Botones_actualizar_navegacion()) group_->insert(bar);
+  props.Cambiar_Estado_Menu0();
+}
+
+void actualizar::mostrarFoto(float x, float y) {
+  if (!group_) return;
+  std::shared_ptr<engine::Image> img;
+  if (auto file = archivoFoto(replies::textField(profile_, "CODIGO"))) {
+    img = engine::newImage(group_.get(), *file, engine::BaseDir::Documents);
+  }
+  if (!img) img = engine::newImage(group_.get(), "Images/usuario.JPG");
+  if (!img) return;
+  escalar(*img);
+  img->x = x;
+  img->y = y;
+  img->isHitTestable = true;
+  foto_ = img;
+  if (enabled_) attach();
+}
+
+void actualizar::onCiudad(bool isError, const std::string& response) {
+  std::string ciudad;
+  if (isError) {
+    engine::log("actualizar: the city lookup failed; the city field starts empty");
+  } else {
+    json reply = json::parse(response, nullptr, false);
+    if (reply.is_object()) {
+      ciudad = replies::textField(reply, "C_Nombre");
+    } else {
+      engine::log("actualizar: the city lookup did not answer a city record");
+    }
+  }
+  construirCampos({replies::textField(profile_, "MAIL"), replies::textField(profile_, "CELULAR"), ciudad,
+                   replies::textField(profile_, "DIRECCION")});
+  cuenta::ocupado(false);
+}
+
+void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
+  auto scroll = scroll_.lock();
+  if (!scroll) return;
+  actuales_ = actuales;
+  campos_.clear();
+  for (std::size_t i = 0; i < 4; ++i) {
+    CampoImagen::Opciones o;
+    o.imagen = "Images/text_t.png";
+    o.x = kViewW / 2;
+    o.y = kLabelStart + kLabelStep * static_cast<float>(i) + 45;
+    o.ancho = 230;
+    o.alto = 30;
+    o.color = engine::colors::white;
+    o.mostrar = &actualizar::mostrarValor;
+    o.teclado = i == 0   ? engine::KeyboardType::Email
+                : i == 1 ? engine::KeyboardType::Phone
+                         : engine::KeyboardType::Default;
+    const bool levantar = i >= 2;
+    std::weak_ptr<engine::ScrollView> ws = scroll_;
+    auto subir = [ws, levantar] {
+      if (auto s = ws.lock(); s && levantar) s->scrollToPosition(kLift);
+    };
+    o.alEmpezar = subir;
+    o.alEditar = subir;
+    o.alTerminar = [this, i, ws] {
+      // A field cannot be cleared: an empty one gets its current value back.
+      if (i < campos_.size() && campos_[i] && campos_[i]->texto().empty())
+        campos_[i]->ponerTexto(actuales_[i]);
+      if (auto s = ws.lock()) s->scrollToPosition(0);
+    };
+    // The image text field belongs to the scroll view's content, so it moves with it.
+    auto holder = engine::newGroup(nullptr);
+    scroll->insert(holder);
+    campos_.push_back(std::make_unique<CampoImagen>(*holder, o));
+    campos_.back()->ponerTexto(engine::utf8Sanitize(actuales[i]));
+    campos_.back()->aceptarEntrada(enabled_);
+  }
+  // What "empty" falls back to is what the field showed.
+  for (std::size_t i = 0; i < 4; ++i) actuales_[i] = campos_[i]->texto();
+}
+
+void actualizar::attach() {
+  App* owner = &app;
+  if (foto_) {
+    foto_->addTap("EventBoton_foto", [owner](const engine::TapEvent&) {
+      owner->actualizar->EventBoton_foto();
+      return true;
+    });
+  }
+  if (cambiarFoto_) {
+    cambiarFoto_->addTap("EventBoton_foto", [owner](const engine::TapEvent&) {
+      owner->actualizar->EventBoton_foto();
+      return true;
+    });
+  }
+  if (confirmar_) {
+    confirmar_->addTap("EventBoton_confirmar", [owner](const engine::TapEvent&) {
+      owner->actualizar->EventBoton_confirmar();
+      return true;
+    });
+  }
+  if (cambiar_) {
+    cambiar_->addTap("EventBoton_cambiar", [owner](const engine::TapEvent&) {
+      owner->actualizar->EventBoton_cambiar();
+      return true;
+    });
+  }
+}
+
+void actualizar::detach() {
+  if (foto_) foto_->removeTap("EventBoton_foto");
+  if (cambiarFoto_) cambiarFoto_->removeTap("EventBoton_foto");
+  if (confirmar_) confirmar_->removeTap("EventBoton_confirmar");
+  if (cambiar_) cambiar_->removeTap("EventBoton_cambiar");
+}
+
+void actualizar::Destroy() {
+  ++*generation_;
+  sending_ = false;
+  enabled_ = false;
+  if (!group_) return;
+  campos_.clear();
+  group_->removeSelf();
+  group_.reset();
+  foto_.reset();
+  confirmar_.reset();
+  cambiar_.reset();
+  cambiarFoto_.reset();
+  overlays_.clear();
+}
+
+void actualizar::Remove() {
+  enabled_ = false;
+  app.navegacion->remove_Event();
+  detach();
+  for (auto& c : campos_) {
+    if (c) c->aceptarEntrada(false);
+  }
+}
+
+void actualizar::Add() {
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  engine::Engine::current().runtime().after(kEnableDelay, [this, gen, mine] {
+    auto g = gen.lock();
+    if (!g || *g != mine || !group_) return;
+    enabled_ = true;
+    app.navegacion->add_Event();
+    attach();
+    for (auto& c : campos_) {
+      if (!c) continue;
+      c->aceptarEntrada(true);
+      c->enganchar();
+    }
+  });
+}
+
+void actualizar::Addline() {
+  if (!group_) return;
+  auto overlay = app.Notificaciones->Fondo_oscuro();
+  if (!overlay) return;
+  // Moved down so that the top bar stays bright.
+  overlay->y += 100;
+  group_->insert(overlay);
+  overlays_.push_back(std::move(overlay));
+}
+
+void actualizar::Destroyline() {
+  if (overlays_.empty()) return;
+  overlays_.back()->removeSelf();
+  overlays_.pop_back();
+}
+
+bool actualizar::onDisplay() const { return group_ && !group_->removed(); }
+
+void actualizar::sinConexion() {
+  if (!onDisplay()) return;
+  Addline();
+  Remove();
+  app.Notificaciones->No_hay_internet(kCentreX, 740);
+}
+
+void actualizar::EventBoton_confirmar() {
+  // An update under way answers for itself: a second tap starts nothing.
+  if (!group_ || sending_) return;
+  auto& stage = engine::Engine::current().stage();
+  stage.setKeyboardFocus(nullptr);
+  Addline();
+  Remove();
+  const std::string codigo =
+      replies::textField(cuenta::primero(app.fileSqlite->Ver_Datos_Interno()), "CODIGO");
+  const std::string fecha = registro::fecha(engine::Engine::current().runtime().clock().epochSeconds());
+  sending_ = true;
+  cuenta::ocupado(true);
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  cuenta::enviar(app.properties->servidor_base() + "insert_delete.php",
+                 {{"Dato0", "8"},
+                  {"email", valor(0)},
+                  {"phone", valor(1)},
+                  {"city", valor(2)},
+                  {"date", valor(3)},
+                  {"codigo", codigo},
+                  {"fecha", fecha}},
+                 [this, gen, mine](bool isError, const std::string&) {
+                   auto g = gen.lock();
+                   if (!g || *g != mine || !group_) return;
+                   sending_ = false;
+                   cuenta::ocupado(false);
+                   if (isError) {
+                     // The form keeps what was typed; the notice's button gives it back.
+                     app.Notificaciones->No_hay_internet(kCentreX, 740);
+                     return;
+                   }
+                   app.Notificaciones->DatosActualizados();
+                 });
+}
+
+void actualizar::EventBoton_cambiar() {
+  app.properties->Destroy();
+  app.c_password->main();
+}
+
+void actualizar::EventBoton_foto() {
+  if (!group_ || !foto_) return;
+  foto_->removeSelf();
+  foto_.reset();
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  engine::Engine::current().runtime().after(kPickerDelay, [this, gen, mine] {
+    auto g = gen.lock();
+    if (!g || *g != mine || !group_) return;
+    engine::Engine::current().device().selectPhoto(kPicked, engine::BaseDir::Temporary,
+                                                   [this, gen, mine](const std::string& path) {
+                                                     auto g2 = gen.lock();
+                                                     if (!g2 || *g2 != mine || !group_) return;
+                                                     onFotoElegida(path);
+                                                   });
+  });
+}
+
+void actualizar::onFotoElegida(const std::string& path) {
+  if (path.empty()) {
+    mostrarFoto(fotoX_, fotoY_);
+    return;
+  }
+  auto img = engine::newImage(group_.get(), kPicked, engine::BaseDir::Temporary);
+  if (!img) {
+    engine::log("actualizar: the picked photo could not be read");
+    mostrarFoto(fotoX_, fotoY_);
+    return;
+  }
+  escalar(*img);
+  img->x = fotoX_;
+  img->y = fotoY_;
+  img->isHitTestable = true;
+  foto_ = img;
+  if (enabled_) attach();
+  auto archivo = archivoFoto(replies::textField(profile_, "CODIGO"));
+  if (!archivo) {
+    engine::log("actualizar: the member code cannot name a file; the photo is shown but not stored");
+    return;
+  }
+  if (!engine::Engine::current().device().saveJpeg(*img, *archivo, engine::BaseDir::Documents)) {
+    engine::log("actualizar: the photo could not be saved");
+    return;
+  }
+  subirFoto(*archivo);
+}
+
+void actualizar::subirFoto(const std::string& archivo) {
+  engine::RequestParams params;
+  params.uploadFile = archivo;
+  params.uploadDir = engine::BaseDir::Documents;
+  params.headers = {{"Content-Type", "image/jpeg"}, {"filename", archivo}};
+  params.timeout = kUploadTimeout;
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  engine::Engine::current().network().upload(
+      app.properties->servidor() + "guardarFotos.php",
+      [this, gen, mine](const engine::NetworkEvent& ev) {
+        auto g = gen.lock();
+        if (!g || *g != mine || !group_) return;
+        if (ev.isError) {
+          engine::log("actualizar: the photo upload failed; the photo stays on this device");
+          // Only over a screen that is not already under a dialog of its own.
+          if (enabled_) sinConexion();
+        }
+      },
+      params);
+}
+
+}  // namespace velmora

@@ -1,0 +1,386 @@
+#include "account/change_password.hpp"
+
+#include <utility>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/campo_imagen.hpp"
+#include "account/cuenta_comun.hpp"
+#include "account/login.hpp"
+#include "account/password.hpp"
+#include "account/replies.hpp"
+#include "account/sign_in.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/probe.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
+constexpr float kCentreX = 384;
+constexpr float kContentW = 768, kContentH = 1024;
+constexpr float kDialogX = 384, kDialogY = 740;
+constexpr engine::Millis kEnableDelay = 150;
+constexpr std::size_t kNoDevice = 10;
+
+bool esLetra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool esDigito(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+change_password::change_password(App& app) : Screen(app) {}
+
+change_password::~change_password() {
+  campos_.clear();
+  if (group_) group_->removeSelf();
+}
+
+bool change_password::reglaValida(std::string_view text) {
+  if (text.size() < 6) return false;
+  bool letra = false, digito = false;
+  for (char c : text) {
+    if (esLetra(c)) {
+      letra = true;
+    } else if (esDigito(c)) {
+      digito = true;
+    } else {
+      return false;
+    }
+  }
+  return letra && digito;
+}
+
+std::string change_password::Respuesta_Pantalla() const {
+  switch (modo_) {
+    case Modo::PrimerIngreso:
+      return "login";
+    case Modo::DatosPersonales:
+      return "actualizar";
+    case Modo::CambioIngreso:
+      break;
+  }
+  return "c_pass";
+}
+
+void change_password::main() {
+  const std::string opener = app.navegacion->Respuesta_Pantalla();
+  // The first log-in asks for no present password, so only the sign-in's own first-log-in road
+  // may choose it; a detour through the bottom bar or the web view comes back in the mode it left.
+  const bool desvio = opener == "c_pass" || opener == "sedes" || opener == "solicitud_productos";
+  const auto& user = app.login->signIn().user();
+  const bool primerIngreso = !user.get("CODIGO").empty() && user.get("PRIMER_INGRESO") == "0";
+  if (opener == "actualizar") {
+    modo_ = Modo::DatosPersonales;
+  } else if (opener == "login" && primerIngreso) {
+    modo_ = Modo::PrimerIngreso;
+  } else if (!(desvio && modoElegido_)) {
+    modo_ = Modo::CambioIngreso;
+  }
+  modoElegido_ = true;
+
+  Destroy();
+  ++*generation_;
+  auto& props = *app.properties;
+  const float top = static_cast<float>(props.top());
+  group_ = engine::newGroup();
+  auto bg = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
+  bg->paint.fill = kTeal;
+  if (auto logo = engine::newImage(group_.get(), "Images/logo.png")) {
+    logo->x = kCentreX;
+    logo->y = top + 190;
+  }
+  engine::TextOptions title;
+  title.text = "Cambia tu contraseña";
+  title.x = kCentreX;
+  title.y = top + 300;
+  title.font = "Ubuntu-R";
+  title.fontSize = 23;
+  title.align = engine::TextAlign::Center;
+  title.color = engine::colors::white;
+  engine::newText(group_.get(), title);
+
+  std::vector<std::string> placeholders;
+  if (modo_ == Modo::PrimerIngreso) {
+    placeholders = {"Contraseña", "Confirmar contraseña"};
+  } else {
+    placeholders = {"Contraseña anterior", "Contraseña nueva", "Confirmar contraseña"};
+  }
+  float y = top + 380;
+  for (const auto& placeholder : placeholders) {
+    CampoImagen::Opciones o;
+    o.y = y;
+    o.placeholder = placeholder;
+    o.seguro = true;
+    campos_.push_back(std::make_unique<CampoImagen>(*group_, o));
+    y += 85;
+  }
+  confirmar_ = engine::newImage(group_.get(), "Images/confirmar.png");
+  if (confirmar_) {
+    confirmar_->x = kCentreX;
+    confirmar_->y = y + 20;
+  }
+
+  if (auto bar = app.navegacion->main("c_pass")) group_->insert(bar);
+  if (auto bar = app.navegacion_var->Botones_c_pass_navegacion()) group_->insert(bar);
+  // The screen answers taps only from the end of the enabling delay.
+  remove_Event();
+  add_Event();
+}
+
+void change_password::attachConfirm() {
+  if (!confirmar_) return;
+  App* owner = &app;
+  confirmar_->addTap("EventBoton_c", [owner](const engine::TapEvent&) {
+    owner->c_password->EventBoton_c();
+    return true;
+  });
+}
+
+void change_password::detachConfirm() {
+  if (confirmar_) confirmar_->removeTap("EventBoton_c");
+}
+
+void change_password::Destroy() {
+  ++*generation_;
+  running_ = false;
+  if (!group_) return;
+  campos_.clear();
+  group_->removeSelf();
+  group_.reset();
+  confirmar_.reset();
+  overlays_.clear();
+}
+
+void change_password::remove_Event() {
+  app.navegacion->remove_Event();
+  detachConfirm();
+}
+
+void change_password::add_Event() {
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  engine::Engine::current().runtime().after(kEnableDelay, [this, gen, mine] {
+    auto g = gen.lock();
+    if (!g || *g != mine || !group_) return;
+    app.navegacion->add_Event();
+    attachConfirm();
+  });
+}
+
+void change_password::Addline() {
+  if (!group_) return;
+  auto overlay = app.Notificaciones->Fondo_oscuro();
+  if (!overlay) return;
+  group_->insert(overlay);
+  overlays_.push_back(std::move(overlay));
+}
+
+void change_password::Destroyline() {
+  if (overlays_.empty()) return;
+  overlays_.back()->removeSelf();
+  overlays_.pop_back();
+}
+
+bool change_password::onDisplay() const { return group_ && !group_->removed(); }
+
+std::string change_password::campo(std::size_t i) const {
+  return i < campos_.size() && campos_[i] ? campos_[i]->texto() : std::string();
+}
+
+void change_password::aviso(void (Notificaciones::*dialog)(float, float)) {
+  running_ = false;
+  if (!onDisplay()) return;
+  Addline();
+  (app.Notificaciones.get()->*dialog)(kDialogX, kDialogY);
+}
+
+void change_password::sinConexion() {
+  cuenta::ocupado(false);
+  running_ = false;
+  dispositivo_.reset();
+  if (!onDisplay()) return;
+  while (!overlays_.empty()) Destroyline();
+  remove_Event();
+  Addline();
+  app.Notificaciones->No_hay_internet(kDialogX, kDialogY);
+}
+
+bool change_password::VerificarPassword(const std::string& text) {
+  if (reglaValida(text)) return true;
+  remove_Event();
+  Addline();
+  app.Notificaciones->Pass_invalida(kDialogX, kDialogY);
+  return false;
+}
+
+void change_password::EventBoton_c() {
+  // A change under way answers for itself: a second tap starts nothing.
+  if (running_ || !group_) return;
+  remove_Event();
+  if (!probe::reachable(app)) {
+    aviso(&Notificaciones::No_hay_internet);
+    return;
+  }
+  profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
+  if (modo_ == Modo::PrimerIngreso) {
+    if (campo(0).empty() || campo(1).empty()) {
+      aviso(&Notificaciones::Espacios_Vacios_pass);
+      return;
+    }
+    if (!VerificarPassword(campo(0))) return;
+    if (!probe::reachable(app)) {
+      aviso(&Notificaciones::No_hay_internet);
+      return;
+    }
+    if (campo(0) != campo(1)) {
+      aviso(&Notificaciones::No_considen);
+      return;
+    }
+    exito();
+    return;
+  }
+  if (campo(0).empty() || campo(1).empty() || campo(2).empty()) {
+    aviso(&Notificaciones::Espacios_Vacios_pass);
+    return;
+  }
+  running_ = true;
+  const std::uint64_t id = ++intento_;
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
+                 [this, gen, mine, id](bool isError, const std::string& response) {
+                   auto g = gen.lock();
+                   if (!g || *g != mine || !vigente(id)) return;
+                   onPresente(isError, response);
+                 });
+  cuenta::ocupado(true);
+}
+
+void change_password::onPresente(bool isError, const std::string& response) {
+  cuenta::ocupado(false);
+  if (isError || response.empty()) {
+    sinConexion();
+    return;
+  }
+  const std::string stored = replies::textField(profile_, "PASSWORD");
+  if (stored.empty() || response != stored) {
+    aviso(&Notificaciones::Clave_Errada_c);
+    return;
+  }
+  running_ = false;
+  if (!VerificarPassword(campo(1))) return;
+  if (!probe::reachable(app)) {
+    aviso(&Notificaciones::No_hay_internet);
+    return;
+  }
+  if (campo(1) != campo(2)) {
+    aviso(&Notificaciones::No_considen);
+    return;
+  }
+  exito();
+}
+
+void change_password::exito() {
+  const std::string nuevo = modo_ == Modo::PrimerIngreso ? campo(0) : campo(1);
+  running_ = true;
+  guardada_ = false;
+  dispositivo_.reset();
+  const std::uint64_t id = ++intento_;
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  auto guard = [this, gen, mine, id] {
+    auto g = gen.lock();
+    return g && *g == mine && vigente(id);
+  };
+  cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", nuevo}},
+                 [this, guard](bool isError, const std::string& response) {
+                   if (guard()) onCifrado(isError, response);
+                 });
+  // This overlay stays until the screen goes.
+  Addline();
+  cuenta::enviar(app.properties->servidor_base() + "consulta.php",
+                 {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
+                 [this, guard](bool isError, const std::string& response) {
+                   if (guard()) onDispositivo(isError, response);
+                 });
+  cuenta::ocupado(true);
+}
+
+void change_password::onCifrado(bool isError, const std::string& response) {
+  // No stored form came back: it must not become the member's password anywhere.
+  if (isError || response.empty()) {
+    sinConexion();
+    return;
+  }
+  const std::string stored = response;
+  std::weak_ptr<int> alive = alive_;
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  const std::uint64_t id = intento_;
+  json profile = profile_;
+  app.fileSqlite->Actualizar_Password(
+      replies::textField(profile_, "CODIGO"), stored,
+      [this, alive, gen, mine, id, stored, profile](bool delivered) {
+        if (alive.expired()) return;
+        if (delivered) {
+          // The backend took it: the profile follows, whatever the screen does meanwhile.
+          auto f = [&profile](const char* k) { return replies::textField(profile, k); };
+          app.fileSqlite->Insertar_Valores_Login(f("CODIGO"), f("IDENTIFICACION"), f("TIPO_ID"), f("NOMBRES"),
+                                                 f("APELLIDOS"), stored, f("TIPO_USUARIO"),
+                                                 f("CODIGO_ASOCIADO"), f("MAIL"), f("SEXO"), f("CELULAR"),
+                                                 f("DIRECCION"), f("CIUDAD"));
+        }
+        auto g = gen.lock();
+        if (!g || *g != mine || !vigente(id)) return;
+        onGuardada(delivered, stored);
+      });
+}
+
+void change_password::onGuardada(bool delivered, const std::string&) {
+  if (!delivered) {
+    // The store keeps the previous stored form; the notice that follows gives the form back, so
+    // nothing of this attempt may dim it any longer, and its device step is dropped.
+    running_ = false;
+    dispositivo_.reset();
+    while (!overlays_.empty()) Destroyline();
+    return;
+  }
+  guardada_ = true;
+  if (dispositivo_) dispositivo();
+}
+
+void change_password::onDispositivo(bool isError, const std::string& response) {
+  dispositivo_ = std::make_pair(isError, response);
+  // The device step waits for the backend to take the password: its registration reply would
+  // otherwise announce a change that may not have happened.
+  if (guardada_) dispositivo();
+}
+
+void change_password::dispositivo() {
+  cuenta::ocupado(false);
+  const auto [isError, response] = *dispositivo_;
+  dispositivo_.reset();
+  const std::string codigo = replies::textField(profile_, "CODIGO");
+  if (isError) {
+    engine::log("change_password: the device query failed; the device is neither registered nor updated");
+    return;
+  }
+  if (replies::atMost(response, kNoDevice)) {
+    app.fileSqlite->Registrar_Dispositivo(codigo);
+    return;
+  }
+  replies::Rows rows = password::Convertir_Dato(response);
+  if (!rows.records.empty() && rows.records.front().get("USUARIO_CODIGO") == codigo) {
+    app.fileSqlite->Actualizar_Token(rows.records.front().get("ID"));
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,377 @@
+#include "account/o_password.hpp"
+
+#include <utility>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/campo_imagen.hpp"
+#include "account/cuenta_comun.hpp"
+#include "account/login.hpp"
+#include "account/password.hpp"
+#include "account/random_password.hpp"
+#include "account/replies.hpp"
+#include "account/sign_in.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "dialogs/comboBox.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/probe.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
+constexpr float kCentreX = 384;
+constexpr float kContentW = 768, kContentH = 1024;
+constexpr float kFieldImageW = 460, kFieldImageH = 70;
+// The dialogs of this screen put their accept button here.
+constexpr float kDialogX = 384, kDialogY = 740;
+constexpr std::size_t kNoUser = 10;
+constexpr engine::Millis kEnableDelay = 10;
+
+}  // namespace
+
+o_password::o_password(App& app) : Screen(app) {}
+
+o_password::~o_password() {
+  campo_.reset();
+  if (group_) group_->removeSelf();
+}
+
+std::string o_password::mensajeCorreo(const std::string& temporal) {
+  return "Estas recuperando tu contraseña?, tu contraseña temporal es: " + temporal +
+         " por favor cambiarla de nuevo";
+}
+
+void o_password::main() {
+  Destroy();
+  ++*generation_;
+  auto& props = *app.properties;
+  const float top = static_cast<float>(props.top());
+  group_ = engine::newGroup();
+  auto bg = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
+  bg->paint.fill = kTeal;
+  if (auto logo = engine::newImage(group_.get(), "Images/logo.png")) {
+    logo->x = kCentreX;
+    logo->y = top + 190;
+  }
+  engine::TextOptions title;
+  title.text = "¿Olvidaste tu contraseña?";
+  title.x = kCentreX;
+  title.y = top + 300;
+  title.font = "Ubuntu-B";
+  title.fontSize = 19;
+  title.align = engine::TextAlign::Center;
+  title.color = engine::colors::white;
+  engine::newText(group_.get(), title);
+
+  if (auto picker = app.comboBox->crearComboBox(login::tiposDocumento(), kFieldImageW - 40, kFieldImageH - 20,
+                                                top + 370, 0, 0)) {
+    group_->insert(picker);
+  }
+
+  CampoImagen::Opciones campo;
+  campo.y = top + 450;
+  campo.placeholder = login::kPlaceholder;
+  campo.teclado = engine::KeyboardType::Number;
+  campo_ = std::make_unique<CampoImagen>(*group_, campo);
+
+  const float checkY = top + 530;
+  engine::TextOptions label;
+  label.text = "Enviar por correo electrónico";
+  label.font = "Ubuntu-R";
+  label.fontSize = 21;
+  label.align = engine::TextAlign::Center;
+  label.color = engine::colors::white;
+  label.x = kCentreX + 16;
+  label.y = checkY;
+  checkLabel_ = engine::newText(group_.get(), label);
+  engine::SwitchOptions box;
+  box.style = engine::SwitchOptions::Style::Checkbox;
+  box.id = "Correo";
+  box.x = checkLabel_->x - checkLabel_->width() / 2 - 22;
+  box.y = checkY;
+  box.width = box.height = 25;
+  box.sheet = engine::ImageSheet{"Images/Checkbox2.png", 50, 50, 2};
+  box.initialSwitchState = false;
+  check_ = engine::newSwitch(group_.get(), box);
+
+  aceptar_ = engine::newImage(group_.get(), "Images/aceptar.png");
+  if (aceptar_) {
+    aceptar_->x = kCentreX;
+    aceptar_->y = top + 620;
+  }
+  attachAccept();
+
+  if (auto bar = app.navegacion->main("o_pass")) group_->insert(bar);
+  if (auto bar = app.navegacion_var->Botones_o_pass_navegacion()) group_->insert(bar);
+}
+
+void o_password::attachAccept() {
+  if (!aceptar_) return;
+  App* owner = &app;
+  aceptar_->addTap("EventBoton_a", [owner](const engine::TapEvent&) {
+    owner->o_password->EventBoton_a();
+    return true;
+  });
+}
+
+void o_password::detachAccept() {
+  if (aceptar_) aceptar_->removeTap("EventBoton_a");
+}
+
+void o_password::Destroy() {
+  ++*generation_;
+  if (!group_) return;
+  campo_.reset();
+  group_->removeSelf();
+  group_.reset();
+  check_.reset();
+  checkLabel_.reset();
+  aceptar_.reset();
+  overlays_.clear();
+}
+
+void o_password::remove_Event() {
+  app.comboBox->Remove_Combo();
+  app.navegacion->remove_Event();
+  detachAccept();
+}
+
+void o_password::add_Event() {
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  engine::Engine::current().runtime().after(kEnableDelay, [this, gen, mine] {
+    auto g = gen.lock();
+    if (!g || *g != mine || !group_) return;
+    app.comboBox->Add_Combo();
+    app.navegacion->add_Event();
+    attachAccept();
+  });
+}
+
+void o_password::Addline() {
+  if (!group_) return;
+  auto overlay = app.Notificaciones->Fondo_oscuro();
+  if (!overlay) return;
+  group_->insert(overlay);
+  overlays_.push_back(std::move(overlay));
+}
+
+void o_password::Destroyline() {
+  if (overlays_.empty()) return;
+  overlays_.back()->removeSelf();
+  overlays_.pop_back();
+}
+
+void o_password::Ocultar() {
+  if (campo_) campo_->ocultar();
+  if (check_) check_->isVisible = false;
+  if (checkLabel_) checkLabel_->isVisible = false;
+}
+
+void o_password::Visible() {
+  if (campo_) campo_->mostrar();
+  if (check_) check_->isVisible = true;
+  if (checkLabel_) checkLabel_->isVisible = true;
+}
+
+bool o_password::onDisplay() const { return group_ && !group_->removed(); }
+
+// ---- submit ----
+
+void o_password::EventBoton_a() {
+  // A recovery under way answers for itself: a second tap starts nothing.
+  if (running_ || !group_) return;
+  if (!check_ || !check_->isOn()) {
+    Addline();
+    remove_Event();
+    app.Notificaciones->Select_Send(kDialogX, kDialogY);
+    return;
+  }
+  const std::string documento = campo_ ? campo_->texto() : std::string();
+  std::string tipo = replies::text(app.comboBox->returnCombo());
+  if (tipo == "0") tipo.clear();
+  if (documento.empty() || tipo.empty()) {
+    Addline();
+    remove_Event();
+    app.Notificaciones->Espacios_Vacios_pass(kDialogX, kDialogY);
+    return;
+  }
+  if (!probe::reachable(app)) {
+    Addline();
+    remove_Event();
+    app.Notificaciones->No_hay_internet(kDialogX, kDialogY);
+    return;
+  }
+  remove_Event();
+  running_ = true;
+  cadena_ = std::make_unique<Cadena>();
+  cadena_->id = ++nextChain_;
+  cadena_->documento = documento;
+  cadena_->tipo = tipo;
+  post(app.properties->servidor() + "Personas.php", {{"id", documento}, {"tipo_id", tipo}},
+       &o_password::onPersona);
+  cuenta::ocupado(true);
+}
+
+void o_password::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
+                      void (o_password::*handler)(bool, const std::string&)) {
+  std::weak_ptr<int> alive = alive_;
+  const std::uint64_t id = cadena_ ? cadena_->id : 0;
+  cuenta::enviar(url, form, [this, alive, id, handler](bool isError, const std::string& response) {
+    if (alive.expired() || !sigue(id)) return;
+    (this->*handler)(isError, response);
+  });
+}
+
+void o_password::fin() {
+  cuenta::ocupado(false);
+  running_ = false;
+  if (cadena_) cadena_->fallida = true;
+}
+
+void o_password::sinConexion() {
+  fin();
+  if (!onDisplay()) return;
+  // Whatever dimmed the form on the way goes: one overlay lies under the notice, and its button
+  // takes that one away as it gives the form back.
+  while (!overlays_.empty()) Destroyline();
+  Addline();
+  remove_Event();
+  app.Notificaciones->No_hay_internet(kDialogX, kDialogY);
+}
+
+void o_password::onPersona(bool isError, const std::string& response) {
+  if (isError) {
+    sinConexion();
+    return;
+  }
+  json person = response.empty() ? json() : json::parse(response, nullptr, false);
+  const std::string codigo = person.is_object() ? replies::textField(person, "I_Codigo") : std::string();
+  if (codigo.empty()) {
+    if (!response.empty()) engine::log("o_password: the person lookup did not answer a person record");
+    fin();
+    if (onDisplay()) {
+      Addline();
+      app.Notificaciones->No_Existe_Usuario(kDialogX, kDialogY);
+    }
+    return;
+  }
+  cadena_->codigo = codigo;
+  cadena_->correo = replies::textField(person, "C_E_Mail");
+  post(app.properties->servidor_base() + "consulta.php", {{"Dato0", "1"}, {"Dato1", codigo}},
+       &o_password::onUsuario);
+}
+
+void o_password::onUsuario(bool isError, const std::string& response) {
+  if (isError) {
+    sinConexion();
+    return;
+  }
+  if (replies::atMost(response, kNoUser)) {
+    fin();
+    if (onDisplay()) {
+      Addline();
+      app.Notificaciones->No_Existe_UsuarioR(kDialogX, kDialogY);
+    }
+    return;
+  }
+  replies::Record user = replies::singleRow(response, SignIn::userFields());
+  const std::string codigoUsuario = user.get("CODIGO");
+  // App-user codes are numbers; anything else is no app-user row.
+  if (codigoUsuario.empty() || codigoUsuario.find_first_not_of("0123456789") != std::string::npos) {
+    engine::log("o_password: the app-user query did not answer an app-user row");
+    sinConexion();
+    return;
+  }
+  auto temporal = generatedPassword();
+  if (!temporal) {
+    engine::log("o_password: the system random source failed; no temporary password was made");
+    sinConexion();
+    return;
+  }
+  cadena_->codigoUsuario = codigoUsuario;
+  cadena_->temporal = std::move(*temporal);
+  // This overlay stays until the screen goes.
+  Addline();
+  post(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", cadena_->temporal}},
+       &o_password::onCifrado);
+  post(app.properties->servidor_base() + "consulta.php",
+       {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", cadena_->codigo}}, &o_password::onDispositivos);
+}
+
+void o_password::onCifrado(bool isError, const std::string& response) {
+  // No stored form came back: the temporary password must not become the member's, and nobody is
+  // told of it.
+  if (isError || response.empty()) {
+    sinConexion();
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  const std::uint64_t id = cadena_->id;
+  app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, response, [this, alive, id](bool delivered) {
+    if (alive.expired() || !sigue(id)) return;
+    onGuardada(delivered);
+  });
+}
+
+void o_password::onGuardada(bool delivered) {
+  if (!delivered) {
+    // The backend may still hold the previous password: a notice or an e-mail with the temporary
+    // one would send the member to a password that does not work.
+    sinConexion();
+    return;
+  }
+  cadena_->guardada = true;
+  if (cadena_->dispositivos) avisar();
+}
+
+void o_password::onDispositivos(bool isError, const std::string& response) {
+  cadena_->dispositivos = std::make_pair(isError, response);
+  if (cadena_->guardada) avisar();
+}
+
+void o_password::avisar() {
+  FileSqlite::DeviceRecords devices;
+  std::size_t count = 0;
+  const auto& [isError, response] = *cadena_->dispositivos;
+  if (isError) {
+    engine::log("o_password: the member's devices could not be read; no push goes out");
+  } else {
+    replies::Rows rows = password::Convertir_Dato(response);
+    for (const auto& r : rows.records) devices.push_back(r.toJson());
+    count = rows.count;
+  }
+  app.fileSqlite->Inscribir_Notificacion(3, cadena_->codigo, cadena_->temporal, devices, count);
+  cuenta::ocupado(true);
+  post(app.properties->segundoHost() + "EnviarEmailCooperativa.php",
+       {{"email", cadena_->correo}, {"mensaje", mensajeCorreo(cadena_->temporal)}}, &o_password::onCorreo);
+}
+
+void o_password::onCorreo(bool isError, const std::string& response) {
+  if (isError) {
+    // The password was replaced and the inbox notice recorded: the member is told the mail did not
+    // go, so that they look for the notice.
+    sinConexion();
+    return;
+  }
+  fin();
+  // A late answer finds the member elsewhere: nothing is laid over the other screen.
+  if (!onDisplay()) return;
+  json reply = json::parse(response, nullptr, false);
+  std::string message = reply.is_object() ? replies::textField(reply, "message") : std::string();
+  if (message.empty()) {
+    engine::log("o_password: the e-mail service answered no message");
+    message = "Revisa tus notificaciones para conocer tu contraseña temporal.";
+  }
+  app.Notificaciones->Ingreso_Primera_Vez1(kDialogX, kDialogY, message);
+}
+
+}  // namespace velmora

@@ -1,0 +1,301 @@
+#include "account/password.hpp"
+
+#include <utility>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/campo_imagen.hpp"
+#include "account/cuenta_comun.hpp"
+#include "account/o_password.hpp"
+#include "account/terminos_condiciones.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "shell/inicio.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/probe.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
+constexpr float kCentreX = 384;
+constexpr float kContentW = 768, kContentH = 1024;
+constexpr float kFieldY = 380;
+// A device reply this short means the device is not registered.
+constexpr std::size_t kNoDevice = 10;
+
+}  // namespace
+
+password::password(App& app) : Screen(app) {}
+
+password::~password() {
+  campo_.reset();
+  if (group_) group_->removeSelf();
+}
+
+const replies::Fields& password::camposDispositivo() {
+  static const replies::Fields fields = {"ID", "TOKEN", "IMEI", "MODELO", "USUARIO_CODIGO"};
+  return fields;
+}
+
+replies::Rows password::Convertir_Dato(std::string_view reply) {
+  return replies::quoteEndedRows(reply, camposDispositivo());
+}
+
+std::shared_ptr<engine::Image> password::Create_Boton(const std::string& name, float x, float y) {
+  if (name != "Ingresar.png" && name != "Forget_Pass.png" && name != "Terminos_condiciones.png")
+    return nullptr;
+  auto img = engine::newImage(nullptr, "Images/" + name);
+  if (!img) return nullptr;
+  img->x = x;
+  img->y = y;
+  return img;
+}
+
+void password::main() {
+  Destroy();
+  ++*generation_;
+  checking_ = false;
+  auto& props = *app.properties;
+  group_ = engine::newGroup();
+  auto bg = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
+  bg->paint.fill = kTeal;
+
+  const float top = static_cast<float>(props.top());
+  const float bottom = static_cast<float>(props.bottom());
+  if (auto logo = engine::newImage(group_.get(), "Images/logo.png")) {
+    logo->x = kCentreX;
+    logo->y = top + 150;
+  }
+  if (auto welcome = engine::newImage(group_.get(), "Images/Welcome.png")) {
+    welcome->x = kCentreX;
+    welcome->y = top + 268;
+  }
+  engine::TextOptions motto;
+  motto.text = "A tu servidor confiable";
+  motto.x = kCentreX;
+  motto.y = top + 318;
+  motto.font = "Ubuntu-R";
+  motto.fontSize = 23;
+  motto.align = engine::TextAlign::Center;
+  motto.color = engine::colors::white;
+  engine::newText(group_.get(), motto);
+
+  CampoImagen::Opciones campo;
+  campo.y = kFieldY;
+  campo.placeholder = "Contraseña";
+  campo.seguro = true;
+  campo_ = std::make_unique<CampoImagen>(*group_, campo);
+
+  ingresar_ = Create_Boton("Ingresar.png", kIngresarX, kIngresarY);
+  if (ingresar_) group_->insert(ingresar_);
+  forget_ = Create_Boton("Forget_Pass.png", kCentreX, bottom - 270);
+  if (forget_) group_->insert(forget_);
+  auto line = engine::newLine(group_.get(), kCentreX - 150, bottom - 255, kCentreX + 150, bottom - 255);
+  line->color = engine::Color::rgb(230, 230, 230);
+  line->strokeWidth = 1;
+  terms_ = Create_Boton("Terminos_condiciones.png", kCentreX, bottom - 240);
+  if (terms_) group_->insert(terms_);
+  attach();
+
+  if (auto bar = app.navegacion->main("pass")) group_->insert(bar);
+}
+
+void password::attach() {
+  if (campo_) campo_->enganchar();
+  App* owner = &app;
+  if (ingresar_) {
+    ingresar_->addTap("EventBoton_i", [owner](const engine::TapEvent&) {
+      owner->password->EventBoton_i();
+      return true;
+    });
+  }
+  if (forget_) {
+    forget_->addTap("EventBoton_f", [owner](const engine::TapEvent&) {
+      owner->password->EventBoton_f();
+      return true;
+    });
+  }
+  if (terms_) {
+    terms_->addTap("EventBoton_t", [owner](const engine::TapEvent&) {
+      owner->password->EventBoton_t();
+      return true;
+    });
+  }
+}
+
+void password::detach() {
+  if (campo_) campo_->desenganchar();
+  if (ingresar_) ingresar_->removeTap("EventBoton_i");
+  if (forget_) forget_->removeTap("EventBoton_f");
+  if (terms_) terms_->removeTap("EventBoton_t");
+}
+
+void password::Destroy() {
+  ++*generation_;
+  checking_ = false;
+  if (!group_) return;
+  campo_.reset();
+  group_->removeSelf();
+  group_.reset();
+  ingresar_.reset();
+  forget_.reset();
+  terms_.reset();
+  overlay_.reset();
+}
+
+void password::remove_Event() {
+  detach();
+  app.navegacion->remove_Event();
+}
+
+void password::add_Event() {
+  if (!group_) return;
+  attach();
+  app.navegacion->add_Event();
+}
+
+void password::Addline() {
+  if (!group_) return;
+  Destroyline();
+  overlay_ = app.Notificaciones->Fondo_oscuro();
+  if (overlay_) group_->insert(overlay_);
+}
+
+void password::Destroyline() {
+  if (overlay_) {
+    overlay_->removeSelf();
+    overlay_.reset();
+  }
+}
+
+bool password::onDisplay() const { return group_ && !group_->removed(); }
+
+void password::inerte() {
+  cuenta::ocupado(false);
+  checking_ = false;
+  Addline();
+  remove_Event();
+}
+
+void password::EventBoton_i() {
+  // A check under way answers for itself: a second tap starts nothing.
+  if (checking_ || !group_) return;
+  profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
+  cuenta::ocupado(true);
+  if (!probe::reachable(app)) {
+    inerte();
+    app.Notificaciones->No_hay_internet(kIngresarX, kIngresarY);
+    return;
+  }
+  const std::string typed = campo_ ? campo_->texto() : std::string();
+  if (typed.empty()) {
+    inerte();
+    app.Notificaciones->Clave_no_Ingresada(kIngresarX, kIngresarY);
+    return;
+  }
+  checking_ = true;
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}},
+                 [this, gen, mine](bool isError, const std::string& response) {
+                   auto g = gen.lock();
+                   if (!g || *g != mine) return;
+                   onStoredForm(isError, response);
+                 });
+}
+
+void password::onStoredForm(bool isError, const std::string& response) {
+  // No stored form came back: nothing can be compared, and the member is told to check the
+  // connection rather than that the password is wrong.
+  if (isError || response.empty()) {
+    inerte();
+    app.Notificaciones->No_hay_internet(kIngresarX, kIngresarY);
+    return;
+  }
+  const std::string stored = replies::textField(profile_, "PASSWORD");
+  // A profile without a stored form matches nothing.
+  if (stored.empty() || response != stored) {
+    inerte();
+    app.Notificaciones->Clave_Errada(kIngresarX, kIngresarY);
+    return;
+  }
+  const std::string codigo = replies::textField(profile_, "CODIGO");
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  cuenta::enviar(app.properties->servidor_base() + "consulta.php",
+                 {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
+                 [this, gen, mine](bool isError, const std::string& response) {
+                   auto g = gen.lock();
+                   if (!g || *g != mine) return;
+                   onThisDevice(isError, response);
+                 });
+  app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
+}
+
+void password::onThisDevice(bool isError, const std::string& response) {
+  const std::string codigo = replies::textField(profile_, "CODIGO");
+  if (isError) {
+    // Unknown whether the device is registered: registering it again could duplicate it, so the
+    // member goes on without any device work this time.
+    engine::log("password: the device query failed; the device is neither registered nor updated");
+    toHome();
+    return;
+  }
+  if (replies::atMost(response, kNoDevice)) {
+    // Its reply opens the home screen.
+    app.fileSqlite->Registrar_Dispositivo(codigo);
+    return;
+  }
+  replies::Rows rows = Convertir_Dato(response);
+  if (!rows.records.empty() && rows.records.front().get("USUARIO_CODIGO") == codigo) {
+    app.fileSqlite->Actualizar_Token(rows.records.front().get("ID"));
+  }
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
+  cuenta::enviar(app.properties->servidor_base() + "consulta.php",
+                 {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
+                 [this, gen, mine](bool isError, const std::string& response) {
+                   auto g = gen.lock();
+                   if (!g || *g != mine) return;
+                   onMemberDevices(isError, response);
+                 });
+}
+
+void password::onMemberDevices(bool isError, const std::string& response) {
+  if (isError) {
+    engine::log("password: the member's devices could not be read; no log-in notice sent");
+  } else {
+    replies::Rows rows = Convertir_Dato(response);
+    FileSqlite::DeviceRecords devices;
+    devices.reserve(rows.records.size());
+    for (const auto& r : rows.records) devices.push_back(r.toJson());
+    app.fileSqlite->Inscribir_Notificacion(1, replies::textField(profile_, "CODIGO"), "0", devices,
+                                           rows.count);
+  }
+  toHome();
+}
+
+void password::toHome() {
+  cuenta::ocupado(false);
+  checking_ = false;
+  Destroy();
+  app.inicio->main();
+}
+
+void password::EventBoton_f() {
+  Destroy();
+  app.o_password->main();
+}
+
+void password::EventBoton_t() {
+  Destroy();
+  app.terminos->main_vol();
+}
+
+}  // namespace velmora

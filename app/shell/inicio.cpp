@@ -1,0 +1,384 @@
+#include "shell/inicio.hpp"
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/actualizar.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/assets.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "shell/menu.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/probe.hpp"
+#include "shell/properties.hpp"
+#include "shell/registro.hpp"
+#include "shell/screen_table.hpp"
+
+namespace velmora {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
+constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
+constexpr float kCardY = kCentreY - 50;
+constexpr engine::Color kPurple = engine::Color::rgb(128, 57, 140);
+constexpr engine::Millis kEnableDelay = 100;
+constexpr const char* kButtonKey = "EventBoton_ad";
+
+// A field of a store record as text: the store gives numeric columns back as numbers.
+std::string campo(const json& record, const char* key) {
+  auto it = record.find(key);
+  if (it == record.end() || it->is_null()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<long long>());
+  if (it->is_number()) return it->dump();
+  if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
+  return {};
+}
+
+json primero(const json& list) {
+  if (list.is_array() && !list.empty() && list.front().is_object()) return list.front();
+  return json::object();
+}
+
+// "1020304050" -> "1.020.304.050".
+std::string enMiles(const std::string& digits) {
+  std::string out;
+  const std::size_t n = digits.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    out += digits[i];
+    const std::size_t left = n - i - 1;
+    if (left > 0 && left % 3 == 0) out += '.';
+  }
+  return out;
+}
+
+void linea(engine::Group& g, const std::string& text, float dx, float dy, const char* font, float size,
+           engine::Color color) {
+  engine::TextOptions o;
+  o.text = text;
+  o.x = kCentreX + 110 + dx;
+  o.y = kCardY + dy;
+  o.width = 300;
+  o.height = 50;
+  o.font = font;
+  o.fontSize = size;
+  o.align = engine::TextAlign::Left;
+  o.color = color;
+  engine::newText(&g, o);
+}
+
+}  // namespace
+
+inicio::inicio(App& app) : Screen(app), ubicacion_(std::make_shared<registro::Ubicacion>()) {}
+
+inicio::~inicio() = default;
+
+std::string inicio::textoUltimoIngreso(const std::string& u) {
+  if (u == "1990-01-01") return "Este es tu primer ingreso";
+  // The backend writes year-month-day with one or two digits for month and day.
+  const std::string year = u.substr(0, 4);
+  std::string month, day;
+  if (u.size() > 6 && u[6] == '-') {
+    month = "0" + u.substr(5, 1);
+    day = u.size() > 7 ? u.substr(7) : std::string();
+  } else {
+    month = u.size() > 5 ? u.substr(5, 2) : std::string();
+    day = u.size() > 8 ? u.substr(8) : std::string();
+  }
+  if (day.size() == 1) day = "0" + day;
+  return "Tu ultimo ingreso fue el " + day + "/" + month + "/" + year;
+}
+
+std::string inicio::lineaDocumento(const std::string& tipo, const std::string& numero) {
+  if (tipo == "1") return "C.C " + enMiles(numero);
+  if (tipo == "2") return "C.E " + enMiles(numero);
+  if (tipo == "3") return "T.I " + enMiles(numero);
+  if (tipo == "4") return "P.A " + numero;
+  if (tipo == "5") return "NIT " + numero;
+  return numero;
+}
+
+void inicio::ocupado(bool on) {
+  busy_ = on;
+  app.engine.ui().setActivityIndicator(on);
+}
+
+void inicio::main() {
+  // Opened again without a destroy-all step in between (a back button): no second group.
+  Destroy();
+  if (!probe::reachable(app)) {
+    group_ = engine::newGroup();
+    probe::buildNoConnectionScreen(app, *group_);
+    return;
+  }
+  const json perfil = primero(app.fileSqlite->Ver_Datos_Login());
+  const json interna = primero(app.fileSqlite->Ver_Datos_Interno());
+  codigo_ = campo(perfil, "CODIGO");
+  if (codigo_.empty()) codigo_ = campo(interna, "CODIGO");
+
+  group_ = engine::newGroup();
+  app.properties->Cambiar_Estado_Menu0();
+  engine::Group& g = *group_;
+
+  if (auto fondo = engine::newImage(&g, "Images/fondo.jpg")) {
+    fondo->x = kCentreX;
+    fondo->y = kCentreY;
+    fondo->xScale = fondo->yScale = 0.8f;
+  }
+  g.insert(app.navegacion_var->Botones_inicio_navegacion());
+  const bool hombre = campo(perfil, "SEXO") == "M";
+  if (auto saludo = engine::newImage(&g, hombre ? "Images/bienvenido.png" : "Images/bienvenida.png")) {
+    saludo->x = kCentreX;
+    saludo->y = kCentreY - 220;
+  }
+  if (auto tarjeta = engine::newImage(&g, "Images/mostrar_datos.png")) {
+    tarjeta->x = kCentreX;
+    tarjeta->y = kCardY;
+  }
+  button_ = engine::newImage(&g, "Images/actualizar_datos.png");
+  if (button_) {
+    button_->x = kCentreX;
+    button_->y = kCardY + 200;
+    button_->name = "actualizar_datos.png";
+  }
+  g.insert(app.navegacion->main("inicio"));
+
+  linea(g, campo(perfil, "NOMBRES"), 0, -50, "Ubuntu-B", 19, kPurple);
+  linea(g, campo(perfil, "APELLIDOS"), 0, -25, "Ubuntu-B", 19, kPurple);
+  linea(g, lineaDocumento(campo(perfil, "TIPO_ID"), campo(perfil, "IDENTIFICACION")), 0, 0, "Ubuntu-L", 15,
+        kPurple);
+  linea(g, "Código Asociado", 0, 25, "Ubuntu-L", 15, kPurple);
+  if (auto caja = engine::newImage(&g, "Images/codigo_asociado.png")) {
+    caja->x = kCentreX + 110 - 90;
+    caja->y = kCardY + 37;
+  }
+  linea(g, campo(perfil, "CODIGO_ASOCIADO"), 10, 50, "Ubuntu-B", 19, engine::colors::white);
+  linea(g, textoUltimoIngreso(campo(interna, "ULTIMO_INGRESO")), 0, 120, "Ubuntu-B", 15, kPurple);
+
+  ocupado(true);
+  const std::uint64_t built = *generation_;
+  std::weak_ptr<std::uint64_t> guard = generation_;
+  app.engine.network().download(
+      app.properties->servidor() + "Fotos/" + engine::urlEncode(codigo_) + ".jpg",
+      [this, guard, built](const engine::NetworkEvent& ev) {
+        if (guard.lock()) networkListener(ev, built);
+      },
+      codigo_ + ".jpg", engine::BaseDir::Documents);
+}
+
+void inicio::networkListener(const engine::NetworkEvent& ev, std::uint64_t built) {
+  if (!vigente(built)) return;
+  std::shared_ptr<engine::Image> picture;
+  if (!ev.isError && ev.status < 400) {
+    // The same file name is written at every opening: drop what was decoded from it before.
+    app.engine.assets().forget(ev.response);
+    picture = engine::newImage(group_.get(), codigo_ + ".jpg", engine::BaseDir::Documents);
+  }
+  const bool propia = picture != nullptr;
+  // No photo on the server (or none that decodes, or no reply at all): the default picture.
+  if (!picture) picture = engine::newImage(group_.get(), "Images/usuario.JPG");
+  picture_ = picture;
+  if (picture) {
+    picture->x = kCentreX - 138;
+    picture->y = kCardY;
+    const float w = picture->width(), h = picture->height();
+    const float s = (w > h) ? 106.f / w : (h > 0 ? 160.f / h : 1.f);
+    picture->xScale = picture->yScale = s;
+  }
+  if (propia) send_file();
+  consultarPublicidad(built);
+}
+
+void inicio::send_file() {
+  engine::RequestParams p;
+  p.headers = {{"Content-Type", "image/jpeg"}, {"filename", codigo_ + ".jpg"}};
+  p.timeout = 60000;
+  p.uploadFile = codigo_ + ".jpg";
+  p.uploadDir = engine::BaseDir::Documents;
+  // Nothing of the upload is read: the photo already shows.
+  app.engine.network().upload(app.properties->servidor() + "guardarFotos.php", [](const engine::NetworkEvent&) {},
+                              p);
+}
+
+void inicio::consultarPublicidad(std::uint64_t built) {
+  engine::RequestParams p;
+  p.body = engine::formBody({{"Dato0", "15"}});
+  std::weak_ptr<std::uint64_t> guard = generation_;
+  app.engine.network().request(
+      app.properties->servidor_base() + "consulta.php", "POST",
+      [this, guard, built](const engine::NetworkEvent& ev) {
+        if (guard.lock()) RespuestaConsultaPublicidad(ev, built);
+      },
+      p);
+}
+
+void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::uint64_t built) {
+  if (!vigente(built)) return;
+  Remove();
+  // The advert's file name: the second text of a JSON array. Anything else means no advert.
+  std::string archivo;
+  if (!ev.isError && !ev.response.empty()) {
+    const json reply = json::parse(ev.response, nullptr, false);
+    if (reply.is_array() && reply.size() >= 2 && reply[1].is_string()) archivo = reply[1].get<std::string>();
+    if (archivo.empty()) engine::log("inicio: advert reply without a file name; no advert shown");
+  }
+  if (archivo.empty()) {
+    listo();
+  } else {
+    std::weak_ptr<std::uint64_t> guard = generation_;
+    app.engine.network().download(
+        app.properties->servidor_base() + "Publicidad/" + engine::urlEncode(archivo),
+        [this, guard, built](const engine::NetworkEvent& e) {
+          if (guard.lock()) networkListener1(e, built);
+        },
+        "publicidad.jpg", engine::BaseDir::Documents);
+  }
+  registroIngreso();
+}
+
+void inicio::registroIngreso() { registro::registroEvento(app, 2, ubicacion_); }
+
+void inicio::networkListener1(const engine::NetworkEvent& ev, std::uint64_t built) {
+  if (!vigente(built)) return;
+  std::shared_ptr<engine::Image> image;
+  if (!ev.isError && ev.status < 400) {
+    app.engine.assets().forget(ev.response);
+    image = engine::newImage(nullptr, "publicidad.jpg", engine::BaseDir::Documents);
+  }
+  if (!image) {
+    // Nothing that can be shown: the screen is ready without an advert.
+    engine::log("inicio: the advert image could not be shown");
+    listo();
+    return;
+  }
+  const float right = static_cast<float>(app.properties->right());
+  const float bottom = static_cast<float>(app.properties->bottom());
+  const float w = image->width(), h = image->height();
+  const float s = (w > h) ? 0.7f * right / w : 0.7f * bottom / h;
+  image->xScale = image->yScale = s;
+  image->x = kCentreX;
+  image->y = kCentreY;
+
+  const auto& m = app.engine.metrics();
+  const float vw = m.visibleWidth(), vh = m.visibleHeight();
+  advert_ = engine::newGroup();
+  auto shield = engine::newImageRect(advert_.get(), "Images/boton_invisible.png", vw, vh);
+  if (shield) {
+    shield->x = kCentreX;
+    shield->y = kCentreY;
+    shield->name = "boton_invisible.png";
+    std::weak_ptr<std::uint64_t> guard = generation_;
+    shield->addTouch("cerrarPublicidad", [this, guard, built](const engine::TouchEvent& t) {
+      // Closed right after this touch has been delivered: the overlay is still there for the tap
+      // that the same release makes, so that tap cannot reach the screen or the menu below.
+      if (t.phase == engine::TouchPhase::Ended) {
+        app.engine.runtime().post([this, guard, built] {
+          if (guard.lock()) cerrarPublicidad(built);
+        });
+      }
+      return true;
+    });
+  }
+  auto dim = engine::newRect(advert_.get(), kCentreX, kCentreY, vw, vh);
+  dim->paint.fill = engine::colors::black;
+  dim->alpha = 0.7f;
+  advert_->insert(image);
+  ocupado(false);
+  // Under the open menu or a dialog the top bar belongs to that layer; the overlay, above them all,
+  // keeps every touch to itself meanwhile.
+  if (!cubierta()) app.navegacion_var->Remove();
+}
+
+void inicio::cerrarPublicidad(std::uint64_t built) {
+  if (advert_) advert_->removeSelf();
+  advert_.reset();
+  if (!vigente(built)) return;
+  listo();
+}
+
+bool inicio::cubierta() const {
+  // The menu detached the screen when it opened and gives it back when it closes; a dialog gives
+  // it back with its own button.
+  if (menuOpenOnDisplay(app)) return true;
+  const auto& dialog = app.Notificaciones->grupo();
+  return dialog && !dialog->removed() && dialog->onStage();
+}
+
+void inicio::listo() {
+  if (busy_) ocupado(false);
+  if (cubierta()) return;
+  Add();
+  app.navegacion_var->Add();
+}
+
+void inicio::Destroy() {
+  if (advert_) advert_->removeSelf();
+  advert_.reset();
+  if (group_) group_->removeSelf();
+  group_.reset();
+  button_.reset();
+  picture_.reset();
+  overlays_.clear();
+  ++*generation_;
+  // A load that never finished leaves no spinner behind on the next screen.
+  if (busy_) ocupado(false);
+}
+
+void inicio::Remove() {
+  if (!group_) return;
+  ++enableToken_;
+  if (button_) button_->removeTap(kButtonKey);
+  app.navegacion->remove_Event();
+}
+
+void inicio::Add() {
+  if (!group_) return;
+  std::weak_ptr<std::uint64_t> guard = generation_;
+  const std::uint64_t built = *generation_;
+  const std::uint64_t token = enableToken_;
+  app.engine.runtime().after(kEnableDelay, [this, guard, built, token] {
+    if (!guard.lock() || !vigente(built) || token != enableToken_) return;
+    if (button_) {
+      button_->addTap(kButtonKey, [this](const engine::TapEvent&) {
+        EventBoton_ad();
+        return true;
+      });
+    }
+    app.navegacion->add_Event();
+  });
+}
+
+void inicio::Addline() {
+  if (!group_) return;
+  auto overlay = app.Notificaciones->Fondo_oscuro();
+  if (!overlay) return;
+  group_->insert(overlay);
+  overlay->y += 100;
+  overlays_.push_back(overlay);
+}
+
+void inicio::Destroyline() {
+  while (!overlays_.empty()) {
+    auto last = overlays_.back().lock();
+    overlays_.pop_back();
+    if (last && !last->removed()) {
+      last->removeSelf();
+      return;
+    }
+  }
+}
+
+bool inicio::onDisplay() const { return group_ && !group_->removed() && group_->onStage(); }
+
+bool inicio::botonActivo() const { return button_ && !button_->removed() && button_->hasListener(kButtonKey); }
+
+void inicio::EventBoton_ad() {
+  app.properties->Destroy();
+  app.actualizar->main();
+}
+
+}  // namespace velmora

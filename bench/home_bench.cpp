@@ -1,0 +1,134 @@
+// The home screen's build and the menu's slide at the default phone profile, drawn headless:
+// building the home screen must stay under 5 ms (its requests only leave), and every frame of the
+// 800 ms slide, drawing included, under 4 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/render.hpp"
+#include "shell/inicio.hpp"
+#include "shell/menu.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/properties.hpp"
+
+namespace {
+
+struct HomeWorld {
+  HomeWorld() {
+    engine::setLogSink([](std::string_view) {});
+    engine::EngineConfig cfg;
+    cfg.profile = engine::DeviceProfile::byName("phone");
+    cfg.virtualTime = true;
+    cfg.resourceDir = VELMORA_RESOURCE_DIR;
+    eng = std::make_unique<engine::Engine>(std::move(cfg));
+    // Every request fails at once: only the screen's own work is measured.
+    eng->scripted()->autoRespond("", [](const engine::HttpRequest&) {
+      engine::NetworkEvent ev;
+      ev.isError = true;
+      return std::optional<engine::NetworkEvent>(ev);
+    });
+    app = std::make_unique<velmora::App>(*eng);
+    auto& s = *app->fileSqlite;
+    s.Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
+    s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F", "300",
+                             "Calle 1", "11001");
+    s.Insertar_Valores_Creditos("90", "4455", "1", "1", "1", "", "", "12", "1", "0", "Libre");
+    s.Insertar_Valores_Aportes("true");
+    renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless);
+  }
+  void settle(int frames) { eng->advanceFrames(frames); }
+
+  std::unique_ptr<engine::Engine> eng;
+  std::unique_ptr<velmora::App> app;
+  std::unique_ptr<engine::Renderer> renderer;
+};
+
+HomeWorld& world() {
+  static HomeWorld w;
+  return w;
+}
+
+void BuildHome(benchmark::State& state) {
+  HomeWorld& w = world();
+  for (auto _ : state) {
+    w.app->inicio->main();
+    benchmark::DoNotOptimize(w.app->inicio->group().get());
+    state.PauseTiming();
+    w.app->properties->Destroy();
+    w.eng->step();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BuildHome)->Unit(benchmark::kMillisecond);
+
+// One iteration is one frame of the slide (the loop's step and the drawing); the slide starts over
+// every 48 frames, with the menu closed and settled outside the measurement.
+void MenuSlideFrame(benchmark::State& state) {
+  HomeWorld& w = world();
+  w.app->properties->Destroy();
+  w.app->inicio->main();
+  w.settle(20);
+  const std::int64_t slideFrames = engine::Runtime::framesFor(800);
+  std::int64_t frame = slideFrames;
+  double worstMs = 0;
+  for (auto _ : state) {
+    if (frame == slideFrames) {
+      state.PauseTiming();
+      if (w.app->properties->Ver_Menu() == 1) {
+        w.app->navegacion_var->EventBoton_men();
+        w.settle(static_cast<int>(slideFrames) + 2);
+      }
+      w.app->navegacion_var->EventBoton_men();
+      w.renderer->renderFrame();
+      frame = 0;
+      state.ResumeTiming();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    w.eng->advanceFrames(1);
+    w.renderer->renderFrame();
+    const auto t1 = std::chrono::steady_clock::now();
+    worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    ++frame;
+  }
+  state.counters["worst_frame_ms"] = worstMs;
+}
+BENCHMARK(MenuSlideFrame)->Unit(benchmark::kMillisecond);
+
+// The statement section's 300 ms opening and closing, frame by frame.
+void MenuStatementFrame(benchmark::State& state) {
+  HomeWorld& w = world();
+  w.app->properties->Destroy();
+  w.app->inicio->main();
+  w.settle(20);
+  w.app->navegacion_var->EventBoton_men();
+  w.settle(60);
+  const std::int64_t sectionFrames = engine::Runtime::framesFor(320);
+  std::int64_t frame = sectionFrames;
+  double worstMs = 0;
+  for (auto _ : state) {
+    if (frame == sectionFrames) {
+      state.PauseTiming();
+      w.app->menu->EventBoton_ec();
+      frame = 0;
+      state.ResumeTiming();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    w.eng->advanceFrames(1);
+    w.renderer->renderFrame();
+    const auto t1 = std::chrono::steady_clock::now();
+    worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    ++frame;
+  }
+  state.counters["worst_frame_ms"] = worstMs;
+}
+BENCHMARK(MenuStatementFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The personal-data screen: what it shows, the four fields and the update request.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "account/actualizar.hpp"
+#include "account/change_password.hpp"
+#include "shell/navegacion.hpp"
+#include "tests/app/account2_fixture.hpp"
+#include "tests/engine/test_images.hpp"
+
+namespace {
+
+using account2test::AccountScreens;
+using velmora::actualizar;
+
+struct DocCase {
+  const char* tipo;
+  const char* numero;
+  const char* line;
+};
+class DocumentLine : public ::testing::TestWithParam<DocCase> {};
+
+TEST_P(DocumentLine, GroupsOnlyTheFirstThreeTypes) {
+  EXPECT_EQ(actualizar::lineaDocumento(GetParam().tipo, GetParam().numero), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, DocumentLine,
+                         ::testing::Values(DocCase{"1", "1020304050", "C.C 1.020.304.050"},
+                                           DocCase{"2", "587341", "C.E 587.341"},
+                                           DocCase{"3", "12", "T.I 12"},
+                                           DocCase{"4", "PA7834512", "P.A PA7834512"},
+                                           DocCase{"5", "900123456", "NIT 900123456"}));
+
+TEST(ShownValue, TwentyFourBytesWholeTwentyFiveCut) {
+  EXPECT_EQ(actualizar::mostrarValor(std::string(24, 'a')), std::string(24, 'a'));
+  EXPECT_EQ(actualizar::mostrarValor(std::string(25, 'a')), std::string(21, 'a') + "...");
+  // A cut never splits a character: "é" is two bytes at 20 and 21.
+  EXPECT_EQ(actualizar::mostrarValor(std::string(20, 'a') + "é" + std::string(10, 'b')),
+            std::string(20, 'a') + "...");
+}
+
+TEST(PhotoFile, ComesOnlyFromAPlainCode) {
+  EXPECT_EQ(actualizar::archivoFoto("4455"), "4455.jpg");
+  EXPECT_FALSE(actualizar::archivoFoto("../4455"));
+  EXPECT_FALSE(actualizar::archivoFoto("a/b"));
+  EXPECT_FALSE(actualizar::archivoFoto("a\\b"));
+  EXPECT_FALSE(actualizar::archivoFoto(".."));
+  EXPECT_FALSE(actualizar::archivoFoto(""));
+}
+
+class PersonalData : public AccountScreens {
+ protected:
+  void SetUp() override {
+    AccountScreens::SetUp();
+    seedMember();
+    app->actualizar->main();
+    ASSERT_EQ(screen(), "actualizar");
+  }
+  void cityAnswers(
+      const std::string& reply = R"({"I_Codigo":"11001","C_Nombre":"Bogotá","C_Departamento":"DC"})") {
+    EXPECT_EQ(lastBody("Ciudades.php"), "&codigo=11001");
+    ASSERT_TRUE(h.respond("Ciudades.php", reply));
+  }
+  void confirm() {
+    ASSERT_TRUE(h.tapImage("confirmar_a.png"));
+    h.settle();
+  }
+};
+
+TEST_F(PersonalData, ShowsTheStoredMemberAndFieldsOnceTheCityAnswers) {
+  EXPECT_TRUE(busy());
+  EXPECT_FALSE(app->actualizar->camposListos());
+  EXPECT_TRUE(shows("Ana María"));
+  EXPECT_TRUE(shows("O'Neil -- Ruiz"));
+  EXPECT_TRUE(shows("C.C 1.020.304.050"));
+  cityAnswers();
+  EXPECT_FALSE(busy());
+  EXPECT_TRUE(shows("ana@example.com"));
+  EXPECT_TRUE(shows("Bogotá"));
+  EXPECT_TRUE(shows("Calle 1 # 2-3"));
+}
+
+TEST_F(PersonalData, ConfirmWithoutChangesSendsTheCurrentValues) {
+  cityAnswers();
+  confirm();
+  const std::string body = lastBody("insert_delete.php");
+  EXPECT_TRUE(body.rfind("&Dato0=8&email=ana@example.com&phone=3001234567&city=Bogotá&date=Calle 1 # 2-3"
+                         "&codigo=4455&fecha=",
+                         0) == 0)
+      << body;
+  // The notice waits for the reply.
+  EXPECT_FALSE(shows("Tus datos actualizados han sido"));
+  ASSERT_TRUE(h.respond("insert_delete.php", "ok"));
+  EXPECT_TRUE(shows("Tus datos actualizados han sido"));
+  accept();
+  // Rebuilt from the store, which the update does not change.
+  EXPECT_EQ(requestsTo("Ciudades.php"), 2u);
+}
+
+TEST_F(PersonalData, EmptiedFieldGetsItsValueBack) {
+  cityAnswers();
+  ASSERT_TRUE(h.tapText("3001234567"));
+  auto* field = eng->stage().keyboardFocus();
+  ASSERT_NE(field, nullptr);
+  field->backspace();
+  while (!field->text().empty()) field->backspace();
+  eng->stage().setKeyboardFocus(nullptr);
+  h.settle();
+  EXPECT_TRUE(shows("3001234567"));
+  EXPECT_EQ(app->actualizar->valor(1), "3001234567");
+}
+
+TEST_F(PersonalData, TypedValuesAreSentAndLongOnesShownCut) {
+  cityAnswers();
+  typeInto("Calle 1 # 2-3", " apto 1203, torre sur");
+  EXPECT_TRUE(shows("Calle 1 # 2-3 apto 12..."));
+  confirm();
+  EXPECT_NE(lastBody("insert_delete.php").find("&date=Calle 1 # 2-3 apto 1203, torre sur&"),
+            std::string::npos);
+}
+
+TEST_F(PersonalData, AddressAndCityFieldsLiftTheViewWhileTyping) {
+  cityAnswers();
+  ASSERT_TRUE(h.tapText("Bogotá"));
+  EXPECT_FLOAT_EQ(app->actualizar->vista()->contentY(), -220.0f);
+  eng->stage().setKeyboardFocus(nullptr);
+  h.settle();
+  EXPECT_FLOAT_EQ(app->actualizar->vista()->contentY(), 0.0f);
+}
+
+TEST_F(PersonalData, UpdateThatFailsKeepsWhatWasTyped) {
+  cityAnswers();
+  typeInto("ana@example.com", "x");
+  confirm();
+  ASSERT_TRUE(h.fail("insert_delete.php"));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_FALSE(shows("Tus datos actualizados han sido"));
+  accept();
+  EXPECT_TRUE(shows("ana@example.comx"));
+  confirm();
+  EXPECT_EQ(countWith("insert_delete.php", "email=ana@example.comx&"), 2u);
+}
+
+class HostileCity : public PersonalData, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HostileCity, FieldsStillComeAndTheFormStillWorks) {
+  ASSERT_TRUE(h.respond("Ciudades.php", GetParam()));
+  EXPECT_TRUE(app->actualizar->camposListos());
+  EXPECT_FALSE(busy());
+  confirm();
+  EXPECT_NE(lastBody("insert_delete.php").find("&email=ana@example.com&"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, HostileCity,
+                         ::testing::Values("", "[]", "{\"C_Nombre\":{}}", "{\"C_Nombre\":12}", "<html>",
+                                           std::string("{\"C_Nombre\":\"\xff\xfe\"}"),
+                                           std::string(5 * 1024 * 1024, ' ')));
+
+TEST_F(PersonalData, ChangePasswordOpensThePersonalDataMode) {
+  cityAnswers();
+  ASSERT_TRUE(h.tapImage("cambiar_a.png"));
+  EXPECT_EQ(screen(), "c_pass");
+  EXPECT_EQ(app->c_password->Respuesta_Pantalla(), "actualizar");
+}
+
+TEST_F(PersonalData, NoConnectionShowsTheNoticeAndRegistersNothing) {
+  app->navegacion->main("inicio");
+  probe().up = false;
+  app->actualizar->main();
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_EQ(screen(), "inicio");
+  EXPECT_EQ(requestsTo("Ciudades.php"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The photo change on a device whose library holds one landscape picture.
+class PersonalDataPhoto : public ::testing::Test {
+ protected:
+  static velmoratest::HarnessOptions options(const std::string& folder) {
+    velmoratest::HarnessOptions o =
+        shelltest::harnessOptions(shelltest::DeviceKind{}, nlohmann::json::object());
+    o.device = [folder](engine::DeviceSettings& d) {
+      d.simulatedFix = std::nullopt;
+      d.photoFolder = folder;
+    };
+    return o;
+  }
+  static std::string makeFolder() {
+    auto dir = std::filesystem::temp_directory_path() / ("velmora-photos-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    enginetest::writeBmp((dir / "vacaciones.png").string(), 400, 300);
+    return dir.string();
+  }
+  PersonalDataPhoto() : folder(makeFolder()), h(options(folder)) {}
+  ~PersonalDataPhoto() override { std::filesystem::remove_all(folder); }
+  void SetUp() override {
+    h.start();
+    h.settle();
+    ASSERT_TRUE(h.respond("consulta2.php", shelltest::kAllowed));
+    h.frames(91);
+    h.app().properties->Destroy();
+  }
+  std::string folder;
+  velmoratest::AppHarness h;
+};
+
+TEST_F(PersonalDataPhoto, PickedPhotoIsScaledSavedAndUploaded) {
+  auto& store = *h.app().fileSqlite;
+  store.Insertar_Valores_Interna("4455", "1", "1", "0", "2026-12-20", "4455");
+  store.Insertar_Valores_Login("4455", "1", "1", "Ana", "Ruiz", "S", "1", "A", "a@x.co", "F", "300", "Calle",
+                               "1");
+  h.app().actualizar->main();
+  ASSERT_TRUE(h.respond("Ciudades.php", R"({"C_Nombre":"Bogotá"})"));
+  // The renderer draws what is saved as a JPEG.
+  ASSERT_FALSE(h.shot("actualizar.png").empty());
+  ASSERT_TRUE(h.tapText("Cambiar foto"));
+  h.waitMs(200);
+  auto photo = h.app().actualizar->foto();
+  ASSERT_TRUE(photo);
+  EXPECT_FLOAT_EQ(photo->width(), 106.0f);
+  EXPECT_FLOAT_EQ(photo->height(), 79.5f);
+  // Saved as displayed, under the member's photo name, then uploaded.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(h.documentsDir()) / "4455.jpg"));
+  auto uploads = h.requestsTo("guardarFotos.php");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].method, "PUT");
+  EXPECT_EQ(uploads[0].timeout, 60000);
+  bool named = false;
+  for (const auto& [k, v] : uploads[0].headers) named = named || (k == "filename" && v == "4455.jpg");
+  EXPECT_TRUE(named);
+  ASSERT_TRUE(h.fail("guardarFotos.php"));
+  EXPECT_TRUE(h.hasText("No cuentas con una conexión"));
+}
+
+TEST_F(PersonalDataPhoto, CodeThatCouldLeaveTheFolderStoresNoPhoto) {
+  auto& store = *h.app().fileSqlite;
+  store.Insertar_Valores_Interna("4455", "1", "1", "0", "2026-12-20", "4455");
+  store.Insertar_Valores_Login("../4455", "1", "1", "Ana", "Ruiz", "S", "1", "A", "a@x.co", "F", "300",
+                               "Calle", "1");
+  h.app().actualizar->main();
+  ASSERT_TRUE(h.respond("Ciudades.php", R"({"C_Nombre":"Bogotá"})"));
+  ASSERT_TRUE(h.tapText("Cambiar foto"));
+  h.waitMs(200);
+  EXPECT_TRUE(h.app().actualizar->foto());
+  EXPECT_TRUE(h.requestsTo("guardarFotos.php").empty());
+  EXPECT_TRUE(h.logged("cannot name a file"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(h.documentsDir()).parent_path() / "4455.jpg"));
+}
+
+}  // namespace
