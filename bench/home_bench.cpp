@@ -38,8 +38,8 @@ struct HomeWorld {
     app = std::make_unique<velmora::App>(*eng);
     auto& s = *app->fileSqlite;
     s.Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
-    s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F", "300",
-                             "Calle 1", "11001");
+    s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F",
+                             "300", "Calle 1", "11001");
     s.Insertar_Valores_Creditos("90", "4455", "1", "1", "1", "", "", "12", "1", "0", "Libre");
     s.Insertar_Valores_Aportes("true");
     renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless);
@@ -69,10 +69,13 @@ void BuildHome(benchmark::State& state) {
 }
 BENCHMARK(BuildHome)->Unit(benchmark::kMillisecond);
 
-// One iteration is one frame of the slide (the loop's step and the drawing); the slide starts over
-// every 48 frames, with the menu closed and settled outside the measurement.
+// One iteration is one frame of the slide, the first one with the tap that builds the menu; the
+// slide starts over every 48 frames, with the menu closed and settled outside the measurement. Drawn: the
+// loop's step and the headless drawing; otherwise the loop's step alone (timers, the slide's transition, the
+// cover bar's triangle).
 void MenuSlideFrame(benchmark::State& state) {
   HomeWorld& w = world();
+  const bool drawn = state.range(0) != 0;
   w.app->properties->Destroy();
   w.app->inicio->main();
   w.settle(20);
@@ -80,31 +83,55 @@ void MenuSlideFrame(benchmark::State& state) {
   std::int64_t frame = slideFrames;
   double worstMs = 0;
   for (auto _ : state) {
+    bool tap = false;
     if (frame == slideFrames) {
       state.PauseTiming();
       if (w.app->properties->Ver_Menu() == 1) {
         w.app->navegacion_var->EventBoton_men();
         w.settle(static_cast<int>(slideFrames) + 2);
       }
-      w.app->navegacion_var->EventBoton_men();
-      w.renderer->renderFrame();
+      if (drawn) w.renderer->renderFrame();
       frame = 0;
+      tap = true;
       state.ResumeTiming();
     }
     const auto t0 = std::chrono::steady_clock::now();
+    // The first frame carries the tap that builds the menu.
+    if (tap) w.app->navegacion_var->EventBoton_men();
     w.eng->advanceFrames(1);
-    w.renderer->renderFrame();
+    if (drawn) w.renderer->renderFrame();
     const auto t1 = std::chrono::steady_clock::now();
     worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
     ++frame;
   }
   state.counters["worst_frame_ms"] = worstMs;
+  if (w.app->properties->Ver_Menu() == 1) {
+    w.app->navegacion_var->EventBoton_men();
+    w.settle(static_cast<int>(slideFrames) + 2);
+  }
 }
-BENCHMARK(MenuSlideFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(MenuSlideFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The statement section's 300 ms opening and closing, frame by frame.
+// For comparison: one changed frame of the ready home screen alone, drawn headless.
+void HomeFrameDrawn(benchmark::State& state) {
+  HomeWorld& w = world();
+  w.app->properties->Destroy();
+  w.app->inicio->main();
+  w.settle(20);
+  auto dot = engine::newRect(nullptr, 1, 1, 1, 1);
+  float k = 0;
+  for (auto _ : state) {
+    dot->x = (k += 1) > 5 ? (k = 0) : k;
+    w.renderer->renderFrame();
+  }
+  dot->removeSelf();
+}
+BENCHMARK(HomeFrameDrawn)->Unit(benchmark::kMillisecond);
+
+// The statement section's 300 ms opening and closing, frame by frame, taps included.
 void MenuStatementFrame(benchmark::State& state) {
   HomeWorld& w = world();
+  const bool drawn = state.range(0) != 0;
   w.app->properties->Destroy();
   w.app->inicio->main();
   w.settle(20);
@@ -114,21 +141,21 @@ void MenuStatementFrame(benchmark::State& state) {
   std::int64_t frame = sectionFrames;
   double worstMs = 0;
   for (auto _ : state) {
-    if (frame == sectionFrames) {
-      state.PauseTiming();
-      w.app->menu->EventBoton_ec();
-      frame = 0;
-      state.ResumeTiming();
-    }
+    const bool tap = frame == sectionFrames;
+    if (tap) frame = 0;
     const auto t0 = std::chrono::steady_clock::now();
+    // The first frame carries the tap that rebuilds the section.
+    if (tap) w.app->menu->EventBoton_ec();
     w.eng->advanceFrames(1);
-    w.renderer->renderFrame();
+    if (drawn) w.renderer->renderFrame();
     const auto t1 = std::chrono::steady_clock::now();
     worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
     ++frame;
   }
   state.counters["worst_frame_ms"] = worstMs;
+  w.app->navegacion_var->EventBoton_men();
+  w.settle(60);
 }
-BENCHMARK(MenuStatementFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(MenuStatementFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

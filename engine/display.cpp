@@ -129,30 +129,55 @@ void DisplayObject::removeSelf() {
   onRemoved();
   // Listeners often capture screen state; dropping them breaks cycles. A dispatcher that is running
   // one of them works on its own copy.
+  const bool before = listens();
   taps_.clear();
   touches_.clear();
+  countListening(before);
+}
+
+void DisplayObject::addListening(std::size_t n) {
+  for (DisplayObject* o = this; o; o = o->parent_) o->listening_ += n;
+}
+
+void DisplayObject::dropListening(std::size_t n) {
+  for (DisplayObject* o = this; o; o = o->parent_) o->listening_ -= n;
+}
+
+// After a listener change: the counts up the chain follow whether this object listens at all.
+void DisplayObject::countListening(bool before) {
+  const bool now = listens();
+  if (now && !before) addListening(1);
+  if (before && !now) dropListening(1);
 }
 
 void DisplayObject::addTap(const ListenerKey& key, TapHandler handler) {
   if (removed_ || !handler) return;
   for (auto& [k, h] : taps_)
     if (k == key) return;
+  const bool before = listens();
   taps_.emplace_back(key, std::move(handler));
+  countListening(before);
 }
 
 void DisplayObject::removeTap(const ListenerKey& key) {
+  const bool before = listens();
   std::erase_if(taps_, [&](const auto& p) { return p.first == key; });
+  countListening(before);
 }
 
 void DisplayObject::addTouch(const ListenerKey& key, TouchHandler handler) {
   if (removed_ || !handler) return;
   for (auto& [k, h] : touches_)
     if (k == key) return;
+  const bool before = listens();
   touches_.emplace_back(key, std::move(handler));
+  countListening(before);
 }
 
 void DisplayObject::removeTouch(const ListenerKey& key) {
+  const bool before = listens();
   std::erase_if(touches_, [&](const auto& p) { return p.first == key; });
+  countListening(before);
 }
 
 std::vector<TapHandler> DisplayObject::tapHandlers() const {
@@ -287,6 +312,7 @@ void Group::insert(std::size_t index, const ObjectPtr& child) {
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
   child->parent_ = this;
+  addListening(child->listening_);
 }
 
 void Group::remove(const ObjectPtr& child) {
@@ -296,6 +322,7 @@ void Group::remove(const ObjectPtr& child) {
 void Group::detach(DisplayObject* child) {
   for (auto it = children_.begin(); it != children_.end(); ++it) {
     if (it->get() == child) {
+      dropListening(child->listening_);
       child->parent_ = nullptr;
       children_.erase(it);
       return;
@@ -309,6 +336,7 @@ void Group::toFront(const ObjectPtr& child) {
   detach(child.get());
   children_.push_back(child);
   child->parent_ = this;
+  addListening(child->listening_);
 }
 
 void Group::toBack(const ObjectPtr& child) {
@@ -317,6 +345,7 @@ void Group::toBack(const ObjectPtr& child) {
   detach(child.get());
   children_.insert(children_.begin(), child);
   child->parent_ = this;
+  addListening(child->listening_);
 }
 
 Bounds Group::contentBounds() const {

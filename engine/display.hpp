@@ -83,6 +83,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void removeTouch(const ListenerKey& key);
   bool hasTapListeners() const { return !taps_.empty(); }
   bool hasTouchListeners() const { return !touches_.empty(); }
+  // Whether this object or anything inside it has a listener: a dispatcher passes over the rest
+  // of a screen (usually most of it) without looking inside.
+  bool hasListenersWithin() const { return listening_ != 0; }
   bool hasListener(const ListenerKey& key) const;
   // Copies of the handlers, for a dispatcher: changes made during a dispatch apply after it.
   std::vector<TapHandler> tapHandlers() const;
@@ -126,6 +129,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool removed_ = false;
   std::vector<std::pair<ListenerKey, TapHandler>> taps_;
   std::vector<std::pair<ListenerKey, TouchHandler>> touches_;
+  // Objects with a listener here and in the children, kept up to date up the parent chain.
+  std::size_t listening_ = 0;
+  bool listens() const { return !taps_.empty() || !touches_.empty(); }
+  void countListening(bool before);
+  void addListening(std::size_t n);
+  void dropListening(std::size_t n);
 
  public:
   // Free-form ids for handlers and tests (a button's id, a row's index ...).

@@ -141,30 +141,61 @@ bool hitsLocal(const DisplayObject& o, Point l) {
   }
 }
 
-// Everything under a point that may take a touch, topmost first: children above their group,
-// later siblings above earlier ones. Content outside a scroll view's viewport is cut off.
-// `p` is the point in `g`'s coordinates.
-void collect(const Group& g, Point p, std::vector<ObjectPtr>& natives, std::vector<ObjectPtr>& out) {
+// What a walk gathers. Most of a screen has no listener at all, and every phase but one wants only
+// objects that have some: the rest are passed over without mapping the point into them.
+struct HitQuery {
+  bool touch = false;                   // objects with touch listeners
+  bool tap = false;                     // objects with tap listeners
+  bool any = false;                     // everything under the point
+  const DisplayObject* also = nullptr;  // this one whatever its listeners
+  // A group with no listener anywhere inside holds nothing wanted, unless `also` has none either.
+  bool prune() const { return !any && !(also && !also->hasTapListeners() && !also->hasTouchListeners()); }
+};
+
+inline bool wanted(const HitQuery& q, const DisplayObject& o) {
+  return q.any || (q.touch && o.hasTouchListeners()) || (q.tap && o.hasTapListeners()) || &o == q.also;
+}
+
+// Everything under a point that the query wants, topmost first: children above their group, later
+// siblings above earlier ones. Content outside a scroll view's viewport is cut off, so a scroll
+// view is always hit-tested. `p` is the point in `g`'s coordinates. Only raw pointers are kept:
+// no handler runs during the walk, and the caller holds what it keeps before any does.
+void collect(const Group& g, Point p, const HitQuery& q, bool prune, std::vector<DisplayObject*>& natives,
+             std::vector<DisplayObject*>& out) {
   const auto& kids = g.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    const ObjectPtr& c = *it;
-    if (c->removed()) continue;
-    if (!shows(*c) && !c->isHitTestable) continue;
-    const Point l = intoLocal(*c, p);
-    const bool hit = hitsLocal(*c, l);
-    if (isGroupKind(c->kind()) && (!isScroller(*c) || hit)) {
-      collect(static_cast<const Group&>(*c), l, natives, out);
+    DisplayObject& c = **it;
+    if (c.removed()) continue;
+    if (!shows(c) && !c.isHitTestable) continue;
+    const ObjectKind k = c.kind();
+    if (isGroupKind(k)) {
+      if (prune && !c.hasListenersWithin()) continue;
+      const Point l = intoLocal(c, p);
+      if (isScroller(c)) {
+        if (!hitsLocal(c, l)) continue;
+        collect(static_cast<const Group&>(c), l, q, prune, natives, out);
+        if (wanted(q, c)) out.push_back(&c);
+        continue;
+      }
+      collect(static_cast<const Group&>(c), l, q, prune, natives, out);
+      // Plain groups and spinners have no area of their own.
+      if (k != ObjectKind::Group && k != ObjectKind::Spinner && wanted(q, c) && hitsLocal(c, l)) {
+        out.push_back(&c);
+      }
+      continue;
     }
-    if (hit) (isNative(*c) ? natives : out).push_back(c);
+    if (k == ObjectKind::Line || !wanted(q, c)) continue;
+    if (hitsLocal(c, intoLocal(c, p))) (isNative(c) ? natives : out).push_back(&c);
   }
 }
 
-std::vector<ObjectPtr> hitList(const Group& root, float x, float y) {
-  std::vector<ObjectPtr> natives, out;
-  collect(root, intoLocal(root, {x, y}), natives, out);
-  if (natives.empty()) return out;
-  natives.insert(natives.end(), out.begin(), out.end());
-  return natives;
+// Native controls first (drawn above every display object), then the display objects.
+void hitsAt(const Group& root, float x, float y, const HitQuery& q, std::vector<DisplayObject*>& natives,
+            std::vector<DisplayObject*>& out) {
+  natives.clear();
+  out.clear();
+  collect(root, intoLocal(root, {x, y}), q, q.prune(), natives, out);
+  if (!natives.empty()) out.insert(out.begin(), natives.begin(), natives.end());
 }
 
 float dist(float x0, float y0, float x1, float y1) { return std::hypot(x1 - x0, y1 - y0); }
@@ -180,10 +211,11 @@ Stage::ActiveTouch* Stage::active(int id) {
 }
 
 DisplayObject* Stage::topmostAt(float x, float y, bool needListener) const {
-  for (const auto& o : hitList(*root_, x, y)) {
-    if (!needListener || o->hasTouchListeners() || o->hasTapListeners()) return o.get();
-  }
-  return nullptr;
+  HitQuery q;
+  q.any = !needListener;
+  q.touch = q.tap = needListener;
+  hitsAt(*root_, x, y, q, nativeHits_, hits_);
+  return hits_.empty() ? nullptr : hits_.front();
 }
 
 namespace {
@@ -221,25 +253,32 @@ bool runTouch(const TouchTarget& t, const TouchEvent& ev) {
   }
   return false;
 }
-}  // namespace
 
-// Offers a phase to every object under the point with touch listeners, topmost first, until one
-// answers true. Returns the one that did.
-namespace {
-ObjectPtr propagate(const Group& root, const TouchEvent& ev) {
+// Everything in a hit list with touch listeners, held and with its handlers copied, before any
+// of them runs.
+std::vector<TouchTarget> touchTargets(const std::vector<DisplayObject*>& hits) {
   std::vector<TouchTarget> targets;
-  for (auto& o : hitList(root, ev.x, ev.y)) {
+  for (DisplayObject* o : hits) {
     if (!o->hasTouchListeners()) continue;
-    targets.push_back(TouchTarget{o, o->touchHandlers()});
+    targets.emplace_back(o->shared_from_this(), o->touchHandlers());
   }
+  return targets;
+}
+
+// Offers a phase to the targets, topmost first, until one answers true. Returns the one that did.
+ObjectPtr offer(const std::vector<TouchTarget>& targets, const TouchEvent& ev) {
   for (auto& t : targets)
     if (runTouch(t, ev)) return t.obj;
   return nullptr;
 }
-}  // namespace
 
-namespace {
 TouchTarget targetOf(const ObjectPtr& o) { return TouchTarget{o, o->touchHandlers()}; }
+
+HitQuery touchQuery() {
+  HitQuery q;
+  q.touch = true;
+  return q;
+}
 }  // namespace
 
 void Stage::touchBegan(float x, float y, int touchId) {
@@ -250,7 +289,8 @@ void Stage::touchBegan(float x, float y, int touchId) {
   ev.x = ev.xStart = x;
   ev.y = ev.yStart = y;
   ev.touchId = touchId;
-  ObjectPtr taker = propagate(*root_, ev);
+  hitsAt(*root_, x, y, touchQuery(), nativeHits_, hits_);
+  ObjectPtr taker = offer(touchTargets(hits_), ev);
   if (ActiveTouch* t = active(touchId)) {
     // A handler may have set the focus itself (a button); otherwise the one that answered true.
     if (t->owner.expired() && taker) t->owner = taker;
@@ -274,7 +314,8 @@ void Stage::touchMoved(float x, float y, int touchId) {
     owner.reset();
   }
   if (!owner) {
-    propagate(*root_, ev);
+    hitsAt(*root_, x, y, touchQuery(), nativeHits_, hits_);
+    offer(touchTargets(hits_), ev);
     return;
   }
   // A scroll view around the owner takes the touch over once it has moved far enough vertically.
@@ -333,14 +374,28 @@ void Stage::touchEnded(float x, float y, int touchId) {
   ev.xStart = touch.xStart;
   ev.yStart = touch.yStart;
   ev.touchId = touchId;
+  const bool isTap = !touch.taken && dist(touch.xStart, touch.yStart, x, y) <= kTapSlop;
+  // The release and the tap look under the same point. While no handler has run since, the scene
+  // is as the first walk saw it, and that walk (made to gather tap listeners too) serves the tap.
+  bool walked = false, handlersRan = false;
   ObjectPtr owner = touch.owner.lock();
   if (owner && owner->removed()) owner.reset();
   if (owner) {
     runTouch(targetOf(owner), ev);
+    handlersRan = true;
   } else if (touch.owner.expired()) {
-    propagate(*root_, ev);
+    HitQuery q = touchQuery();
+    if (isTap) {
+      q.tap = true;
+      q.also = touch.tapCandidate.lock().get();  // only compared during the walk, not kept
+    }
+    hitsAt(*root_, x, y, q, nativeHits_, hits_);
+    walked = true;
+    const auto targets = touchTargets(hits_);
+    handlersRan = !targets.empty();
+    offer(targets, ev);
   }
-  if (touch.taken || dist(touch.xStart, touch.yStart, x, y) > kTapSlop) return;
+  if (!isTap) return;
 
   if (globalTap_) {
     auto fn = globalTap_;
@@ -349,6 +404,7 @@ void Stage::touchEnded(float x, float y, int touchId) {
     } else {
       fn(x, y);
     }
+    handlersRan = true;
   }
   // The tap goes topmost first to tap listeners at the release point, down to (and including)
   // the object that took the touch: what lies under it was covered.
@@ -356,6 +412,12 @@ void Stage::touchEnded(float x, float y, int touchId) {
   // The object that took the touch went away while handling its release (a list row that closes
   // its list): it still covered what lies beneath, which must not get the tap.
   if (candidate && candidate->removed()) return;
+  if (!walked || handlersRan) {
+    HitQuery q;
+    q.tap = true;
+    q.also = candidate.get();
+    hitsAt(*root_, x, y, q, nativeHits_, hits_);
+  }
   struct TapTarget {
     TapTarget(ObjectPtr o, std::vector<TapHandler> h)
         : obj(std::move(o)), handlers(std::move(h)), ancestors(chainOf(obj)) {}
@@ -364,11 +426,9 @@ void Stage::touchEnded(float x, float y, int touchId) {
     std::vector<ObjectPtr> ancestors;
   };
   std::vector<TapTarget> targets;
-  for (auto& o : hitList(*root_, x, y)) {
-    if (o->hasTapListeners()) {
-      targets.push_back(TapTarget{o, o->tapHandlers()});
-    }
-    if (candidate && o == candidate) break;
+  for (DisplayObject* o : hits_) {
+    if (o->hasTapListeners()) targets.emplace_back(o->shared_from_this(), o->tapHandlers());
+    if (candidate && o == candidate.get()) break;
   }
   TapEvent tap;
   tap.x = x;

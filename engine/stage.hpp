@@ -16,7 +16,7 @@ struct DeviceProfile {
   int pixelWidth = 1080, pixelHeight = 1920;
   std::string platform = "android";  // "android" or "ios"
   std::string model = "Simulated Android Phone";
-  float statusBarPixels = 0;         // status bar height in device pixels (0: none)
+  float statusBarPixels = 0;  // status bar height in device pixels (0: none)
   float safeInsetLeftPixels = 0, safeInsetRightPixels = 0;
   bool isSimulator = true;
   static DeviceProfile byName(const std::string& name);  // "phone" (default), "tablet", "iphone"
@@ -37,7 +37,7 @@ class DisplayMetrics {
   float contentHeight() const { return kContentHeight; }
   float visibleWidth() const { return visibleW_; }
   float visibleHeight() const { return visibleH_; }
-  float screenOriginX() const { return (kContentWidth - visibleW_) / 2; }  // left edge
+  float screenOriginX() const { return (kContentWidth - visibleW_) / 2; }   // left edge
   float screenOriginY() const { return (kContentHeight - visibleH_) / 2; }  // top edge
   float safeAreaWidth() const;
   float statusBarHeight() const;  // content units; 0 when the bar is hidden or absent
@@ -104,6 +104,9 @@ class Stage {
   std::vector<ActiveTouch> touches_;
   std::function<void(float, float)> globalTap_;
   std::weak_ptr<DisplayObject> keyboardFocus_;
+  // Scratch for the hit walks, reused so that a touch allocates nothing for objects it passes.
+  // Only read before any handler runs.
+  mutable std::vector<DisplayObject*> hits_, nativeHits_;
 };
 
 }  // namespace engine

@@ -316,7 +316,7 @@ void change_password::exito() {
 
 void change_password::onCifrado(bool isError, const std::string& response) {
   // No stored form came back: it must not become the member's password anywhere.
-  if (isError || response.empty()) {
+  if (isError || !cuenta::formaGuardada(response)) {
     sinConexion();
     return;
   }

@@ -17,6 +17,8 @@ void enviar(const std::string& url, const Formulario& form, Respuesta done) {
       params);
 }
 
+bool formaGuardada(const std::string& reply) { return !reply.empty() && reply.size() <= 100; }
+
 nlohmann::json primero(const nlohmann::json& lista) {
   if (lista.is_array() && !lista.empty() && lista.front().is_object()) return lista.front();
   return nlohmann::json::object();

@@ -93,7 +93,6 @@ void login::main() {
   motto.color = engine::colors::white;
   engine::newText(group_.get(), motto);
 
-
   buildField(kFieldY);
   field_->setText(number);
   showFieldText();

@@ -310,7 +310,7 @@ void o_password::onUsuario(bool isError, const std::string& response) {
 void o_password::onCifrado(bool isError, const std::string& response) {
   // No stored form came back: the temporary password must not become the member's, and nobody is
   // told of it.
-  if (isError || response.empty()) {
+  if (isError || !cuenta::formaGuardada(response)) {
     sinConexion();
     return;
   }

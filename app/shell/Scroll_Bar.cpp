@@ -26,7 +26,8 @@ std::shared_ptr<Scroll_Bar> Scroll_Bar::crear(float x, float y, float h, float K
   return crear(x, y, h, K, [R] { return R; });
 }
 
-Scroll_Bar::Scroll_Bar(float x, float y, float h, float K, std::function<float()> R) : K_(K), R_(std::move(R)) {
+Scroll_Bar::Scroll_Bar(float x, float y, float h, float K, std::function<float()> R)
+    : K_(K), R_(std::move(R)) {
   // Built off stage in a holder of our own; the caller's insert moves each part to its group.
   holder_ = std::make_shared<engine::Group>();
   engine::Group* holder = holder_.get();

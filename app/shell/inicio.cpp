@@ -39,6 +39,17 @@ std::string campo(const json& record, const char* key) {
   return {};
 }
 
+// A name that stays a single file in the documents folder and a clean header value.
+bool nombreDeArchivo(const std::string& name) {
+  if (name.empty() || name.size() > 64 || name.front() == '.') return false;
+  for (const char c : name) {
+    const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+                    c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 json primero(const json& list) {
   if (list.is_array() && !list.empty() && list.front().is_object()) return list.front();
   return json::object();
@@ -161,6 +172,15 @@ void inicio::main() {
 
   ocupado(true);
   const std::uint64_t built = *generation_;
+  if (!nombreDeArchivo(codigo_)) {
+    // The member code names the photo file and goes into a header: one that is no plain file name
+    // gets no photo rather than a file written outside the documents folder.
+    engine::log("inicio: member code unfit for a photo file name; default picture shown");
+    engine::NetworkEvent none;
+    none.isError = true;
+    networkListener(none, built);
+    return;
+  }
   std::weak_ptr<std::uint64_t> guard = generation_;
   app.engine.network().download(
       app.properties->servidor() + "Fotos/" + engine::urlEncode(codigo_) + ".jpg",
@@ -200,8 +220,8 @@ void inicio::send_file() {
   p.uploadFile = codigo_ + ".jpg";
   p.uploadDir = engine::BaseDir::Documents;
   // Nothing of the upload is read: the photo already shows.
-  app.engine.network().upload(app.properties->servidor() + "guardarFotos.php", [](const engine::NetworkEvent&) {},
-                              p);
+  app.engine.network().upload(
+      app.properties->servidor() + "guardarFotos.php", [](const engine::NetworkEvent&) {}, p);
 }
 
 void inicio::consultarPublicidad(std::uint64_t built) {
@@ -374,7 +394,9 @@ void inicio::Destroyline() {
 
 bool inicio::onDisplay() const { return group_ && !group_->removed() && group_->onStage(); }
 
-bool inicio::botonActivo() const { return button_ && !button_->removed() && button_->hasListener(kButtonKey); }
+bool inicio::botonActivo() const {
+  return button_ && !button_->removed() && button_->hasListener(kButtonKey);
+}
 
 void inicio::EventBoton_ad() {
   app.properties->Destroy();

@@ -158,7 +158,8 @@ void menu::ejecutar(const std::string& clave) {
   if (const Definicion* d = porClave(clave)) (this->*(d->handler))();
 }
 
-std::shared_ptr<engine::Image> menu::entradaEn(engine::Group& g, Items& items, const std::string& nombre, float y) {
+std::shared_ptr<engine::Image> menu::entradaEn(engine::Group& g, Items& items, const std::string& nombre,
+                                               float y) {
   const float x = list_ ? list_->viewWidth() / 2 : 220;
   auto image = Create_Boton(nombre, x, y);
   if (!image) return nullptr;

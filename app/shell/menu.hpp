@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
@@ -99,7 +98,8 @@ class menu : public Screen {
   // Lays the block below the statement out from `start` into a new lower group.
   void bloqueInferior(float start);
   float inicioBloque() const;
-  std::shared_ptr<engine::Image> entradaEn(engine::Group& g, Items& items, const std::string& nombre, float y);
+  std::shared_ptr<engine::Image> entradaEn(engine::Group& g, Items& items, const std::string& nombre,
+                                           float y);
   std::shared_ptr<engine::Image> trianguloEn(engine::Group& g, bool abierto, float y);
   void subEstadoCuenta(float fromY, bool slideIn);
   void alternarEstadoCuenta();

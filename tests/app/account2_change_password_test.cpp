@@ -193,17 +193,18 @@ TEST_F(ChangePassword, UndeliveredChangeKeepsTheStoredFormAndAnnouncesNothing) {
 }
 
 // A new password whose stored form never came back is not stored anywhere.
-class MissingNewForm : public ChangePassword, public ::testing::WithParamInterface<bool> {};
+class MissingNewForm : public ChangePassword, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MissingNewForm, ShowsTheNoConnectionNotice) {
   openFromPersonalData();
   fillThree("vieja123", "nueva123", "nueva123");
   confirm();
   ASSERT_TRUE(h.respond("password_encrip.php", kStored));
-  if (GetParam()) {
+  if (GetParam() == 0) {
     ASSERT_TRUE(h.fail("password_encrip.php"));
   } else {
-    ASSERT_TRUE(h.respond("password_encrip.php", ""));
+    ASSERT_TRUE(h.respond("password_encrip.php",
+                          GetParam() == 1 ? std::string() : std::string(5 * 1024 * 1024, 'f')));
   }
   EXPECT_TRUE(shows("No cuentas con una conexión"));
   EXPECT_EQ(requestsTo("actualizar.php"), 0u);
@@ -211,7 +212,8 @@ TEST_P(MissingNewForm, ShowsTheNoConnectionNotice) {
   EXPECT_FALSE(busy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, MissingNewForm, ::testing::Values(true, false));
+// 0: network error, 1: empty text, 2: 5 MB of text.
+INSTANTIATE_TEST_SUITE_P(Replies, MissingNewForm, ::testing::Values(0, 1, 2));
 
 TEST_F(ChangePassword, RebuildAfterADetourKeepsTheMode) {
   openFromPersonalData();

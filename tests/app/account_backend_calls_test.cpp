@@ -119,6 +119,19 @@ TEST_F(BackendCalls, PasswordSetOnTheLogInScreenShowsTheFirstLogInNoticeOnlyWhen
   EXPECT_TRUE(shows("Continua con el proceso de"));
 }
 
+TEST_F(BackendCalls, PasswordRefusedByTheBackendIsNotReportedAsSet) {
+  bool delivered = true;
+  bool flagged = true;
+  f().Actualizar_Password("55", "S", [&](bool d) { delivered = d; });
+  f().Actualizar_Primer_Ingreso("55", [&](bool d) { flagged = d; });
+  ASSERT_TRUE(h.respond("actualizar.php", "", 400));
+  ASSERT_TRUE(h.respond("actualizar.php", "", 500));
+  EXPECT_FALSE(delivered);
+  EXPECT_FALSE(flagged);
+  EXPECT_FALSE(shows("Continua con el proceso de"));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+}
+
 TEST_F(BackendCalls, PasswordSetElsewhereShowsNothing) {
   app->login->Destroy();
   app->navegacion->main("o_pass");

@@ -116,10 +116,11 @@ TEST_F(SignInTest, EmptyNumberAsksForEveryFieldAndStillClearsTheCredits) {
   EXPECT_EQ(requestsTo("Personas.php"), 0u);
   EXPECT_EQ(store().Ver_Datos_Creditos(), json::array());
   EXPECT_FALSE(busy());
-  // The dialog's button gives the form back, with what was chosen still there.
+  // The dialog's button gives the form back 10 ms later, with what was chosen still there.
   ASSERT_TRUE(h.tapImage("aceptar.png"));
-  h.waitMs(100);
   EXPECT_FALSE(shows("Por favor completa todos los"));
+  EXPECT_FALSE(h.tapImage("enviar.png"));
+  h.waitMs(20);
   typeNumber("55");
   send();
   EXPECT_EQ(requestsTo("Personas.php"), 1u);
@@ -461,6 +462,16 @@ TEST_F(SignInTest, PickerListHidesTheFieldAndTheBox) {
   h.waitMs(400);
   EXPECT_TRUE(shows("# De Documento"));
   EXPECT_TRUE(shows("Recordar mis datos"));
+}
+
+TEST_F(SignInTest, ChoosingTheRowOverTheSendImageDoesNotSend) {
+  // The list's last row lies over the send image: the tap that closes the list ends there.
+  chooseType("NIT");
+  EXPECT_FALSE(shows("Por favor completa todos los"));
+  EXPECT_TRUE(shows("NIT"));
+  typeNumber("900123456");
+  send();
+  EXPECT_EQ(lastBody("Personas.php"), "&id=900123456&tipo_id=5");
 }
 
 // ---- the generated password ----

@@ -52,16 +52,16 @@ class HomeFixture : public shelltest::ShellFixture {
     frames(91);
   }
 
-  void seed(const Member& m = {}) {
+  void seed(const Member& m = {}, const std::string& codigo = "4455") {
     auto& s = *app->fileSqlite;
-    s.Insertar_Valores_Interna("4455", m.documento, m.tipo, "0", m.ultimoIngreso, "T-1");
-    s.Insertar_Valores_Login("4455", m.documento, m.tipo, "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", m.sexo,
-                             "300", "Calle 1", "11001");
+    s.Insertar_Valores_Interna(codigo, m.documento, m.tipo, "0", m.ultimoIngreso, "T-1");
+    s.Insertar_Valores_Login(codigo, m.documento, m.tipo, "Ana María", "Ruiz Gómez", "x", "1", "A-77", "",
+                             m.sexo, "300", "Calle 1", "11001");
   }
 
   void credit(const std::string& codeudor) {
-    app->fileSqlite->Insertar_Valores_Creditos("9" + codeudor, "4455", "1", "1", "1", "", "", "12", "1", codeudor,
-                                               "Libre");
+    app->fileSqlite->Insertar_Valores_Creditos("9" + codeudor, "4455", "1", "1", "1", "", "", "12", "1",
+                                               codeudor, "Libre");
   }
 
   // The sign-in's last step: every screen goes and the home screen opens.

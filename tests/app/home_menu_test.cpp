@@ -99,8 +99,8 @@ TEST_F(MenuOverHome, AFullMemberSeesEveryEntryHundredApart) {
   open();
   EXPECT_FALSE(app->menu->soloCodeudor());
   const std::vector<std::pair<std::string, float>> expected = {
-      {"inicio_boton.png", 100}, {"estado_cuenta.png", 200}, {"certificados.png", 300},
-      {"pago_productos.png", 400}, {"mis_cupos.png", 500},   {"mis_puntos.png", 600},
+      {"inicio_boton.png", 100},   {"estado_cuenta.png", 200},     {"certificados.png", 300},
+      {"pago_productos.png", 400}, {"mis_cupos.png", 500},         {"mis_puntos.png", 600},
       {"mis_encuestas.png", 700},  {"alianza_convenios.png", 800}, {"notificaciones_.png", 900}};
   for (const auto& [name, y] : expected) EXPECT_FLOAT_EQ(yOf(name), y) << name;
   EXPECT_EQ(names().size(), expected.size());

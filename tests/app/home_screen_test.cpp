@@ -26,15 +26,15 @@ TEST_P(LastLoginText, ReadsTheStoredDateAsDayMonthYear) {
   EXPECT_EQ(inicio::textoUltimoIngreso(GetParam().stored), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, LastLoginText,
-    ::testing::Values(LastLogin{"1990-01-01", "Este es tu primer ingreso"},
-                      LastLogin{"2026-3-5", "Tu ultimo ingreso fue el 05/03/2026"},
-                      LastLogin{"2026-3-15", "Tu ultimo ingreso fue el 15/03/2026"},
-                      LastLogin{"2026-11-5", "Tu ultimo ingreso fue el 05/11/2026"},
-                      LastLogin{"2026-11-03", "Tu ultimo ingreso fue el 03/11/2026"},
-                      // A broken stored value gives a broken date, never a crash.
-                      LastLogin{"", "Tu ultimo ingreso fue el //"}, LastLogin{"2026", "Tu ultimo ingreso fue el //2026"}));
+INSTANTIATE_TEST_SUITE_P(Dates, LastLoginText,
+                         ::testing::Values(LastLogin{"1990-01-01", "Este es tu primer ingreso"},
+                                           LastLogin{"2026-3-5", "Tu ultimo ingreso fue el 05/03/2026"},
+                                           LastLogin{"2026-3-15", "Tu ultimo ingreso fue el 15/03/2026"},
+                                           LastLogin{"2026-11-5", "Tu ultimo ingreso fue el 05/11/2026"},
+                                           LastLogin{"2026-11-03", "Tu ultimo ingreso fue el 03/11/2026"},
+                                           // A broken stored value gives a broken date, never a crash.
+                                           LastLogin{"", "Tu ultimo ingreso fue el //"},
+                                           LastLogin{"2026", "Tu ultimo ingreso fue el //2026"}));
 
 TEST(DocumentLine, GroupsCedulasAndKeepsOtherDocumentsAsStored) {
   EXPECT_EQ(inicio::lineaDocumento("1", "1020304050"), "C.C 1.020.304.050");
@@ -115,13 +115,15 @@ TEST_P(HomePhoto, ScalesThePictureAndUploadsOnlyARealPhoto) {
   EXPECT_EQ(h.requestsTo("consulta.php").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, HomePhoto,
-    ::testing::Values(PhotoCase{"Tall", resourceBytes("Images/scroll_bar.png"), 200, true, 19 * 160.f / 120, 160},
-                      PhotoCase{"Wide", resourceBytes("Images/bienvenido.png"), 200, true, 106, 56 * 106.f / 380},
-                      PhotoCase{"NoPhoto", "Not Found", 404, false, 160, 160},
-                      PhotoCase{"NotAnImage", "<html>oops</html>", 200, false, 160, 160}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, HomePhoto,
+                         ::testing::Values(PhotoCase{"Tall", resourceBytes("Images/scroll_bar.png"), 200,
+                                                     true, 19 * 160.f / 120, 160},
+                                           PhotoCase{"Wide", resourceBytes("Images/bienvenido.png"), 200,
+                                                     true, 106, 56 * 106.f / 380},
+                                           PhotoCase{"NoPhoto", "Not Found", 404, false, 160, 160},
+                                           PhotoCase{"NotAnImage", "<html>oops</html>", 200, false, 160,
+                                                     160}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeScreen, APhotoDownloadThatFailsShowsTheDefaultPictureAndGoesOn) {
   seed();
@@ -131,6 +133,18 @@ TEST_F(HomeScreen, APhotoDownloadThatFailsShowsTheDefaultPictureAndGoesOn) {
   EXPECT_EQ(app->inicio->foto()->file, "Images/usuario.JPG");
   EXPECT_TRUE(h.requestsTo("guardarFotos.php").empty());
   EXPECT_EQ(h.requestsTo("consulta.php").size(), 1u);
+}
+
+TEST_F(HomeScreen, AMemberCodeThatIsNoFileNameGetsTheDefaultPictureAndNoPhotoRequest) {
+  seed(Member{}, "../../x");
+  openHome();
+  EXPECT_TRUE(h.requestsTo("Fotos/").empty());
+  EXPECT_TRUE(h.requestsTo("guardarFotos.php").empty());
+  ASSERT_TRUE(app->inicio->foto());
+  EXPECT_EQ(app->inicio->foto()->file, "Images/usuario.JPG");
+  ASSERT_TRUE(advert(""));
+  h.waitMs(100);
+  EXPECT_TRUE(homeButtonLive());
 }
 
 // ---- the advert step ----
@@ -166,7 +180,8 @@ TEST_P(HomeWithoutAdvert, ComesAliveWithoutAnOverlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, HomeWithoutAdvert,
-                         ::testing::Values(BadAdvert{"Empty", "", false}, BadAdvert{"NotJson", "<b>error</b>", false},
+                         ::testing::Values(BadAdvert{"Empty", "", false},
+                                           BadAdvert{"NotJson", "<b>error</b>", false},
                                            BadAdvert{"OneElement", R"(["7"])", false},
                                            BadAdvert{"NameNotText", R"(["7", 12])", false},
                                            BadAdvert{"Object", R"({"1":"promo.png"})", false},
@@ -307,6 +322,11 @@ TEST_F(HomeUnderMenu, AnAdvertStepEndingUnderALogOutQuestionLeavesTheScreenDisab
   h.waitMs(200);
   EXPECT_FALSE(homeButtonLive());
   EXPECT_FALSE(menuButtonLive());
+  // The question's No gives the screen back.
+  ASSERT_TRUE(h.tapImage("no.png"));
+  EXPECT_TRUE(menuButtonLive());
+  h.waitMs(100);
+  EXPECT_TRUE(homeButtonLive());
 }
 
 }  // namespace

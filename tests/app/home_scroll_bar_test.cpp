@@ -27,7 +27,8 @@ TEST_P(ScrollBarMaps, AreExactInversesFromTopToBottom) {
   EXPECT_NEAR(bar->barraPara(-u.R), 0, 1e-3);
   EXPECT_FLOAT_EQ(bar->listaPara(-u.K), 0);
   EXPECT_NEAR(bar->listaPara(0), -u.R, 1e-3);
-  for (float l : {-0.25f * u.R, -0.5f * u.R, -0.9f * u.R}) EXPECT_NEAR(bar->listaPara(bar->barraPara(l)), l, 1e-2);
+  for (float l : {-0.25f * u.R, -0.5f * u.R, -0.9f * u.R})
+    EXPECT_NEAR(bar->listaPara(bar->barraPara(l)), l, 1e-2);
   // The bar starts with the thumb filling the track: its top edge at the track's top.
   EXPECT_FLOAT_EQ(bar->vista()->contentY(), -u.K);
   const auto& thumb = *bar->pulgar();
@@ -41,7 +42,8 @@ TEST_P(ScrollBarMaps, AreExactInversesFromTopToBottom) {
 
 INSTANTIATE_TEST_SUITE_P(Uses, ScrollBarMaps,
                          ::testing::Values(Use{"Menu", 700, 643, 300}, Use{"Inbox", 350, 321, 50},
-                                           Use{"TermsRead", 580, 533, 1409}, Use{"SurveyAnswers", 470, 430, 230}),
+                                           Use{"TermsRead", 580, 533, 1409},
+                                           Use{"SurveyAnswers", 470, 430, 230}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ScrollBarCoupling : public enginetest::EngineFixture {
