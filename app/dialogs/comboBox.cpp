@@ -1,5 +1,7 @@
 #include "dialogs/comboBox.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "App.hpp"
@@ -17,6 +19,8 @@ constexpr float kCentreX = 384;
 // Presses on the box do nothing for this long after the list opened or closed.
 constexpr engine::Millis kArming = 300;
 constexpr engine::Millis kFadeIn = 100;
+// Room kept between the box's left edge and its text, so the text never touches the frame.
+constexpr float kTextInset = 16;
 
 std::string asText(const nlohmann::json& v) {
   if (v.is_string()) return v.get<std::string>();
@@ -34,6 +38,27 @@ nlohmann::json idOf(const nlohmann::json& item) {
   if (!item.is_object()) return nullptr;
   auto it = item.find("id");
   return it == item.end() ? nlohmann::json(nullptr) : *it;
+}
+
+// Lays a label or row text out inside its box: the text area of the caller's width and height,
+// centred on the box, with the text starting at least kTextInset in from the box's left edge, and
+// the lines that fit the area's height centred on the box's middle. Text boxes draw their lines
+// from the top, so the box is made just as tall as the lines it keeps.
+void placeInside(engine::Text& text, float boxX, float boxWidth, float y, float width, float height) {
+  const float areaLeft = boxX - width / 2;
+  const float areaRight = boxX + width / 2;
+  const float left = boxWidth > 0 ? std::max(areaLeft, boxX - boxWidth / 2 + kTextInset) : areaLeft;
+  text.setWrapWidth(std::max(1.0f, areaRight - left));
+  text.setFixedHeight(0);
+  const float lineHeight = text.lineHeight();
+  if (height > 0 && lineHeight > 0) {
+    const auto fit = std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(height / lineHeight + 1e-4f)));
+    if (text.lines().size() > fit) text.setFixedHeight(lineHeight * static_cast<float>(fit));
+  }
+  text.anchorX = 0;
+  text.anchorY = 0.5f;
+  text.x = left;
+  text.y = y;
 }
 
 }  // namespace
@@ -134,6 +159,7 @@ engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float widt
   label.align = engine::TextAlign::Left;
   label.color = looks_.grey;
   label_ = engine::newText(group_.get(), label);
+  if (label_) placeInside(*label_, looks_.x, box_ ? box_->width() : 0, y, width, height);
 
   value_ = preselected ? position : 0;
   // Decode the row images now, while the screen builds, so the frame that opens the list only
@@ -206,7 +232,10 @@ void comboBox::showCombo() {
     text.fontSize = looks_.size;
     text.align = engine::TextAlign::Left;
     text.color = looks_.grey;
-    rows_.push_back(engine::newText(group_.get(), text));
+    auto rowText = engine::newText(group_.get(), text);
+    if (!rowText) continue;
+    placeInside(*rowText, looks_.x, row->width(), rowY, width_, height_);
+    rows_.push_back(rowText);
   }
 
   group_->alpha = 0;
@@ -221,6 +250,8 @@ void comboBox::showCombo() {
 void comboBox::updateCombo(std::size_t index) {
   if (index >= items_.size() || !label_) return;
   label_->setText(nombreOf(items_[index]));
+  // A longer or shorter name keeps to the box as the placeholder did.
+  placeInside(*label_, looks_.x, box_ ? box_->width() : 0, y_, width_, height_);
   value_ = idOf(items_[index]);
   hideCombo();
 }

@@ -249,4 +249,102 @@ TEST_F(StageTest, HandlerErrorsAreCaughtAtTheBoundary) {
   EXPECT_EQ(seen, (std::vector<std::string>{"below"}));
 }
 
+// Whole groups with no listener inside are passed over, so what a group holds must stay known
+// however the scene was put together and changed.
+struct SceneBuild {
+  const char* name;
+  // Places a rectangle at (100, 100) somewhere in nested groups, with `h` attached as its tap
+  // listener at some point, and leaves other groups around it.
+  void (*build)(const TapHandler& h);
+};
+
+class SceneBuildTest : public StageTest, public ::testing::WithParamInterface<SceneBuild> {};
+
+TEST_P(SceneBuildTest, AListenerDeepInNestedGroupsIsFound) {
+  auto decor = newGroup();
+  newRect(decor.get(), 100, 100, 300, 300);
+  GetParam().build(tapLog("target", true));
+  newRect(newGroup().get(), 100, 100, 300, 300);  // a bare group drawn above
+  tapAt(100, 100);
+  EXPECT_EQ(seen, (std::vector<std::string>{"target"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, SceneBuildTest,
+    ::testing::Values(SceneBuild{"listener_added_after_nesting",
+                                 [](const TapHandler& h) {
+                                   auto outer = newGroup();
+                                   auto inner = newGroup(outer.get());
+                                   newRect(inner.get(), 100, 100, 50, 50)->addTap("t", h);
+                                 }},
+                      SceneBuild{"group_nested_after_listener",
+                                 [](const TapHandler& h) {
+                                   auto inner = std::make_shared<Group>();
+                                   auto r = newRect(inner.get(), 100, 100, 50, 50);
+                                   r->addTap("t", h);
+                                   newGroup()->insert(inner);
+                                 }},
+                      SceneBuild{"object_moved_between_groups",
+                                 [](const TapHandler& h) {
+                                   auto from = newGroup();
+                                   auto to = newGroup();
+                                   auto r = newRect(from.get(), 100, 100, 50, 50);
+                                   r->addTap("t", h);
+                                   to->insert(r);
+                                   newRect(from.get(), 100, 100, 50,
+                                           50);  // what stays behind has no listener
+                                 }},
+                      SceneBuild{"group_sent_to_front_and_back",
+                                 [](const TapHandler& h) {
+                                   auto outer = newGroup();
+                                   auto a = newGroup(outer.get());
+                                   newGroup(outer.get());
+                                   newRect(a.get(), 100, 100, 50, 50)->addTap("t", h);
+                                   outer->toFront(a);
+                                   outer->toBack(a);
+                                 }},
+                      SceneBuild{"sibling_with_listener_removed",
+                                 [](const TapHandler& h) {
+                                   auto g = newGroup();
+                                   auto gone = newRect(g.get(), 100, 100, 50, 50);
+                                   gone->addTap("t", h);
+                                   newRect(g.get(), 100, 100, 50, 50)->addTap("t", h);
+                                   gone->removeSelf();
+                                 }},
+                      SceneBuild{"listener_removed_and_added_again",
+                                 [](const TapHandler& h) {
+                                   auto r = newRect(newGroup().get(), 100, 100, 50, 50);
+                                   r->addTap("t", h);
+                                   r->addTouch("x", [](const TouchEvent&) { return false; });
+                                   r->removeTap("t");
+                                   r->removeTouch("x");
+                                   r->addTap("t", h);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StageTest, ATouchTakerThatDropsItsListenerStillCoversWhatLiesBelow) {
+  auto below = newRect(nullptr, 100, 100, 100, 100);
+  below->addTap("b", tapLog("below", true));
+  auto g = newGroup();
+  auto cover = newRect(g.get(), 100, 100, 100, 100);
+  cover->addTouch("c", [&](const TouchEvent& ev) {
+    seen.push_back("cover");
+    cover->removeTouch("c");
+    return true;
+  });
+  tapAt(100, 100);
+  EXPECT_EQ(seen, (std::vector<std::string>{"cover"}));
+}
+
+TEST_F(StageTest, WhatTheRuntimeWideTapListenerChangesAppliesToTheTap) {
+  auto r = newRect(nullptr, 400, 400, 50, 50);
+  r->addTap("t", tapLog("moved", true));
+  stage().setGlobalTapListener([&](float, float) {
+    r->x = 100;
+    r->y = 100;
+  });
+  tapAt(100, 100);
+  EXPECT_EQ(seen, (std::vector<std::string>{"moved"}));
+}
+
 }  // namespace
