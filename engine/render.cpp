@@ -328,6 +328,7 @@ class Painter {
     if (w <= 0 || h <= 0) return;
     SDL_SetTextureColorMod(tex, img.tint.r, img.tint.g, img.tint.b);
     SDL_SetTextureAlphaMod(tex, mulAlpha(img.tint.a, alpha));
+    if (getenv("RDBG")) { SDL_FPoint a = m.apply(-img.anchorX * w, -img.anchorY * h); Uint32 fmt; SDL_QueryTexture(tex,&fmt,nullptr,nullptr,nullptr); fprintf(stderr, "IMG %s src %dx%d dst %.1f,%.1f %.1fx%.1f alpha %.2f fmt %s rot %.2f\n", img.path.c_str(), src.w, src.h, a.x, a.y, w*m.scaleX(), h*m.scaleY(), alpha, SDL_GetPixelFormatName(fmt), m.angleDeg()); }
     copyTransformed(tex, &src, m, -img.anchorX * w, -img.anchorY * h, w, h);
   }
 

@@ -52,7 +52,8 @@ void placeInside(engine::Text& text, float boxX, float boxWidth, float y, float 
   text.setFixedHeight(0);
   const float lineHeight = text.lineHeight();
   if (height > 0 && lineHeight > 0) {
-    const auto fit = std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(height / lineHeight + 1e-4f)));
+    const auto fit =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(height / lineHeight + 1e-4f)));
     if (text.lines().size() > fit) text.setFixedHeight(lineHeight * static_cast<float>(fit));
   }
   text.anchorX = 0;
@@ -233,7 +234,6 @@ void comboBox::showCombo() {
     text.align = engine::TextAlign::Left;
     text.color = looks_.grey;
     auto rowText = engine::newText(group_.get(), text);
-    if (!rowText) continue;
     placeInside(*rowText, looks_.x, row->width(), rowY, width_, height_);
     rows_.push_back(rowText);
   }

@@ -122,6 +122,7 @@ TEST_F(ChangePassword, WrongPresentPasswordComesBeforeTheRule) {
   EXPECT_EQ(lastBody("password_encrip.php"), "&Dato1=vieja123");
   ASSERT_TRUE(h.respond("password_encrip.php", "NOT-THE-STORED-ONE"));
   EXPECT_TRUE(shows("Tu contraseña no coincide."));
+  EXPECT_FALSE(shows("contraseña que te enviamos.")) << "the personal data's notice has one line";
   EXPECT_EQ(requestsTo("password_encrip.php"), 1u);
   accept();
   h.waitMs(200);
@@ -232,6 +233,29 @@ TEST_F(ChangePassword, OpenedFromTheLogInWithoutTheFirstLogInAsksThePresentPassw
   // Its success notice and back arrow lead to the log-in screen, never to the terms.
   EXPECT_NE(app->c_password->Respuesta_Pantalla(), "login");
   EXPECT_NE(app->c_password->Respuesta_Pantalla(), "actualizar");
+}
+
+TEST_F(ChangePassword, WrongPresentPasswordOnTheLogInRoadPointsToTheSentPassword) {
+  seedMember();
+  app->properties->cargarPantalla("c_pass");
+  ASSERT_EQ(app->c_password->modo(), Modo::CambioIngreso);
+  h.waitMs(200);
+  fillThree("vieja123", "nueva123", "nueva123");
+  confirm();
+  ASSERT_TRUE(h.respond("password_encrip.php", "NOT-THE-STORED-ONE"));
+  EXPECT_TRUE(shows("Tu contraseña no coincide,"));
+  EXPECT_TRUE(shows("escribe nuevamente la"));
+  EXPECT_TRUE(shows("contraseña que te enviamos."));
+  EXPECT_FALSE(shows("Tu contraseña no coincide."));
+}
+
+TEST_F(ChangePassword, WrongPasswordNoticeOfTheFirstLogInHasThreeLines) {
+  firstLogInRoad();
+  ASSERT_EQ(app->c_password->Respuesta_Pantalla(), "login");
+  app->Notificaciones->Clave_Errada_c(384, 600);
+  EXPECT_TRUE(shows("Tu contraseña no coincide,"));
+  EXPECT_TRUE(shows("escribe nuevamente la"));
+  EXPECT_TRUE(shows("contraseña que te enviamos."));
 }
 
 TEST_F(ChangePassword, ASecondTapWhileCheckingStartsNothing) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,80 @@ TEST_F(PickerFixture, BoxOfAReplacedPickerDrivesNothing) {
   EXPECT_FALSE(app_.comboBox->abierto());
   tapBox(second);
   EXPECT_TRUE(app_.comboBox->abierto());
+}
+
+// The label and the row texts must read as inside their boxes: level with the box's middle and
+// clear of its left edge, before and after a choice, for every look.
+struct InsideCase {
+  const char* name;
+  int module;  // 1, 2 or 3
+  int variant;
+  float width, height, y;
+};
+void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.name; }
+
+class PickerTextPlacement : public PickerFixture, public ::testing::WithParamInterface<InsideCase> {
+ protected:
+  velmora::comboBox& module(int which) {
+    return which == 3 ? *app_.comboBox3 : which == 2 ? *app_.comboBox2 : *app_.comboBox;
+  }
+
+  static void expectInside(const engine::DisplayObject& text, const engine::DisplayObject& box,
+                           const std::string& what) {
+    // Lines are drawn from the top of a text box, so what shows is the top of its bounds down by
+    // its lines, whatever room the box leaves under them.
+    auto t = text.contentBounds();
+    const auto& lines = dynamic_cast<const engine::Text&>(text);
+    t.yMax = t.yMin + lines.lineHeight() * static_cast<float>(lines.lines().size());
+    const auto b = box.contentBounds();
+    ASSERT_FALSE(t.empty()) << what;
+    EXPECT_NEAR((t.yMin + t.yMax) / 2, (b.yMin + b.yMax) / 2, 0.5f) << what << ": centred on the box";
+    EXPECT_GE(t.yMin, b.yMin) << what;
+    EXPECT_LE(t.yMax, b.yMax) << what;
+    EXPECT_GE(t.xMin, b.xMin + 10) << what << ": a margin from the left edge";
+    EXPECT_LE(t.xMin, b.xMin + 40) << what << ": still left-aligned";
+    EXPECT_LE(t.xMax, b.xMax) << what;
+  }
+};
+
+TEST_P(PickerTextPlacement, TextsSitInsideTheirBoxes) {
+  const auto& c = GetParam();
+  app_.properties->Destroy();
+  form_->main();
+  auto& picker = module(c.module);
+  auto g = picker.crearComboBox(items_, c.width, c.height, c.y, 0, c.variant);
+  form_->group()->insert(g);
+  expectInside(*g->child(1), *g->child(0), "placeholder");
+
+  tapBox(g);
+  ASSERT_EQ(g->numChildren(), 2 + 2 * items_.size());
+  for (std::size_t i = 2; i < g->numChildren(); i += 2) {
+    expectInside(*g->child(i + 1), *g->child(i), dynamic_cast<engine::Text&>(*g->child(i + 1)).text());
+  }
+  tapRow(g, "Aportes sociales");
+  expectInside(*g->child(1), *g->child(0), "chosen name");
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, PickerTextPlacement,
+                         ::testing::Values(InsideCase{"document_type", 1, 0, 420, 50, 380},
+                                           InsideCase{"product", 1, 1, 150, 30, 400},
+                                           InsideCase{"payment_kind", 2, 2, 170, 35, 400},
+                                           InsideCase{"year", 3, 0, 360, 40, 400}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PickerFixture, NameTooLongForTheBoxKeepsToOneCentredLine) {
+  app_.properties->Destroy();
+  form_->main();
+  auto g = app_.comboBox->crearComboBox(
+      json::array({{{"nombre", "Certificado de depósito a término con interés compuesto"}, {"id", 1}}}), 150,
+      30, 400, 1, 1);
+  form_->group()->insert(g);
+  auto& label = dynamic_cast<engine::Text&>(*g->child(1));
+  EXPECT_EQ(label.lines().size(), 1u) << "cut to the lines that fit the text area";
+  auto t = label.contentBounds();
+  t.yMax = t.yMin + label.lineHeight();
+  const auto b = g->child(0)->contentBounds();
+  EXPECT_NEAR((t.yMin + t.yMax) / 2, (b.yMin + b.yMax) / 2, 0.5f);
 }
 
 }  // namespace

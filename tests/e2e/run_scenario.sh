@@ -6,6 +6,9 @@
 # A scenario may start with header lines that adjust the run:
 #   # app-settings: {JSON}       merged over the app settings written below
 #   # backend-settings: {JSON}   given to the backend as its --settings file
+#   # then-run: FILE             after the scenario, start velmora again with the same documents
+#                                folder and backend and play FILE (beside the scenario; a file
+#                                that is not itself a *.scenario, so ctest does not run it alone)
 # Fails when velmora exits non-zero, or when any request the backend logged has a "deviation"
 # (the app sent something other than what the backend expects of it).
 set -euo pipefail
@@ -34,6 +37,7 @@ header_value() {
 }
 app_settings=$(header_value app-settings)
 backend_settings=$(header_value backend-settings)
+then_run=$(header_value then-run)
 
 backend_args=(--port 0 --data "$out/data" --reset)
 if [[ -n "$backend_settings" ]]; then
@@ -77,6 +81,12 @@ python3 "$(dirname "$0")/app_settings.py" "$port" "$out/settings.json" "$app_set
 status=0
 "$velmora" --headless --settings "$out/settings.json" --documents "$out/docs" --script "$scenario" \
   --shots "$out/shots" >"$out/velmora.out" 2>"$out/velmora.err" || status=$?
+if [[ $status -eq 0 && -n "$then_run" ]]; then
+  # The app's next start: same device, same documents folder, same backend state.
+  "$velmora" --headless --settings "$out/settings.json" --documents "$out/docs" \
+    --script "$(dirname "$scenario")/$then_run" --shots "$out/shots" \
+    >>"$out/velmora.out" 2>>"$out/velmora.err" || status=$?
+fi
 stop_backend
 
 if [[ $status -ne 0 ]]; then
