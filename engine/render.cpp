@@ -93,8 +93,60 @@ struct CachedTexture {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
   std::uint64_t lastUsed = 0;
-  SDL_Surface* source = nullptr;  // images: the decoded surface it was made from
 };
+
+// Every pixel's alpha is 255: such a texture is copied without blending, which gives the same
+// pixels for a fraction of the cost.
+bool surfaceOpaque(const SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  const std::uint32_t amask = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] & amask) != amask) return false;
+    }
+  }
+  return true;
+}
+
+// An image's copy resampled once to the device size it is drawn at, so that each frame copies it
+// pixel for pixel instead of scaling it (the software renderer also scales an image that crosses
+// the target's edge through a full-size scratch surface, every time).
+struct ScaledImage {
+  SDL_Rect src{};
+  int w = 0, h = 0;
+  SDL_Texture* tex = nullptr;
+  bool opaque = false;
+  std::uint64_t lastUsed = 0;
+};
+
+struct ImageEntry {
+  SDL_Surface* source = nullptr;  // the decoded surface the textures were made from
+  SDL_Surface* converted = nullptr;  // the source in the target's pixel format
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  bool opaque = false;
+  std::vector<ScaledImage> scaled;
+  // A size asked for once is only drawn scaled; asked for on the next frame again, it gets its own
+  // copy. An image whose size animates thus builds nothing each frame.
+  SDL_Rect pendingSrc{};
+  int pendingW = 0, pendingH = 0;
+  std::uint64_t pendingFrame = 0;
+};
+
+void destroyImage(ImageEntry& e) {
+  for (auto& v : e.scaled) SDL_DestroyTexture(v.tex);
+  e.scaled.clear();
+  if (e.tex) SDL_DestroyTexture(e.tex);
+  if (e.converted) SDL_FreeSurface(e.converted);
+  e.tex = nullptr;
+  e.converted = nullptr;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 // FNV-1a over the values that decide what a frame looks like.
 struct Signature {
@@ -124,6 +176,8 @@ struct Signature {
 class Painter {
  public:
   Painter(Engine& eng, SDL_Renderer* r) : eng_(eng), r_(r) {
+    SDL_RenderGetLogicalSize(r_, &targetW_, &targetH_);
+    if (targetW_ <= 0 || targetH_ <= 0) SDL_GetRendererOutputSize(r_, &targetW_, &targetH_);
     verts_.reserve(512);
     idx_.reserve(1536);
     scratch_.reserve(256);
@@ -135,7 +189,7 @@ class Painter {
 
   void clear() {
     for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);
-    for (auto& [k, v] : images_) SDL_DestroyTexture(v.tex);
+    for (auto& [k, v] : images_) destroyImage(v);
     for (auto& [k, v] : discs_) {
       if (v) SDL_DestroyTexture(v);
     }
@@ -151,6 +205,17 @@ class Painter {
   // Textures unused for a while go, so a screen that changed does not keep the old one's texts.
   void sweep() {
     if (frame_ % 120 != 0) return;
+    for (auto& [k, e] : images_) {
+      auto& v = e.scaled;
+      for (auto it = v.begin(); it != v.end();) {
+        if (frame_ - it->lastUsed > 120) {
+          SDL_DestroyTexture(it->tex);
+          it = v.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
       if (frame_ - it->second.lastUsed > 120) {
         SDL_DestroyTexture(it->second.tex);
@@ -169,12 +234,68 @@ class Painter {
   };
   std::vector<NativeItem> natives;
 
+  // The last object in drawing order that paints every pixel of the target opaquely: what is drawn
+  // before it cannot show. Null when there is none (or it is not certain).
+  const DisplayObject* findCover(const DisplayObject& o, const Xf& parent, float parentAlpha, bool clipped) {
+    if (o.removed() || !o.isVisible) return nullptr;
+    float alpha = parentAlpha * o.alpha;
+    if (alpha <= 0.0f) return nullptr;
+    Xf m = parent * localTransform(o);
+    ObjectKind k = o.kind();
+    if (isGroupKind(k)) {
+      const auto& g = static_cast<const Group&>(o);
+      clipped = clipped || k == ObjectKind::ScrollView || k == ObjectKind::TableView;
+      const auto& kids = g.children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        if (!*it) continue;
+        if (const DisplayObject* c = findCover(**it, m, alpha, clipped)) return c;
+      }
+      return nullptr;
+    }
+    if (clipped) return nullptr;
+    return coversTarget(o, m, alpha) ? &o : nullptr;
+  }
+  bool coversTarget(const DisplayObject& o, const Xf& m, float alpha) {
+    if (std::fabs(m.b) >= 1e-6f || std::fabs(m.c) >= 1e-6f || m.a <= 0 || m.d <= 0) return false;
+    auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+    auto covers = [&](float l, float t, float r, float b) {
+      SDL_FPoint p0 = m.apply(l, t), p1 = m.apply(r, b);
+      return px(p0.x) <= 0 && px(p0.y) <= 0 && px(p1.x) >= targetW_ && px(p1.y) >= targetH_;
+    };
+    if (o.kind() == ObjectKind::Rect) {
+      const auto& rc = static_cast<const Rect&>(o);
+      float w = rc.width(), h = rc.height();
+      if (w <= 0 || h <= 0 || sdlColor(rc.paint.fill, alpha).a != 255) return false;
+      float rad = std::max(0.0f, std::min({rc.cornerRadius, w / 2, h / 2}));
+      if (px(rad * m.a) > 0) return false;
+      float l = -o.anchorX * w, t = -o.anchorY * h;
+      return covers(l, t, l + w, t + h);
+    }
+    if (o.kind() == ObjectKind::Image) {
+      const auto& img = static_cast<const Image&>(o);
+      if (!img.valid() || img.path.empty() || mulAlpha(img.tint.a, alpha) != 255) return false;
+      float w = img.width(), h = img.height();
+      if (w <= 0 || h <= 0) return false;
+      ImageEntry* e = imageEntry(img.path);
+      if (!e || !e->opaque) return false;
+      float l = -img.anchorX * w, t = -img.anchorY * h;
+      return covers(l, t, l + w, t + h);
+    }
+    return false;
+  }
+  void setCover(const DisplayObject* c) { cover_ = c; }
+
   void drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha) {
     if (o.removed() || !o.isVisible) return;
     float alpha = parentAlpha * o.alpha;
     if (alpha <= 0.0f) return;
     Xf m = parent * localTransform(o);
     ObjectKind k = o.kind();
+    if (cover_ && !isGroupKind(k) && k != ObjectKind::TextField && k != ObjectKind::WebView) {
+      // Hidden under the cover: drawing starts with it.
+      if (&o != cover_) return;
+      cover_ = nullptr;
+    }
     if (isGroupKind(k)) {
       const auto& g = static_cast<const Group&>(o);
       bool clip = (k == ObjectKind::ScrollView || k == ObjectKind::TableView);
@@ -252,31 +373,69 @@ class Painter {
   }
 
   // ---- images ----
-  SDL_Texture* imageTexture(const std::string& path, int* w, int* h) {
+  ImageEntry* imageEntry(const std::string& path) {
     SDL_Surface* s = eng_.assets().image(path);
     if (!s) return nullptr;
     auto it = images_.find(path);
-    if (it != images_.end() && it->second.source == s) {
-      *w = it->second.w;
-      *h = it->second.h;
-      return it->second.tex;
-    }
+    if (it != images_.end() && it->second.source == s) return &it->second;
     if (it != images_.end()) {
-      SDL_DestroyTexture(it->second.tex);
+      destroyImage(it->second);
       images_.erase(it);
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+    // Kept in the target's own format: copies then need no conversion per pixel.
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!conv) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, conv);
+    if (!t) {
+      SDL_FreeSurface(conv);
+      return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
+    ImageEntry e;
+    e.source = s;
+    e.converted = conv;
+    e.tex = t;
+    e.w = s->w;
+    e.h = s->h;
+    e.opaque = surfaceOpaque(conv);
+    return &images_.emplace(path, std::move(e)).first->second;
+  }
+
+  // The copy of `src` resampled to w x h device pixels, or null when it is not (yet) worth one.
+  ScaledImage* scaledImage(ImageEntry& e, const SDL_Rect& src, int w, int h) {
+    if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kMaxScaledPixels) return nullptr;
+    for (auto& v : e.scaled) {
+      if (v.w == w && v.h == h && sameRect(v.src, src)) {
+        v.lastUsed = frame_;
+        return &v;
+      }
+    }
+    bool again = e.pendingW == w && e.pendingH == h && sameRect(e.pendingSrc, src) && e.pendingFrame + 1 == frame_;
+    if (!e.scaled.empty() && !again) {
+      if (e.pendingFrame != frame_) {
+        e.pendingSrc = src;
+        e.pendingW = w;
+        e.pendingH = h;
+        e.pendingFrame = frame_;
+      }
+      return nullptr;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_Rect from = src;
+    SDL_Texture* t = nullptr;
+    if (SDL_BlitScaled(e.converted, &from, out, nullptr) == 0) t = SDL_CreateTextureFromSurface(r_, out);
+    bool opaque = t && surfaceOpaque(out);
+    SDL_FreeSurface(out);
     if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    CachedTexture ct;
-    ct.tex = t;
-    ct.w = s->w;
-    ct.h = s->h;
-    ct.source = s;
-    images_.emplace(path, ct);
-    *w = s->w;
-    *h = s->h;
-    return t;
+    if (e.scaled.size() >= kMaxScaledPerImage) {
+      auto lru = std::min_element(e.scaled.begin(), e.scaled.end(),
+                                  [](const ScaledImage& a, const ScaledImage& b) { return a.lastUsed < b.lastUsed; });
+      SDL_DestroyTexture(lru->tex);
+      e.scaled.erase(lru);
+    }
+    e.scaled.push_back(ScaledImage{src, w, h, t, opaque, frame_});
+    return &e.scaled.back();
   }
 
   // Copies `src` of a texture onto the local rectangle (l, t, w, h) under `m` (rotation included).
@@ -300,25 +459,31 @@ class Painter {
       // renderer then copies instead of resampling.
       int sw = src ? src->w : 0, sh = src ? src->h : 0;
       if (!src) SDL_QueryTexture(tex, nullptr, nullptr, &sw, &sh);
-      SDL_Rect idst{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                    static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+      SDL_Rect idst = wholeRect(dst);
       if (std::abs(idst.w - sw) <= 1 && std::abs(idst.h - sh) <= 1) {
         idst.w = sw;
         idst.h = sh;
       }
+      if (!onTarget(idst)) return;
       SDL_RenderCopy(r_, tex, src, &idst);
     } else {
       SDL_FPoint centre{0, 0};
       SDL_RenderCopyExF(r_, tex, src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
   }
+  static SDL_Rect wholeRect(const SDL_FRect& r) {
+    return SDL_Rect{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                    static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
+  }
+  bool onTarget(const SDL_Rect& r) const {
+    return r.w > 0 && r.h > 0 && r.x < targetW_ && r.y < targetH_ && r.x + r.w > 0 && r.y + r.h > 0;
+  }
 
   void drawImage(const Image& img, const Xf& m, float alpha) {
     if (!img.valid() || img.path.empty()) return;
-    int tw = 0, th = 0;
-    SDL_Texture* tex = imageTexture(img.path, &tw, &th);
-    if (!tex) return;
-    SDL_Rect src{0, 0, tw, th};
+    ImageEntry* e = imageEntry(img.path);
+    if (!e) return;
+    SDL_Rect src{0, 0, e->w, e->h};
     if (!img.frames.empty()) {
       int f = std::clamp(img.frame, 0, static_cast<int>(img.frames.size()) - 1);
       const auto& fr = img.frames[static_cast<std::size_t>(f)];
@@ -326,10 +491,27 @@ class Painter {
     }
     float w = img.width(), h = img.height();
     if (w <= 0 || h <= 0) return;
-    SDL_SetTextureColorMod(tex, img.tint.r, img.tint.g, img.tint.b);
-    SDL_SetTextureAlphaMod(tex, mulAlpha(img.tint.a, alpha));
-    if (getenv("RDBG")) { SDL_FPoint a = m.apply(-img.anchorX * w, -img.anchorY * h); Uint32 fmt; SDL_QueryTexture(tex,&fmt,nullptr,nullptr,nullptr); fprintf(stderr, "IMG %s src %dx%d dst %.1f,%.1f %.1fx%.1f alpha %.2f fmt %s rot %.2f\n", img.path.c_str(), src.w, src.h, a.x, a.y, w*m.scaleX(), h*m.scaleY(), alpha, SDL_GetPixelFormatName(fmt), m.angleDeg()); }
-    copyTransformed(tex, &src, m, -img.anchorX * w, -img.anchorY * h, w, h);
+    const std::uint8_t a = mulAlpha(img.tint.a, alpha);
+    float l = -img.anchorX * w, t = -img.anchorY * h;
+    float sx = m.scaleX();
+    if (sx > 0 && m.det() > 0 && std::fabs(m.angleDeg()) < 1e-3) {
+      SDL_FPoint o = m.apply(l, t);
+      SDL_Rect idst = wholeRect(SDL_FRect{o.x, o.y, w * sx, h * (m.det() / sx)});
+      if (!onTarget(idst)) return;
+      if (std::abs(idst.w - src.w) > 1 || std::abs(idst.h - src.h) > 1) {
+        if (ScaledImage* v = scaledImage(*e, src, idst.w, idst.h)) {
+          SDL_SetTextureColorMod(v->tex, img.tint.r, img.tint.g, img.tint.b);
+          SDL_SetTextureAlphaMod(v->tex, a);
+          SDL_SetTextureBlendMode(v->tex, v->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+          SDL_RenderCopy(r_, v->tex, nullptr, &idst);
+          return;
+        }
+      }
+    }
+    SDL_SetTextureColorMod(e->tex, img.tint.r, img.tint.g, img.tint.b);
+    SDL_SetTextureAlphaMod(e->tex, a);
+    SDL_SetTextureBlendMode(e->tex, e->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    copyTransformed(e->tex, &src, m, l, t, w, h);
   }
 
   // ---- texts ----
@@ -846,7 +1028,11 @@ class Painter {
   SDL_Renderer* r_;
   std::uint64_t frame_ = 0;
   std::map<TextKey, CachedTexture, TextKeyLess> texts_;
-  std::map<std::string, CachedTexture, std::less<>> images_;
+  std::map<std::string, ImageEntry, std::less<>> images_;
+  static constexpr std::int64_t kMaxScaledPixels = 4096 * 4096;
+  static constexpr std::size_t kMaxScaledPerImage = 4;
+  int targetW_ = 0, targetH_ = 0;
+  const DisplayObject* cover_ = nullptr;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
   std::vector<SDL_FPoint> scratch_, scratch2_;
@@ -897,30 +1083,6 @@ struct Renderer::Impl {
   bool statusBarShown() const {
     return eng.metrics().profile().statusBarPixels > 0 && !eng.device().statusBarHidden() &&
            !eng.metrics().statusBarHidden;
-  }
-  // Screens start with an opaque full-screen background: clearing under it would be wasted.
-  bool backgroundCoversTarget() const {
-    const Group& root = eng.stage().root();
-    if (root.removed() || !root.isVisible || root.alpha < 1 || root.rotation != 0 || root.xScale != 1 ||
-        root.yScale != 1 || root.x != 0 || root.y != 0) {
-      return false;
-    }
-    for (const auto& c : root.children()) {
-      if (!c || c->removed() || !c->isVisible || c->alpha <= 0) continue;
-      if (c->kind() != ObjectKind::Rect || c->alpha < 1 || c->rotation != 0 || c->xScale != 1 ||
-          c->yScale != 1) {
-        return false;
-      }
-      const auto& r = static_cast<const Rect&>(*c);
-      if (r.paint.fill.a != 255 || r.cornerRadius > 0) return false;
-      Xf m = rootTransform() * localTransform(r);
-      float w = r.width(), h = r.height();
-      SDL_FPoint p0 = m.apply(-r.anchorX * w, -r.anchorY * h),
-                 p1 = m.apply((1 - r.anchorX) * w, (1 - r.anchorY) * h);
-      return p0.x <= 0.5f && p0.y <= 0.5f && p1.x >= static_cast<float>(this->w) - 0.5f &&
-             p1.y >= static_cast<float>(this->h) - 0.5f;
-    }
-    return false;
   }
   void sigTree(Signature& s, const DisplayObject& o);
   void draw(Painter& p, const DisplayObject* only);
@@ -1103,6 +1265,7 @@ void Renderer::Impl::draw(Painter& p, const DisplayObject* only) {
     return;
   }
   p.drawTree(eng.stage().root(), rootTransform(), 1.0f);
+  p.setCover(nullptr);
   drawNatives(p);
   drawOverlays(p);
   p.sweep();
@@ -1437,10 +1600,14 @@ void Renderer::renderFrame() {
 }
 
 void Renderer::Impl::drawFrame() {
-  if (!backgroundCoversTarget()) {
+  // Screens start with an opaque full-screen background (and a menu may cover them whole): what
+  // lies below the last such object, the clear included, would be painted over.
+  const DisplayObject* cover = painter->findCover(eng.stage().root(), rootTransform(), 1.0f, false);
+  if (!cover) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
   }
+  painter->setCover(cover);
   draw(*painter, nullptr);
 }
 

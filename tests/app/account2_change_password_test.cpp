@@ -4,6 +4,7 @@
 #include "account/change_password.hpp"
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "dialogs/Notificaciones.hpp"
 #include "shell/navegacion.hpp"
 #include "shell/properties.hpp"
 #include "tests/app/account2_fixture.hpp"
@@ -252,7 +253,7 @@ TEST_F(ChangePassword, WrongPresentPasswordOnTheLogInRoadPointsToTheSentPassword
 TEST_F(ChangePassword, WrongPasswordNoticeOfTheFirstLogInHasThreeLines) {
   firstLogInRoad();
   ASSERT_EQ(app->c_password->Respuesta_Pantalla(), "login");
-  app->Notificaciones->Clave_Errada_c(384, 600);
+  app->Notificaciones->Clave_Errada_c(384, 720);
   EXPECT_TRUE(shows("Tu contraseña no coincide,"));
   EXPECT_TRUE(shows("escribe nuevamente la"));
   EXPECT_TRUE(shows("contraseña que te enviamos."));

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "account/actualizar.hpp"
 #include "account/change_password.hpp"
+#include "engine/query.hpp"
+#include "engine/render.hpp"
 #include "shell/navegacion.hpp"
 #include "tests/app/account2_fixture.hpp"
 #include "tests/engine/test_images.hpp"
@@ -128,6 +133,48 @@ TEST_F(PersonalData, AddressAndCityFieldsLiftTheViewWhileTyping) {
   eng->stage().setKeyboardFocus(nullptr);
   h.settle();
   EXPECT_FLOAT_EQ(app->actualizar->vista()->contentY(), 0.0f);
+}
+
+// WCAG relative luminance of a colour, and the contrast ratio of two luminances.
+double luminance(engine::Color c) {
+  auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+TEST_F(PersonalData, WhiteTextsStandOutFromTheBackground) {
+  cityAnswers();
+  // The screen's texts are white; what lies under each of them is the background picture. Render
+  // it with the texts hidden and read the pixels where they would be.
+  std::vector<engine::Text*> texts;
+  for (auto* o : engine::findByText(*app->actualizar->grupo(), "")) {
+    if (auto* t = dynamic_cast<engine::Text*>(o); t && !t->text().empty()) texts.push_back(t);
+  }
+  ASSERT_GE(texts.size(), 8u) << "names, document line, four labels, four values";
+  std::vector<engine::Bounds> where;
+  for (auto* t : texts) {
+    ASSERT_EQ(t->color, engine::colors::white) << t->text();
+    where.push_back(t->contentBounds());
+    t->isVisible = false;
+  }
+  engine::Renderer renderer(*eng, engine::Renderer::Mode::Headless);
+  renderer.renderFrame();
+  const double white = luminance(engine::colors::white);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto& b = where[i];
+    double worst = 21;
+    for (float y = b.yMin + 2; y < b.yMax - 2; y += 4) {
+      for (float x = b.xMin + 2; x < b.xMax - 2; x += 8) {
+        const auto p = eng->metrics().contentToDevice(x, y);
+        worst = std::min(
+            worst, contrast(white, luminance(renderer.pixel(static_cast<int>(p.x), static_cast<int>(p.y)))));
+      }
+    }
+    EXPECT_GE(worst, 4.5) << texts[i]->text();
+  }
 }
 
 TEST_F(PersonalData, UpdateThatFailsKeepsWhatWasTyped) {

@@ -119,9 +119,9 @@ const std::vector<Asset>& assets() {
 
       // Home screen and personal data.
       {"Images/fondo.jpg", 960, 1280, homeBackground(),
-       "light home background, drawn at 80 % (fills 768 x 1024)"},
-      {"Images/bienvenido.png", 380, 56, caption("Bienvenido", kPurple), "home greeting (male)"},
-      {"Images/bienvenida.png", 380, 56, caption("Bienvenida", kPurple), "home greeting (female or unknown)"},
+       "deep teal background of home and personal data, drawn at 80 % on home (fills 768 x 1024)"},
+      {"Images/bienvenido.png", 380, 56, caption("Bienvenido", kWhite), "home greeting (male)"},
+      {"Images/bienvenida.png", 380, 56, caption("Bienvenida", kWhite), "home greeting (female or unknown)"},
       {"Images/mostrar_datos.png", 600, 276, memberCard(),
        "member card on the home screen, photo well on the left"},
       {"Images/codigo_asociado.png", 150, 40, icon(Glyph::Box), "teal box under the member code"},
@@ -130,7 +130,7 @@ const std::vector<Asset>& assets() {
       {"Images/boton_invisible.png", 16, 16, clear(),
        "fully transparent picture of the advert's touch catcher"},
       {"Images/usuario.JPG", 160, 160, icon(Glyph::User), "default member photo"},
-      {"Images/actualizar_datos_text.png", 420, 70, title("Actualizar datos", kPurple),
+      {"Images/actualizar_datos_text.png", 420, 70, title("Actualizar datos"),
        "title of personal data (scaled to height 50)"},
       {"Images/confirmar_a.png", 260, 60, tealButton("Confirmar"), "confirm button of personal data"},
       {"Images/cambiar_a.png", 300, 60, purpleButton("Cambiar contraseña"),

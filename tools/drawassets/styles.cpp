@@ -209,10 +209,12 @@ Painter spinner() {
 Painter homeBackground() {
   return [](Canvas& c) {
     const float w = c.width(), h = c.height();
-    c.fillGradient(sdf::box(w / 2, h / 2, w * 2, h * 2, 0), kWhite, lighter(kTealLight, 0.35f));
-    c.fill(sdf::circle(w * 0.95f, h * 0.05f, w * 0.42f), kTeal.alpha(0.14f));
-    c.fill(sdf::circle(w * 0.02f, h * 0.98f, w * 0.5f), kPurple.alpha(0.08f));
-    c.fill(sdf::ring(w * 0.12f, h * 0.2f, w * 0.2f, 10), kYellow.alpha(0.18f));
+    // Deep enough for the white texts and outlined fields of the personal data laid straight on
+    // it; the home screen's purple texts sit on its white card instead.
+    c.fillGradient(sdf::box(w / 2, h / 2, w * 2, h * 2, 0), kTealDark, Color::rgb(0, 84, 96));
+    c.fill(sdf::circle(w * 0.95f, h * 0.05f, w * 0.42f), kWhite.alpha(0.06f));
+    c.fill(sdf::circle(w * 0.02f, h * 0.98f, w * 0.5f), kPurple.alpha(0.18f));
+    c.fill(sdf::ring(w * 0.12f, h * 0.2f, w * 0.2f, 10), kYellow.alpha(0.14f));
   };
 }
 
