@@ -9,6 +9,7 @@
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/transform.hpp"
 
 namespace engine {
 
@@ -50,6 +51,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
+}  // namespace
+
 Point toParent(const DisplayObject& o, Point p) {
   const float sx = p.x * o.xScale, sy = p.y * o.yScale;
   if (o.rotation == 0) return {o.x + sx, o.y + sy};
@@ -73,6 +76,8 @@ Point fromParent(const DisplayObject& o, Point p) {
   }
   return {dx / o.xScale, dy / o.yScale};
 }
+
+namespace {
 
 // The object's own box in its local coordinates: the anchor sits at the origin.
 Bounds localBox(const DisplayObject& o) {

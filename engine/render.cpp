@@ -113,16 +113,27 @@ bool surfaceOpaque(const SDL_Surface* s) {
 // An image's copy resampled once to the device size it is drawn at, so that each frame copies it
 // pixel for pixel instead of scaling it (the software renderer also scales an image that crosses
 // the target's edge through a full-size scratch surface, every time).
+// Drawing onto a surface, the copy is kept as a surface too and blitted straight onto it: with run
+// length encoding, transparent pixels then cost nothing and opaque runs are copied, so only the
+// edges blend. A texture is made only for a tinted or faded draw, which that encoding cannot do.
 struct ScaledImage {
   SDL_Rect src{};
   int w = 0, h = 0;
+  SDL_Surface* surf = nullptr;
   SDL_Texture* tex = nullptr;
   bool opaque = false;
   std::uint64_t lastUsed = 0;
 };
 
+void destroyScaled(ScaledImage& v) {
+  if (v.tex) SDL_DestroyTexture(v.tex);
+  if (v.surf) SDL_FreeSurface(v.surf);
+  v.tex = nullptr;
+  v.surf = nullptr;
+}
+
 struct ImageEntry {
-  SDL_Surface* source = nullptr;  // the decoded surface the textures were made from
+  SDL_Surface* source = nullptr;     // the decoded surface the textures were made from
   SDL_Surface* converted = nullptr;  // the source in the target's pixel format
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
@@ -136,7 +147,7 @@ struct ImageEntry {
 };
 
 void destroyImage(ImageEntry& e) {
-  for (auto& v : e.scaled) SDL_DestroyTexture(v.tex);
+  for (auto& v : e.scaled) destroyScaled(v);
   e.scaled.clear();
   if (e.tex) SDL_DestroyTexture(e.tex);
   if (e.converted) SDL_FreeSurface(e.converted);
@@ -175,10 +186,12 @@ struct Signature {
 // each target (the frame, a JPEG snapshot) has its own painter.
 class Painter {
  public:
-  Painter(Engine& eng, SDL_Renderer* r) : eng_(eng), r_(r) {
+  // `target`: the surface the renderer draws onto, when there is one.
+  Painter(Engine& eng, SDL_Renderer* r, SDL_Surface* target = nullptr) : eng_(eng), r_(r), target_(target) {
     SDL_RenderGetLogicalSize(r_, &targetW_, &targetH_);
     if (targetW_ <= 0 || targetH_ <= 0) SDL_GetRendererOutputSize(r_, &targetW_, &targetH_);
     verts_.reserve(512);
+    occluders_.reserve(kMaxOccluders);
     idx_.reserve(1536);
     scratch_.reserve(256);
     scratch2_.reserve(256);
@@ -209,7 +222,7 @@ class Painter {
       auto& v = e.scaled;
       for (auto it = v.begin(); it != v.end();) {
         if (frame_ - it->lastUsed > 120) {
-          SDL_DestroyTexture(it->tex);
+          destroyScaled(*it);
           it = v.erase(it);
         } else {
           ++it;
@@ -234,34 +247,51 @@ class Painter {
   };
   std::vector<NativeItem> natives;
 
-  // The last object in drawing order that paints every pixel of the target opaquely: what is drawn
-  // before it cannot show. Null when there is none (or it is not certain).
-  const DisplayObject* findCover(const DisplayObject& o, const Xf& parent, float parentAlpha, bool clipped) {
-    if (o.removed() || !o.isVisible) return nullptr;
+  // Opaque objects hide what was drawn before them. Before a frame, the scene is searched from the
+  // top for objects that paint a whole device rectangle opaquely, down to the first that covers
+  // the whole target (what lies below it cannot show: drawing starts with it). Until each is
+  // reached, what is drawn is clipped to the part of the target that the later ones leave open,
+  // when that part is a rectangle (a menu sliding over the screen). Returns whether the target is
+  // covered whole.
+  bool findOccluders(const DisplayObject& root, const Xf& m) {
+    occluders_.clear();
+    cover_ = nullptr;
+    findOccluders(root, m, 1.0f, false);
+    if (!occluders_.empty()) {
+      const SDL_Rect& last = occluders_.back().rc;
+      if (last.x <= 0 && last.y <= 0 && last.x + last.w >= targetW_ && last.y + last.h >= targetH_) {
+        cover_ = occluders_.back().obj;
+      }
+    }
+    updateVisible();
+    return cover_ != nullptr;
+  }
+  void findOccluders(const DisplayObject& o, const Xf& parent, float parentAlpha, bool clipped) {
+    if (cover_ || o.removed() || !o.isVisible) return;
     float alpha = parentAlpha * o.alpha;
-    if (alpha <= 0.0f) return nullptr;
+    if (alpha <= 0.0f) return;
     Xf m = parent * localTransform(o);
     ObjectKind k = o.kind();
     if (isGroupKind(k)) {
       const auto& g = static_cast<const Group&>(o);
       clipped = clipped || k == ObjectKind::ScrollView || k == ObjectKind::TableView;
       const auto& kids = g.children();
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        if (!*it) continue;
-        if (const DisplayObject* c = findCover(**it, m, alpha, clipped)) return c;
+      for (auto it = kids.rbegin(); it != kids.rend() && !cover_; ++it) {
+        if (*it) findOccluders(**it, m, alpha, clipped);
       }
-      return nullptr;
+      return;
     }
-    if (clipped) return nullptr;
-    return coversTarget(o, m, alpha) ? &o : nullptr;
+    SDL_Rect rc;
+    if (clipped || occluders_.size() >= kMaxOccluders || !opaqueRect(o, m, alpha, &rc)) return;
+    SDL_Rect target{0, 0, targetW_, targetH_};
+    if (!SDL_IntersectRect(&rc, &target, &rc)) return;
+    occluders_.push_back({&o, rc});
+    if (rc.x <= 0 && rc.y <= 0 && rc.x + rc.w >= targetW_ && rc.y + rc.h >= targetH_) cover_ = &o;
   }
-  bool coversTarget(const DisplayObject& o, const Xf& m, float alpha) {
+  // The device rectangle an object paints opaquely in full, if it is one.
+  bool opaqueRect(const DisplayObject& o, const Xf& m, float alpha, SDL_Rect* out) {
     if (std::fabs(m.b) >= 1e-6f || std::fabs(m.c) >= 1e-6f || m.a <= 0 || m.d <= 0) return false;
     auto px = [](float v) { return static_cast<int>(std::lround(v)); };
-    auto covers = [&](float l, float t, float r, float b) {
-      SDL_FPoint p0 = m.apply(l, t), p1 = m.apply(r, b);
-      return px(p0.x) <= 0 && px(p0.y) <= 0 && px(p1.x) >= targetW_ && px(p1.y) >= targetH_;
-    };
     if (o.kind() == ObjectKind::Rect) {
       const auto& rc = static_cast<const Rect&>(o);
       float w = rc.width(), h = rc.height();
@@ -269,7 +299,9 @@ class Painter {
       float rad = std::max(0.0f, std::min({rc.cornerRadius, w / 2, h / 2}));
       if (px(rad * m.a) > 0) return false;
       float l = -o.anchorX * w, t = -o.anchorY * h;
-      return covers(l, t, l + w, t + h);
+      SDL_FPoint p0 = m.apply(l, t), p1 = m.apply(l + w, t + h);
+      *out = SDL_Rect{px(p0.x), px(p0.y), px(p1.x) - px(p0.x), px(p1.y) - px(p0.y)};
+      return out->w > 0 && out->h > 0;
     }
     if (o.kind() == ObjectKind::Image) {
       const auto& img = static_cast<const Image&>(o);
@@ -278,12 +310,82 @@ class Painter {
       if (w <= 0 || h <= 0) return false;
       ImageEntry* e = imageEntry(img.path);
       if (!e || !e->opaque) return false;
-      float l = -img.anchorX * w, t = -img.anchorY * h;
-      return covers(l, t, l + w, t + h);
+      SDL_Rect src{0, 0, e->w, e->h};
+      if (!img.frames.empty()) {
+        int f = std::clamp(img.frame, 0, static_cast<int>(img.frames.size()) - 1);
+        const auto& fr = img.frames[static_cast<std::size_t>(f)];
+        src = SDL_Rect{fr.x, fr.y, fr.w, fr.h};
+      }
+      // Where drawImage puts it.
+      SDL_FPoint p = m.apply(-img.anchorX * w, -img.anchorY * h);
+      float sx = m.scaleX();
+      SDL_Rect d = wholeRect(SDL_FRect{p.x, p.y, w * sx, h * (m.det() / sx)});
+      if (std::abs(d.w - src.w) <= 1 && std::abs(d.h - src.h) <= 1) {
+        d.w = src.w;
+        d.h = src.h;
+      }
+      *out = d;
+      return d.w > 0 && d.h > 0;
     }
     return false;
   }
-  void setCover(const DisplayObject* c) { cover_ = c; }
+  // The part of the target that the occluders still ahead leave open, as a clip.
+  void updateVisible() {
+    SDL_Rect v{0, 0, targetW_, targetH_};
+    bool changed = true;
+    while (changed && v.w > 0 && v.h > 0) {
+      changed = false;
+      for (const auto& oc : occluders_) {
+        SDL_Rect i;
+        if (!SDL_IntersectRect(&oc.rc, &v, &i)) continue;
+        int r = v.x + v.w, b = v.y + v.h;
+        if (i.x == v.x && i.w == v.w) {
+          if (i.y == v.y) {
+            v.y = i.y + i.h, v.h = b - v.y, changed = true;
+          } else if (i.y + i.h == b) {
+            v.h = i.y - v.y, changed = true;
+          }
+        } else if (i.y == v.y && i.h == v.h) {
+          if (i.x == v.x) {
+            v.x = i.x + i.w, v.w = r - v.x, changed = true;
+          } else if (i.x + i.w == r) {
+            v.w = i.x - v.x, changed = true;
+          }
+        }
+        if (v.w <= 0 || v.h <= 0) break;
+      }
+    }
+    hiddenAll_ = v.w <= 0 || v.h <= 0;
+    bool whole = v.x == 0 && v.y == 0 && v.w == targetW_ && v.h == targetH_;
+    if (whole && !hasVisible_) return;
+    hasVisible_ = !whole && !hiddenAll_;
+    visible_ = v;
+    applyClip();
+  }
+  // The renderer's clip: the scroll views' one within the open part of the target. A scroll view
+  // left with nothing open draws nothing, but its native controls still show above the scene.
+  void applyClip() {
+    emptyClip_ = false;
+    SDL_Rect c = viewClip_;
+    if (hasViewClip_ && hasVisible_) {
+      if (!SDL_IntersectRect(&viewClip_, &visible_, &c)) {
+        emptyClip_ = true;
+        return;
+      }
+    } else if (hasVisible_) {
+      c = visible_;
+    }
+    SDL_RenderSetClipRect(r_, hasViewClip_ || hasVisible_ ? &c : nullptr);
+  }
+  // After the scene: nothing is ahead any more.
+  void endOccluders() {
+    occluders_.clear();
+    cover_ = nullptr;
+    hiddenAll_ = false;
+    emptyClip_ = false;
+    if (hasVisible_) SDL_RenderSetClipRect(r_, nullptr);
+    hasVisible_ = false;
+  }
 
   void drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha) {
     if (o.removed() || !o.isVisible) return;
@@ -291,10 +393,18 @@ class Painter {
     if (alpha <= 0.0f) return;
     Xf m = parent * localTransform(o);
     ObjectKind k = o.kind();
-    if (cover_ && !isGroupKind(k) && k != ObjectKind::TextField && k != ObjectKind::WebView) {
-      // Hidden under the cover: drawing starts with it.
-      if (&o != cover_) return;
-      cover_ = nullptr;
+    if (!occluders_.empty() && !isGroupKind(k) && k != ObjectKind::TextField && k != ObjectKind::WebView) {
+      if (cover_) {
+        // Hidden under the cover: drawing starts with it.
+        if (&o != cover_) return;
+        cover_ = nullptr;
+      }
+      if (&o == occluders_.back().obj) {
+        occluders_.pop_back();
+        updateVisible();
+      } else if (hiddenAll_ || emptyClip_) {
+        return;
+      }
     }
     if (isGroupKind(k)) {
       const auto& g = static_cast<const Group&>(o);
@@ -306,20 +416,26 @@ class Painter {
         float w = sv.viewWidth(), h = sv.viewHeight();
         float l = -o.anchorX * w, t = -o.anchorY * h;
         SDL_Rect rc = deviceRect(m, l, t, l + w, t + h);
-        hadClip = SDL_RenderIsClipEnabled(r_);
+        hadClip = hasViewClip_;
         if (hadClip) {
-          SDL_RenderGetClipRect(r_, &saved);
+          saved = viewClip_;
           SDL_Rect both;
           if (!SDL_IntersectRect(&saved, &rc, &both)) return;
           rc = both;
         }
         if (rc.w <= 0 || rc.h <= 0) return;
-        SDL_RenderSetClipRect(r_, &rc);
+        viewClip_ = rc;
+        hasViewClip_ = true;
+        applyClip();
       }
       for (const auto& child : g.children()) {
         if (child) drawTree(*child, m, alpha);
       }
-      if (clip) SDL_RenderSetClipRect(r_, hadClip ? &saved : nullptr);
+      if (clip) {
+        viewClip_ = saved;
+        hasViewClip_ = hadClip;
+        applyClip();
+      }
       return;
     }
     switch (k) {
@@ -410,7 +526,8 @@ class Painter {
         return &v;
       }
     }
-    bool again = e.pendingW == w && e.pendingH == h && sameRect(e.pendingSrc, src) && e.pendingFrame + 1 == frame_;
+    bool again =
+        e.pendingW == w && e.pendingH == h && sameRect(e.pendingSrc, src) && e.pendingFrame + 1 == frame_;
     if (!e.scaled.empty() && !again) {
       if (e.pendingFrame != frame_) {
         e.pendingSrc = src;
@@ -423,19 +540,47 @@ class Painter {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_Rect from = src;
-    SDL_Texture* t = nullptr;
-    if (SDL_BlitScaled(e.converted, &from, out, nullptr) == 0) t = SDL_CreateTextureFromSurface(r_, out);
-    bool opaque = t && surfaceOpaque(out);
-    SDL_FreeSurface(out);
-    if (!t) return nullptr;
+    if (SDL_BlitScaled(e.converted, &from, out, nullptr) != 0) {
+      SDL_FreeSurface(out);
+      return nullptr;
+    }
+    ScaledImage v{src, w, h, nullptr, nullptr, surfaceOpaque(out), frame_};
+    if (target_) {
+      v.surf = out;
+      if (!v.opaque) SDL_SetSurfaceRLE(out, 1);
+    } else {
+      v.tex = SDL_CreateTextureFromSurface(r_, out);
+      SDL_FreeSurface(out);
+      if (!v.tex) return nullptr;
+    }
     if (e.scaled.size() >= kMaxScaledPerImage) {
-      auto lru = std::min_element(e.scaled.begin(), e.scaled.end(),
-                                  [](const ScaledImage& a, const ScaledImage& b) { return a.lastUsed < b.lastUsed; });
-      SDL_DestroyTexture(lru->tex);
+      auto lru = std::min_element(
+          e.scaled.begin(), e.scaled.end(),
+          [](const ScaledImage& a, const ScaledImage& b) { return a.lastUsed < b.lastUsed; });
+      destroyScaled(*lru);
       e.scaled.erase(lru);
     }
-    e.scaled.push_back(ScaledImage{src, w, h, t, opaque, frame_});
+    e.scaled.push_back(v);
     return &e.scaled.back();
+  }
+
+  // Blits a scaled copy's surface onto the target within the renderer's clip, after what the
+  // renderer still has queued.
+  void blitScaled(ScaledImage& v, const SDL_Rect& dst) {
+    SDL_RenderFlush(r_);
+    SDL_Rect saved;
+    SDL_GetClipRect(target_, &saved);
+    SDL_Rect clip{0, 0, target_->w, target_->h};
+    if (SDL_RenderIsClipEnabled(r_)) {
+      SDL_Rect rc;
+      SDL_RenderGetClipRect(r_, &rc);
+      if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
+    }
+    SDL_SetClipRect(target_, &clip);
+    SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect d = dst;
+    SDL_BlitSurface(v.surf, nullptr, target_, &d);
+    SDL_SetClipRect(target_, &saved);
   }
 
   // Copies `src` of a texture onto the local rectangle (l, t, w, h) under `m` (rotation included).
@@ -500,6 +645,14 @@ class Painter {
       if (!onTarget(idst)) return;
       if (std::abs(idst.w - src.w) > 1 || std::abs(idst.h - src.h) > 1) {
         if (ScaledImage* v = scaledImage(*e, src, idst.w, idst.h)) {
+          const bool plain = a == 255 && img.tint.r == 255 && img.tint.g == 255 && img.tint.b == 255;
+          if (v->surf && plain) {
+            blitScaled(*v, idst);
+            return;
+          }
+          // An encoded surface is decoded while it is locked for the copy.
+          if (!v->tex && v->surf) v->tex = SDL_CreateTextureFromSurface(r_, v->surf);
+          if (!v->tex) return;
           SDL_SetTextureColorMod(v->tex, img.tint.r, img.tint.g, img.tint.b);
           SDL_SetTextureAlphaMod(v->tex, a);
           SDL_SetTextureBlendMode(v->tex, v->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -1026,13 +1179,26 @@ class Painter {
  private:
   Engine& eng_;
   SDL_Renderer* r_;
+  SDL_Surface* target_;
   std::uint64_t frame_ = 0;
   std::map<TextKey, CachedTexture, TextKeyLess> texts_;
   std::map<std::string, ImageEntry, std::less<>> images_;
   static constexpr std::int64_t kMaxScaledPixels = 4096 * 4096;
   static constexpr std::size_t kMaxScaledPerImage = 4;
   int targetW_ = 0, targetH_ = 0;
+  struct Occluder {
+    const DisplayObject* obj;
+    SDL_Rect rc;
+  };
+  static constexpr std::size_t kMaxOccluders = 8;
+  std::vector<Occluder> occluders_;  // the next one to be drawn last
   const DisplayObject* cover_ = nullptr;
+  bool hiddenAll_ = false;
+  SDL_Rect visible_{};  // valid when hasVisible_
+  bool hasVisible_ = false;
+  SDL_Rect viewClip_{};  // the innermost scroll view's, valid when hasViewClip_
+  bool hasViewClip_ = false;
+  bool emptyClip_ = false;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
   std::vector<SDL_FPoint> scratch_, scratch2_;
@@ -1265,7 +1431,7 @@ void Renderer::Impl::draw(Painter& p, const DisplayObject* only) {
     return;
   }
   p.drawTree(eng.stage().root(), rootTransform(), 1.0f);
-  p.setCover(nullptr);
+  p.endOccluders();
   drawNatives(p);
   drawOverlays(p);
   p.sweep();
@@ -1547,7 +1713,7 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
   }
   if (im.renderer) {
     SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
-    im.painter = std::make_unique<Painter>(engine, im.renderer);
+    im.painter = std::make_unique<Painter>(engine, im.renderer, im.surface);
   }
   Impl* raw = impl_.get();
   engine.device().jpegWriter = [raw](const DisplayObject& obj, const std::string& path) {
@@ -1563,7 +1729,7 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
       SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
       SDL_RenderClear(r);
       {
-        Painter p(raw->eng, r);
+        Painter p(raw->eng, r, surf);
         raw->draw(p, &obj);
         SDL_RenderFlush(r);
       }
@@ -1602,12 +1768,10 @@ void Renderer::renderFrame() {
 void Renderer::Impl::drawFrame() {
   // Screens start with an opaque full-screen background (and a menu may cover them whole): what
   // lies below the last such object, the clear included, would be painted over.
-  const DisplayObject* cover = painter->findCover(eng.stage().root(), rootTransform(), 1.0f, false);
-  if (!cover) {
+  if (!painter->findOccluders(eng.stage().root(), rootTransform())) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
   }
-  painter->setCover(cover);
   draw(*painter, nullptr);
 }
 

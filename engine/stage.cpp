@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/native.hpp"
+#include "engine/transform.hpp"
 #include "engine/widgets.hpp"
 
 namespace engine {
@@ -93,29 +94,11 @@ bool isGroupKind(ObjectKind k) {
   }
 }
 
-constexpr float kPi = 3.14159265358979323846f;
-
-Point intoLocalSlow(const DisplayObject& o, Point p);
-
 // A point in the parent's coordinates, in the object's own. Most objects are neither turned nor
 // scaled, and this runs for every object under a touch.
 inline Point intoLocal(const DisplayObject& o, Point p) {
   if (o.rotation == 0 && o.xScale == 1 && o.yScale == 1) return {p.x - o.x, p.y - o.y};
-  return intoLocalSlow(o, p);
-}
-
-Point intoLocalSlow(const DisplayObject& o, Point p) {
-  float dx = p.x - o.x, dy = p.y - o.y;
-  if (o.rotation != 0) {
-    const float r = o.rotation * kPi / 180.0f;
-    const float c = std::cos(r), sn = std::sin(r);
-    const float ux = dx * c + dy * sn, uy = -dx * sn + dy * c;
-    dx = ux;
-    dy = uy;
-  }
-  if (o.xScale == 1 && o.yScale == 1) return {dx, dy};
-  if (o.xScale == 0 || o.yScale == 0) return {std::nanf(""), std::nanf("")};
-  return {dx / o.xScale, dy / o.yScale};
+  return fromParent(o, p);
 }
 
 // The same answer as hitTest, from a point already in the object's coordinates: the walk down
@@ -227,15 +210,19 @@ std::vector<ObjectPtr> chainOf(const ObjectPtr& o) {
   return out;
 }
 
-// The target and its ancestors are held too: a handler that removes its whole screen still
-// finds every object it can reach alive until the dispatch is over.
-struct TouchTarget {
-  TouchTarget(ObjectPtr o, std::vector<TouchHandler> h)
+// An object a touch or tap goes to, with copies of its handlers. The target and its ancestors are
+// held too: a handler that removes its whole screen still finds every object it can reach alive
+// until the dispatch is over.
+template <typename Handler>
+struct DispatchTarget {
+  DispatchTarget(ObjectPtr o, std::vector<Handler> h)
       : obj(std::move(o)), handlers(std::move(h)), ancestors(chainOf(obj)) {}
   ObjectPtr obj;
-  std::vector<TouchHandler> handlers;
+  std::vector<Handler> handlers;
   std::vector<ObjectPtr> ancestors;
 };
+using TouchTarget = DispatchTarget<TouchHandler>;
+using TapTarget = DispatchTarget<TapHandler>;
 
 bool runTouch(const TouchTarget& t, const TouchEvent& ev) {
   if (t.obj->removed()) return false;
@@ -344,21 +331,17 @@ void Stage::takeOver(DisplayObject* newOwner, int touchId) {
   t->taken = true;
   t->owner = next;
   const float xs = t->xStart, ys = t->yStart;
-  if (old && old != next && !old->removed()) {
-    TouchEvent c;
-    c.phase = TouchPhase::Cancelled;
-    c.x = c.xStart = xs;
-    c.y = c.yStart = ys;
-    c.touchId = touchId;
-    runTouch(targetOf(old), c);
-  }
+  auto atStart = [&](TouchPhase phase) {
+    TouchEvent e;
+    e.phase = phase;
+    e.x = e.xStart = xs;
+    e.y = e.yStart = ys;
+    e.touchId = touchId;
+    return e;
+  };
+  if (old && old != next && !old->removed()) runTouch(targetOf(old), atStart(TouchPhase::Cancelled));
   // The new owner sees the touch from where it began; the caller's moves follow.
-  TouchEvent b;
-  b.phase = TouchPhase::Began;
-  b.x = b.xStart = xs;
-  b.y = b.yStart = ys;
-  b.touchId = touchId;
-  runTouch(targetOf(next), b);
+  runTouch(targetOf(next), atStart(TouchPhase::Began));
   if (ActiveTouch* again = active(touchId)) again->owner = next;
 }
 
@@ -418,13 +401,6 @@ void Stage::touchEnded(float x, float y, int touchId) {
     q.also = candidate.get();
     hitsAt(*root_, x, y, q, nativeHits_, hits_);
   }
-  struct TapTarget {
-    TapTarget(ObjectPtr o, std::vector<TapHandler> h)
-        : obj(std::move(o)), handlers(std::move(h)), ancestors(chainOf(obj)) {}
-    ObjectPtr obj;
-    std::vector<TapHandler> handlers;
-    std::vector<ObjectPtr> ancestors;
-  };
   std::vector<TapTarget> targets;
   for (DisplayObject* o : hits_) {
     if (o->hasTapListeners()) targets.emplace_back(o->shared_from_this(), o->tapHandlers());

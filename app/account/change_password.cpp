@@ -24,9 +24,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 constexpr float kCentreX = 384;
-constexpr float kContentW = 768, kContentH = 1024;
 constexpr float kDialogX = 384, kDialogY = 740;
 constexpr engine::Millis kEnableDelay = 150;
 constexpr std::size_t kNoDevice = 10;
@@ -91,21 +89,9 @@ void change_password::main() {
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
-  auto bg = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
-  bg->paint.fill = kTeal;
-  if (auto logo = engine::newImage(group_.get(), "Images/logo.png")) {
-    logo->x = kCentreX;
-    logo->y = top + 190;
-  }
-  engine::TextOptions title;
-  title.text = "Cambia tu contraseña";
-  title.x = kCentreX;
-  title.y = top + 300;
-  title.font = "Ubuntu-R";
-  title.fontSize = 23;
-  title.align = engine::TextAlign::Center;
-  title.color = engine::colors::white;
-  engine::newText(group_.get(), title);
+  cuenta::fondo(*group_);
+  cuenta::logo(*group_, top + 190);
+  cuenta::leyenda(*group_, "Cambia tu contraseña", top + 300, "Ubuntu-R", 23);
 
   std::vector<std::string> placeholders;
   if (modo_ == Modo::PrimerIngreso) {
@@ -136,12 +122,7 @@ void change_password::main() {
 }
 
 void change_password::attachConfirm() {
-  if (!confirmar_) return;
-  App* owner = &app;
-  confirmar_->addTap("EventBoton_c", [owner](const engine::TapEvent&) {
-    owner->c_password->EventBoton_c();
-    return true;
-  });
+  cuenta::alTocar(confirmar_, "EventBoton_c", [owner = &app] { owner->c_password->EventBoton_c(); });
 }
 
 void change_password::detachConfirm() {
@@ -165,29 +146,16 @@ void change_password::remove_Event() {
 }
 
 void change_password::add_Event() {
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  engine::Engine::current().runtime().after(kEnableDelay, [this, gen, mine] {
-    auto g = gen.lock();
-    if (!g || *g != mine || !group_) return;
+  cuenta::enTurno(kEnableDelay, generation_, [this] {
+    if (!group_) return;
     app.navegacion->add_Event();
     attachConfirm();
   });
 }
 
-void change_password::Addline() {
-  if (!group_) return;
-  auto overlay = app.Notificaciones->Fondo_oscuro();
-  if (!overlay) return;
-  group_->insert(overlay);
-  overlays_.push_back(std::move(overlay));
-}
+void change_password::Addline() { overlays_.push(*app.Notificaciones, group_); }
 
-void change_password::Destroyline() {
-  if (overlays_.empty()) return;
-  overlays_.back()->removeSelf();
-  overlays_.pop_back();
-}
+void change_password::Destroyline() { overlays_.popLast(); }
 
 bool change_password::onDisplay() const { return group_ && !group_->removed(); }
 
@@ -207,7 +175,7 @@ void change_password::sinConexion() {
   running_ = false;
   dispositivo_.reset();
   if (!onDisplay()) return;
-  while (!overlays_.empty()) Destroyline();
+  overlays_.popAll();
   remove_Event();
   Addline();
   app.Notificaciones->No_hay_internet(kDialogX, kDialogY);
@@ -253,14 +221,10 @@ void change_password::EventBoton_c() {
   }
   running_ = true;
   const std::uint64_t id = ++intento_;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
-                 [this, gen, mine, id](bool isError, const std::string& response) {
-                   auto g = gen.lock();
-                   if (!g || *g != mine || !vigente(id)) return;
-                   onPresente(isError, response);
-                 });
+  cuenta::enviarEnTurno(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
+                        generation_, [this, id](bool isError, const std::string& response) {
+                          if (vigente(id)) onPresente(isError, response);
+                        });
   cuenta::ocupado(true);
 }
 
@@ -350,7 +314,7 @@ void change_password::onGuardada(bool delivered, const std::string&) {
     // nothing of this attempt may dim it any longer, and its device step is dropped.
     running_ = false;
     dispositivo_.reset();
-    while (!overlays_.empty()) Destroyline();
+    overlays_.popAll();
     return;
   }
   guardada_ = true;

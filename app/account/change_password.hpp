@@ -11,6 +11,7 @@
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -76,7 +77,7 @@ class change_password : public Screen {
   engine::GroupPtr group_;
   std::vector<std::unique_ptr<CampoImagen>> campos_;
   std::shared_ptr<engine::Image> confirmar_;
-  std::vector<std::shared_ptr<engine::Rect>> overlays_;
+  OverlayStack overlays_;
   nlohmann::json profile_;
   bool running_ = false;
   std::uint64_t intento_ = 0;

@@ -2,6 +2,7 @@
 
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
+#include "account/cuenta_comun.hpp"
 #include "account/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -13,18 +14,9 @@ using nlohmann::json;
 
 void CreditImport::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                         Handler handler) {
-  engine::RequestParams params;
-  params.body = engine::formBody(form);
-  std::weak_ptr<std::uint64_t> seq = sequence_;
-  const std::uint64_t mine = *sequence_;
-  engine::Engine::current().network().request(
-      url, "POST",
-      [this, seq, mine, handler](const engine::NetworkEvent& ev) {
-        auto s = seq.lock();
-        if (!s || *s != mine) return;
-        (this->*handler)(ev.isError, ev.response);
-      },
-      params);
+  cuenta::enviarEnTurno(url, form, sequence_, [this, handler](bool isError, const std::string& response) {
+    (this->*handler)(isError, response);
+  });
 }
 
 void CreditImport::start(Member member) {

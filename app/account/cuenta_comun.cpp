@@ -17,11 +17,98 @@ void enviar(const std::string& url, const Formulario& form, Respuesta done) {
       params);
 }
 
+void enviarEnTurno(const std::string& url, const Formulario& form,
+                   const std::shared_ptr<std::uint64_t>& turno, Respuesta done) {
+  std::weak_ptr<std::uint64_t> weak = turno;
+  const std::uint64_t mine = turno ? *turno : 0;
+  enviar(url, form, [weak, mine, done = std::move(done)](bool isError, const std::string& response) {
+    auto t = weak.lock();
+    if (!t || *t != mine || !done) return;
+    done(isError, response);
+  });
+}
+
+void enTurno(engine::Millis delay, const std::shared_ptr<std::uint64_t>& turno,
+             std::function<void()> action) {
+  std::weak_ptr<std::uint64_t> weak = turno;
+  const std::uint64_t mine = turno ? *turno : 0;
+  engine::Engine::current().runtime().after(delay, [weak, mine, action = std::move(action)] {
+    auto t = weak.lock();
+    if (!t || *t != mine || !action) return;
+    action();
+  });
+}
+
 bool formaGuardada(const std::string& reply) { return !reply.empty() && reply.size() <= 100; }
 
 nlohmann::json primero(const nlohmann::json& lista) {
   if (lista.is_array() && !lista.empty() && lista.front().is_object()) return lista.front();
   return nlohmann::json::object();
+}
+
+namespace {
+
+constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
+constexpr float kCentreX = 384;
+constexpr float kContentW = 768, kContentH = 1024;
+
+}  // namespace
+
+void fondo(engine::Group& group) {
+  auto bg = engine::newRect(&group, kContentW / 2, kContentH / 2, kContentW, kContentH);
+  bg->paint.fill = kTeal;
+}
+
+void logo(engine::Group& group, float y, const std::string& file) {
+  if (auto image = engine::newImage(&group, file)) {
+    image->x = kCentreX;
+    image->y = y;
+  }
+}
+
+std::shared_ptr<engine::Text> leyenda(engine::Group& group, const std::string& text, float y,
+                                      const std::string& font, float fontSize) {
+  engine::TextOptions o;
+  o.text = text;
+  o.x = kCentreX;
+  o.y = y;
+  o.font = font;
+  o.fontSize = fontSize;
+  o.align = engine::TextAlign::Center;
+  o.color = engine::colors::white;
+  return engine::newText(&group, o);
+}
+
+void bienvenida(engine::Group& group, float top) {
+  logo(group, top + 150);
+  logo(group, top + 268, "Images/Welcome.png");
+  leyenda(group, "A tu servidor confiable", top + 318, "Ubuntu-R", 23);
+}
+
+void alTocar(const std::shared_ptr<engine::Image>& image, const std::string& key,
+             std::function<void()> action) {
+  if (!image) return;
+  image->addTap(key, [action = std::move(action)](const engine::TapEvent&) {
+    if (action) action();
+    return true;
+  });
+}
+
+Casilla casilla(engine::Group& group, const std::string& text, const std::string& id,
+                const std::string& sheet, float y, bool on) {
+  Casilla c;
+  c.etiqueta = leyenda(group, text, y, "Ubuntu-R", 21);
+  c.etiqueta->x = kCentreX + 16;
+  engine::SwitchOptions box;
+  box.style = engine::SwitchOptions::Style::Checkbox;
+  box.id = id;
+  box.x = c.etiqueta->x - c.etiqueta->width() / 2 - 22;
+  box.y = y;
+  box.width = box.height = 25;
+  box.sheet = engine::ImageSheet{sheet, 50, 50, 2};
+  box.initialSwitchState = on;
+  c.caja = engine::newSwitch(&group, box);
+  return c;
 }
 
 }  // namespace velmora::cuenta

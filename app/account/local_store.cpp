@@ -141,6 +141,16 @@ json selectAll(SQLite::Database& db, const char* sql, bool renameIds, bool skipI
   return rows;
 }
 
+// Every record of one query, on a connection of its own; an empty list when the store cannot be
+// opened.
+json readAll(const std::string& path, const char* sql, bool renameIds, bool skipId) {
+  Db db = Abrir_DB(path);
+  if (!db) return json::array();
+  json rows = selectAll(*db, sql, renameIds, skipId);
+  Cerrar_DB(db);
+  return rows;
+}
+
 // A single-row table is replaced whole: dropped, created again and given its one row.
 void replaceRow(const std::string& path, const char* drop, const char* create, const char* insertSql,
                 std::initializer_list<const std::string*> values) {
@@ -218,35 +228,14 @@ void LocalStore::Insertar_Valores_Puntos(const std::string& ESTADO) {
              {&ESTADO});
 }
 
-json LocalStore::Ver_Datos_Interno() const {
-  Db db = Abrir_DB(path());
-  if (!db) return json::array();
-  json rows = selectAll(*db, "SELECT * FROM INTERNA", true, false);
-  Cerrar_DB(db);
-  return rows;
-}
+json LocalStore::Ver_Datos_Interno() const { return readAll(path(), "SELECT * FROM INTERNA", true, false); }
 
-json LocalStore::Ver_Datos_Login() const {
-  Db db = Abrir_DB(path());
-  if (!db) return json::array();
-  json rows = selectAll(*db, "SELECT * FROM LOGIN", true, false);
-  Cerrar_DB(db);
-  return rows;
-}
+json LocalStore::Ver_Datos_Login() const { return readAll(path(), "SELECT * FROM LOGIN", true, false); }
 
-json LocalStore::Ver_Datos_Creditos() const {
-  Db db = Abrir_DB(path());
-  if (!db) return json::array();
-  json rows = selectAll(*db, "SELECT * FROM CREDITOS", false, true);
-  Cerrar_DB(db);
-  return rows;
-}
+json LocalStore::Ver_Datos_Creditos() const { return readAll(path(), "SELECT * FROM CREDITOS", false, true); }
 
 json LocalStore::Ver_Datos_Aportes() const {
-  Db db = Abrir_DB(path());
-  if (!db) return json::object();
-  json rows = selectAll(*db, "SELECT * FROM APORTES", false, false);
-  Cerrar_DB(db);
+  json rows = readAll(path(), "SELECT * FROM APORTES", false, false);
   // The table holds one row; the last one read stands.
   return rows.empty() ? json::object() : rows.back();
 }

@@ -4,6 +4,7 @@
 
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
+#include "account/cuenta_comun.hpp"
 #include "account/o_password.hpp"
 #include "account/replies.hpp"
 #include "account/sign_in.hpp"
@@ -20,7 +21,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 constexpr engine::Color kFieldGrey = engine::Color::rgb(179, 179, 179);
 constexpr float kCentreX = 384;
 constexpr float kPickerY = 380;
@@ -28,7 +28,6 @@ constexpr float kFieldY = 440;
 // The image that frames the field, and the native field typed into inside it.
 constexpr float kFieldImageW = 460, kFieldImageH = 70;
 constexpr float kFieldW = 400, kFieldH = 40;
-constexpr float kContentW = 768, kContentH = 1024;
 
 }  // namespace
 
@@ -70,28 +69,11 @@ void login::main() {
 
   auto& props = *app.properties;
   group_ = engine::newGroup();
-  auto bg = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
-  bg->paint.fill = kTeal;
+  cuenta::fondo(*group_);
 
   const float top = static_cast<float>(props.top());
   const float bottom = static_cast<float>(props.bottom());
-  if (auto logo = engine::newImage(group_.get(), "Images/logo.png")) {
-    logo->x = kCentreX;
-    logo->y = top + 150;
-  }
-  if (auto welcome = engine::newImage(group_.get(), "Images/Welcome.png")) {
-    welcome->x = kCentreX;
-    welcome->y = top + 268;
-  }
-  engine::TextOptions motto;
-  motto.text = "A tu servidor confiable";
-  motto.x = kCentreX;
-  motto.y = top + 318;
-  motto.font = "Ubuntu-R";
-  motto.fontSize = 23;
-  motto.align = engine::TextAlign::Center;
-  motto.color = engine::colors::white;
-  engine::newText(group_.get(), motto);
+  cuenta::bienvenida(*group_, top);
 
   buildField(kFieldY);
   field_->setText(number);
@@ -99,25 +81,11 @@ void login::main() {
 
   // The remember-me box, just left of its label, three field heights below the field.
   const float checkY = kFieldY + 3 * kFieldH;
-  engine::TextOptions label;
-  label.text = "Recordar mis datos";
-  label.font = "Ubuntu-R";
-  label.fontSize = 21;
-  label.align = engine::TextAlign::Center;
-  label.color = engine::colors::white;
-  label.x = kCentreX + 16;
-  label.y = checkY;
-  checkLabel_ = engine::newText(group_.get(), label);
-  engine::SwitchOptions box;
-  box.style = engine::SwitchOptions::Style::Checkbox;
-  box.id = "Recordar";
-  box.x = checkLabel_->x - checkLabel_->width() / 2 - 22;
-  box.y = checkY;
-  box.width = box.height = 25;
-  box.sheet = engine::ImageSheet{"Images/Checkbox.png", 50, 50, 2};
-  box.initialSwitchState = !prefill.is_null();
-  check_ = engine::newSwitch(group_.get(), box);
-  remember_ = box.initialSwitchState;
+  remember_ = !prefill.is_null();
+  auto box =
+      cuenta::casilla(*group_, "Recordar mis datos", "Recordar", "Images/Checkbox.png", checkY, remember_);
+  checkLabel_ = std::move(box.etiqueta);
+  check_ = std::move(box.caja);
 
   send_ = props.Create_Boton("enviar.png", kSendX, kSendY);
   if (send_) group_->insert(send_);
@@ -164,8 +132,8 @@ void login::buildField(float y) {
   // Passports carry letters: the full keyboard, not the number pad.
   field_->inputType = engine::KeyboardType::Default;
   field_->isVisible = false;
-  std::weak_ptr<unsigned> gen = generation_;
-  const unsigned mine = *generation_;
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  const std::uint64_t mine = *generation_;
   field_->setUserInputListener([this, gen, mine](const engine::TextInputEvent& ev) {
     auto g = gen.lock();
     if (!g || *g != mine) return;
@@ -224,24 +192,9 @@ void login::attachHandlers() {
     fieldImage_->addTap("campo", [](const engine::TapEvent&) { return true; });
   }
   App* owner = &app;
-  if (send_) {
-    send_->addTap("EventBoton_e", [owner](const engine::TapEvent&) {
-      owner->login->EventBoton_e();
-      return true;
-    });
-  }
-  if (forget_) {
-    forget_->addTap("EventBoton_f", [owner](const engine::TapEvent&) {
-      owner->login->EventBoton_f();
-      return true;
-    });
-  }
-  if (terms_) {
-    terms_->addTap("EventBoton_t", [owner](const engine::TapEvent&) {
-      owner->login->EventBoton_t();
-      return true;
-    });
-  }
+  cuenta::alTocar(send_, "EventBoton_e", [owner] { owner->login->EventBoton_e(); });
+  cuenta::alTocar(forget_, "EventBoton_f", [owner] { owner->login->EventBoton_f(); });
+  cuenta::alTocar(terms_, "EventBoton_t", [owner] { owner->login->EventBoton_t(); });
   if (checkBlocker_) {
     checkBlocker_->removeSelf();
     checkBlocker_.reset();
@@ -283,7 +236,7 @@ void login::Destroy() {
   send_.reset();
   forget_.reset();
   terms_.reset();
-  overlay_.reset();
+  overlays_.clear();
   enabled_ = false;
 }
 
@@ -296,11 +249,8 @@ void login::remove_Event() {
 }
 
 void login::add_Event() {
-  std::weak_ptr<unsigned> gen = generation_;
-  const unsigned mine = *generation_;
-  engine::Engine::current().runtime().after(10, [this, gen, mine] {
-    auto g = gen.lock();
-    if (!g || *g != mine || !group_) return;
+  cuenta::enTurno(10, generation_, [this] {
+    if (!group_) return;
     app.comboBox->Add_Combo();
     attachHandlers();
     app.navegacion->add_Event();
@@ -309,18 +259,10 @@ void login::add_Event() {
   });
 }
 
-void login::Addline() {
-  if (!group_) return;
-  overlay_ = app.Notificaciones->Fondo_oscuro();
-  if (overlay_) group_->insert(overlay_);
-}
+// Nested dialogs each lay a layer; none is ever left behind once its dialog is gone.
+void login::Addline() { overlays_.push(*app.Notificaciones, group_); }
 
-void login::Destroyline() {
-  if (overlay_) {
-    overlay_->removeSelf();
-    overlay_.reset();
-  }
-}
+void login::Destroyline() { overlays_.popLast(); }
 
 void login::Ocultar() {
   if (fieldImage_) fieldImage_->isVisible = false;

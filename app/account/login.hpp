@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/overlay_stack.hpp"
+
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -71,12 +74,12 @@ class login : public Screen {
   std::shared_ptr<engine::Text> checkLabel_;
   std::shared_ptr<engine::Rect> checkBlocker_;
   std::shared_ptr<engine::Image> send_, forget_, terms_;
-  std::shared_ptr<engine::Rect> overlay_;
+  OverlayStack overlays_;
   bool remember_ = false;  // the box's state when the screen went
   bool enabled_ = false;
   bool typing_ = false;
   // Bumped whenever the screen is built or goes, so a delayed add_Event finds its screen gone.
-  std::shared_ptr<unsigned> generation_ = std::make_shared<unsigned>(0);
+  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace velmora

@@ -26,9 +26,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 constexpr float kCentreX = 384;
-constexpr float kContentW = 768, kContentH = 1024;
 constexpr float kFieldImageW = 460, kFieldImageH = 70;
 // The dialogs of this screen put their accept button here.
 constexpr float kDialogX = 384, kDialogY = 740;
@@ -55,21 +53,9 @@ void o_password::main() {
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
-  auto bg = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
-  bg->paint.fill = kTeal;
-  if (auto logo = engine::newImage(group_.get(), "Images/logo.png")) {
-    logo->x = kCentreX;
-    logo->y = top + 190;
-  }
-  engine::TextOptions title;
-  title.text = "¿Olvidaste tu contraseña?";
-  title.x = kCentreX;
-  title.y = top + 300;
-  title.font = "Ubuntu-B";
-  title.fontSize = 19;
-  title.align = engine::TextAlign::Center;
-  title.color = engine::colors::white;
-  engine::newText(group_.get(), title);
+  cuenta::fondo(*group_);
+  cuenta::logo(*group_, top + 190);
+  cuenta::leyenda(*group_, "¿Olvidaste tu contraseña?", top + 300, "Ubuntu-B", 19);
 
   if (auto picker = app.comboBox->crearComboBox(login::tiposDocumento(), kFieldImageW - 40, kFieldImageH - 20,
                                                 top + 370, 0, 0)) {
@@ -83,24 +69,10 @@ void o_password::main() {
   campo_ = std::make_unique<CampoImagen>(*group_, campo);
 
   const float checkY = top + 530;
-  engine::TextOptions label;
-  label.text = "Enviar por correo electrónico";
-  label.font = "Ubuntu-R";
-  label.fontSize = 21;
-  label.align = engine::TextAlign::Center;
-  label.color = engine::colors::white;
-  label.x = kCentreX + 16;
-  label.y = checkY;
-  checkLabel_ = engine::newText(group_.get(), label);
-  engine::SwitchOptions box;
-  box.style = engine::SwitchOptions::Style::Checkbox;
-  box.id = "Correo";
-  box.x = checkLabel_->x - checkLabel_->width() / 2 - 22;
-  box.y = checkY;
-  box.width = box.height = 25;
-  box.sheet = engine::ImageSheet{"Images/Checkbox2.png", 50, 50, 2};
-  box.initialSwitchState = false;
-  check_ = engine::newSwitch(group_.get(), box);
+  auto box = cuenta::casilla(*group_, "Enviar por correo electrónico", "Correo", "Images/Checkbox2.png",
+                             checkY, false);
+  checkLabel_ = std::move(box.etiqueta);
+  check_ = std::move(box.caja);
 
   aceptar_ = engine::newImage(group_.get(), "Images/aceptar.png");
   if (aceptar_) {
@@ -114,12 +86,7 @@ void o_password::main() {
 }
 
 void o_password::attachAccept() {
-  if (!aceptar_) return;
-  App* owner = &app;
-  aceptar_->addTap("EventBoton_a", [owner](const engine::TapEvent&) {
-    owner->o_password->EventBoton_a();
-    return true;
-  });
+  cuenta::alTocar(aceptar_, "EventBoton_a", [owner = &app] { owner->o_password->EventBoton_a(); });
 }
 
 void o_password::detachAccept() {
@@ -145,30 +112,17 @@ void o_password::remove_Event() {
 }
 
 void o_password::add_Event() {
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  engine::Engine::current().runtime().after(kEnableDelay, [this, gen, mine] {
-    auto g = gen.lock();
-    if (!g || *g != mine || !group_) return;
+  cuenta::enTurno(kEnableDelay, generation_, [this] {
+    if (!group_) return;
     app.comboBox->Add_Combo();
     app.navegacion->add_Event();
     attachAccept();
   });
 }
 
-void o_password::Addline() {
-  if (!group_) return;
-  auto overlay = app.Notificaciones->Fondo_oscuro();
-  if (!overlay) return;
-  group_->insert(overlay);
-  overlays_.push_back(std::move(overlay));
-}
+void o_password::Addline() { overlays_.push(*app.Notificaciones, group_); }
 
-void o_password::Destroyline() {
-  if (overlays_.empty()) return;
-  overlays_.back()->removeSelf();
-  overlays_.pop_back();
-}
+void o_password::Destroyline() { overlays_.popLast(); }
 
 void o_password::Ocultar() {
   if (campo_) campo_->ocultar();
@@ -242,7 +196,7 @@ void o_password::sinConexion() {
   if (!onDisplay()) return;
   // Whatever dimmed the form on the way goes: one overlay lies under the notice, and its button
   // takes that one away as it gives the form back.
-  while (!overlays_.empty()) Destroyline();
+  overlays_.popAll();
   Addline();
   remove_Event();
   app.Notificaciones->No_hay_internet(kDialogX, kDialogY);

@@ -10,6 +10,7 @@
 #include "Screen.hpp"
 #include "engine/display.hpp"
 #include "engine/widgets.hpp"
+#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -78,7 +79,7 @@ class o_password : public Screen {
   std::shared_ptr<engine::Switch> check_;
   std::shared_ptr<engine::Text> checkLabel_;
   std::shared_ptr<engine::Image> aceptar_;
-  std::vector<std::shared_ptr<engine::Rect>> overlays_;
+  OverlayStack overlays_;
   bool running_ = false;
   std::unique_ptr<Cadena> cadena_;
   std::uint64_t nextChain_ = 0;

@@ -22,9 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 constexpr float kCentreX = 384;
-constexpr float kContentW = 768, kContentH = 1024;
 constexpr float kFieldY = 380;
 // A device reply this short means the device is not registered.
 constexpr std::size_t kNoDevice = 10;
@@ -63,28 +61,11 @@ void password::main() {
   checking_ = false;
   auto& props = *app.properties;
   group_ = engine::newGroup();
-  auto bg = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
-  bg->paint.fill = kTeal;
+  cuenta::fondo(*group_);
 
   const float top = static_cast<float>(props.top());
   const float bottom = static_cast<float>(props.bottom());
-  if (auto logo = engine::newImage(group_.get(), "Images/logo.png")) {
-    logo->x = kCentreX;
-    logo->y = top + 150;
-  }
-  if (auto welcome = engine::newImage(group_.get(), "Images/Welcome.png")) {
-    welcome->x = kCentreX;
-    welcome->y = top + 268;
-  }
-  engine::TextOptions motto;
-  motto.text = "A tu servidor confiable";
-  motto.x = kCentreX;
-  motto.y = top + 318;
-  motto.font = "Ubuntu-R";
-  motto.fontSize = 23;
-  motto.align = engine::TextAlign::Center;
-  motto.color = engine::colors::white;
-  engine::newText(group_.get(), motto);
+  cuenta::bienvenida(*group_, top);
 
   CampoImagen::Opciones campo;
   campo.y = kFieldY;
@@ -109,24 +90,9 @@ void password::main() {
 void password::attach() {
   if (campo_) campo_->enganchar();
   App* owner = &app;
-  if (ingresar_) {
-    ingresar_->addTap("EventBoton_i", [owner](const engine::TapEvent&) {
-      owner->password->EventBoton_i();
-      return true;
-    });
-  }
-  if (forget_) {
-    forget_->addTap("EventBoton_f", [owner](const engine::TapEvent&) {
-      owner->password->EventBoton_f();
-      return true;
-    });
-  }
-  if (terms_) {
-    terms_->addTap("EventBoton_t", [owner](const engine::TapEvent&) {
-      owner->password->EventBoton_t();
-      return true;
-    });
-  }
+  cuenta::alTocar(ingresar_, "EventBoton_i", [owner] { owner->password->EventBoton_i(); });
+  cuenta::alTocar(forget_, "EventBoton_f", [owner] { owner->password->EventBoton_f(); });
+  cuenta::alTocar(terms_, "EventBoton_t", [owner] { owner->password->EventBoton_t(); });
 }
 
 void password::detach() {
@@ -146,7 +112,7 @@ void password::Destroy() {
   ingresar_.reset();
   forget_.reset();
   terms_.reset();
-  overlay_.reset();
+  overlays_.clear();
 }
 
 void password::remove_Event() {
@@ -161,18 +127,13 @@ void password::add_Event() {
 }
 
 void password::Addline() {
+  // One layer at most: a second dialog replaces the layer of the first.
   if (!group_) return;
-  Destroyline();
-  overlay_ = app.Notificaciones->Fondo_oscuro();
-  if (overlay_) group_->insert(overlay_);
+  overlays_.popAll();
+  overlays_.push(*app.Notificaciones, group_);
 }
 
-void password::Destroyline() {
-  if (overlay_) {
-    overlay_->removeSelf();
-    overlay_.reset();
-  }
-}
+void password::Destroyline() { overlays_.popLast(); }
 
 bool password::onDisplay() const { return group_ && !group_->removed(); }
 
@@ -200,14 +161,9 @@ void password::EventBoton_i() {
     return;
   }
   checking_ = true;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}},
-                 [this, gen, mine](bool isError, const std::string& response) {
-                   auto g = gen.lock();
-                   if (!g || *g != mine) return;
-                   onStoredForm(isError, response);
-                 });
+  cuenta::enviarEnTurno(
+      app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}}, generation_,
+      [this](bool isError, const std::string& response) { onStoredForm(isError, response); });
 }
 
 void password::onStoredForm(bool isError, const std::string& response) {
@@ -226,15 +182,10 @@ void password::onStoredForm(bool isError, const std::string& response) {
     return;
   }
   const std::string codigo = replies::textField(profile_, "CODIGO");
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  cuenta::enviar(app.properties->servidor_base() + "consulta.php",
-                 {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
-                 [this, gen, mine](bool isError, const std::string& response) {
-                   auto g = gen.lock();
-                   if (!g || *g != mine) return;
-                   onThisDevice(isError, response);
-                 });
+  cuenta::enviarEnTurno(
+      app.properties->servidor_base() + "consulta.php",
+      {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}}, generation_,
+      [this](bool isError, const std::string& response) { onThisDevice(isError, response); });
   app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
 }
 
@@ -256,15 +207,9 @@ void password::onThisDevice(bool isError, const std::string& response) {
   if (!rows.records.empty() && rows.records.front().get("USUARIO_CODIGO") == codigo) {
     app.fileSqlite->Actualizar_Token(rows.records.front().get("ID"));
   }
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  cuenta::enviar(app.properties->servidor_base() + "consulta.php",
-                 {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
-                 [this, gen, mine](bool isError, const std::string& response) {
-                   auto g = gen.lock();
-                   if (!g || *g != mine) return;
-                   onMemberDevices(isError, response);
-                 });
+  cuenta::enviarEnTurno(
+      app.properties->servidor_base() + "consulta.php", {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
+      generation_, [this](bool isError, const std::string& response) { onMemberDevices(isError, response); });
 }
 
 void password::onMemberDevices(bool isError, const std::string& response) {

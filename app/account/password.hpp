@@ -9,6 +9,7 @@
 #include "Screen.hpp"
 #include "account/replies.hpp"
 #include "engine/display.hpp"
+#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -64,7 +65,7 @@ class password : public Screen {
   engine::GroupPtr group_;
   std::unique_ptr<CampoImagen> campo_;
   std::shared_ptr<engine::Image> ingresar_, forget_, terms_;
-  std::shared_ptr<engine::Rect> overlay_;
+  OverlayStack overlays_;
   nlohmann::json profile_;
   bool checking_ = false;
   // Bumped whenever the screen is built or goes, so that a late reply finds its screen gone.

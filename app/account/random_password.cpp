@@ -8,10 +8,15 @@
 
 namespace velmora {
 
-bool systemRandomBytes(std::uint8_t* out, std::size_t n) {
+namespace {
+
+// Fills `out` from `readSome` (a call that returns the bytes it gave, or -1 with errno set),
+// asking again after an interrupted call; the count filled.
+template <typename ReadSome>
+std::size_t fill(std::uint8_t* out, std::size_t n, ReadSome readSome) {
   std::size_t got = 0;
   while (got < n) {
-    ssize_t r = getrandom(out + got, n - got, 0);
+    ssize_t r = readSome(out + got, n - got);
     if (r > 0) {
       got += static_cast<std::size_t>(r);
     } else if (r < 0 && errno == EINTR) {
@@ -20,21 +25,17 @@ bool systemRandomBytes(std::uint8_t* out, std::size_t n) {
       break;
     }
   }
-  if (got == n) return true;
+  return got;
+}
+
+}  // namespace
+
+bool systemRandomBytes(std::uint8_t* out, std::size_t n) {
+  if (fill(out, n, [](std::uint8_t* p, std::size_t k) { return getrandom(p, k, 0); }) == n) return true;
   // Kernels without getrandom: the device file is the same source.
   int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  got = 0;
-  while (got < n) {
-    ssize_t r = ::read(fd, out + got, n - got);
-    if (r > 0) {
-      got += static_cast<std::size_t>(r);
-    } else if (r < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
+  const std::size_t got = fill(out, n, [fd](std::uint8_t* p, std::size_t k) { return ::read(fd, p, k); });
   ::close(fd);
   return got == n;
 }

@@ -3,6 +3,7 @@
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
 #include "account/credit_import.hpp"
+#include "account/cuenta_comun.hpp"
 #include "account/login.hpp"
 #include "account/password.hpp"
 #include "account/random_password.hpp"
@@ -58,18 +59,9 @@ std::string SignIn::person(const char* field) const { return replies::textField(
 
 void SignIn::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                   Handler handler) {
-  engine::RequestParams params;
-  params.body = engine::formBody(form);
-  std::weak_ptr<std::uint64_t> seq = sequence_;
-  const std::uint64_t mine = *sequence_;
-  engine::Engine::current().network().request(
-      url, "POST",
-      [this, seq, mine, handler](const engine::NetworkEvent& ev) {
-        auto s = seq.lock();
-        if (!s || *s != mine) return;
-        (this->*handler)(ev.isError, ev.response);
-      },
-      params);
+  cuenta::enviarEnTurno(url, form, sequence_, [this, handler](bool isError, const std::string& response) {
+    (this->*handler)(isError, response);
+  });
 }
 
 void SignIn::start() {
@@ -77,12 +69,7 @@ void SignIn::start() {
   running_ = true;
   ++*sequence_;
   busy(true);
-  std::weak_ptr<std::uint64_t> seq = sequence_;
-  const std::uint64_t mine = *sequence_;
-  engine::Engine::current().runtime().after(kTapDelay, [this, seq, mine] {
-    auto s = seq.lock();
-    if (s && *s == mine) checks();
-  });
+  cuenta::enTurno(kTapDelay, sequence_, [this] { checks(); });
 }
 
 void SignIn::finish() { running_ = false; }
@@ -218,12 +205,7 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
         person("I_Codigo"), person("C_Identificacion"), person("I_Tipo_Iden"), person("C_Nombres"),
         person("C_Apellidos"), stored, "0", statusCode(person("C_Estado_Act")), person("C_Codigo_Asoc"),
         kNeverLoggedIn);
-    std::weak_ptr<std::uint64_t> seq = sequence_;
-    const std::uint64_t mine = *sequence_;
-    engine::Engine::current().runtime().after(kRegistrationWait, [this, seq, mine] {
-      auto s = seq.lock();
-      if (s && *s == mine) askUser();
-    });
+    cuenta::enTurno(kRegistrationWait, sequence_, [this] { askUser(); });
     return;
   }
   if (user_.get("PRIMER_INGRESO") == "0") {

@@ -22,7 +22,6 @@ namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 constexpr float kCentreX = 384;
-constexpr float kContentW = 768, kContentH = 1024;
 constexpr float kViewW = 450;
 // Lines never run past the view's right edge (the text starts 10 in).
 constexpr float kMaxWrap = kViewW - 20;
@@ -61,21 +60,9 @@ void terminos_condiciones::construir(int modo) {
   const float top = static_cast<float>(app.properties->top());
   const Medidas m = medidas(modo, top);
   group_ = engine::newGroup();
-  auto bg = engine::newRect(group_.get(), kContentW / 2, kContentH / 2, kContentW, kContentH);
-  bg->paint.fill = kTeal;
-  if (auto logo = engine::newImage(group_.get(), m.logo)) {
-    logo->x = kCentreX;
-    logo->y = m.logoY;
-  }
-  engine::TextOptions title;
-  title.text = "Terminos y condiciones";
-  title.x = kCentreX;
-  title.y = m.titleY;
-  title.font = "Ubuntu-B";
-  title.fontSize = 19;
-  title.align = engine::TextAlign::Center;
-  title.color = engine::colors::white;
-  engine::newText(group_.get(), title);
+  cuenta::fondo(*group_);
+  cuenta::logo(*group_, m.logoY, m.logo);
+  cuenta::leyenda(*group_, "Terminos y condiciones", m.titleY, "Ubuntu-B", 19);
 
   // The text view.
   const float viewX = kCentreX - 15;
@@ -208,12 +195,7 @@ void terminos_condiciones::construir(int modo) {
 }
 
 void terminos_condiciones::attachAccept() {
-  if (!aceptar_) return;
-  App* owner = &app;
-  aceptar_->addTap("EventBoton_a", [owner](const engine::TapEvent&) {
-    owner->terminos->EventBoton_a();
-    return true;
-  });
+  cuenta::alTocar(aceptar_, "EventBoton_a", [owner = &app] { owner->terminos->EventBoton_a(); });
 }
 
 void terminos_condiciones::detachAccept() {
@@ -240,19 +222,9 @@ void terminos_condiciones::Add() {
   if (modo_ == 0 && group_) attachAccept();
 }
 
-void terminos_condiciones::Addline() {
-  if (!group_) return;
-  auto overlay = app.Notificaciones->Fondo_oscuro();
-  if (!overlay) return;
-  group_->insert(overlay);
-  overlays_.push_back(std::move(overlay));
-}
+void terminos_condiciones::Addline() { overlays_.push(*app.Notificaciones, group_); }
 
-void terminos_condiciones::Destroyline() {
-  if (overlays_.empty()) return;
-  overlays_.back()->removeSelf();
-  overlays_.pop_back();
-}
+void terminos_condiciones::Destroyline() { overlays_.popLast(); }
 
 bool terminos_condiciones::onDisplay() const { return group_ && !group_->removed(); }
 

@@ -8,6 +8,7 @@
 #include "Screen.hpp"
 #include "engine/display.hpp"
 #include "engine/widgets.hpp"
+#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -62,7 +63,7 @@ class terminos_condiciones : public Screen {
   std::weak_ptr<engine::ScrollView> texto_, barra_;
   std::shared_ptr<engine::Switch> acepto_, noAcepto_;
   std::shared_ptr<engine::Image> aceptar_;
-  std::vector<std::shared_ptr<engine::Rect>> overlays_;
+  OverlayStack overlays_;
   float rangoTexto_ = 0, rangoBarra_ = 0;
   bool sending_ = false;
   // The position the event record carries; the location listener keeps it up to date.

@@ -5,9 +5,6 @@
 
 namespace velmora {
 
-void solicitud_productos::opened(const std::string& opener) {
-  if (opener == "solicitud_productos") return;
-  opener_ = opener == "sedes" ? app.sedes->Respuesta_Pantalla() : opener;
-}
+const std::string& solicitud_productos::partnerOpener() const { return app.sedes->Respuesta_Pantalla(); }
 
 }  // namespace velmora

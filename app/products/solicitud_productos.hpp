@@ -6,19 +6,14 @@
 
 namespace velmora {
 
-// Screen "solicitud_productos": the screen contract over an empty screen with its bars until its content
-// comes.
-class solicitud_productos : public EmptyScreen {
+// Screen "solicitud_productos": the screen contract over an empty screen with its bars until its
+// content comes. Its back button returns to where the product-request list was opened from.
+class solicitud_productos : public EmptyScreenWithOpener {
  public:
-  explicit solicitud_productos(App& app) : EmptyScreen(app, "solicitud_productos") {}
-  // The screen the product-request list was opened from (its back button returns there).
-  const std::string& Respuesta_Pantalla() const { return opener_; }
+  explicit solicitud_productos(App& app) : EmptyScreenWithOpener(app, "solicitud_productos", "sedes") {}
 
  protected:
-  void opened(const std::string& opener) override;
-
- private:
-  std::string opener_;
+  const std::string& partnerOpener() const override;
 };
 
 }  // namespace velmora

@@ -7,17 +7,13 @@
 namespace velmora {
 
 // Screen "sedes": the screen contract over an empty screen with its bars until its content comes.
-class sedes : public EmptyScreen {
+// Its back button returns to where the branches directory was opened from.
+class sedes : public EmptyScreenWithOpener {
  public:
-  explicit sedes(App& app) : EmptyScreen(app, "sedes") {}
-  // The screen the branches directory was opened from (its back button returns there).
-  const std::string& Respuesta_Pantalla() const { return opener_; }
+  explicit sedes(App& app) : EmptyScreenWithOpener(app, "sedes", "solicitud_productos") {}
 
  protected:
-  void opened(const std::string& opener) override;
-
- private:
-  std::string opener_;
+  const std::string& partnerOpener() const override;
 };
 
 }  // namespace velmora

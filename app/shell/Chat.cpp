@@ -90,22 +90,21 @@ void Chat::main(const std::string& mode) {
 }
 
 void Chat::login_web(const std::string& address) {
-  Destroy();
-  abrir(app.navegacion_var->Botones_login_navegacion());
-  if (auto web = web_.lock(); web && !address.empty()) web->request(address);
-  engancharEnlaces();
+  abrirPagina(&navegacion_var::Botones_login_navegacion, address);
 }
 
 void Chat::solicitud_productos_web(const std::string& address) {
-  Destroy();
-  abrir(app.navegacion_var->Botones_s_p_navegacion_var());
-  if (auto web = web_.lock(); web && !address.empty()) web->request(address);
-  engancharEnlaces();
+  abrirPagina(&navegacion_var::Botones_s_p_navegacion_var, address);
 }
 
 void Chat::convenio_web(const std::string& address) {
+  abrirPagina(&navegacion_var::Botones_c_navegacion_var, address);
+}
+
+void Chat::abrirPagina(engine::GroupPtr (navegacion_var::*bar)(), const std::string& address) {
   Destroy();
-  abrir(app.navegacion_var->Botones_c_navegacion_var());
+  // The bar is made once the old view is gone.
+  abrir((app.navegacion_var.get()->*bar)());
   if (auto web = web_.lock(); web && !address.empty()) web->request(address);
   engancharEnlaces();
 }
@@ -284,26 +283,10 @@ void Chat::Add() {
   });
 }
 
-void Chat::Addline() {
-  if (!group_) return;
-  auto overlay = app.Notificaciones->Fondo_oscuro();
-  if (!overlay) return;
-  group_->insert(overlay);
-  overlay->y += 100;
-  overlays_.push_back(overlay);
-}
+void Chat::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
 
-void Chat::Destroyline() {
-  while (!overlays_.empty()) {
-    auto last = overlays_.back().lock();
-    overlays_.pop_back();
-    if (last && !last->removed()) {
-      last->removeSelf();
-      return;
-    }
-  }
-}
+void Chat::Destroyline() { overlays_.popLast(); }
 
-bool Chat::onDisplay() const { return group_ && !group_->removed() && group_->onStage(); }
+bool Chat::onDisplay() const { return grupoEnPantalla(group_); }
 
 }  // namespace velmora

@@ -10,8 +10,11 @@
 #include "engine/display.hpp"
 #include "engine/native.hpp"
 #include "engine/runtime.hpp"
+#include "shell/overlay_stack.hpp"
 
 namespace velmora {
+
+class navegacion_var;
 
 // The in-app web view: an outside page, or the barcode of the receipt generated last, shown in
 // place of the screen on display under that screen's web-view bar. It registers no screen id: the
@@ -61,6 +64,8 @@ class Chat : public Screen {
  private:
   // Builds the group, the stand-by panel, the bar and the native view; the page is not loaded.
   void abrir(const engine::GroupPtr& bar);
+  // An outside page under the web-view bar `bar` makes: the view before goes first.
+  void abrirPagina(engine::GroupPtr (navegacion_var::*bar)(), const std::string& address);
   void cargarEnlace(const char* key);
   void pedirCodigoBarras();
   void alPedirDireccion(const engine::UrlRequestEvent& event);
@@ -71,7 +76,7 @@ class Chat : public Screen {
   std::weak_ptr<engine::Rect> panel_;
   std::weak_ptr<engine::WebView> web_;
   std::weak_ptr<engine::Image> barcode_;
-  std::vector<std::weak_ptr<engine::DisplayObject>> overlays_;
+  OverlayStack overlays_;
   bool barcodeMode_ = false;
   bool downloadPending_ = false;
   engine::TimerId enableTimer_;

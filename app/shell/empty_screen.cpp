@@ -76,25 +76,16 @@ void EmptyScreen::Add() {
 }
 
 void EmptyScreen::Addline() {
-  if (!group_) return;
-  auto overlay = app.Notificaciones->Fondo_oscuro();
-  if (!overlay) return;
-  group_->insert(overlay);
-  if (row_ && row_->overlayShifted) overlay->y += 100;
-  overlays_.push_back(overlay);
+  overlays_.push(*app.Notificaciones, group_, row_ && row_->overlayShifted ? 100.0f : 0.0f);
 }
 
-void EmptyScreen::Destroyline() {
-  while (!overlays_.empty()) {
-    auto last = overlays_.back().lock();
-    overlays_.pop_back();
-    if (last && !last->removed()) {
-      last->removeSelf();
-      return;
-    }
-  }
-}
+void EmptyScreen::Destroyline() { overlays_.popLast(); }
 
-bool EmptyScreen::onDisplay() const { return group_ && !group_->removed() && group_->onStage(); }
+bool EmptyScreen::onDisplay() const { return grupoEnPantalla(group_); }
+
+void EmptyScreenWithOpener::opened(const std::string& opener) {
+  if (opener == screenId()) return;
+  opener_ = opener == partner_ ? partnerOpener() : opener;
+}
 
 }  // namespace velmora

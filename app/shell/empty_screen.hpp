@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -43,10 +45,30 @@ class EmptyScreen : public Screen {
   std::string id_;
   const ScreenDescriptor* row_;
   engine::GroupPtr group_;
-  std::vector<std::weak_ptr<engine::DisplayObject>> overlays_;
+  OverlayStack overlays_;
   // Bumped whenever the group goes, so a delayed Add finds out its screen is gone.
   std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
   bool enabled_ = false;
+};
+
+// An empty screen whose back button returns to where it was opened from. Two such screens link to
+// each other: reopened over itself one keeps its opener, and opened from its partner it takes the
+// partner's opener, so that back never bounces between the two.
+class EmptyScreenWithOpener : public EmptyScreen {
+ public:
+  EmptyScreenWithOpener(App& app, std::string id, std::string partner)
+      : EmptyScreen(app, std::move(id)), partner_(std::move(partner)) {}
+  // The screen this one was opened from (its back button returns there).
+  const std::string& Respuesta_Pantalla() const { return opener_; }
+
+ protected:
+  void opened(const std::string& opener) override;
+  // The opener of the partner screen.
+  virtual const std::string& partnerOpener() const = 0;
+
+ private:
+  std::string partner_;
+  std::string opener_;
 };
 
 }  // namespace velmora

@@ -372,27 +372,11 @@ void inicio::Add() {
   });
 }
 
-void inicio::Addline() {
-  if (!group_) return;
-  auto overlay = app.Notificaciones->Fondo_oscuro();
-  if (!overlay) return;
-  group_->insert(overlay);
-  overlay->y += 100;
-  overlays_.push_back(overlay);
-}
+void inicio::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
 
-void inicio::Destroyline() {
-  while (!overlays_.empty()) {
-    auto last = overlays_.back().lock();
-    overlays_.pop_back();
-    if (last && !last->removed()) {
-      last->removeSelf();
-      return;
-    }
-  }
-}
+void inicio::Destroyline() { overlays_.popLast(); }
 
-bool inicio::onDisplay() const { return group_ && !group_->removed() && group_->onStage(); }
+bool inicio::onDisplay() const { return grupoEnPantalla(group_); }
 
 bool inicio::botonActivo() const {
   return button_ && !button_->removed() && button_->hasListener(kButtonKey);

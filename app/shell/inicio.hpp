@@ -9,6 +9,7 @@
 #include "Screen.hpp"
 #include "engine/display.hpp"
 #include "engine/network.hpp"
+#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -65,7 +66,7 @@ class inicio : public Screen {
   engine::GroupPtr group_;
   engine::GroupPtr advert_;
   std::shared_ptr<engine::Image> button_, picture_;
-  std::vector<std::weak_ptr<engine::DisplayObject>> overlays_;
+  OverlayStack overlays_;
   std::string codigo_;
   std::shared_ptr<registro::Ubicacion> ubicacion_;
   // Bumped when the group goes: late replies and timers of an earlier opening do nothing.

@@ -390,7 +390,7 @@ void menu::Destroy() {
   ++*generation_;
 }
 
-bool menu::onDisplay() const { return open_ && group_ && !group_->removed() && group_->onStage(); }
+bool menu::onDisplay() const { return open_ && grupoEnPantalla(group_); }
 
 // ---- disabling ----
 
@@ -416,25 +416,9 @@ void menu::Add() {
   });
 }
 
-void menu::Addline() {
-  if (!group_) return;
-  auto overlay = app.Notificaciones->Fondo_oscuro();
-  if (!overlay) return;
-  group_->insert(overlay);
-  overlay->y += 100;
-  overlays_.push_back(overlay);
-}
+void menu::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
 
-void menu::Destroyline() {
-  while (!overlays_.empty()) {
-    auto last = overlays_.back().lock();
-    overlays_.pop_back();
-    if (last && !last->removed()) {
-      last->removeSelf();
-      return;
-    }
-  }
-}
+void menu::Destroyline() { overlays_.popLast(); }
 
 // ---- sections ----
 

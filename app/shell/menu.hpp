@@ -10,6 +10,7 @@
 #include "Screen.hpp"
 #include "engine/display.hpp"
 #include "engine/widgets.hpp"
+#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -119,7 +120,7 @@ class menu : public Screen {
   std::shared_ptr<engine::Image> statementTriangle_;
   engine::GroupPtr cover_;
   Items fixedItems_, subItems_, lowerItems_;
-  std::vector<std::weak_ptr<engine::DisplayObject>> overlays_;
+  OverlayStack overlays_;
   bool coSigner_ = false;
   bool statement_ = false, certificates_ = false, payment_ = false, points_ = false;
   bool open_ = false;

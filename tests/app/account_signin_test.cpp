@@ -510,3 +510,23 @@ TEST(GeneratedPassword, BiasedBytesAreDrawnAgainAndAFailingSourceGivesNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two dialogs in a row over the log-in form each lay a dim layer; giving the form back twice must
+// leave none of them behind.
+TEST_F(SignInTest, NestedDimLayersAllComeOff) {
+  const auto group = app->login->grupo();
+  ASSERT_TRUE(group);
+  const std::size_t n = group->numChildren();
+  app->login->Addline();
+  app->login->Addline();
+  EXPECT_EQ(group->numChildren(), n + 2);
+  app->login->Destroyline();
+  app->login->Destroyline();
+  EXPECT_EQ(group->numChildren(), n);
+  app->login->Destroyline();  // nothing left: harmless
+  EXPECT_EQ(group->numChildren(), n);
+}
+
+}  // namespace

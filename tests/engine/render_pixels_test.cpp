@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/query.hpp"
 #include "engine/render.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -244,3 +245,80 @@ TEST_F(RenderPixels, SavesPngAndJpegFiles) {
 }
 
 }  // namespace
+
+// What lies under a cover must be skipped only when the cover really hides it: an opaque cover
+// hides, a faded or rounded or rotated one lets the object below show through or around it.
+struct CoverCase {
+  const char* name;
+  float alpha;
+  float cornerRadius;
+  float rotation;
+  bool underShows;  // the red object under the cover's middle
+};
+
+class RenderCover : public RenderPixels, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(RenderCover, ObjectsUnderACoverShowOnlyWhereItLetsThemThrough) {
+  const auto& c = GetParam();
+  background(kWhite);
+  auto under = engine::newRect(nullptr, 384, 512, 768, 1024);
+  under->paint.fill = kRed;
+  auto cover = engine::newRect(nullptr, 384, 512, 768, 1024);
+  cover->paint.fill = kBlue;
+  cover->alpha = c.alpha;
+  cover->cornerRadius = c.cornerRadius;
+  cover->rotation = c.rotation;
+  renderer.renderFrame();
+  const Color mid = at(384, 512);
+  if (c.underShows) {
+    EXPECT_GT(mid.r, 40) << c.name << ": the red object under a faded cover must show " << str(mid);
+  } else {
+    EXPECT_TRUE(near(mid, kBlue)) << c.name << " " << str(mid);
+  }
+  if (c.cornerRadius > 0 || c.rotation != 0) {
+    // Near the corner the cover leaves the screen open: the red object is drawn there.
+    const float cx = e().metrics().screenOriginX() + 2;
+    const float cy = e().metrics().screenOriginY() + 2;
+    EXPECT_TRUE(near(at(cx, cy), kRed, 60)) << c.name << " corner " << str(at(cx, cy));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, RenderCover,
+                         ::testing::Values(CoverCase{"opaque", 1.0f, 0, 0, false},
+                                           CoverCase{"faded", 0.5f, 0, 0, true},
+                                           CoverCase{"rounded", 1.0f, 200, 0, false},
+                                           CoverCase{"rotated", 1.0f, 0, 30, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderPixels, AFieldInsideAScrollViewUnderAnOpaqueStripStillShowsAboveIt) {
+  background(kTeal);
+  engine::ScrollViewOptions so;
+  so.x = 384;
+  so.y = 512;
+  so.width = 600;
+  so.height = 400;
+  auto sv = engine::newScrollView(nullptr, so);
+  auto field = engine::newTextField(nullptr, 300, 200, 300, 60);
+  sv->insertContent(field);
+  auto strip = engine::newRect(nullptr, 384, 512, 768, 1024);
+  strip->paint.fill = kRed;
+  renderer.renderFrame();
+  // Native controls draw above every display object, covers included.
+  const engine::Point p = engine::centreOf(*field);
+  EXPECT_TRUE(near(at(p.x, p.y), kWhite)) << str(at(p.x, p.y));
+}
+
+TEST_F(RenderPixels, AnImageScaledAcrossTheScreenEdgeKeepsItsQuadrants) {
+  writeQuadrantBmp(e().device().documentsDir() + "/quad.bmp", 20);
+  auto img = engine::newImageRect(nullptr, "quad.bmp", 1200, 1200, engine::BaseDir::Documents);
+  ASSERT_TRUE(img);
+  img->x = 384;
+  img->y = 512;
+  for (int i = 0; i < 3; ++i) renderer.renderFrame();  // the second frame builds the scaled copy
+  img->x = 385;                                         // and a changed frame draws from it
+  renderer.renderFrame();
+  EXPECT_TRUE(near(at(300, 400), kRed)) << str(at(300, 400));
+  EXPECT_TRUE(near(at(470, 400), kGreen)) << str(at(470, 400));
+  EXPECT_TRUE(near(at(300, 620), kBlue)) << str(at(300, 620));
+  EXPECT_TRUE(near(at(470, 620), kWhite)) << str(at(470, 620));
+}
