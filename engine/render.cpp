@@ -256,7 +256,7 @@ class Painter {
   bool findOccluders(const DisplayObject& root, const Xf& m) {
     occluders_.clear();
     cover_ = nullptr;
-    findOccluders(root, m, 1.0f, false);
+    findOccluders(root, m, 1.0f, nullptr);
     if (!occluders_.empty()) {
       const SDL_Rect& last = occluders_.back().rc;
       if (last.x <= 0 && last.y <= 0 && last.x + last.w >= targetW_ && last.y + last.h >= targetH_) {
@@ -266,7 +266,8 @@ class Painter {
     updateVisible();
     return cover_ != nullptr;
   }
-  void findOccluders(const DisplayObject& o, const Xf& parent, float parentAlpha, bool clipped) {
+  // `viewClip`: the scroll views' clip around `o` (as drawTree computes it), or null outside them.
+  void findOccluders(const DisplayObject& o, const Xf& parent, float parentAlpha, const SDL_Rect* viewClip) {
     if (cover_ || o.removed() || !o.isVisible) return;
     float alpha = parentAlpha * o.alpha;
     if (alpha <= 0.0f) return;
@@ -274,17 +275,29 @@ class Painter {
     ObjectKind k = o.kind();
     if (isGroupKind(k)) {
       const auto& g = static_cast<const Group&>(o);
-      clipped = clipped || k == ObjectKind::ScrollView || k == ObjectKind::TableView;
+      SDL_Rect clip;
+      if (k == ObjectKind::ScrollView || k == ObjectKind::TableView) {
+        // An object in a scroll view paints only the view's part of its rectangle; a view whose
+        // clip is empty is not drawn at all, so nothing in it can hide anything.
+        const auto& sv = static_cast<const ScrollView&>(o);
+        float w = sv.viewWidth(), h = sv.viewHeight();
+        float l = -o.anchorX * w, t = -o.anchorY * h;
+        clip = deviceRect(m, l, t, l + w, t + h);
+        if (viewClip && !SDL_IntersectRect(viewClip, &clip, &clip)) return;
+        if (clip.w <= 0 || clip.h <= 0) return;
+        viewClip = &clip;
+      }
       const auto& kids = g.children();
       for (auto it = kids.rbegin(); it != kids.rend() && !cover_; ++it) {
-        if (*it) findOccluders(**it, m, alpha, clipped);
+        if (*it) findOccluders(**it, m, alpha, viewClip);
       }
       return;
     }
     SDL_Rect rc;
-    if (clipped || occluders_.size() >= kMaxOccluders || !opaqueRect(o, m, alpha, &rc)) return;
+    if (occluders_.size() >= kMaxOccluders || !opaqueRect(o, m, alpha, &rc)) return;
     SDL_Rect target{0, 0, targetW_, targetH_};
     if (!SDL_IntersectRect(&rc, &target, &rc)) return;
+    if (viewClip && !SDL_IntersectRect(&rc, viewClip, &rc)) return;
     occluders_.push_back({&o, rc});
     if (rc.x <= 0 && rc.y <= 0 && rc.x + rc.w >= targetW_ && rc.y + rc.h >= targetH_) cover_ = &o;
   }
@@ -402,9 +415,10 @@ class Painter {
       if (&o == occluders_.back().obj) {
         occluders_.pop_back();
         updateVisible();
-      } else if (hiddenAll_ || emptyClip_) {
-        return;
       }
+      // An occluder the later ones hide whole need not be drawn either (a screen's background
+      // under a menu that fills the screen).
+      if (hiddenAll_ || emptyClip_) return;
     }
     if (isGroupKind(k)) {
       const auto& g = static_cast<const Group&>(o);
@@ -564,6 +578,20 @@ class Painter {
     return &e.scaled.back();
   }
 
+  // A texture of a scaled copy kept as a surface, for a tinted or faded draw. An encoded surface
+  // would be decoded and encoded again to be copied, which costs several times more than
+  // resampling the source once more (the same resampling gives the same pixels).
+  SDL_Texture* scaledTexture(ImageEntry& e, ScaledImage& v) {
+    if (!SDL_HasSurfaceRLE(v.surf)) return SDL_CreateTextureFromSurface(r_, v.surf);
+    SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, v.w, v.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!plain) return nullptr;
+    SDL_Rect from = v.src;
+    SDL_Texture* t = nullptr;
+    if (SDL_BlitScaled(e.converted, &from, plain, nullptr) == 0) t = SDL_CreateTextureFromSurface(r_, plain);
+    SDL_FreeSurface(plain);
+    return t;
+  }
+
   // Blits a scaled copy's surface onto the target within the renderer's clip, after what the
   // renderer still has queued.
   void blitScaled(ScaledImage& v, const SDL_Rect& dst) {
@@ -650,8 +678,7 @@ class Painter {
             blitScaled(*v, idst);
             return;
           }
-          // An encoded surface is decoded while it is locked for the copy.
-          if (!v->tex && v->surf) v->tex = SDL_CreateTextureFromSurface(r_, v->surf);
+          if (!v->tex && v->surf) v->tex = scaledTexture(*e, *v);
           if (!v->tex) return;
           SDL_SetTextureColorMod(v->tex, img.tint.r, img.tint.g, img.tint.b);
           SDL_SetTextureAlphaMod(v->tex, a);

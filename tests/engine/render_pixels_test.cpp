@@ -322,3 +322,26 @@ TEST_F(RenderPixels, AnImageScaledAcrossTheScreenEdgeKeepsItsQuadrants) {
   EXPECT_TRUE(near(at(300, 620), kBlue)) << str(at(300, 620));
   EXPECT_TRUE(near(at(470, 620), kWhite)) << str(at(470, 620));
 }
+
+// Opaque content of a scroll view hides what lies below only inside the viewport, and only where
+// the content is after scrolling.
+TEST_F(RenderPixels, OpaqueScrollContentHidesOnlyInsideTheViewport) {
+  background(kRed);
+  engine::ScrollViewOptions so;
+  so.x = 384;
+  so.y = 512;
+  so.width = 400;
+  so.height = 200;
+  so.scrollHeight = 1000;
+  auto sv = engine::newScrollView(nullptr, so);
+  auto block = engine::newRect(nullptr, 200, 100, 400, 200);  // fills the viewport at offset 0
+  block->paint.fill = kBlue;
+  sv->insertContent(block);
+  renderer.renderFrame();
+  EXPECT_TRUE(near(at(384, 512), kBlue)) << str(at(384, 512));
+  EXPECT_TRUE(near(at(384, 380), kRed)) << "above the viewport: " << str(at(384, 380));
+  sv->scrollToPosition(-150);
+  renderer.renderFrame();
+  EXPECT_TRUE(near(at(384, 460), kBlue)) << "still covered near the top: " << str(at(384, 460));
+  EXPECT_TRUE(near(at(384, 590), kRed)) << "scrolled away, the red shows again: " << str(at(384, 590));
+}
