@@ -367,11 +367,15 @@ Painter icon(Glyph g) {
       }
       case Glyph::StoreUpdate:
         c.fill(sdf::circle(cx, cy + 3, s * 0.46f), kShadow);
-        c.fill(sdf::circle(cx, cy, s * 0.46f), kYellow);
-        c.fill(sdf::segment(cx, cy - s * 0.24f, cx, cy + s * 0.14f, s * 0.08f), kPurple);
-        c.fill(sdf::segment(cx, cy + s * 0.16f, cx - s * 0.15f, cy + s * 0.01f, s * 0.08f), kPurple);
-        c.fill(sdf::segment(cx, cy + s * 0.16f, cx + s * 0.15f, cy + s * 0.01f, s * 0.08f), kPurple);
-        c.fill(sdf::segment(cx - s * 0.22f, cy + s * 0.28f, cx + s * 0.22f, cy + s * 0.28f, s * 0.06f),
+        // The screen writes "Actualizar" in white across the middle: keep the middle clear and
+        // dark enough for it, with a small download mark above and a bar below.
+        c.fill(sdf::circle(cx, cy, s * 0.46f), kPurple);
+        c.fill(sdf::circle(cx, cy, s * 0.40f), kYellow);
+        c.fill(sdf::box(cx, cy, s * 0.72f, s * 0.2f, s * 0.06f), kPurple);
+        c.fill(sdf::segment(cx, cy - s * 0.33f, cx, cy - s * 0.17f, s * 0.05f), kPurple);
+        c.fill(sdf::segment(cx, cy - s * 0.15f, cx - s * 0.08f, cy - s * 0.23f, s * 0.05f), kPurple);
+        c.fill(sdf::segment(cx, cy - s * 0.15f, cx + s * 0.08f, cy - s * 0.23f, s * 0.05f), kPurple);
+        c.fill(sdf::segment(cx - s * 0.14f, cy + s * 0.22f, cx + s * 0.14f, cy + s * 0.22f, s * 0.04f),
                kPurple);
         break;
       case Glyph::Card:
