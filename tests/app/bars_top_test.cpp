@@ -495,7 +495,7 @@ TEST_F(TopBarTest, LogOutWithAStaleMenuStateDisablesTheScreen) {
     screen.main();
     app->properties->Cambiar_Estado_Menu();
     ASSERT_EQ(app->properties->Ver_Menu(), 1);
-    auto& shown = static_cast<EmptyScreen&>(screen);
+    auto& shown = static_cast<ScreenBase&>(screen);
     ASSERT_TRUE(shown.enabled()) << id;
     tap(bars().botonOnOff());
     EXPECT_FALSE(shown.enabled()) << id;

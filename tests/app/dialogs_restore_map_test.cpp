@@ -25,7 +25,7 @@
 namespace {
 
 using velmora::App;
-using velmora::EmptyScreen;
+using velmora::ScreenBase;
 
 std::vector<std::string>& calls() {
   static std::vector<std::string> log;
@@ -65,9 +65,9 @@ class RestoreMap : public ::testing::Test {
     app_.menu = std::move(menu);
   }
 
-  EmptyScreen& open(const std::string& id) {
+  ScreenBase& open(const std::string& id) {
     app_.properties->Destroy();
-    auto& screen = dynamic_cast<EmptyScreen&>(velmora::findScreen(id)->module(app_));
+    auto& screen = dynamic_cast<ScreenBase&>(velmora::findScreen(id)->module(app_));
     screen.main();
     screen.Remove();
     screen.Addline();

@@ -24,7 +24,7 @@
 namespace {
 
 using velmora::App;
-using velmora::EmptyScreen;
+using velmora::ScreenBase;
 
 class DialogsFixture : public ::testing::Test {
  protected:
@@ -34,15 +34,15 @@ class DialogsFixture : public ::testing::Test {
   velmora::Notificaciones& dialogs() { return *app_.Notificaciones; }
 
   // The screen of an id, built and on display.
-  EmptyScreen& open(const std::string& id) {
+  ScreenBase& open(const std::string& id) {
     app_.properties->Destroy();
-    auto& screen = dynamic_cast<EmptyScreen&>(velmora::findScreen(id)->module(app_));
+    auto& screen = dynamic_cast<ScreenBase&>(velmora::findScreen(id)->module(app_));
     screen.main();
     return screen;
   }
 
   // What a caller does before a dialog covers a content screen.
-  void handOver(EmptyScreen& screen) {
+  void handOver(ScreenBase& screen) {
     screen.Remove();
     screen.Addline();
     if (auto* row = velmora::findScreen(screen.screenId()); row && row->barRemove) row->barRemove(app_);
@@ -60,7 +60,7 @@ class DialogsFixture : public ::testing::Test {
 
   bool showsText(const std::string& needle) { return !engine::findByText(root(), needle).empty(); }
 
-  bool dimmed(const EmptyScreen& screen) {
+  bool dimmed(const ScreenBase& screen) {
     if (!screen.group()) return false;
     for (const auto& child : screen.group()->children()) {
       auto* rect = dynamic_cast<engine::Rect*>(child.get());
@@ -196,7 +196,7 @@ TEST_F(DialogsFixture, StaleMenuStateIsReadAsClosed) {
 TEST_F(DialogsFixture, MessageBoxOverNoConnectionNoticeBringsItBack) {
   // The no-connection screen's notice is the member's only way on.
   app_.engine.fakeProbe()->up = false;
-  auto& failing = dynamic_cast<EmptyScreen&>(velmora::findScreen("aportes")->module(app_));
+  auto& failing = dynamic_cast<ScreenBase&>(velmora::findScreen("aportes")->module(app_));
   app_.properties->Destroy();
   failing.main();
   ASSERT_TRUE(showsText("No cuentas con una conexión"));

@@ -186,7 +186,7 @@ TEST_P(PushOverEveryScreen, DisablesAndTheBoxGivesTheScreenBackAfterItsDelay) {
   frames(91);
   const velmora::ScreenDescriptor* row = velmora::findScreen(GetParam());
   ASSERT_NE(row, nullptr);
-  auto* screen = dynamic_cast<velmora::EmptyScreen*>(&row->module(*app));
+  auto* screen = dynamic_cast<velmora::ScreenBase*>(&row->module(*app));
   ASSERT_NE(screen, nullptr);
   app->properties->Destroy();
   screen->main();

@@ -1,0 +1,112 @@
+#include "core/screen_base.hpp"
+
+#include "App.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/probe.hpp"
+#include "shell/properties.hpp"
+#include "shell/registro.hpp"
+#include "shell/screen_table.hpp"
+
+namespace velmora {
+
+ScreenBase::ScreenBase(App& app, std::string id) : Screen(app), id_(std::move(id)), row_(findScreen(id_)) {
+  if (!row_) engine::log("screen: unknown screen id " + id_);
+}
+
+int ScreenBase::sectionCode() const { return row_ ? row_->sectionCode : 0; }
+
+void ScreenBase::main() {
+  if (!row_) return;
+  // A screen rebuilt without a destroy-all step in between (the web view's back button) must not
+  // leave its old group behind.
+  Destroy();
+  if (row_->content && !probe::reachable(app)) {
+    group_ = engine::newGroup();
+    probe::buildNoConnectionScreen(app, *group_);
+    return;
+  }
+  opened(app.navegacion->Respuesta_Pantalla());
+  if (row_->clearsBackFlag) app.navegacion_var->P_Vol_0();
+  if (int code = sectionCode(); code != 0) registro::registroIngreso(app, code);
+  if (row_->menuToZero) app.properties->Cambiar_Estado_Menu0();
+
+  group_ = engine::newGroup();
+  auto background = engine::newRect(
+      group_.get(), engine::DisplayMetrics::kContentWidth / 2, engine::DisplayMetrics::kContentHeight / 2,
+      engine::DisplayMetrics::kContentWidth, engine::DisplayMetrics::kContentHeight);
+  background->paint.fill = engine::colors::white;
+  build(*group_);
+  if (!group_) return;  // the content gave the screen up while it was built
+  if (row_->topBar) group_->insert(row_->topBar(app));
+  group_->insert(app.navegacion->main(id_));
+  enabled_ = true;
+}
+
+void ScreenBase::Destroy() {
+  if (group_) group_->removeSelf();
+  group_.reset();
+  overlays_.clear();
+  life_.renew();
+  enabled_ = false;
+}
+
+void ScreenBase::Remove() {
+  if (!group_) return;
+  enabled_ = false;
+  app.navegacion->remove_Event();
+}
+
+void ScreenBase::Add() {
+  if (!group_ || !row_) return;
+  auto on = [this] {
+    if (!group_) return;
+    enabled_ = true;
+    app.navegacion->add_Event();
+    enable();
+  };
+  if (row_->enableDelay <= 0) {
+    on();
+  } else {
+    later(row_->enableDelay, on);
+  }
+}
+
+void ScreenBase::Addline() {
+  overlays_.push(*app.Notificaciones, group_, row_ && row_->overlayShifted ? 100.0f : 0.0f);
+}
+
+void ScreenBase::Destroyline() { overlays_.popLast(); }
+
+bool ScreenBase::onDisplay() const { return grupoEnPantalla(group_); }
+
+void ScreenBase::later(engine::Millis delay, std::function<void()> fn) {
+  engine::after(app.engine.runtime(), life_, delay, std::move(fn));
+}
+
+void ScreenBase::enviar(const std::string& url, const Formulario& form,
+                        std::function<void(const engine::NetworkEvent&)> done) {
+  enviar(url, engine::formBody(form), std::move(done));
+}
+
+void ScreenBase::enviar(const std::string& url, const std::string& body,
+                        std::function<void(const engine::NetworkEvent&)> done) {
+  engine::RequestParams params;
+  params.body = body;
+  app.engine.network().request(url, "POST", guard(std::move(done)), params);
+}
+
+void ScreenBase::ocupado(bool on) { app.engine.ui().setActivityIndicator(on); }
+
+void ScreenBase::fallo() {
+  ocupado(false);
+  if (!group_) return;
+  Remove();
+  Addline();
+  app.Notificaciones->Mns_Notificacion(kFalloSolicitud);
+}
+
+}  // namespace velmora

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Screen.hpp"
+#include "engine/display.hpp"
+#include "engine/lifetime.hpp"
+#include "engine/network.hpp"
+#include "shell/overlay_stack.hpp"
+
+namespace velmora {
+
+struct ScreenDescriptor;
+
+// The text of the failure message box: what the member sees when a request failed for good.
+inline constexpr const char* kFalloSolicitud =
+    "No fue posible completar la solicitud. Intenta de nuevo más tarde.";
+
+// Whether a completed request failed: no reply at all, or an HTTP error status.
+inline bool respuestaFallida(const engine::NetworkEvent& ev) { return ev.isError || ev.status >= 400; }
+
+// What every first-generation content screen shares: its group, the dim layers of the dialogs
+// above it, the lifetime its late callbacks are guarded by, the enable state, and the opening
+// every such screen goes through (probe, opener, back flag, visit record, menu state, then its
+// content under the top bar and the bottom bar). A screen overrides build() for its content and
+// only the operations where it differs.
+class ScreenBase : public Screen {
+ public:
+  ScreenBase(App& app, std::string id);
+
+  void main() override;
+  void Destroy() override;
+  void Remove() override;
+  void Add() override;
+  void Addline() override;
+  void Destroyline() override;
+  bool onDisplay() const override;
+
+  const std::string& screenId() const { return id_; }
+  const engine::GroupPtr& group() const { return group_; }
+  bool enabled() const { return enabled_; }
+
+ protected:
+  // Runs once the probe succeeded, before the screen registers: the current id is its opener.
+  virtual void opened(const std::string& opener) {}
+  // Section code of the visit record sent on opening (0: none).
+  virtual int sectionCode() const;
+  // The screen's own content, drawn over the white page and under the bars. Called once per
+  // opening with the group the screen owns.
+  virtual void build(engine::Group& group) {}
+  // Called after the screen's content is enabled again (Add once its delay has passed).
+  virtual void enable() {}
+
+  const ScreenDescriptor& row() const { return *row_; }
+  bool hasRow() const { return row_ != nullptr; }
+  const engine::Lifetime& life() const { return life_; }
+
+  // `fn` guarded by the screen's lifetime: once the screen is destroyed or rebuilt it does nothing.
+  template <class F>
+  auto guard(F fn) const {
+    return life_.guard(std::move(fn));
+  }
+  // `fn` `delay` ms from now, unless the screen went or was rebuilt by then.
+  void later(engine::Millis delay, std::function<void()> fn);
+
+  // A POST of a form body whose reply reaches `done` only while this opening of the screen
+  // stands. Nothing of the body reaches the console.
+  using Formulario = std::vector<std::pair<std::string, std::string>>;
+  void enviar(const std::string& url, const Formulario& form, std::function<void(const engine::NetworkEvent&)> done);
+  void enviar(const std::string& url, const std::string& body, std::function<void(const engine::NetworkEvent&)> done);
+
+  // The busy indicator.
+  void ocupado(bool on);
+  // A request failed for good: the busy indicator off, the screen disabled under a dim layer, and
+  // the failure message box, whose button gives the screen back as it was, live.
+  void fallo();
+
+  void setEnabled(bool on) { enabled_ = on; }
+
+ private:
+  std::string id_;
+  const ScreenDescriptor* row_;
+  engine::GroupPtr group_;
+  OverlayStack overlays_;
+  engine::Lifetime life_;
+  bool enabled_ = false;
+};
+
+}  // namespace velmora
