@@ -128,18 +128,19 @@ void v_creditos::build(engine::Group& g) {
     if (row.index == 0 || row.index > detalle_.filas.size()) return;
     const auto& [label, value] = detalle_.filas[row.index - 1];
     const engine::Color color = row.index == 1 ? pantalla::kMorado : engine::colors::white;
+    // The separator first: the debtor's second line reaches down to it.
+    auto line = engine::newLine(&row, 0, kFila - 0.5f, kAncho, kFila - 0.5f);
+    line->color = kGrisClaro;
+    line->strokeWidth = 1;
     pantalla::texto(row, label, 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Left);
     if (detalle_.codeudor && row.index == 2 && conNombre_) {
-      pantalla::texto(row, nombres_, kAncho - 8, kFila / 2 - 9, "Ubuntu-R", 19, engine::colors::white,
+      pantalla::texto(row, nombres_, kAncho - 8, kFila / 2 - 12, "Ubuntu-R", 19, engine::colors::white,
                       engine::TextAlign::Right);
-      pantalla::texto(row, apellidos_, kAncho - 8, kFila / 2 + 14, "Ubuntu-R", 19, engine::colors::white,
+      pantalla::texto(row, apellidos_, kAncho - 8, kFila / 2 + 11, "Ubuntu-R", 19, engine::colors::white,
                       engine::TextAlign::Right);
     } else {
       pantalla::texto(row, value, kAncho - 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Right);
     }
-    auto line = engine::newLine(&row, 0, kFila - 0.5f, kAncho, kFila - 0.5f);
-    line->color = kGrisClaro;
-    line->strokeWidth = 1;
   };
   list_ = engine::newTableView(&g, o);
   list_->name = "lista_credito";
