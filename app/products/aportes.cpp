@@ -2,9 +2,9 @@
 
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
-#include "account/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "products/json_ligero.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "products/v_aportes.hpp"
@@ -26,29 +26,20 @@ constexpr float kPistaBarra = 550, kPulgar = 505;
 
 LecturaLineas aportes::leerLineas(std::string_view reply) {
   LecturaLineas out;
-  const auto records = replies::statementRecords(reply, "<datoDTO>", kResultado, "datoDTO");
-  if (records.empty()) {
-    // No record: still a statement reply when its JSON part holds the result element.
-    const std::size_t mark = reply.rfind(">{");
-    if (mark == std::string_view::npos) return out;
-    const std::string_view part = reply.substr(mark + 1);
-    const auto doc = nlohmann::json::parse(part.begin(), part.end(), nullptr, false);
-    out.leida = doc.is_object() && doc.contains(kResultado);
-    return out;
-  }
-  out.leida = true;
-  out.lineas.reserve(records.size());
-  for (const auto& r : records) {
+  const auto estado = json_ligero::leerEstado(reply, "<datoDTO>", kResultado, "datoDTO");
+  out.leida = estado.leido;
+  out.lineas.reserve(estado.registros.size());
+  for (const auto& r : estado.registros) {
     LineaAporte l;
-    l.RADICADO = replies::textField(r, "Linea");
-    l.FECHA = pantalla::primeros(replies::textField(r, "Fechapago"), 10);
-    const auto pago = montos::valor(r, "Valorpago");
-    const auto acumulado = montos::valor(r, "Acumulado");
+    l.RADICADO = r.campo("Linea");
+    l.FECHA = pantalla::primeros(r.campo("Fechapago"), 10);
+    const auto pago = r.valor("Valorpago");
+    const auto acumulado = r.valor("Acumulado");
     l.conValor = pago.has_value();
     l.conAcumulado = acumulado.has_value();
     l.V_PAGO = montos::agrupar(pago.value_or(""));
     l.V_ACOMULADO = montos::agrupar(acumulado.value_or(""));
-    l.NUMERO = replies::textField(r, "Numapo");
+    l.NUMERO = r.campo("Numapo");
     out.lineas.push_back(std::move(l));
   }
   return out;

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "account/replies.hpp"
-
 namespace velmora::tag_reply {
 
 namespace {
@@ -57,33 +55,36 @@ std::optional<std::string> convertirDato(std::string_view reply) {
   return out;
 }
 
-json leerConversor(std::string_view reply) {
-  json doc = json::parse(reply.begin(), reply.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return json::object();
-  return doc;
+Documento leerConversor(std::string_view reply) {
+  auto doc = json_ligero::leer(reply);
+  if (!doc || !doc->objeto()) {
+    Documento empty;
+    empty.tipo = Documento::Tipo::Objeto;
+    return empty;
+  }
+  return std::move(*doc);
 }
 
-std::vector<json> registros(const json& doc, const std::string& element, std::size_t count) {
-  std::vector<json> out;
-  if (count == 0 || !doc.is_object()) return out;
-  auto it = doc.find(element);
-  if (it == doc.end()) return out;
-  if (it->is_object()) {
-    out.push_back(*it);
-  } else if (it->is_array()) {
-    for (const json& entry : *it) {
+std::vector<const json_ligero::Valor*> registros(const Documento& doc, std::string_view element,
+                                                 std::size_t count) {
+  std::vector<const json_ligero::Valor*> out;
+  if (count == 0) return out;
+  const json_ligero::Valor* v = doc.buscar(element);
+  if (!v) return out;
+  if (v->objeto()) {
+    out.push_back(v);
+  } else if (v->lista()) {
+    for (const auto& entry : v->elementos) {
       if (out.size() == count) break;
-      if (entry.is_object()) out.push_back(entry);
+      if (entry.objeto()) out.push_back(&entry);
     }
   }
   return out;
 }
 
-std::string campo(const json& doc, const std::string& element, const std::string& field) {
-  if (!doc.is_object()) return {};
-  auto it = doc.find(element);
-  if (it == doc.end()) return {};
-  return replies::textField(*it, field);
+std::string campo(const Documento& doc, std::string_view element, std::string_view field) {
+  const json_ligero::Valor* v = doc.buscar(element);
+  return v ? v->campo(field) : std::string();
 }
 
 std::string sinCola(std::string_view resultado) {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "products/json_ligero.hpp"
 
 // The tag-wrapped replies of the receipt, quote and certificate scripts, and the converter that
 // turns the XML they carry into JSON. Those scripts answer an XML document whose angle brackets are
@@ -16,7 +17,8 @@
 // and any bytes at all give a result.
 namespace velmora::tag_reply {
 
-using json = nlohmann::json;
+// A decoded converter reply: an object whose members are the root's child elements.
+using Documento = json_ligero::Valor;
 
 // The root element's name, matched byte for byte in upper case only.
 inline constexpr std::string_view kPalabra = "KAVRO";
@@ -36,17 +38,18 @@ std::optional<std::string> convertirDato(std::string_view reply);
 // The converter's reply, decoded: the members of the top-level object are the root's child
 // elements. Anything that is not a JSON object (an error page, cut-short JSON, invalid UTF-8)
 // gives an empty object, so readers find no element and take their no-data path.
-json leerConversor(std::string_view reply);
+Documento leerConversor(std::string_view reply);
 
 // The records under `element` of a decoded reply, by the reply's own count (a count field such as
 // NumAportes): one record is an object, n > 1 the first n entries of an array, in order. An array
 // shorter than the count gives what it has; a count that is no positive number, none. A single
-// object where several were announced still gives that one record.
-std::vector<json> registros(const json& doc, const std::string& element, std::size_t count);
+// object where several were announced still gives that one record. The records point into `doc`.
+std::vector<const json_ligero::Valor*> registros(const Documento& doc, std::string_view element,
+                                                 std::size_t count);
 
 // A text field of a child element: doc[element][field] as text (an empty element, an object or
 // an array, reads as empty text; an absent one too).
-std::string campo(const json& doc, const std::string& element, const std::string& field);
+std::string campo(const Documento& doc, std::string_view element, std::string_view field);
 
 // An amount of a Resultado element: its text without the last three bytes (the core system's
 // tail); a text of three bytes or fewer gives the empty text.

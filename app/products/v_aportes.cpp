@@ -2,10 +2,10 @@
 
 #include "App.hpp"
 #include "account/login.hpp"
-#include "account/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/aportes.hpp"
+#include "products/json_ligero.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "shell/Scroll_Bar.hpp"
@@ -35,27 +35,19 @@ bool empiezaCon(std::string_view text, std::string_view prefix) {
 
 LecturaMovimientos v_aportes::leerMovimientos(std::string_view reply) {
   LecturaMovimientos out;
-  const auto records = replies::statementRecords(reply, "<datoDTO>", kResultado, "datoDTO");
-  if (records.empty()) {
-    const std::size_t mark = reply.rfind(">{");
-    if (mark == std::string_view::npos) return out;
-    const std::string_view part = reply.substr(mark + 1);
-    const auto doc = nlohmann::json::parse(part.begin(), part.end(), nullptr, false);
-    out.leida = doc.is_object() && doc.contains(kResultado);
-    return out;
-  }
-  out.leida = true;
-  out.movimientos.reserve(records.size());
+  const auto estado = json_ligero::leerEstado(reply, "<datoDTO>", kResultado, "datoDTO");
+  out.leida = estado.leido;
+  out.movimientos.reserve(estado.registros.size());
   double saldo = 0;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const auto& r = records[i];
+  for (std::size_t i = 0; i < estado.registros.size(); ++i) {
+    const auto& r = estado.registros[i];
     MovimientoAporte m;
-    m.concepto = replies::textField(r, "Concepto");
-    m.fecha = pantalla::primeros(replies::textField(r, "Fecha"), 10);
-    const auto valor = montos::valor(r, "Valor");
+    m.concepto = r.campo("Concepto");
+    m.fecha = pantalla::primeros(r.campo("Fecha"), 10);
+    const auto valor = r.valor("Valor");
     m.valor = montos::dineroDe(valor);
     if (i == 0) {
-      const auto propio = montos::valor(r, "Saldo");
+      const auto propio = r.valor("Saldo");
       m.saldo = montos::dineroDe(propio);
       saldo = propio ? montos::numero(*propio).value_or(0) : 0;
     } else {

@@ -63,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConverterReply, AnythingButAnObjectReadsAsNoElement) {
   using velmora::tag_reply::leerConversor;
   EXPECT_EQ(std::string("{}\n").size(), 3u);
-  EXPECT_TRUE(leerConversor("{}\n").empty());
+  EXPECT_TRUE(leerConversor("{}\n").miembros.empty());
   for (const char* bad : {"", "[1,2]", "\"text\"", "{\"generaRecibo\":", "<html/>", "{\"a\":\"\xff\"}"}) {
     const auto doc = leerConversor(bad);
-    EXPECT_TRUE(doc.is_object() && doc.empty()) << bad;
+    EXPECT_TRUE(doc.objeto() && doc.miembros.empty()) << bad;
   }
   const auto doc = leerConversor(R"({"generaRecibo":{"codbarras":"4157","valor":{}}})");
   EXPECT_EQ(velmora::tag_reply::campo(doc, "generaRecibo", "codbarras"), "4157");
@@ -88,7 +88,7 @@ TEST_P(ConverterRecords, FollowTheReplysOwnCount) {
       R"({"uno":{"Id":"a"},"varios":[{"Id":"a"},{"Id":"b"},{"Id":"c"}],"texto":"x"})");
   std::vector<std::string> ids;
   for (const auto& r : velmora::tag_reply::registros(doc, GetParam().element, GetParam().count)) {
-    ids.push_back(r.value("Id", ""));
+    ids.push_back(r->campo("Id"));
   }
   EXPECT_EQ(ids, GetParam().ids);
 }
