@@ -261,3 +261,22 @@ void ScrollMovements500Frame(benchmark::State& state) {
 BENCHMARK(ScrollMovements500Frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// For comparison: one frame of the filled lines list standing still, drawn headless (the teal page
+// and its full-screen decoration are most of any frame of these screens).
+void LinesFrameStill(benchmark::State& state) {
+  ProductsWorld& w = world();
+  w.openLines();
+  auto dot = engine::newRect(nullptr, 1, 1, 1, 1);
+  float k = 0;
+  for (auto _ : state) {
+    dot->x = (k += 1) > 5 ? (k = 0) : k;
+    w.renderer->renderFrame();
+  }
+  dot->removeSelf();
+}
+BENCHMARK(LinesFrameStill)->Unit(benchmark::kMillisecond);
+
+}  // namespace
