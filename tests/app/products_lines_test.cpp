@@ -87,6 +87,27 @@ TEST_F(Lines, OneRecordIsAnObjectAndGivesOneLine) {
   EXPECT_FALSE(velmora::aportes::leerLineas("<r><datoDTO>x</datoDTO></r>{broken").leida);
 }
 
+TEST_F(Lines, ALongReplyAndWrongTypesStillGiveTheLines) {
+  openLines();
+  // The lines followed by 5 MB of blanks, as a backend that pads its reply sends them.
+  ASSERT_TRUE(answerLines(lines(3) + std::string(5u << 20, ' ')));
+  EXPECT_EQ(app->aportes->lineas().size(), 3u);
+  EXPECT_FALSE(failureShown());
+  // Numbers where texts were expected read as their text; an empty element as no amount.
+  const auto read = velmora::aportes::leerLineas(
+      R"(<R><datoDTO>x</datoDTO></R>{"WC_CONSULTAR_ESTADOCUENTAISERVICEResult":{"datoDTO":{"Linea":7,"Valorpago":{},"Acumulado":1500.0,"Numapo":[1]}}})");
+  ASSERT_EQ(read.lineas.size(), 1u);
+  EXPECT_EQ(read.lineas[0].RADICADO, "7");
+  EXPECT_FALSE(read.lineas[0].conValor);
+  EXPECT_EQ(read.lineas[0].V_ACOMULADO, "1.500");
+  EXPECT_EQ(read.lineas[0].NUMERO, "");
+  // A record that is no object: a statement without lines.
+  const auto odd = velmora::aportes::leerLineas(
+      R"(<R><datoDTO>x</datoDTO></R>{"WC_CONSULTAR_ESTADOCUENTAISERVICEResult":{"datoDTO":"x"}})");
+  EXPECT_TRUE(odd.leida);
+  EXPECT_TRUE(odd.lineas.empty());
+}
+
 TEST_F(Lines, AnEmptyReplyLeavesTheTopBarAsTheWayOut) {
   openLines();
   ASSERT_TRUE(answerLines(""));
