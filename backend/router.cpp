@@ -38,17 +38,29 @@ Reply bad_request(nlohmann::ordered_json& log, const std::string& why) {
 
 Router::Router() {
   scripts_ = {
-      scripts::consulta(),        scripts::consulta2(),
-      scripts::insert_delete(),   scripts::actualizar(),
-      scripts::password_encrip(), scripts::personas(),
-      scripts::consultar_rol(),   scripts::deudores(),
-      scripts::codeudores(),      scripts::estado_cuenta(),
-      scripts::ciudades(),        scripts::send_notification(),
-      scripts::qor_creditos(),    scripts::enviar_email_cooperativa(),
+      scripts::consulta(),
+      scripts::consulta2(),
+      scripts::insert_delete(),
+      scripts::actualizar(),
+      scripts::password_encrip(),
+      scripts::personas(),
+      scripts::consultar_rol(),
+      scripts::deudores(),
+      scripts::codeudores(),
+      scripts::estado_cuenta(),
+      scripts::ciudades(),
+      scripts::send_notification(),
+      scripts::qor_creditos(),
+      scripts::enviar_email_cooperativa(),
+      scripts::estado_cuenta_ii(),
+      scripts::personas_ii(),
+      scripts::recibo_pago_recibos(),
+      scripts::conversor(),
   };
   raw_ = {
       scripts::application_open(), scripts::guardar_fotos(), scripts::fotos(),
-      scripts::publicidad(),       scripts::pages(),
+      scripts::publicidad(),       scripts::pages(),         scripts::barcode(),
+      scripts::recibos_pago(),     scripts::portal_pagos(),
   };
 }
 

@@ -26,6 +26,26 @@ replies::Record credit_record(const std::vector<std::string>& row) {
   return record;
 }
 
+Reply person_reply(Call& call, const char* where, const std::vector<std::string>& values) {
+  auto rows = call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(
+        db, std::string("SELECT i_codigo, identificacion, tipo_iden, nombres, apellidos, estado, "
+                        "codigo_asoc, email, sexo, telefono, direccion, ciudad FROM personas WHERE ") +
+                where);
+    for (std::size_t i = 0; i < values.size(); ++i) q.bind(static_cast<int>(i + 1), values[i]);
+    return all_rows(q);
+  });
+  call.note["found"] = !rows.empty();
+  if (rows.empty()) return Reply::text("");
+  const auto& r = rows.front();
+  const replies::Record record = {
+      {"I_Codigo", r[0]},    {"C_Identificacion", r[1]}, {"I_Tipo_Iden", r[2]},   {"C_Nombres", r[3]},
+      {"C_Apellidos", r[4]}, {"C_Estado_Act", r[5]},     {"C_Codigo_Asoc", r[6]}, {"C_E_Mail", r[7]},
+      {"C_Sexo", r[8]},      {"C_Telefono", r[9]},       {"C_Direccion", r[10]},  {"I_Ciudad_Res", r[11]},
+  };
+  return Reply::json(replies::xml_json(record));
+}
+
 long long parse_number(const std::string& text, const char* what) {
   long long value = 0;
   const char* first = text.data();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backend/replies.hpp"
+#include "backend/script.hpp"
 
 namespace velmora::backend::scripts {
 
@@ -13,6 +14,10 @@ std::string now_text();
 // A credit row (radicado, cod_cliente, monto, saldo, cuota, prox_pago, ult_pago, plazo, estado,
 // linea) as the core system's credit record.
 replies::Record credit_record(const std::vector<std::string>& row);
+
+// The core system's person record as XML-derived JSON, for the person the `where` clause (with its
+// bound values) picks; the empty text when there is none.
+Reply person_reply(Call& call, const char* where, const std::vector<std::string>& values);
 
 // A value that must be a whole decimal number (a code, a query argument); BadRequest otherwise.
 long long parse_number(const std::string& text, const char* what);

@@ -18,6 +18,10 @@ ScriptDef consultar_rol();
 ScriptDef deudores();
 ScriptDef codeudores();
 ScriptDef estado_cuenta();
+ScriptDef estado_cuenta_ii();
+ScriptDef personas_ii();
+ScriptDef recibo_pago_recibos();
+ScriptDef conversor();
 ScriptDef ciudades();
 ScriptDef send_notification();
 
@@ -31,5 +35,8 @@ RawRoute guardar_fotos();
 RawRoute fotos();
 RawRoute publicidad();
 RawRoute pages();
+RawRoute barcode();
+RawRoute recibos_pago();
+RawRoute portal_pagos();
 
 }  // namespace velmora::backend::scripts

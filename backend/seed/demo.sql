@@ -41,16 +41,19 @@ INSERT INTO personas (i_codigo, identificacion, tipo_iden, nombres, apellidos, e
   ('10777', '52987654', '1', 'Paula Andrea', 'Giraldo Vélez', 'A', '001099',
    'paula.giraldo@correo.com.co', 'F', '3162223344', 'Carrera 7 # 72-41', '11001', 0);
 
+-- Dates come as the core system writes them, month/day/year, and are set relative to the day the
+-- data is seeded: one of the returning member's credits is overdue, the other due in a few days.
 INSERT INTO creditos (radicado, cod_cliente, monto, saldo, cuota, prox_pago, ult_pago, plazo, estado, linea) VALUES
-  ('2023010456', '10234', '15000000', '9875400', '498300', '2027-01-15T00:00:00', '2026-12-15T00:00:00', '36', '1',
-   'LIBRE INVERSION'),
-  ('2025070233', '10234', '42000000', '38120500', '1125800', '2027-01-05T00:00:00', '2026-12-05T00:00:00', '60', '1',
-   'VEHICULO'),
-  ('2021110087', '10234', '3000000', '0', '0', '2022-11-20T00:00:00', '2022-10-20T00:00:00', '12', '2',
+  ('2023010456', '10234', '15000000', '9875400', '498300', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-12 days'),
+   strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-42 days'), '36', '1', 'LIBRE INVERSION'),
+  ('2025070233', '10234', '42000000', '38120500', '1125800', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+10 days'),
+   strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-20 days'), '60', '1', 'VEHICULO'),
+  ('2021110087', '10234', '3000000', '0', '0', '11/20/2022 00:00:00', '10/20/2022 00:00:00', '12', '2',
    'CREDIAVANCE'),
-  ('2024030912', '10310', '8500000', '5230000', '312400', '2027-01-20T00:00:00', '2026-12-19T00:00:00', '36', '1',
-   'EDUCATIVO'),
-  ('2022080311', '10045', '5000000', '1840200', '236900', '2027-01-10T00:00:00', '2026-08-10T00:00:00', '24', '1',
+  ('2024030912', '10310', '8500000', '5230000', '312400', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+25 days'),
+   strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-5 days'), '36', '1', 'EDUCATIVO'),
+  -- The inactive member's credit, cancelled.
+  ('2022080311', '10045', '5000000', '0', '0', '08/10/2026 00:00:00', '08/10/2026 00:00:00', '24', '0',
    'LIBRE INVERSION');
 
 INSERT INTO codeudores (radicado, i_codigo) VALUES
@@ -58,17 +61,37 @@ INSERT INTO codeudores (radicado, i_codigo) VALUES
 
 INSERT INTO creditos_qor (codigo_asoc, radicado, cod_cliente, monto, saldo, cuota, prox_pago, ult_pago, plazo, estado,
                           codeudor, nombre) VALUES
-  ('000871', '7001245', '10234', '6200000', '4960000', '258300', '2027-01-30T00:00:00', '2026-12-30T00:00:00', '24',
-   '1', '2', 'CREDITO EDUCATIVO QOR');
+  ('000871', '7001245', '10234', '6200000', '4960000', '258300',
+   strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+34 days'),
+   strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+4 days'), '24', '1', '2', 'CREDITO EDUCATIVO QOR');
 
+-- The returning member has eight contribution lines, more than the list shows at once.
 INSERT INTO aportes (numapo, i_codigo, linea, fechapago, valorpago, acumulado) VALUES
-  ('300871', '10234', 'APORTES SOCIALES', '2027-01-10T00:00:00', '85000', '4250000'),
-  ('310871', '10234', 'AHORRO PERMANENTE', '2027-01-10T00:00:00', '120000', '6840000'),
-  ('320871', '10234', 'AHORRO PROGRAMADO', '2027-01-10T00:00:00', '50000', '600000'),
-  ('301204', '10587', 'APORTES SOCIALES', '2027-01-10T00:00:00', '60000', '1440000'),
-  ('301377', '11022', 'AHORRO INFANTIL', '2027-01-10T00:00:00', '20000', '180000'),
-  ('300654', '10045', 'APORTES SOCIALES', '2026-07-10T00:00:00', '0', '2310000'),
-  ('300932', '10310', 'APORTES SOCIALES', '2027-01-10T00:00:00', '85000', '3910000');
+  ('300871', '10234', 'APORTES SOCIALES', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '85000', '4250000'),
+  ('310871', '10234', 'AHORRO PERMANENTE', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '120000', '6840000'),
+  ('320871', '10234', 'AHORRO PROGRAMADO', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '50000', '600000'),
+  ('330871', '10234', 'AHORRO NAVIDEÑO', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '40000', '440000'),
+  ('340871', '10234', 'AHORRO VACACIONAL', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '30000', '270000'),
+  ('350871', '10234', 'FONDO DE SOLIDARIDAD', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '8000', '192000'),
+  ('360871', '10234', 'AHORRO EDUCATIVO', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '60000', '1320000'),
+  ('370871', '10234', 'AHORRO VIVIENDA', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '150000', '12450000'),
+  ('301204', '10587', 'APORTES SOCIALES', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '60000', '1440000'),
+  ('301377', '11022', 'AHORRO INFANTIL', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '20000', '180000'),
+  -- The inactive member's line: no instalment any more.
+  ('300654', '10045', 'APORTES SOCIALES', '07/10/2026 00:00:00', '0', '2310000'),
+  ('300932', '10310', 'APORTES SOCIALES', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '85000', '3910000');
+
+-- Last movements: the first line has six (more than the panel shows at once), the savings line two.
+INSERT INTO movimientos_aportes (numapo, fecha, valor, concepto, saldo, codigo) VALUES
+  ('300871', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-15 days'), '85000', 'Pago cuota', '4250000', '1'),
+  ('300871', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-45 days'), '85000', 'Pago cuota', '4165000', '1'),
+  ('300871', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-60 days'), '120000', 'Cierre anual', '4080000', '2'),
+  ('300871', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-75 days'), '85000', 'Pago cuota', '3960000', '1'),
+  ('300871', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-90 days'), '15000', 'Ajuste', '3875000', '3'),
+  ('300871', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-105 days'), '85000', 'Pago cuota', '3875000', '1'),
+  ('310871', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-15 days'), '120000', 'Pago cuota', '6840000', '1'),
+  ('310871', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-45 days'), '120000', 'Pago cuota', '6720000', '1'),
+  ('300654', '07/10/2026 00:00:00', '0', 'Retiro de cuota', '2310000', '4');
 
 INSERT INTO usuarios_app (codigo, id, tipo_id, nombres, apellidos, password, primer_ingreso, tipo_usuario,
                           codigo_asociado, ultimo_ingreso, fecha_registro) VALUES

@@ -72,6 +72,27 @@ CREATE TABLE IF NOT EXISTS aportes (
   acumulado  TEXT NOT NULL
 );
 
+-- Movements of a contribution line (product 2 of the second account statement), in order.
+CREATE TABLE IF NOT EXISTS movimientos_aportes (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  numapo     TEXT NOT NULL REFERENCES aportes (numapo),
+  fecha      TEXT NOT NULL,
+  valor      TEXT NOT NULL,
+  concepto   TEXT NOT NULL,
+  saldo      TEXT NOT NULL,
+  codigo     TEXT NOT NULL
+);
+
+-- Payment receipts generated for credits, each with its payment code.
+CREATE TABLE IF NOT EXISTS recibos (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  radicado   TEXT NOT NULL,
+  documento  TEXT NOT NULL,
+  valor      TEXT NOT NULL,
+  codbarras  TEXT NOT NULL,
+  creado     TEXT NOT NULL
+);
+
 -- The app's own record of a member. codigo is the person's i_codigo.
 CREATE TABLE IF NOT EXISTS usuarios_app (
   codigo          TEXT PRIMARY KEY,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "products/aportes.hpp"
+#include "products/creditos.hpp"
 #include "products/pago_productos.hpp"
 #include "products/v_aportes.hpp"
 #include "tests/app/bars_fixture.hpp"
@@ -120,10 +121,11 @@ TEST_F(WebViewTest, OverTheLogInRoadOnlyTheBackButtonShows) {
 // bar answers again.
 TEST_F(WebViewTest, NoPortalAddressLeavesTheScreen) {
   app->RutasGlobales = nlohmann::json::object({{"Pqrfs", 42}});
-  app->aportes->main();
+  // The credits list: a content screen whose bottom bar is live as soon as it is built.
+  app->creditos->main();
   auto button = bottomButton("Images/pqrsf.png");
   tap(button);
-  EXPECT_TRUE(app->aportes->onDisplay());
+  EXPECT_TRUE(app->creditos->onDisplay());
   EXPECT_FALSE(chat().onDisplay());
   EXPECT_TRUE(logged("Pqrfs"));
   advance(60);

@@ -195,12 +195,13 @@ TEST_F(Registry, OverlayOnContentScreensLeavesTheTopBandBright) {
 
 TEST_F(Registry, BottomBarLinksOpenTheLinkTableAddresses) {
   props().Destroy();
-  app->aportes->main();
+  // The credits list's bottom bar is live as soon as it is built (the lines list waits for its reply).
+  app->creditos->main();
   ASSERT_TRUE(tapImage("chat.png"));
   ASSERT_TRUE(tapImage("informacion_productos.png"));
   EXPECT_EQ(eng->device().openedUrls(),
             (std::vector<std::string>{"https://chat.example/c", "https://info.example/p"}));
-  EXPECT_EQ(screen(), "aportes");
+  EXPECT_EQ(screen(), "creditos");
   app->RutasGlobales = {{"chat", 42}};
   ASSERT_TRUE(tapImage("chat.png"));
   ASSERT_TRUE(tapImage("informacion_productos.png"));
@@ -211,12 +212,12 @@ TEST_F(Registry, BottomBarLinksOpenTheLinkTableAddresses) {
 
 TEST_F(Registry, ProductRequestAndBranchesRememberWhereTheyCameFrom) {
   props().Destroy();
-  app->aportes->main();
+  app->creditos->main();
   ASSERT_TRUE(tapImage("sedes.png"));
   advance(200);
   ASSERT_TRUE(tapImage("solicitud productos.png"));
   EXPECT_EQ(screen(), "solicitud_productos");
-  EXPECT_EQ(app->solicitud_productos->Respuesta_Pantalla(), "aportes");
+  EXPECT_EQ(app->solicitud_productos->Respuesta_Pantalla(), "creditos");
 }
 
 class CommaValue : public ::testing::TestWithParam<std::pair<std::string, std::string>> {};

@@ -25,6 +25,8 @@ def settings_for(port: int) -> dict:
         "storeAndroid": base + "/pages/store-android?id=com.kesp.lumatra.tesmarol",
         "storeIos": base + "/pages/store-ios?id=id1459140105",
         "barcodeService": base + "/barcode/",
+        "portalPagos": base,
+        "paginaRecibo": base + "/GeneracionRecibosPago/",
         "visorGoogle": base + "/pages/visor?url=",
     }
 

@@ -9,6 +9,8 @@
 #   # then-run: FILE             after the scenario, start velmora again with the same documents
 #                                folder and backend and play FILE (beside the scenario; a file
 #                                that is not itself a *.scenario, so ctest does not run it alone)
+#   # scan-shot: FILE TEXT       after the run, a barcode scanner (zbarimg) must read TEXT off
+#                                the screenshot FILE
 # Fails when velmora exits non-zero, or when any request the backend logged has a "deviation"
 # (the app sent something other than what the backend expects of it).
 set -euo pipefail
@@ -38,6 +40,7 @@ header_value() {
 app_settings=$(header_value app-settings)
 backend_settings=$(header_value backend-settings)
 then_run=$(header_value then-run)
+scan_shot=$(header_value scan-shot)
 
 backend_args=(--port 0 --data "$out/data" --reset)
 if [[ -n "$backend_settings" ]]; then
@@ -92,6 +95,15 @@ stop_backend
 if [[ $status -ne 0 ]]; then
   log "velmora exited with status $status; its last lines:"
   grep -v '^pushwoosh: version check failed' "$out/velmora.err" | tail -20 >&2 || true
+fi
+
+if [[ $status -eq 0 && -n "$scan_shot" ]]; then
+  read -r scan_file scan_text <<<"$scan_shot"
+  scanned=$(zbarimg -q --raw "$out/shots/$scan_file" 2>/dev/null || true)
+  if [[ "$scanned" != "$scan_text" ]]; then
+    log "a scanner read '${scanned}' off $scan_file, not '$scan_text'"
+    status=1
+  fi
 fi
 
 # Any request the backend did not expect fails the run.

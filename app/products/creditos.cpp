@@ -1,0 +1,145 @@
+#include "products/creditos.hpp"
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "engine/engine.hpp"
+#include "products/montos.hpp"
+#include "products/pantalla.hpp"
+#include "products/v_creditos.hpp"
+#include "shell/Scroll_Bar.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+namespace {
+
+constexpr float kAncho = 400, kAlto = 600, kFila = 80, kFilaSeparador = 150;
+constexpr std::size_t kVisibles = 7;
+constexpr float kPistaBarra = 550, kPulgar = 505;
+constexpr const char* kSeparadorId = "separador";
+
+// A numeric column of a credit row: the store gives numbers back, or text that did not read as one.
+int entero(const nlohmann::json& row, const char* key) {
+  const auto text = montos::valor(row, key);
+  if (!text) return -1;
+  const auto n = montos::numero(*text);
+  return n ? static_cast<int>(*n) : -1;
+}
+
+}  // namespace
+
+VistaCreditos creditos::elegir(const nlohmann::json& rows) {
+  VistaCreditos v;
+  if (!rows.is_array()) {
+    v.soloCodeudor = true;
+    return v;
+  }
+  long long suma = 0;
+  for (const auto& row : rows) {
+    const int codeudor = entero(row, "CODEUDOR");
+    v.hayQor = v.hayQor || codeudor == 2;
+    suma += codeudor;
+  }
+  v.soloCodeudor = !v.hayQor && suma == static_cast<long long>(rows.size());
+  std::size_t pos = 0;
+  for (const auto& row : rows) {
+    ++pos;
+    const int codeudor = entero(row, "CODEUDOR");
+    if (!v.soloCodeudor && entero(row, "ESTADO") != 1) continue;
+    v.entradas.push_back({pantalla::campo(row, "NOMBRE"), codeudor, pos});
+    if (v.soloCodeudor || codeudor == 0) ++v.propias;
+  }
+  if (v.soloCodeudor) v.propias = v.entradas.size();
+  v.separador = !v.soloCodeudor && v.propias < v.entradas.size();
+  return v;
+}
+
+void creditos::opened(const std::string& opener) {
+  app.properties->Pantalla_Anterior(
+      pantalla::destinoAtras(opener, {"creditos", "v_creditos", "pago_productos"}, fueraRecordado_));
+}
+
+void creditos::build(engine::Group& g) {
+  vista_ = elegir(app.fileSqlite->Ver_Datos_Creditos());
+  pantalla::fondo(g);
+  pantalla::imagen(g, vista_.soloCodeudor ? "creditos_acodeudados.png" : "creditos_text.png",
+                   pantalla::kCentroX, pantalla::kTituloY);
+  pantalla::flecha(app, g, [this] { return volver(); });
+
+  const float unidad = static_cast<float>(app.fontsize);
+  engine::TableViewOptions o;
+  o.x = pantalla::kCentroX;
+  o.y = pantalla::kListaArriba + kAlto / 2;
+  o.width = kAncho;
+  o.height = kAlto;
+  o.isLocked = true;
+  o.onRowRender = [this, unidad](engine::TableRow& row) {
+    if (row.params == kSeparadorId) {
+      if (vista_.hayQor) {
+        pantalla::texto(row, "Créditos QOR", kAncho / 2, kFilaSeparador / 2, "Ubuntu-B", 0.8f * unidad,
+                        engine::colors::white);
+      } else {
+        pantalla::imagen(row, "creditos_acodeudados.png", kAncho / 2, kFilaSeparador / 2);
+      }
+      return;
+    }
+    const std::size_t i = std::stoul(row.params);
+    if (i >= vista_.entradas.size()) return;
+    pantalla::imagen(row, "boton_productos1.png", kAncho / 2, kFila / 2);
+    pantalla::texto(row, vista_.entradas[i].NOMBRE, kAncho / 2, kFila / 2, "Ubuntu-B", 0.5f * unidad,
+                    engine::colors::white);
+  };
+  o.onRowTouch = [this](const engine::RowEvent& ev) { return tocarFila(ev); };
+  list_ = engine::newTableView(&g, o);
+  list_->name = "lista_creditos";
+  for (std::size_t i = 0; i < vista_.entradas.size(); ++i) {
+    if (vista_.separador && i == vista_.propias) {
+      list_->insertRow(kFilaSeparador, engine::colors::transparent, kSeparadorId);
+    }
+    list_->insertRow(kFila, engine::colors::transparent, std::to_string(i));
+  }
+  bar_.reset();
+  const std::size_t n = vista_.filas();
+  if (n > kVisibles) {
+    const float fin = -31.0f - kFila * static_cast<float>(n - 8);
+    bar_ = pantalla::barra(g, list_, pantalla::kCentroX + kAncho / 2 + 20, pantalla::kListaArriba,
+                           kPistaBarra, kPulgar, -fin);
+    std::weak_ptr<Scroll_Bar> weak = bar_;
+    list_->setListener([weak](const engine::ScrollEvent& ev) {
+      if (auto bar = weak.lock()) bar->listListener(ev);
+    });
+  }
+  enable();
+}
+
+bool creditos::tocarFila(const engine::RowEvent& ev) {
+  if (ev.phase != engine::RowEvent::Phase::Press || !enabled() || !ev.row) return false;
+  if (ev.row->params == kSeparadorId) return true;
+  const std::size_t i = std::stoul(ev.row->params);
+  if (i >= vista_.entradas.size()) return false;
+  elegido_ = vista_.entradas[i].SELECCION;
+  app.properties->Destroy();
+  app.v_creditos->main();
+  return true;
+}
+
+bool creditos::volver() {
+  if (!enabled()) return false;
+  app.properties->Destroy();
+  app.properties->cargarPantalla(app.properties->ReturnPantalla());
+  return true;
+}
+
+void creditos::Remove() {
+  ScreenBase::Remove();
+  if (list_) list_->setIsLocked(true);
+  if (bar_) bar_->bloquear(true);
+}
+
+void creditos::enable() {
+  const bool scrolls = vista_.filas() > kVisibles;
+  if (list_) list_->setIsLocked(!scrolls);
+  if (bar_) bar_->bloquear(!scrolls);
+}
+
+}  // namespace velmora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A small JSON reader for the big replies of the product screens (contribution lines, movements,
+// converter replies). It keeps members in document order in flat vectors and numbers as their
+// literal text, which is all the XML-derived JSON of the core system needs, and reads a megabyte
+// several times faster than building a general document. It never throws: text that is not one
+// JSON value (cut short, invalid UTF-8, nested deeper than any reply, trailing bytes) gives nothing.
+namespace velmora::json_ligero {
+
+struct Miembro;
+
+struct Valor {
+  enum class Tipo : std::uint8_t { Nulo, Booleano, Numero, Texto, Objeto, Lista };
+  Tipo tipo = Tipo::Nulo;
+  // Texto: the decoded text; Numero: its literal; Booleano: "true" or "false".
+  std::string texto;
+  std::vector<Miembro> miembros;  // Objeto
+  std::vector<Valor> elementos;   // Lista
+
+  bool objeto() const { return tipo == Tipo::Objeto; }
+  bool lista() const { return tipo == Tipo::Lista; }
+  // The first member named `clave` of an object; null for anything else.
+  const Valor* buscar(std::string_view clave) const;
+  // A field read as text the XML-derived way: texts, numbers and booleans as their text; an empty
+  // element (an object or a list), null or an absent field as the empty text.
+  std::string campo(std::string_view clave) const;
+  // The same, but nothing when the field is absent, null, an object or a list.
+  std::optional<std::string> valor(std::string_view clave) const;
+  // This value as text by the same rule.
+  std::string comoTexto() const;
+};
+
+struct Miembro {
+  std::string clave;
+  Valor valor;
+};
+
+// The whole text as one JSON value (blanks around it allowed).
+std::optional<Valor> leer(std::string_view text);
+
+// The records of a statement reply (an XML document followed at once by its JSON form): the JSON
+// part starts at the "{" of the last ">{"; the number of records is the number of `etiqueta`
+// occurrences; one record is an object, several the first entries of an array.
+struct Estado {
+  bool leido = false;  // the JSON part decoded and holds the result element
+  std::vector<Valor> registros;
+};
+Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string_view resultado,
+                  std::string_view clave);
+
+}  // namespace velmora::json_ligero

@@ -1,0 +1,94 @@
+#include "products/pantalla.hpp"
+
+#include "App.hpp"
+#include "engine/util.hpp"
+#include "shell/Scroll_Bar.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora::pantalla {
+
+void fondo(engine::Group& group) {
+  auto teal = engine::newRect(&group, kCentroX, kCentroY, engine::DisplayMetrics::kContentWidth,
+                              engine::DisplayMetrics::kContentHeight);
+  teal->paint.fill = kTeal;
+  imagen(group, "fondo_aportes.png", kCentroX, kCentroY);
+}
+
+std::shared_ptr<engine::Image> imagen(engine::Group& group, const std::string& file, float x, float y) {
+  auto image = engine::newImage(&group, "Images/" + file);
+  if (image) {
+    image->x = x;
+    image->y = y;
+    image->name = file;
+  }
+  return image;
+}
+
+std::shared_ptr<engine::Image> flecha(App& app, engine::Group& group, std::function<bool()> onTap) {
+  auto image = imagen(group, "volver_aportes.png", static_cast<float>(app.properties->left()) + 45, kFlechaY);
+  if (image) {
+    image->addTap("EventBoton_vol_a",
+                  [onTap = std::move(onTap)](const engine::TapEvent&) { return onTap(); });
+  }
+  return image;
+}
+
+std::shared_ptr<engine::Text> texto(engine::Group& group, const std::string& text, float x, float y,
+                                    const char* font, float size, engine::Color color,
+                                    engine::TextAlign align) {
+  engine::TextOptions o;
+  o.text = text;
+  o.x = x;
+  o.y = y;
+  o.font = font;
+  o.fontSize = size;
+  o.color = color;
+  o.align = align;
+  auto t = engine::newText(&group, o);
+  // Left- and right-aligned texts are placed by the edge they are aligned to.
+  if (t && align == engine::TextAlign::Left) t->anchorX = 0;
+  if (t && align == engine::TextAlign::Right) t->anchorX = 1;
+  return t;
+}
+
+std::string campo(const nlohmann::json& record, const char* key) {
+  return engine::jsonText(record, key).value_or(std::string());
+}
+
+nlohmann::json primero(const nlohmann::json& list) {
+  if (list.is_array() && !list.empty() && list.front().is_object()) return list.front();
+  return nlohmann::json::object();
+}
+
+std::string primeros(std::string_view text, std::size_t n) {
+  std::size_t i = 0, chars = 0;
+  while (i < text.size() && chars < n) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + len > text.size()) len = text.size() - i;
+    i += len;
+    ++chars;
+  }
+  return std::string(text.substr(0, i));
+}
+
+std::string destinoAtras(const std::string& opener, std::initializer_list<std::string_view> familia,
+                         std::string& recordado) {
+  bool propia = false;
+  for (std::string_view id : familia) propia = propia || opener == id;
+  if (propia || opener.empty()) return recordado.empty() ? std::string("inicio") : recordado;
+  recordado = opener;
+  return opener;
+}
+
+std::shared_ptr<Scroll_Bar> barra(engine::Group& group, const std::shared_ptr<engine::ScrollView>& list,
+                                  float x, float y, float track, float pulgar, float rango) {
+  auto bar = Scroll_Bar::crear(x, y, track, pulgar, rango);
+  group.insert(bar->vista());
+  if (bar->tapaSuperior()) group.insert(bar->tapaSuperior());
+  if (bar->tapaInferior()) group.insert(bar->tapaInferior());
+  bar->acoplar(list);
+  return bar;
+}
+
+}  // namespace velmora::pantalla

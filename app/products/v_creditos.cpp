@@ -1,0 +1,267 @@
+#include "products/v_creditos.hpp"
+
+#include <charconv>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/replies.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "products/creditos.hpp"
+#include "products/montos.hpp"
+#include "products/pago_productos.hpp"
+#include "products/pantalla.hpp"
+#include "products/tag_reply.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+namespace {
+
+using pantalla::kCentroX;
+
+constexpr float kAncho = 400, kAlto = 600, kFila = 40;
+constexpr float kNombreY = 262, kListaArriba = 285;
+constexpr float kPagarY = kListaArriba + 7 * kFila + 55;
+// A converter reply this long or shorter carries no receipt.
+constexpr std::size_t kSinDatos = 60;
+// A request that gets no data is sent again at most twice.
+constexpr int kEnvios = 3;
+constexpr engine::Color kGrisClaro = engine::Color::rgb(210, 210, 210);
+
+int entero(const nlohmann::json& row, const char* key) {
+  const auto text = montos::valor(row, key);
+  if (!text) return -1;
+  const auto n = montos::numero(*text);
+  return n ? static_cast<int>(*n) : -1;
+}
+
+// A run of ASCII digits as a number; nothing for anything else.
+std::optional<int> digitos(const std::string& s, std::size_t from, std::size_t len) {
+  if (from + len > s.size()) return std::nullopt;
+  int v = 0;
+  const char* b = s.data() + from;
+  const auto [end, ec] = std::from_chars(b, b + len, v);
+  if (ec != std::errc() || end != b + len) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::string v_creditos::estadoPorFecha(const std::string& fecha, const engine::CalendarFields& hoy) {
+  const auto mes = digitos(fecha, 0, 2), dia = digitos(fecha, 3, 2), anio = digitos(fecha, 6, 4);
+  if (!mes || !dia || !anio) return "-";
+  const auto fechaNum = std::make_tuple(*anio, *mes, *dia);
+  const auto hoyNum = std::make_tuple(hoy.year, hoy.month, hoy.day);
+  if (fechaNum == hoyNum) return "mismo año";
+  return fechaNum > hoyNum ? "Al dia" : "En mora";
+}
+
+DetalleCredito v_creditos::detalle(const nlohmann::json& c, const engine::CalendarFields& hoy) {
+  DetalleCredito d;
+  const int estado = entero(c, "ESTADO");
+  const int codeudor = entero(c, "CODEUDOR");
+  d.codeudor = codeudor == 1;
+  d.pagable = estado == 1 && codeudor != 2;
+  d.nombre = pantalla::campo(c, "NOMBRE");
+  std::string textoEstado, proximo = "-", cuota = "$0";
+  switch (estado) {
+    case 0:
+      textoEstado = "Cancelado";
+      break;
+    case 2:
+      textoEstado = "Terminado";
+      break;
+    case 1:
+      proximo = pantalla::primeros(pantalla::campo(c, "F_P_PAGO"), 10);
+      textoEstado = estadoPorFecha(proximo, hoy);
+      cuota = montos::dineroDe(montos::valor(c, "CUOTA"));
+      break;
+    default:
+      textoEstado = pantalla::campo(c, "ESTADO");
+      break;
+  }
+  const std::string monto = montos::dineroDe(montos::valor(c, "MONTO"));
+  const std::string plazo = pantalla::campo(c, "PLAZO") + " Meses";
+  d.saldoTotal = montos::dineroDe(montos::valor(c, "SALDO"));
+  const std::string radicado = pantalla::campo(c, "RADICADO");
+  if (d.codeudor) {
+    d.filas = {
+        {"N° de crédito", radicado},   {"Deudor", "NOMBRE"},      {"Monto aprobado", monto}, {"Plazo", plazo},
+        {"Saldo total", d.saldoTotal}, {"Proximo pago", proximo}, {"Valor a pagar", cuota}};
+  } else {
+    d.filas = {{"N° de crédito", radicado},   {"Monto aprobado", monto}, {"Plazo", plazo},
+               {"Saldo total", d.saldoTotal}, {"Estado", textoEstado},   {"Proximo pago", proximo},
+               {"Valor a pagar", cuota}};
+  }
+  return d;
+}
+
+void v_creditos::build(engine::Group& g) {
+  ++trabajo_;
+  deudorEnCurso_ = reciboEnCurso_ = false;
+  enviosDeudor_ = enviosRecibo_ = 0;
+  nombres_.clear();
+  apellidos_.clear();
+  conNombre_ = false;
+
+  const nlohmann::json rows = app.fileSqlite->Ver_Datos_Creditos();
+  const std::size_t pos = app.creditos->returnRadicado();
+  credito_ = rows.is_array() && pos >= 1 && pos <= rows.size() ? rows[pos - 1] : nlohmann::json::object();
+  if (!credito_.is_object()) credito_ = nlohmann::json::object();
+  if (credito_.empty()) engine::log("v_creditos: the chosen credit is not in the local store");
+  detalle_ = detalle(credito_, engine::localFields(app.engine.runtime().clock().epochSeconds()));
+
+  pantalla::fondo(g);
+  pantalla::imagen(g, detalle_.codeudor ? "creditos_acodeudados.png" : "creditos_text.png", kCentroX,
+                   pantalla::kTituloY);
+  pantalla::texto(g, detalle_.nombre, kCentroX, kNombreY, "Ubuntu-B", 19, pantalla::kMorado);
+  pantalla::flecha(app, g, [this] { return volver(); });
+
+  engine::TableViewOptions o;
+  o.x = kCentroX;
+  o.y = kListaArriba + kAlto / 2;
+  o.width = kAncho;
+  o.height = kAlto;
+  o.isLocked = true;
+  o.onRowRender = [this](engine::TableRow& row) {
+    if (row.index == 0 || row.index > detalle_.filas.size()) return;
+    const auto& [label, value] = detalle_.filas[row.index - 1];
+    const engine::Color color = row.index == 1 ? pantalla::kMorado : engine::colors::white;
+    // The separator first: the debtor's second line reaches down to it.
+    auto line = engine::newLine(&row, 0, kFila - 0.5f, kAncho, kFila - 0.5f);
+    line->color = kGrisClaro;
+    line->strokeWidth = 1;
+    pantalla::texto(row, label, 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Left);
+    if (detalle_.codeudor && row.index == 2 && conNombre_) {
+      pantalla::texto(row, nombres_, kAncho - 8, kFila / 2 - 12, "Ubuntu-R", 19, engine::colors::white,
+                      engine::TextAlign::Right);
+      pantalla::texto(row, apellidos_, kAncho - 8, kFila / 2 + 11, "Ubuntu-R", 19, engine::colors::white,
+                      engine::TextAlign::Right);
+    } else {
+      pantalla::texto(row, value, kAncho - 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Right);
+    }
+  };
+  list_ = engine::newTableView(&g, o);
+  list_->name = "lista_credito";
+  for (std::size_t i = 0; i < detalle_.filas.size(); ++i)
+    list_->insertRow(kFila, engine::colors::transparent);
+
+  // Over the list's lower, empty part, so that the list never takes its taps.
+  pagar_ = pantalla::imagen(g, "btn_pagar.png", kCentroX, kPagarY);
+  if (pagar_) {
+    pagar_->isVisible = detalle_.pagable;
+    pagar_->addTap("EventoPagar", [this](const engine::TapEvent&) {
+      if (!enabled() || !detalle_.pagable) return false;
+      EventoPagar();
+      return true;
+    });
+  }
+  if (detalle_.codeudor) enviarDeudor();
+}
+
+void v_creditos::actualizarOcupado() { ocupado(deudorEnCurso_ || reciboEnCurso_); }
+
+void v_creditos::fracaso(const char* why) {
+  engine::log(std::string("v_creditos: ") + why);
+  ++trabajo_;
+  deudorEnCurso_ = reciboEnCurso_ = false;
+  fallo();
+}
+
+// ---- the debtor ----
+
+void v_creditos::enviarDeudor() {
+  ++enviosDeudor_;
+  deudorEnCurso_ = true;
+  actualizarOcupado();
+  const std::uint64_t trabajo = trabajo_;
+  enviar(app.properties->servidor() + "PersonasII.php", {{"codigo", pantalla::campo(credito_, "CODIGO")}},
+         [this, trabajo](const engine::NetworkEvent& ev) { respuestaDeudor(ev, trabajo); });
+}
+
+void v_creditos::respuestaDeudor(const engine::NetworkEvent& ev, std::uint64_t trabajo) {
+  if (trabajo != trabajo_) return;
+  if (respuestaFallida(ev)) return fracaso("the debtor lookup failed");
+  if (ev.response.empty()) {
+    if (enviosDeudor_ < kEnvios) return enviarDeudor();
+    return fracaso("the debtor lookup stayed empty");
+  }
+  const auto persona = nlohmann::json::parse(ev.response, nullptr, false);
+  if (!persona.is_object()) return fracaso("the debtor reply is no person record");
+  deudorEnCurso_ = false;
+  nombres_ = replies::textField(persona, "C_Nombres");
+  apellidos_ = replies::textField(persona, "C_Apellidos");
+  conNombre_ = true;
+  if (list_) list_->reloadData();
+  actualizarOcupado();
+}
+
+// ---- the receipt ----
+
+void v_creditos::EventoPagar() {
+  // One receipt at a time: a second tap while one is under way does nothing.
+  if (reciboEnCurso_) return;
+  documento_ = pantalla::campo(pantalla::primero(app.fileSqlite->Ver_Datos_Login()), "IDENTIFICACION");
+  reciboEnCurso_ = true;
+  enviosRecibo_ = 0;
+  enviarRecibo();
+}
+
+void v_creditos::enviarRecibo() {
+  ++enviosRecibo_;
+  actualizarOcupado();
+  const std::uint64_t trabajo = trabajo_;
+  // The receipt script has always received the shown "Saldo total" text and "nil" for cuotas.
+  enviar(app.properties->servidor() + "ReciboPagoRecibos.php",
+         {{"id", documento_},
+          {"radicado", pantalla::campo(credito_, "RADICADO")},
+          {"destino", "1"},
+          {"pago", detalle_.saldoTotal},
+          {"cuotas", "nil"}},
+         [this, trabajo](const engine::NetworkEvent& ev) { respuestaRecibo(ev, trabajo); });
+}
+
+void v_creditos::respuestaRecibo(const engine::NetworkEvent& ev, std::uint64_t trabajo) {
+  if (trabajo != trabajo_) return;
+  if (respuestaFallida(ev)) return fracaso("the receipt request failed");
+  const auto xml = tag_reply::convertirDato(ev.response);
+  if (!xml) return sinRecibo();
+  enviar(app.properties->servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
+         [this, trabajo](const engine::NetworkEvent& e) { respuestaConversor(e, trabajo); });
+}
+
+void v_creditos::respuestaConversor(const engine::NetworkEvent& ev, std::uint64_t trabajo) {
+  if (trabajo != trabajo_) return;
+  if (respuestaFallida(ev)) return fracaso("the converter request failed");
+  if (ev.response.size() <= kSinDatos) return sinRecibo();
+  std::string codigo = tag_reply::campo(tag_reply::leerConversor(ev.response), "generaRecibo", "codbarras");
+  if (codigo.empty()) return sinRecibo();
+  codbarras_ = std::move(codigo);
+  reciboEnCurso_ = deudorEnCurso_ = false;
+  ocupado(false);
+  app.properties->Destroy();
+  app.pago_productos->main();
+}
+
+void v_creditos::sinRecibo() {
+  if (enviosRecibo_ < kEnvios) return enviarRecibo();
+  fracaso("no receipt after three requests");
+}
+
+void v_creditos::Destroy() {
+  const bool busy = deudorEnCurso_ || reciboEnCurso_;
+  ScreenBase::Destroy();
+  ++trabajo_;
+  deudorEnCurso_ = reciboEnCurso_ = false;
+  if (busy) ocupado(false);
+}
+
+bool v_creditos::volver() {
+  if (!enabled()) return false;
+  app.properties->Destroy();
+  app.creditos->main();
+  return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,84 @@
+// The small JSON reader of the product replies: what it accepts, how it decodes texts and what
+// it refuses.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "products/json_ligero.hpp"
+
+namespace {
+
+using velmora::json_ligero::leer;
+
+struct Doc {
+  const char* name;
+  std::string text;
+  std::optional<std::string> a;  // the text of member "a"; nothing: the text is refused
+};
+
+void PrintTo(const Doc& d, std::ostream* os) { *os << d.name; }
+
+class SmallJson : public ::testing::TestWithParam<Doc> {};
+
+TEST_P(SmallJson, ReadsOrRefuses) {
+  const auto doc = leer(GetParam().text);
+  ASSERT_EQ(doc.has_value(), GetParam().a.has_value());
+  if (doc) {
+    EXPECT_EQ(doc->campo("a"), *GetParam().a);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SmallJson,
+    ::testing::Values(Doc{"Text", R"({"a":"x"})", "x"}, Doc{"BlanksAround", " \n{ \"a\" : \"x\" }\n", "x"},
+                      Doc{"Escapes", R"({"a":"q\"b\\s\/n\n"})", "q\"b\\s/n\n"},
+                      Doc{"AngleBracketsEscaped", R"({"a":"\u003cdatoDTO\u003e"})", "<datoDTO>"},
+                      Doc{"Accents", "{\"a\":\"Créditos\"}", "Créditos"},
+                      Doc{"EscapedAccent", R"({"a":"Cr\u00e9ditos"})", "Créditos"},
+                      Doc{"SurrogatePair", R"({"a":"\ud83d\ude00"})", "\xF0\x9F\x98\x80"},
+                      Doc{"Integer", R"({"a":12})", "12"}, Doc{"WholeFloat", R"({"a":12.0})", "12"},
+                      Doc{"Fraction", R"({"a":-1.5e3})", "-1500"}, Doc{"Boolean", R"({"a":true})", "true"},
+                      Doc{"EmptyElement", R"({"a":{}})", ""}, Doc{"Null", R"({"a":null})", ""},
+                      Doc{"FirstOfTwo", R"({"a":"1","a":"2"})", "1"}, Doc{"Absent", R"({"b":"1"})", ""},
+                      Doc{"LoneSurrogate", R"({"a":"\ud83d"})", std::nullopt},
+                      Doc{"InvalidUtf8", "{\"a\":\"\xff\"}", std::nullopt},
+                      Doc{"OverlongUtf8", "{\"a\":\"\xc0\xaf\"}", std::nullopt},
+                      Doc{"ControlInText", "{\"a\":\"x\ny\"}", std::nullopt},
+                      Doc{"CutShort", R"({"a":"x")", std::nullopt},
+                      Doc{"TrailingBytes", R"({"a":"x"}x)", std::nullopt},
+                      Doc{"TrailingComma", R"({"a":"x",})", std::nullopt},
+                      Doc{"LeadingZero", R"({"a":01})", std::nullopt}, Doc{"Empty", "", std::nullopt},
+                      Doc{"TooDeep", std::string(100, '[') + std::string(100, ']'), std::nullopt}),
+    [](const ::testing::TestParamInfo<Doc>& info) { return std::string(info.param.name); });
+
+TEST(SmallJson, MembersAndEntriesKeepTheirOrder) {
+  const auto doc = leer(R"({"z":[{"i":"1"},{"i":"2"},"x"],"y":{"k":{}}})");
+  ASSERT_TRUE(doc && doc->objeto());
+  ASSERT_EQ(doc->miembros.size(), 2u);
+  EXPECT_EQ(doc->miembros[0].clave, "z");
+  const auto* z = doc->buscar("z");
+  ASSERT_TRUE(z && z->lista());
+  ASSERT_EQ(z->elementos.size(), 3u);
+  EXPECT_EQ(z->elementos[1].campo("i"), "2");
+  EXPECT_FALSE(doc->buscar("y")->valor("k")) << "an empty element is no value";
+}
+
+TEST(SmallJson, StatementRecordsFollowTheTagCount) {
+  using velmora::json_ligero::leerEstado;
+  const std::string two = R"(<R><d>1</d><d>2</d></R>{"R":{"d":[{"n":"1"},{"n":"2"},{"n":"3"}]}})";
+  auto e = leerEstado(two, "<d>", "R", "d");
+  ASSERT_TRUE(e.leido);
+  ASSERT_EQ(e.registros.size(), 2u);
+  EXPECT_EQ(e.registros[1].campo("n"), "2");
+  // ">{" inside the XML: the JSON part starts at the last one.
+  e = leerEstado(R"(<R><d>a>{b</d></R>{"R":{"d":{"n":"1"}}})", "<d>", "R", "d");
+  ASSERT_EQ(e.registros.size(), 1u);
+  e = leerEstado(R"(<R/>{"R":{}})", "<d>", "R", "d");
+  EXPECT_TRUE(e.leido);
+  EXPECT_TRUE(e.registros.empty());
+  EXPECT_FALSE(leerEstado("<R><d>1</d></R>", "<d>", "R", "d").leido);
+  EXPECT_FALSE(leerEstado(R"(<R><d>1</d></R>{"Other":{}})", "<d>", "R", "d").leido);
+}
+
+}  // namespace
