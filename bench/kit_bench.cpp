@@ -42,14 +42,15 @@ struct Phone {
 
 // A points-plan-like screen of 40 kit pieces: background, picture, header (line, back, log-out,
 // logo), title, and rows of texts, boxes, buttons and lines, with the kit bottom bar. `n` makes
-// its texts new, so that a first frame draws them all for the first time.
-engine::GroupPtr buildScreen(velmora::App& app, long n) {
+// its texts new, so that a first frame draws them all for the first time. Without the translucent
+// picture (the points-plan enrolment screens leave it out) a frame blends one full screen less.
+engine::GroupPtr buildScreen(velmora::App& app, long n, bool translucent = true) {
   const double fs = app.fontsize;
   auto& p = *app.propiedades;
   auto g = engine::newGroup();
   const double cx = p.centerX(), top = p.barraSup();
   app.panel->fondo_azul(g);                                                      // 1
-  app.panel->fondo_transparente(g);                                              // 2
+  if (translucent) app.panel->fondo_transparente(g);                             // 2
   app.icono->LineaCompleta(g);                                                   // 3
   app.boton->boton_volver(p.left() + fs, top + 0.8 * fs, g, nullptr, "volver");  // 4
   app.boton->boton_salir(p.right() - fs, top + 0.8 * fs, g, nullptr, "volver");  // 5
@@ -80,7 +81,8 @@ void BM_KitScreenBuild(benchmark::State& state) {
   for (auto _ : state) {
     const auto t = Clock::now();
     auto g = buildScreen(phone.app, n++);
-    worst = std::max(worst, msSince(t));
+    // The first build also reads the pictures: that is start-up, not a screen's build.
+    if (n > 1) worst = std::max(worst, msSince(t));
     state.PauseTiming();
     g->removeSelf();
     state.ResumeTiming();
@@ -95,7 +97,7 @@ void BM_KitScreenFirstFrame(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto g = buildScreen(phone.app, n++);
+    auto g = buildScreen(phone.app, n++, state.range(0) != 0);
     state.ResumeTiming();
     const auto t = Clock::now();
     phone.eng.advanceFrames(1);
@@ -108,7 +110,12 @@ void BM_KitScreenFirstFrame(benchmark::State& state) {
   }
   state.counters["worst_first_frame_ms"] = worst;
 }
-BENCHMARK(BM_KitScreenFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_KitScreenFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->ArgName("translucent")
+    ->Arg(1)
+    ->Arg(0);
 
 void BM_KitScreenUnchangedFrame(benchmark::State& state) {
   Phone phone;
@@ -128,7 +135,7 @@ BENCHMARK(BM_KitScreenUnchangedFrame)->Unit(benchmark::kMillisecond)->Iterations
 // Every frame of a notice over a kit screen: 12 frames of fade-in, a touch, 12 of fade-out.
 void BM_KitNoticeFadeFrames(benchmark::State& state) {
   Phone phone;
-  buildScreen(phone.app, 0);
+  buildScreen(phone.app, 0, state.range(0) != 0);
   phone.renderer.renderFrame();
   auto& p = *phone.app.propiedades;
   double worst = 0, worstWarm = 0;
@@ -148,6 +155,11 @@ void BM_KitNoticeFadeFrames(benchmark::State& state) {
   state.counters["worst_frame_ms"] = worst;
   state.counters["worst_warm_frame_ms"] = worstWarm;
 }
-BENCHMARK(BM_KitNoticeFadeFrames)->Unit(benchmark::kMillisecond)->Iterations(520);
+BENCHMARK(BM_KitNoticeFadeFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(520)
+    ->ArgName("translucent")
+    ->Arg(1)
+    ->Arg(0);
 
 }  // namespace

@@ -169,9 +169,9 @@ TEST_P(KitBadContinuation, LeavesTheMemberOnTheHomeScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KitBadContinuation,
-                         ::testing::Values(BadStepCase{"Catalogo.listadoCatalogos()", false},
+                         ::testing::Values(BadStepCase{"Catalogo.listado()", false},
                                            BadStepCase{"nadie.nada()", false}, BadStepCase{"", false},
-                                           BadStepCase{"Catalogo.listadoCatalogos()", true}));
+                                           BadStepCase{"consultaMisPuntos.movimientos()", true}));
 
 TEST_F(KitDialogs, HomeContinuationIsRegisteredFromTheStart) {
   EXPECT_TRUE(app->continuaciones.contiene("inicio.main()"));

@@ -72,7 +72,10 @@ std::shared_ptr<AreaToque> boton::boton_invisible(ManejadorToque handler, double
   area->ident = std::move(id);
   area->ident2 = std::move(id2);
   area->handler_ = std::move(handler);
-  // The shield works even where the transparent picture is missing.
+  // Nothing of a fully transparent picture shows, so it is not drawn at all (a full-screen one
+  // would cost a whole-screen blend on every frame of a fade); it still takes every touch, and
+  // works even where the picture is missing.
+  area->isVisible = false;
   area->isHitTestable = true;
   AreaToque* self = area.get();
   const boton* kit = this;
