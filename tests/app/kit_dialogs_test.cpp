@@ -203,6 +203,8 @@ TEST_F(KitDialogs, CatalogueDialogOverAKitScreenShieldsItsHitAreasAndBar) {
   auto screen = kitScreen();
   app->boton->boton_morado_largo(geo().centerX(), 300, screen, seen.handler(), "Estado de cuenta");
   app->componente->navegacion_inferior(screen);
+  app->componente->selectRatio(screen, 500, nullptr, velmora::Valor::selecion);
+  const double refuse = geo().centerX() + 0.7 * fs() + fs() / 2;
   // A push message arrives while the kit screen shows.
   h.push("Tienes un nuevo mensaje de la cooperativa");
   h.waitMs(100);
@@ -214,11 +216,15 @@ TEST_F(KitDialogs, CatalogueDialogOverAKitScreenShieldsItsHitAreasAndBar) {
   ASSERT_FALSE(bar.empty());
   tapOn(*bar.back());
   EXPECT_EQ(h.device().openedUrls().size(), opened);
+  tap(refuse, 500 + fs() / 2);
+  EXPECT_FALSE(app->named.verdadero(velmora::Valor::selecion));
   // Once the popup is dismissed the kit screen answers again.
   ASSERT_TRUE(h.tapImage("aceptar.png"));
   h.waitMs(300);
   tap(geo().centerX(), 300);
   EXPECT_EQ(seen.ended, 1);
+  tap(refuse, 500 + fs() / 2);
+  EXPECT_TRUE(app->named.verdadero(velmora::Valor::selecion));
 }
 
 }  // namespace

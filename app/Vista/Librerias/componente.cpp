@@ -287,6 +287,15 @@ engine::GroupPtr componente::selectRatio(const engine::GroupPtr& parent, double 
     };
     auto sw = engine::newSwitch(g.get(), o);
     app.texto->crear(label, o.x + 0.8 * fs, o.y, 5.5 * fs, 0, "left", 2, "B", "blanco", g);
+    // The press comes through a kit hit area over the switch, so that a dialog or a push popup
+    // over the screen covers the pair as it covers every other pressable kit piece.
+    std::weak_ptr<engine::Switch> weak = sw;
+    app.boton->boton_invisible(
+        [weak](const Toque& t) {
+          auto s = weak.lock();
+          if (s && t.phase == engine::TouchPhase::Ended) s->setState(true, true);
+        },
+        o.x, o.y, fs, fs, g, label);
     return sw;
   };
   make(p.centerX() - 3.5 * fs, true, "Acepto");
