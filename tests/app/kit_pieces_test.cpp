@@ -1,6 +1,8 @@
 // The kit's lowest pieces: geometry, texts, backgrounds, buttons and hit areas, dates in words.
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/util.hpp"
 #include "tests/app/kit_fixture.hpp"
@@ -232,6 +234,53 @@ TEST_F(KitTest, LongLabelWrapsCentredOnItsButton) {
   EXPECT_GT(text->lines().size(), 1u);
   EXPECT_EQ(text->text(), label);
   EXPECT_NEAR(engine::centreOf(*text).x, geo().centerX(), 0.01);
+}
+
+// ---- pictures from the documents folder ----
+
+struct PictureCase {
+  const char* stem;
+  const char* contents;  // null: no file; "png": a real picture
+  bool drawn;
+  const char* logPart;
+};
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.stem)); }
+
+class KitDocumentsPicture : public KitTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(KitDocumentsPicture, DrawsOnlyAPictureOfTheFolder) {
+  const auto c = GetParam();
+  const std::string path = h.documentsDir() + "/" + c.stem + ".png";
+  if (c.contents && std::string(c.contents) == "png") {
+    std::filesystem::copy_file(std::string(VELMORA_RESOURCE_DIR) + "/Images/dinero.png", path);
+  } else if (c.contents) {
+    std::ofstream(path) << c.contents;
+  }
+  const auto before = h.logLines().size();
+  auto img = app->icono->cargarImagenDocuments(c.stem, 200, 300, 2 * fs(), nullptr);
+  EXPECT_EQ(img != nullptr, c.drawn);
+  if (img) {
+    EXPECT_NEAR(std::max(img->width(), img->height()), 2 * fs(), 1e-3);
+    EXPECT_NEAR(img->width() / img->height(), img->naturalWidth / img->naturalHeight, 1e-3);
+  } else {
+    EXPECT_EQ(h.logLines().size(), before + 1);
+    EXPECT_EQ(logCount(c.logPart), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KitDocumentsPicture,
+    ::testing::Values(PictureCase{"seccionCatalogo7", "png", true, ""},
+                      PictureCase{"productoSeleccion9", nullptr, false, "no such file"},
+                      PictureCase{"productoSeleccion10", "<html>Error 500</html>", false, "cannot decode"},
+                      PictureCase{"../../etc/passwd", nullptr, false, "picture name refused"},
+                      PictureCase{"/tmp/x", nullptr, false, "picture name refused"}));
+
+TEST_F(KitTest, DocumentsPictureIsReadAfreshAfterADownload) {
+  const std::string path = h.documentsDir() + "/seccionCatalogo3.png";
+  EXPECT_EQ(app->icono->cargarImagenDocuments("seccionCatalogo3", 200, 300, fs(), nullptr), nullptr);
+  std::filesystem::copy_file(std::string(VELMORA_RESOURCE_DIR) + "/Images/dinero.png", path);
+  EXPECT_NE(app->icono->cargarImagenDocuments("seccionCatalogo3", 200, 300, fs(), nullptr), nullptr);
 }
 
 // ---- dates in words ----

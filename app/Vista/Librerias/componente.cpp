@@ -57,9 +57,11 @@ engine::GroupPtr componente::select(const nlohmann::json& opciones, double y, Va
   std::weak_ptr<engine::Group> weakPicker = g;
   auto caja = std::make_shared<std::weak_ptr<engine::Text>>();
   const std::string kind(tipo);
-  auto open = [this, weakPicker, opciones, valor, kind, etiqueta, extra, caja](const Toque& t) {
+  // One copy of the options, shared by the box and every row of its list.
+  auto shared = std::make_shared<const nlohmann::json>(opciones);
+  auto open = [this, weakPicker, shared, valor, kind, etiqueta, extra, caja](const Toque& t) {
     if (t.phase != engine::TouchPhase::Ended) return;
-    abrirLista(weakPicker, opciones, valor, kind, etiqueta, extra, *caja);
+    abrirLista(weakPicker, shared, valor, kind, etiqueta, extra, *caja);
   };
   const double width = 8.1 * fs;
   app.boton->boton_textField(open, p.centerX(), y, fs, width, 0.12 * fs, 0.07 * fs, g);
@@ -80,11 +82,13 @@ void componente::cerrarLista() {
   lista_.reset();
 }
 
-void componente::abrirLista(const std::weak_ptr<engine::Group>& picker, const nlohmann::json& opciones,
-                            Valor valor, std::string tipo, std::optional<Valor> etiqueta,
-                            std::optional<Valor> extra, std::weak_ptr<engine::Text> caja) {
+void componente::abrirLista(const std::weak_ptr<engine::Group>& picker,
+                            const std::shared_ptr<const nlohmann::json>& shared, Valor valor,
+                            std::string tipo, std::optional<Valor> etiqueta, std::optional<Valor> extra,
+                            std::weak_ptr<engine::Text> caja) {
   cerrarLista();
   app.engine.stage().setKeyboardFocus(nullptr);
+  const nlohmann::json& opciones = *shared;
   const double fs = app.fontsize, fsY = app.fontsizeY;
   const auto& p = *app.propiedades;
   lista_ = engine::newGroup();
@@ -110,7 +114,7 @@ void componente::abrirLista(const std::weak_ptr<engine::Group>& picker, const nl
   const std::size_t n = numOpciones(opciones);
   double rowY = fs;
   for (std::size_t i = 1; i < n; ++i, rowY += 1.4 * fs) {
-    auto row = [this, i, opciones, valor, tipo, etiqueta, extra, caja, weakScroll, vivo](const Toque& t) {
+    auto row = [this, i, shared, valor, tipo, etiqueta, extra, caja, weakScroll, vivo](const Toque& t) {
       if (t.phase == engine::TouchPhase::Moved) {
         // Dragging a row scrolls the list.
         if (auto sv = weakScroll.lock(); sv && t.y != t.yStart)
@@ -122,7 +126,7 @@ void componente::abrirLista(const std::weak_ptr<engine::Group>& picker, const nl
         cerrarLista();
         return;
       }
-      elegir(opciones, i, valor, tipo, etiqueta, extra, caja);
+      elegir(*shared, i, valor, tipo, etiqueta, extra, caja);
     };
     app.boton->boton_textField(row, 5 * fs, rowY, 1.25 * fs, 7 * fs, 0.12 * fs, 0.07 * fs, scroll);
     app.texto->crear(nombreOpcion(opciones[i]), 2 * fs, rowY, 5.5 * fs, 0, "left", 2, "M", "grisOscuro",

@@ -88,8 +88,9 @@ class componente : public Module {
   static std::string convertirfecha(std::string_view fecha);
 
  private:
-  void abrirLista(const std::weak_ptr<engine::Group>& picker, const nlohmann::json& opciones, Valor valor,
-                  std::string tipo, std::optional<Valor> etiqueta, std::optional<Valor> extra,
+  void abrirLista(const std::weak_ptr<engine::Group>& picker,
+                  const std::shared_ptr<const nlohmann::json>& opciones, Valor valor, std::string tipo,
+                  std::optional<Valor> etiqueta, std::optional<Valor> extra,
                   std::weak_ptr<engine::Text> caja);
   void cerrarLista();
   void elegir(const nlohmann::json& opciones, std::size_t i, Valor valor, const std::string& tipo,
