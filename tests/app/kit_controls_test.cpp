@@ -226,7 +226,7 @@ TEST_P(KitBadBytes, EveryLineIsWholeCharacters) {
 INSTANTIATE_TEST_SUITE_P(Texts, KitBadBytes,
                          ::testing::Values(std::string("\xff\xfe\xc3"),
                                            std::string("a\xe2\x82 b\xf0\x9f\x98 c"),
-                                           std::string(3000, '\x80'), std::string("ñáé€😀", 17) + "x",
+                                           std::string(3000, '\x80'), std::string("ñáé€😀", 11) + "x",
                                            std::string(20000, 'w'), std::string("12\0 34", 6)),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return "bytes" + std::to_string(info.param.size()) + "_" +
