@@ -205,6 +205,10 @@ TEST_F(KitDialogs, CatalogueDialogOverAKitScreenShieldsItsHitAreasAndBar) {
   app->componente->navegacion_inferior(screen);
   app->componente->selectRatio(screen, 500, nullptr, velmora::Valor::selecion);
   const double refuse = geo().centerX() + 0.7 * fs() + fs() / 2;
+  // A list taller than its view, in the lower part of the screen.
+  auto list = app->componente->scrollView(600, geo().left(), geo().width(), 200);
+  screen->insert(list);
+  for (int i = 0; i < 8; ++i) app->icono->cuadro_blanco(geo().left() + 2 * fs(), 40 + 100 * i, list);
   // A push message arrives while the kit screen shows.
   h.push("Tienes un nuevo mensaje de la cooperativa");
   h.waitMs(100);
@@ -218,6 +222,8 @@ TEST_F(KitDialogs, CatalogueDialogOverAKitScreenShieldsItsHitAreasAndBar) {
   EXPECT_EQ(h.device().openedUrls().size(), opened);
   tap(refuse, 500 + fs() / 2);
   EXPECT_FALSE(app->named.verdadero(velmora::Valor::selecion));
+  drag(geo().left() + 2 * fs(), 780, 640);
+  EXPECT_EQ(list->contentY(), 0);
   // Once the popup is dismissed the kit screen answers again.
   ASSERT_TRUE(h.tapImage("aceptar.png"));
   h.waitMs(300);
@@ -225,6 +231,8 @@ TEST_F(KitDialogs, CatalogueDialogOverAKitScreenShieldsItsHitAreasAndBar) {
   EXPECT_EQ(seen.ended, 1);
   tap(refuse, 500 + fs() / 2);
   EXPECT_TRUE(app->named.verdadero(velmora::Valor::selecion));
+  drag(geo().left() + 2 * fs(), 780, 640);
+  EXPECT_LT(list->contentY(), 0);
 }
 
 }  // namespace

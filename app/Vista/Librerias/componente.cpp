@@ -43,6 +43,26 @@ engine::Group* into(App& app, const engine::GroupPtr& group) {
 
 bool esDigito(char c) { return c >= '0' && c <= '9'; }
 
+// The kit's scroll view: a catalogue dialog or a push popup lying over it keeps it still, as it
+// keeps every other kit piece from taking a touch.
+class VistaKit : public engine::ScrollView {
+ public:
+  static std::shared_ptr<VistaKit> crear(const engine::ScrollViewOptions& o, const boton& kit) {
+    auto sv = std::make_shared<VistaKit>();
+    // Made inside a holder that goes at once: the view belongs nowhere until the caller inserts it.
+    auto holder = std::make_shared<engine::Group>();
+    sv->init(holder.get(), o);
+    VistaKit* self = sv.get();
+    const boton* shield = &kit;
+    sv->removeTouch("scroll");
+    sv->addTouch("scroll", [self, shield](const engine::TouchEvent& ev) {
+      if (ev.phase == engine::TouchPhase::Began && shield->bajoDialogo(*self)) return true;
+      return self->handleTouch(ev);
+    });
+    return sv;
+  }
+};
+
 }  // namespace
 
 // ---- picker ----
@@ -261,9 +281,7 @@ std::shared_ptr<engine::ScrollView> componente::scrollView(double top, double le
   o.listener = [owner](const engine::ScrollEvent& ev) {
     if (ev.phase == engine::ScrollEvent::Phase::Moved) owner->engine.stage().setKeyboardFocus(nullptr);
   };
-  // Made inside a holder that goes at once: the view belongs nowhere until the caller inserts it.
-  auto holder = std::make_shared<engine::Group>();
-  return engine::newScrollView(holder.get(), o);
+  return VistaKit::crear(o, *app.boton);
 }
 
 // ---- accept-or-refuse pair ----
