@@ -172,6 +172,7 @@ const std::vector<Asset>& assets() {
       // Member services.
       {"Images/Notificaciones.png", 460, 80, title("Notificaciones"), "title of the inbox"},
       {"Images/eliminar.png", 180, 56, whiteButton("Eliminar"), "inbox delete button"},
+      {"Images/seleccionar_todo.png", 180, 56, whiteButton("Seleccionar"), "inbox select-all button"},
       {"Images/CheckboxN1.png", 36, 36, checkBox(false), "inbox row not selected"},
       {"Images/CheckboxN2.png", 36, 36, checkBox(true), "inbox row selected"},
       {"Images/boton_notificacion1.png", 50, 50, clear(),
