@@ -42,7 +42,7 @@ void convenios::pintarOficina(engine::TableRow& row, const servicios::Oficina& o
                    engine::colors::white);
   auto rule = engine::newRect(&row, 20 + 170, line + 10 + 12, 340, 2);
   rule->paint.fill = engine::colors::white;
-  servicios::botonImagen(&row, "Images/ver_mas.png", 400 - 60, line, [this, i] { verMas(i); });
+  servicios::botonImagen(&row, "Images/ver_mas.png", 400 - 72, line, [this, i] { verMas(i); });
 }
 
 bool convenios::direccionPermitida(const std::string& address) {
