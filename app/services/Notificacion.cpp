@@ -62,7 +62,7 @@ void Notificacion::build(engine::Group& group) {
   servicios::botonImagen(&group, "Images/eliminar.png", kCentroX + 120, kBotonesY, [this] {
     if (enabled()) eliminar();
   });
-  servicios::botonImagen(&group, "Images/volver_aportes.png", 60, 150, [this] {
+  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
     if (!enabled()) return;
     app.properties->Destroy();
     app.properties->cargarPantalla(app.properties->ReturnPantalla());

@@ -29,7 +29,7 @@ void convenios::opened(const std::string& opener) {
 
 void convenios::build(engine::Group& group) {
   Directorio::build(group);
-  servicios::botonImagen(&group, "Images/volver_aportes.png", 60, 150, [this] {
+  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
     if (!filasVivas()) return;
     app.properties->Destroy();
     app.properties->cargarPantalla(app.properties->ReturnPantalla());

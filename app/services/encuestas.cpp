@@ -46,7 +46,7 @@ void encuestas::build(engine::Group& group) {
   vacia_ = false;
   ocupado(true);
   servicios::fondo(group, "Images/encuestas.png", 165);
-  servicios::botonImagen(&group, "Images/volver_aportes.png", 60, 150, [this] {
+  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
     if (!enabled()) return;
     app.properties->Destroy();
     app.properties->cargarPantalla(app.properties->ReturnPantalla());

@@ -14,6 +14,8 @@ std::string codigoMiembro(App& app) {
   return engine::jsonText(records.front(), "CODIGO").value_or("");
 }
 
+float izquierda(App& app) { return static_cast<float>(app.properties->left()); }
+
 std::string direccion(App& app, const char* script) { return app.properties->servidor_base() + script; }
 
 void fondo(engine::Group& group, const std::string& titulo, float tituloY) {

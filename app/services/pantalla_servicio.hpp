@@ -20,6 +20,8 @@ inline constexpr engine::Color kMorado = engine::Color::rgb(128, 57, 140);
 
 // CODIGO of the log-in record; empty when nobody has signed in on this device.
 std::string codigoMiembro(App& app);
+// The left edge of the visible area (the content is wider than many phones show).
+float izquierda(App& app);
 // The query base with a script name after it.
 std::string direccion(App& app, const char* script);
 

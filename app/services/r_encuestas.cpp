@@ -25,7 +25,6 @@ constexpr float kAncho = 460, kAlto = 520, kFila = 50, kListaTop = 230;
 constexpr float kPista = 470, kK = 430;
 // Up to this many questions every line fits: the list stays still and has no bar.
 constexpr std::size_t kSinBarra = 2;
-constexpr engine::Millis kVivoTras = 100;
 
 }  // namespace
 
@@ -55,7 +54,7 @@ void r_encuestas::build(engine::Group& group) {
   servicios::botonImagen(&group, "Images/enviarRespuesta.png", kCentroX, kListaTop + kAlto + 50, [this] {
     if (enabled() && !bloqueo_) EventBotonEnviar();
   });
-  servicios::botonImagen(&group, "Images/volver_aportes.png", 60, 150, [this] {
+  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
     if (!enabled() || (bloqueo_ && !fallidaCarga_)) return;
     app.properties->Destroy();
     app.encuestas->main();
@@ -137,7 +136,8 @@ void r_encuestas::pedirRespuestas(std::size_t q) {
            ocupado(false);
            cargando_ = false;
            construirLista();
-           later(kVivoTras, [this] { Add(); });
+           // Live once Add's own delay has passed.
+           Add();
          });
 }
 
