@@ -36,13 +36,14 @@ void convenios::build(engine::Group& group) {
   });
 }
 
-void convenios::pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i, float y) {
-  const float line = y + 40 + kOficina * static_cast<float>(i);
-  servicios::texto(&row, servicios::abreviar(o.nombre, 23, 23), 20, line, "Ubuntu-R", 20,
+void convenios::pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) {
+  // The entry's line lies 40 below the header's middle, 15 into the entry's own row.
+  constexpr float kLinea = 15;
+  servicios::texto(&row, servicios::abreviar(o.nombre, 23, 23), 20, kLinea, "Ubuntu-R", 20,
                    engine::colors::white);
-  auto rule = engine::newRect(&row, 20 + 170, line + 10 + 12, 340, 2);
+  auto rule = engine::newRect(&row, 20 + 170, kLinea + 10 + 12, 340, 2);
   rule->paint.fill = engine::colors::white;
-  servicios::botonImagen(&row, "Images/ver_mas.png", 400 - 72, line, [this, i] { verMas(i); });
+  servicios::botonImagen(&row, "Images/ver_mas.png", 400 - 72, kLinea, [this, i] { verMas(i); });
 }
 
 bool convenios::direccionPermitida(const std::string& address) {

@@ -20,7 +20,7 @@ class convenios : public Directorio {
  protected:
   void opened(const std::string& opener) override;
   void build(engine::Group& group) override;
-  void pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i, float y) override;
+  void pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) override;
   bool vivoAlCargar() const override { return true; }
   const std::string& partnerOpener() const override;
 };

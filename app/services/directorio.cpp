@@ -149,11 +149,20 @@ void Directorio::construirLista(float offset) {
   o.width = o.height = kLado;
   o.onRowRender = [this](engine::TableRow& row) { pintarFila(row); };
   lista_ = engine::newTableView(area_.get(), o);
+  // An open department's row is its header and, under it, one table row per office, so that an
+  // office is drawn when it comes into view rather than all of them with the header.
+  celdas_.clear();
   float alto = 0;
   for (std::size_t i = 0; i < listados_.size(); ++i) {
-    const float h = altoFila(i);
-    alto += h;
-    lista_->insertRow(h, engine::colors::transparent);
+    alto += altoFila(i);
+    celdas_.push_back({i, 0, true});
+    lista_->insertRow(kCerrada, engine::colors::transparent);
+    if (!abiertos_[i]) continue;
+    const std::size_t n = modelo_.departamentos()[listados_[i]].oficinas;
+    for (std::size_t k = 0; k < n; ++k) {
+      celdas_.push_back({i, k, false});
+      lista_->insertRow(a_.altoOficina, engine::colors::transparent);
+    }
   }
   if (listados_.empty()) {
     sinResultado_ = engine::newGroup(group().get());
@@ -183,8 +192,13 @@ void Directorio::construirLista(float offset) {
 }
 
 void Directorio::pintarFila(engine::TableRow& row) {
-  const std::size_t pos1 = row.index;
-  if (pos1 == 0 || pos1 > listados_.size()) return;
+  if (row.index == 0 || row.index > celdas_.size()) return;
+  const Celda& c = celdas_[row.index - 1];
+  if (!c.cabecera) {
+    if (c.oficina < abiertas_.size()) pintarOficina(row, *abiertas_[c.oficina], c.oficina);
+    return;
+  }
+  const std::size_t pos1 = c.pos + 1;
   const auto& d = modelo_.departamentos()[listados_[pos1 - 1]];
   const bool open = abiertos_[pos1 - 1] != 0;
   if (auto header = servicios::botonImagen(&row, "Images/boton_sedes.png", kLado / 2, kCerrada / 2,
@@ -197,9 +211,6 @@ void Directorio::pintarFila(engine::TableRow& row) {
   }
   servicios::texto(&row, servicios::formaTitulo(d.nombre), 20, kCerrada / 2, "Ubuntu-B", 20,
                    engine::colors::white);
-  if (!open) return;
-  const std::size_t n = std::min(d.oficinas, abiertas_.size());
-  for (std::size_t i = 0; i < n; ++i) pintarOficina(row, *abiertas_[i], i, kCerrada / 2);
 }
 
 void Directorio::tocarDepartamento(std::size_t pos1) {

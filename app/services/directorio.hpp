@@ -57,8 +57,8 @@ class Directorio : public EmptyScreenWithOpener {
   void enable() override;
   // The row height of a department as listed.
   float altoFila(std::size_t pos) const;
-  // An office entry of an open department; `y` is the entry's line below the header's centre.
-  virtual void pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i, float y) = 0;
+  // The i-th office entry of the open department, in a row of its own as high as an entry.
+  virtual void pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) = 0;
   // The branches directory stays inert while it loads.
   virtual bool vivoAlCargar() const = 0;
   const Aspecto& aspecto() const { return a_; }
@@ -84,6 +84,13 @@ class Directorio : public EmptyScreenWithOpener {
   servicios::ModeloDirectorio modelo_;
   servicios::Reintentos reintentos_;
   std::vector<std::size_t> listados_;
+  // What each table row shows: a department's header, or one office of the open department.
+  struct Celda {
+    std::size_t pos;
+    std::size_t oficina;
+    bool cabecera;
+  };
+  std::vector<Celda> celdas_;
   std::vector<char> abiertos_;
   std::vector<const servicios::Oficina*> abiertas_;
   std::shared_ptr<engine::ScrollView> area_;

@@ -54,8 +54,9 @@ std::pair<std::string, std::string> sedes::lineasCelular(const std::string& celu
   return {celular.substr(0, 10), celular.substr(11)};
 }
 
-void sedes::pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i, float y) {
-  const float b = y + kOficina * static_cast<float>(i);
+void sedes::pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t) {
+  // The block's lines are laid out from the header's middle, 25 above the entry's own row.
+  const float b = -25;
   const engine::Color white = engine::colors::white;
   servicios::texto(&row, o.nombre, 20, b + 40, "Ubuntu-B", 20, white);
   constexpr float kSangria = 56;

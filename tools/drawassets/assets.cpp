@@ -139,7 +139,7 @@ const std::vector<Asset>& assets() {
 
       // Content screens on teal.
       {"Images/fondo_aportes.png", 768, 1024, contentBackground(),
-       "decoration laid over the teal background of content screens"},
+       "teal background of content screens with its decoration (opaque)"},
       {"Images/volver_aportes.png", 56, 56, icon(Glyph::BackDisc), "in-screen back arrow under the top bar"},
       {"Images/boton_productos1.png", 400, 70, bar("", kPurple, kWhite),
        "list button; the screen writes its label on it"},

@@ -230,6 +230,9 @@ Painter menuBackground() {
 Painter contentBackground() {
   return [](Canvas& c) {
     const float w = c.width(), h = c.height();
+    // The teal the screens lay under it, baked in: an opaque picture is copied, not blended, and
+    // hides what lies below it.
+    c.clear(kTeal);
     c.fill(sdf::circle(w * 1.0f, h * 0.12f, w * 0.45f), kWhite.alpha(0.08f));
     c.fill(sdf::circle(w * 0.0f, h * 0.85f, w * 0.55f), kWhite.alpha(0.07f));
     c.fill(sdf::ring(w * 0.85f, h * 0.7f, w * 0.18f, 8), kYellow.alpha(0.12f));
