@@ -108,6 +108,8 @@ void encuestas::construirLista() {
       if (auto b = weak.lock()) b->listListener(ev);
     });
   }
+  // Built under a dialog, the menu or a push message: it stays still until the screen is given back.
+  if (!enabled()) bloquear(true);
 }
 
 void encuestas::consultarValoracion() {

@@ -388,3 +388,19 @@ TEST_F(AnswerTest, BackFromASurveyRestoresTheBackTargetOfTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SurveysTest, AListThatArrivesUnderTheMenuStaysStillUntilGivenBack) {
+  open(list());
+  list().Remove();
+  ASSERT_TRUE(consulta(6, encuestasReply(12)));
+  EXPECT_TRUE(list().lista()->isLocked());
+  EXPECT_TRUE(list().barra()->vista()->isLocked());
+  list().Add();
+  h.waitMs(150);
+  EXPECT_FALSE(list().lista()->isLocked());
+  EXPECT_FALSE(list().barra()->vista()->isLocked());
+}
+
+}  // namespace
