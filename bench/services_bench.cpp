@@ -136,6 +136,10 @@ void BuildInbox1000(benchmark::State& state) {
     w.dropPending();
     state.ResumeTiming();
   }
+  // What one build did: the notices read and the rows drawn in the window.
+  state.counters["notices"] = static_cast<double>(w.app->notificacion->filas());
+  state.counters["rows_drawn"] =
+      w.app->notificacion->lista()->rowRendered(8) && !w.app->notificacion->lista()->rowRendered(10) ? 8 : 0;
 }
 BENCHMARK(BuildInbox1000)->Unit(benchmark::kMillisecond);
 
@@ -172,6 +176,8 @@ void BuildBranches2000(benchmark::State& state) {
     w.dropPending();
     state.ResumeTiming();
   }
+  state.counters["offices"] = static_cast<double>(w.app->sedes->modelo().oficinas().size());
+  state.counters["departments_listed"] = static_cast<double>(w.app->sedes->listados().size());
 }
 BENCHMARK(BuildBranches2000)->Unit(benchmark::kMillisecond);
 
@@ -232,6 +238,7 @@ void BranchesSearch(benchmark::State& state) {
     w.app->sedes->buscar();
     benchmark::DoNotOptimize(w.app->sedes->listados().size());
   }
+  state.counters["departments_found"] = static_cast<double>(w.app->sedes->listados().size());
 }
 BENCHMARK(BranchesSearch)->Unit(benchmark::kMicrosecond);
 
