@@ -1,5 +1,6 @@
 #include "backend/database.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -33,6 +34,20 @@ void seal_passwords(SQLite::Database& db, const PasswordHasher& hasher) {
   }
 }
 
+// A seed file and, after it, its companions "<stem>_*.sql" in name order, so that each part of
+// the demo keeps its tables and rows in a file of its own.
+std::vector<std::filesystem::path> seed_files(const std::filesystem::path& dir, const std::string& stem) {
+  std::vector<std::filesystem::path> extra;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > stem.size() + 5 && name.rfind(stem + "_", 0) == 0 && entry.path().extension() == ".sql")
+      extra.push_back(entry.path());
+  }
+  std::sort(extra.begin(), extra.end());
+  extra.insert(extra.begin(), dir / (stem + ".sql"));
+  return extra;
+}
+
 }  // namespace
 
 std::string read_text_file(const std::filesystem::path& file) {
@@ -54,10 +69,10 @@ Database::Database(const std::filesystem::path& file, const std::filesystem::pat
   db_->exec("PRAGMA foreign_keys = ON");
   db_->exec("PRAGMA journal_mode = WAL");
   const bool fresh = !has_table(*db_, "usuarios_app");
-  db_->exec(read_text_file(seed_dir / "schema.sql"));
+  for (const auto& f : seed_files(seed_dir, "schema")) db_->exec(read_text_file(f));
   if (fresh) {
     SQLite::Transaction tx(*db_);
-    db_->exec(read_text_file(seed_dir / "demo.sql"));
+    for (const auto& f : seed_files(seed_dir, "demo")) db_->exec(read_text_file(f));
     seal_passwords(*db_, hasher);
     tx.commit();
     seeded_ = true;

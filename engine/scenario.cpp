@@ -42,6 +42,8 @@ const char* verbName(Verb verb) {
       return "tap image";
     case Verb::TapPoint:
       return "tap";
+    case Verb::Drag:
+      return "drag";
     case Verb::Type:
       return "type";
     case Verb::Focus:
@@ -203,6 +205,19 @@ std::optional<Step> parseLine(std::string_view line, int lineNumber, std::string
       return st;
     }
     return fail("usage: tap text \"T\" | tap image NAME | tap X Y");
+  }
+  if (verb == "drag") {
+    double v[4] = {};
+    const bool shape = n == 6 && word(3, "to");
+    for (int i = 0, t = 1; shape && i < 4; ++i, t += (t == 2 ? 2 : 1))
+      if (tok[t].quoted || !toNumber(tok[t].text, &v[i])) return fail("usage: drag X Y to X Y");
+    if (!shape) return fail("usage: drag X Y to X Y");
+    st.verb = Verb::Drag;
+    st.x = static_cast<float>(v[0]);
+    st.y = static_cast<float>(v[1]);
+    st.x2 = static_cast<float>(v[2]);
+    st.y2 = static_cast<float>(v[3]);
+    return st;
   }
   if (verb == "type") {
     if (!quoted(1)) return fail("usage: type \"T\" [into N]");
@@ -449,6 +464,18 @@ Outcome Driver::tapAt(float x, float y) {
   return Outcome::pass();
 }
 
+Outcome Driver::drag(float x, float y, float x2, float y2) {
+  constexpr int kSteps = 10;
+  eng_.runtime().guard([&] { eng_.stage().touchBegan(x, y); });
+  for (int i = 1; i <= kSteps; ++i) {
+    waitMs(16);
+    const float k = static_cast<float>(i) / kSteps;
+    eng_.runtime().guard([&] { eng_.stage().touchMoved(x + (x2 - x) * k, y + (y2 - y) * k); });
+  }
+  eng_.runtime().guard([&] { eng_.stage().touchEnded(x2, y2); });
+  return Outcome::pass();
+}
+
 std::vector<TextField*> Driver::textFields() {
   std::vector<TextField*> out;
   std::function<void(DisplayObject&)> walk = [&](DisplayObject& o) {
@@ -580,6 +607,8 @@ Outcome Driver::run(const Step& st) {
       return tapImage(st.text);
     case Verb::TapPoint:
       return tapAt(st.x, st.y);
+    case Verb::Drag:
+      return drag(st.x, st.y, st.x2, st.y2);
     case Verb::Type:
       return type(st.text, st.index);
     case Verb::Focus:

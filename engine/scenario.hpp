@@ -27,6 +27,7 @@ enum class Verb {
   TapText,        // tap text "T"
   TapImage,       // tap image NAME
   TapPoint,       // tap X Y
+  Drag,           // drag X Y to X Y
   Type,           // type "T" [into N]
   Focus,          // focus N
   Key,            // key back
@@ -45,10 +46,11 @@ struct Step {
   Verb verb = Verb::Wait;
   std::string text;  // the text, image name, key, screen id, file name ...
   float x = 0, y = 0;
-  double ms = 0;       // wait time; for wait-for the time-out (0: the default)
-  int index = 0;       // field / alert button, 1-based; 0 when not given
-  int line = 0;        // 1-based line of the script
-  std::string source;  // the line as written
+  double ms = 0;         // wait time; for wait-for the time-out (0: the default)
+  int index = 0;         // field / alert button, 1-based; 0 when not given
+  int line = 0;          // 1-based line of the script
+  std::string source;    // the line as written
+  float x2 = 0, y2 = 0;  // where a drag ends
 };
 
 struct ParseResult {
@@ -96,6 +98,8 @@ class Driver {
   Outcome tapText(const std::string& text);
   Outcome tapImage(const std::string& name);
   Outcome tapAt(float x, float y);
+  // A finger pressed at (x, y), moved to (x2, y2) over a few frames and lifted there.
+  Outcome drag(float x, float y, float x2, float y2);
   Outcome type(const std::string& text, int fieldIndex = 0);
   Outcome focus(int fieldIndex);
   Outcome key(const std::string& name);

@@ -2,14 +2,27 @@
 
 #include <string>
 
-#include "shell/empty_screen.hpp"
+#include "services/directorio.hpp"
 
 namespace velmora {
 
-// Screen "convenios": the screen contract over an empty screen with its bars until its content comes.
-class convenios : public EmptyScreen {
+// Screen "convenios": the partners' offices by department; an office's details button opens the
+// partner's page in the web view.
+class convenios : public Directorio {
  public:
-  explicit convenios(App& app) : EmptyScreen(app, "convenios") {}
+  explicit convenios(App& app);
+
+  // The details button of the i-th office (0-based) of the open department.
+  void verMas(std::size_t i);
+  // Only web pages open in the web view.
+  static bool direccionPermitida(const std::string& address);
+
+ protected:
+  void opened(const std::string& opener) override;
+  void build(engine::Group& group) override;
+  void pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) override;
+  bool vivoAlCargar() const override { return true; }
+  const std::string& partnerOpener() const override;
 };
 
 }  // namespace velmora

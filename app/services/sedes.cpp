@@ -2,9 +2,87 @@
 
 #include "App.hpp"
 #include "products/solicitud_productos.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/properties.hpp"
 
 namespace velmora {
 
+namespace {
+
+constexpr float kOficina = 240;
+
+// A full-screen area that takes every touch that reaches it, so nothing below the directory answers.
+void escudoToques(App& app, engine::Group& group) {
+  const auto left = static_cast<float>(app.properties->left()),
+             right = static_cast<float>(app.properties->right());
+  const auto top = static_cast<float>(app.properties->top()),
+             bottom = static_cast<float>(app.properties->bottom());
+  auto shield = std::make_shared<engine::Rect>();
+  shield->setSize(right - left, bottom - top);
+  shield->x = (left + right) / 2;
+  shield->y = (top + bottom) / 2;
+  shield->isVisible = false;
+  shield->isHitTestable = true;
+  shield->addTouch("escudo", [](const engine::TouchEvent&) { return true; });
+  shield->addTap("escudo", [](const engine::TapEvent&) { return true; });
+  group.insert(0, shield);
+}
+
+}  // namespace
+
+sedes::sedes(App& app)
+    : Directorio(app, "sedes", "solicitud_productos",
+                 {servicios::TipoDirectorio::Sedes, 8, "Images/sedes_text.png", "Busca tu sede", "sedes",
+                  kOficina}) {}
+
 const std::string& sedes::partnerOpener() const { return app.solicitud_productos->Respuesta_Pantalla(); }
+
+void sedes::main() {
+  Directorio::main();
+  if (!group()) return;
+  // The bottom bar answers only once the list is built.
+  app.navegacion->remove_Event();
+}
+
+void sedes::build(engine::Group& group) {
+  escudoToques(app, group);
+  Directorio::build(group);
+}
+
+std::pair<std::string, std::string> sedes::lineasCelular(const std::string& celular) {
+  if (celular.size() <= 10) return {celular, "N/A"};
+  return {celular.substr(0, 10), celular.substr(11)};
+}
+
+void sedes::pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t) {
+  // The block's lines are laid out from the header's middle, 25 above the entry's own row.
+  const float b = -25;
+  const engine::Color white = engine::colors::white;
+  servicios::texto(&row, o.nombre, 20, b + 40, "Ubuntu-B", 20, white);
+  constexpr float kSangria = 56;
+  servicios::texto(&row, o.direccion, kSangria, b + 65, "Ubuntu-R", 20, white);
+  servicios::texto(&row, o.telefono, kSangria, b + 88, "Ubuntu-R", 20, white);
+  const auto [uno, dos] = lineasCelular(o.celular);
+  servicios::texto(&row, uno, kSangria, b + 111, "Ubuntu-R", 20, white);
+  servicios::texto(&row, dos, kSangria, b + 134, "Ubuntu-R", 20, white);
+  servicios::texto(&row, o.correo, kSangria, b + 157, "Ubuntu-R", 20, white);
+  engine::TextOptions h;
+  h.text = o.horario;
+  h.x = 20;
+  h.y = b + 169;
+  h.width = 250;
+  h.height = 300;
+  h.font = "Ubuntu-R";
+  h.fontSize = 20;
+  h.color = white;
+  if (auto t = engine::newText(&row, h)) {
+    t->anchorX = 0;
+    t->anchorY = 0;
+  }
+  if (auto icons = engine::newImage(&row, "Images/imagenes_sedes.png")) {
+    icons->x = 34;
+    icons->y = b + 111;
+  }
+}
 
 }  // namespace velmora

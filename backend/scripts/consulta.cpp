@@ -60,15 +60,103 @@ Reply advert(Call& call) {
   return Reply::json(list);
 }
 
+// ---- member services ----
+
+// Rows of a statement with one bound text argument (none when `arg` is null).
+std::vector<std::vector<std::string>> rows_of(Call& call, const char* sql, const std::string* arg = nullptr) {
+  return call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(db, sql);
+    if (arg) q.bind(1, *arg);
+    return all_rows(q);
+  });
+}
+
+Reply row_list_reply(Call& call, const std::vector<std::vector<std::string>>& rows) {
+  call.note["rows"] = rows.size();
+  return Reply::text(replies::row_list(rows));
+}
+
+// Query 3: the directories' cities (ID, NOMBRE, DEPARTAMENTO_ID).
+Reply directory_cities(Call& call) {
+  return row_list_reply(call,
+                        rows_of(call, "SELECT id, nombre, departamento_id FROM dir_ciudades ORDER BY rowid"));
+}
+
+// Query 5: the directories' departments (ID, NOMBRE).
+Reply directory_departments(Call& call) {
+  return row_list_reply(call, rows_of(call, "SELECT id, nombre FROM dir_departamentos ORDER BY rowid"));
+}
+
+// Query 6: every survey (ID, NOMBRE, ESTADO_ID); the same list for every member.
+Reply surveys(Call& call) {
+  return row_list_reply(call, rows_of(call, "SELECT id, nombre, estado_id FROM encuestas ORDER BY rowid"));
+}
+
+// Query 7: a member's inbox (ID, TITULO, CUERPO, FECHA, CODIGO), newest first.
+Reply inbox(Call& call) {
+  return row_list_reply(call, rows_of(call,
+                                      "SELECT id, titulo, texto, fecha, usuario_codigo FROM notificaciones "
+                                      "WHERE usuario_codigo = ? ORDER BY fecha DESC, id DESC",
+                                      &call.dato(1)));
+}
+
+// Query 8: the branches (ID, NOMBRE, DIRECCION, TELEFONO, CELULAR, HORARIO, CORREO, CIUDAD_ID,
+// LATITUD, LONGITUD).
+Reply branches(Call& call) {
+  return row_list_reply(
+      call, rows_of(call,
+                    "SELECT id, nombre, direccion, telefono, celular, horario, correo, ciudad_id, "
+                    "latitud, longitud FROM sedes ORDER BY id"));
+}
+
+// Query 9: the partners' offices (ID, NOMBRE, DIRECCION, TELEFONO, CELULAR, HORARIO, URL,
+// CONVENIO_ID, CIUDAD_ID); each URL is a page of this server.
+Reply agreements(Call& call) {
+  auto rows =
+      rows_of(call,
+              "SELECT id, nombre, direccion, telefono, celular, horario, pagina, convenio_id, ciudad_id "
+              "FROM convenios_oficinas ORDER BY id");
+  const std::string base = call.ctx.public_base(call.http);
+  for (auto& row : rows) row[6] = base + "/" + row[6];
+  return row_list_reply(call, rows);
+}
+
+// Query 10: a survey's questions (ID, PREGUNTA, ID_ENCUESTA), in their order.
+Reply survey_questions(Call& call) {
+  return row_list_reply(call, rows_of(call,
+                                      "SELECT id, pregunta, encuesta_id FROM encuesta_preguntas "
+                                      "WHERE encuesta_id = ? ORDER BY orden, rowid",
+                                      &call.dato(1)));
+}
+
+// Query 11: a question's answers (ID, RESPUESTA, PREGUNTA_ENCUESTA_ID), in their order.
+Reply question_answers(Call& call) {
+  return row_list_reply(call, rows_of(call,
+                                      "SELECT id, respuesta, pregunta_id FROM encuesta_respuestas "
+                                      "WHERE pregunta_id = ? ORDER BY orden, rowid",
+                                      &call.dato(1)));
+}
+
+// Query 14: whether a member agreed to rate the app: the plain text "null" while not, else the
+// date it was recorded.
+Reply rating_check(Call& call) {
+  auto rows = rows_of(call, "SELECT fecha FROM valoraciones WHERE codigo = ?", &call.dato(1));
+  call.note["rated"] = !rows.empty();
+  return Reply::text(rows.empty() ? "null" : rows.front().front());
+}
+
 }  // namespace
 
 ScriptDef consulta() {
   ScriptDef def;
   def.name = "consulta.php";
   def.queries = {
-      {1, numbered(1), app_user_record},
-      {2, numbered(2), devices},
-      {15, numbered(0), advert},
+      {1, numbered(1), app_user_record},   {2, numbered(2), devices},
+      {3, numbered(0), directory_cities},  {5, numbered(0), directory_departments},
+      {6, numbered(0), surveys},           {7, numbered(1), inbox},
+      {8, numbered(0), branches},          {9, numbered(0), agreements},
+      {10, numbered(1), survey_questions}, {11, numbered(1), question_answers},
+      {14, numbered(1), rating_check},     {15, numbered(0), advert},
   };
   return def;
 }

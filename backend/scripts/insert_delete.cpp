@@ -92,6 +92,43 @@ Reply section_visit(Call& call) {
   return Reply::text("ok");
 }
 
+// Query 5: delete one inbox notice by its id. The request carries nothing but the id.
+Reply delete_notice(Call& call) {
+  const int deleted = call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "DELETE FROM notificaciones WHERE id = ?");
+    q.bind(1, call.dato(1));
+    return q.exec();
+  });
+  call.note["deleted"] = deleted;
+  return Reply::text("ok");
+}
+
+// Query 11: the member agreed to rate the app; recorded once.
+Reply rating_agreed(Call& call) {
+  const bool inserted = call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(
+        db, "INSERT INTO valoraciones (codigo, fecha) VALUES (?, ?) ON CONFLICT (codigo) DO NOTHING");
+    q.bind(1, call.dato(1));
+    q.bind(2, now_text());
+    return q.exec() > 0;
+  });
+  call.note["recorded"] = inserted;
+  return Reply::text("ok");
+}
+
+// Query 13: one answer of a survey (answer id, member code, date year-month-day).
+Reply survey_answer(Call& call) {
+  call.ctx.db.with([&](SQLite::Database& db) {
+    SQLite::Statement q(
+        db, "INSERT INTO respuestas_usuario (respuesta_id, codigo, fecha, recibido) VALUES (?, ?, ?, ?)");
+    for (int i = 1; i <= 3; ++i) q.bind(i, call.dato(i));
+    q.bind(4, now_text());
+    q.exec();
+  });
+  call.note["answer"] = call.dato(1);
+  return Reply::text("ok");
+}
+
 ExpectedKeys personal_data_keys() {
   ExpectedKeys expected;
   expected.keys = {"Dato0", "email", "phone", "city", "date", "codigo", "fecha"};
@@ -110,9 +147,12 @@ ScriptDef insert_delete() {
       {2, numbered(4, {"Dato1"}), register_device},
       // Dato2 of a recovery notice holds the temporary password.
       {4, numbered(4, {"Dato2"}), inbox_notice},
+      {5, numbered(1), delete_notice},
       {8, personal_data_keys(), personal_data},
       {9, numbered(5), event_record},
       {10, numbered(3), section_visit},
+      {11, numbered(1), rating_agreed},
+      {13, numbered(3), survey_answer},
   };
   return def;
 }

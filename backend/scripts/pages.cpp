@@ -24,6 +24,13 @@ RawRoute pages() {
         {"recibo", "Recibo de pago"},
         {"credito-express", "Crédito express"},
         {"afiliarte", "Afíliate a Cooperativa Velmora"},
+        // The partners' pages the agreements directory opens.
+        {"convenio-optica", "Óptica Visión Clara"},
+        {"convenio-drogueria", "Droguería La Botica"},
+        {"convenio-gimnasio", "Gimnasio Forma Viva"},
+        {"convenio-dental", "Clínica Dental Sonrisas"},
+        {"convenio-papeleria", "Papelería Escolar Andina"},
+        {"convenio-hotel", "Hotel Montaña Azul"},
     };
     const auto it = kTitles.find(req.matches[1].str());
     if (it == kTitles.end()) return Reply::status_text(404, "Not Found");

@@ -214,6 +214,11 @@ TEST_F(Registry, ProductRequestAndBranchesRememberWhereTheyCameFrom) {
   props().Destroy();
   app->creditos->main();
   ASSERT_TRUE(tapImage("sedes.png"));
+  // The branches directory's bar answers once its lists are in.
+  ASSERT_TRUE(
+      h.respond("consulta.php", R"(["1","Sede","D","T","C","H","c@x","5001","0","0"])", 200, "Dato0=8"));
+  ASSERT_TRUE(h.respond("consulta.php", R"(["5001","MEDELLIN","5"])", 200, "Dato0=3"));
+  ASSERT_TRUE(h.respond("consulta.php", R"(["5","ANTIOQUIA"])", 200, "Dato0=5"));
   advance(200);
   ASSERT_TRUE(tapImage("solicitud productos.png"));
   EXPECT_EQ(screen(), "solicitud_productos");

@@ -11,6 +11,8 @@
 #                                that is not itself a *.scenario, so ctest does not run it alone)
 #   # scan-shot: FILE TEXT       after the run, a barcode scanner (zbarimg) must read TEXT off
 #                                the screenshot FILE
+#   # expect-logged: SCRIPT QUERY N   the backend answered exactly N requests of that script and
+#                                query (Dato0) with 200; the line may repeat
 # Fails when velmora exits non-zero, or when any request the backend logged has a "deviation"
 # (the app sent something other than what the backend expects of it).
 set -euo pipefail
@@ -126,6 +128,36 @@ with open(sys.argv[1]) as f:
             print(f"e2e: request {n} {rec.get('method', '')} {rec.get('path', '')}: {rec['deviation']}",
                   file=sys.stderr)
             bad += 1
+sys.exit(1 if bad else 0)
+EOF
+  then
+    [[ $status -ne 0 ]] || status=1
+  fi
+fi
+
+# What the backend must have been asked, by script and query.
+expected_logged=$(awk '/^#/ { line = $0; sub(/^#[ \t]*/, "", line)
+                               if (index(line, "expect-logged:") == 1) { sub("expect-logged:[ \t]*", "", line); print line }
+                               next }
+                       /^[ \t]*$/ { next }
+                       { exit }' "$scenario")
+if [[ -n "$expected_logged" ]]; then
+  if ! python3 - "$out/data/requests.jsonl" "$expected_logged" <<'EOF'
+import json, sys
+records = []
+with open(sys.argv[1]) as f:
+    for line in f:
+        if line.strip():
+            records.append(json.loads(line))
+bad = 0
+for want in sys.argv[2].splitlines():
+    script, query, count = want.split()
+    got = sum(1 for r in records
+              if r.get("script") == script and str(r.get("query")) == query and r.get("status") == 200)
+    if got != int(count):
+        print(f"e2e: expected {count} answered requests of {script} query {query}, the backend logged {got}",
+              file=sys.stderr)
+        bad += 1
 sys.exit(1 if bad else 0)
 EOF
   then

@@ -1,0 +1,222 @@
+#include "services/Notificacion.hpp"
+
+#include "App.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+#include "engine/util.hpp"
+#include "services/pantalla_servicio.hpp"
+#include "services/texto_servicios.hpp"
+#include "shell/Scroll_Bar.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/properties.hpp"
+#include "shell/screen_table.hpp"
+
+namespace velmora {
+
+namespace {
+
+using servicios::kCentroX;
+
+const replies::Fields kCampos = {"ID", "TITULO", "CUERPO", "FECHA", "CODIGO"};
+// A reply this short holds no notice.
+constexpr std::size_t kVacia = 10;
+constexpr float kAncho = 460, kAlto = 400, kFila = 50;
+constexpr float kListaTop = 250;
+constexpr float kBotonesY = kListaTop + kAlto + 45;
+// The scroll bar: track length, and the bar offset at which its thumb fills the track.
+constexpr float kPista = 350, kK = 321;
+// Rows beyond which the scroll bar stands beside the list.
+constexpr std::size_t kFilasSinBarra = 4;
+// A row's action follows its tap by this much.
+constexpr engine::Millis kRetardoFila = 10;
+
+}  // namespace
+
+replies::Rows Notificacion::leer(const std::string& reply) { return replies::quoteEndedRows(reply, kCampos); }
+
+std::string Notificacion::cuerpoEnFila(const std::string& cuerpo) {
+  return servicios::abreviar(cuerpo, 34, 33);
+}
+
+void Notificacion::opened(const std::string& opener) {
+  // Reopened over itself (after a deletion, back from a web view) the inbox keeps the back target.
+  if (opener != screenId() && !opener.empty()) app.properties->Pantalla_Anterior(opener);
+}
+
+void Notificacion::build(engine::Group& group) {
+  filas_.clear();
+  sel_.clear();
+  lista_.reset();
+  barra_.reset();
+  vacia_ = false;
+  borrando_ = false;
+  enviados_ = recibidos_ = 0;
+  ocupado(true);
+  servicios::fondo(group, "Images/Notificaciones.png", 165);
+  const engine::CalendarFields f = engine::localFields(app.engine.runtime().clock().epochSeconds());
+  servicios::texto(&group, servicios::lineaActualizacion(f.day, f.month, f.year), kCentroX, 222, "Ubuntu-R",
+                   20, engine::colors::white, engine::TextAlign::Center);
+  servicios::botonImagen(&group, "Images/seleccionar_todo.png", kCentroX - 120, kBotonesY, [this] {
+    if (enabled()) seleccionarTodo();
+  });
+  servicios::botonImagen(&group, "Images/eliminar.png", kCentroX + 120, kBotonesY, [this] {
+    if (enabled()) eliminar();
+  });
+  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
+    if (!enabled()) return;
+    app.properties->Destroy();
+    app.properties->cargarPantalla(app.properties->ReturnPantalla());
+  });
+  enviar(servicios::direccion(app, "consulta.php"),
+         {{"Dato0", "7"}, {"Dato1", servicios::codigoMiembro(app)}},
+         [this](const engine::NetworkEvent& ev) { alResponder(ev); });
+}
+
+void Notificacion::alResponder(const engine::NetworkEvent& ev) {
+  if (respuestaFallida(ev)) {
+    fallo();
+    return;
+  }
+  ocupado(false);
+  if (ev.response.size() <= kVacia) {
+    vacia_ = true;
+    if (auto m = engine::newImage(group().get(), "Images/mensaje.png")) {
+      m->x = kCentroX;
+      m->y = kListaTop + 150;
+    }
+    if (auto t = engine::newImage(group().get(), "Images/sin_notificaciones.png")) {
+      t->x = kCentroX;
+      t->y = kListaTop + 270;
+    }
+    return;
+  }
+  auto rows = leer(ev.response);
+  filas_ = std::move(rows.records);
+  sel_.assign(filas_.size(), 0);
+  construirLista(0);
+}
+
+void Notificacion::construirLista(float offset) {
+  if (!group()) return;
+  if (lista_) lista_->removeSelf();
+  if (barra_) {
+    for (const auto& part : {std::static_pointer_cast<engine::DisplayObject>(barra_->vista()),
+                             std::static_pointer_cast<engine::DisplayObject>(barra_->tapaSuperior()),
+                             std::static_pointer_cast<engine::DisplayObject>(barra_->tapaInferior())})
+      if (part) part->removeSelf();
+    barra_.reset();
+  }
+  engine::TableViewOptions o;
+  o.x = kCentroX;
+  o.y = kListaTop + kAlto / 2;
+  o.width = kAncho;
+  o.height = kAlto;
+  o.onRowRender = [this](engine::TableRow& row) { pintarFila(row); };
+  lista_ = engine::newTableView(group().get(), o);
+  for (std::size_t i = 0; i < filas_.size(); ++i) lista_->insertRow(kFila, engine::colors::transparent);
+  if (filas_.size() > kFilasSinBarra) {
+    const std::size_t n = filas_.size();
+    // A list that fits its window has no overflow: the bar then stays at its top (see Scroll_Bar).
+    auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
+    barra_ = Scroll_Bar::crear(kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK, overflow);
+    group()->insert(barra_->tapaSuperior());
+    group()->insert(barra_->tapaInferior());
+    group()->insert(barra_->vista());
+    barra_->acoplar(lista_);
+    std::weak_ptr<Scroll_Bar> weak = barra_;
+    lista_->setListener([weak](const engine::ScrollEvent& ev) {
+      if (auto b = weak.lock()) b->listListener(ev);
+    });
+  }
+  if (offset != 0) {
+    lista_->scrollToPosition(offset);
+    if (barra_) barra_->colocar(lista_->contentY());
+  }
+  if (!enabled()) bloquear(true);
+}
+
+void Notificacion::pintarFila(engine::TableRow& row) {
+  const std::size_t i1 = row.index;
+  if (i1 == 0 || i1 > filas_.size()) return;
+  const replies::Record& r = filas_[i1 - 1];
+  const bool on = sel_[i1 - 1] != 0;
+  const engine::Color color = on ? servicios::kMorado : engine::colors::white;
+  if (auto box = engine::newImage(&row, on ? "Images/CheckboxN2.png" : "Images/CheckboxN1.png")) {
+    box->x = 25;
+    box->y = kFila / 2;
+  }
+  servicios::texto(&row, cuerpoEnFila(r.get("CUERPO")), 52, kFila / 2, "Ubuntu-R", 16, color);
+  servicios::texto(&row, std::string(servicios::cortarBytes(r.get("FECHA"), 10)), kAncho - 6, kFila / 2,
+                   "Ubuntu-R", 16, color, engine::TextAlign::Right);
+  auto line = engine::newLine(&row, 0, kFila - 1, kAncho, kFila - 1);
+  line->color = engine::colors::white;
+  auto later_ = [this](std::size_t index, bool toggle) {
+    return [this, index, toggle] {
+      if (!enabled()) return;
+      later(kRetardoFila, [this, index, toggle] { toggle ? alternar(index) : abrir(index); });
+    };
+  };
+  if (auto t =
+          servicios::botonImagen(&row, "Images/boton_notificacion1.png", 25, kFila / 2, later_(i1, true)))
+    t->isHitTestable = true;
+  if (auto t = servicios::botonImagen(&row, "Images/boton_notificacion.png", 50 + 205, kFila / 2,
+                                      later_(i1, false)))
+    t->isHitTestable = true;
+}
+
+void Notificacion::abrir(std::size_t i1) {
+  if (!enabled() || i1 == 0 || i1 > filas_.size()) return;
+  Addline();
+  Remove();
+  if (hasRow() && row().barRemove) row().barRemove(app);
+  app.Notificaciones->Mns_Notificacion(filas_[i1 - 1].get("CUERPO"));
+}
+
+void Notificacion::alternar(std::size_t i1) {
+  if (!enabled() || i1 == 0 || i1 > sel_.size()) return;
+  sel_[i1 - 1] = sel_[i1 - 1] ? 0 : 1;
+  // Only the rows in view are drawn: drawing them again shows the new state at once.
+  if (lista_) lista_->reloadData();
+}
+
+void Notificacion::seleccionarTodo() {
+  if (filas_.empty()) return;
+  sel_.assign(filas_.size(), 1);
+  const float offset = lista_ && filas_.size() > 1 ? lista_->contentY() : 0;
+  construirLista(offset);
+}
+
+void Notificacion::eliminar() {
+  // One deletion at a time: a second tap while the first one's replies are coming sends nothing.
+  if (borrando_) return;
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < filas_.size(); ++i)
+    if (sel_[i]) ids.push_back(filas_[i].get("ID"));
+  if (ids.empty()) return;
+  borrando_ = true;
+  enviados_ = ids.size();
+  recibidos_ = 0;
+  for (const auto& id : ids) {
+    // Each reply counts, whatever it holds: the reload shows what the backend still keeps.
+    enviar(servicios::direccion(app, "insert_delete.php"), {{"Dato0", "5"}, {"Dato1", id}},
+           [this](const engine::NetworkEvent&) {
+             if (++recibidos_ < enviados_) return;
+             Destroy();
+             main();
+           });
+  }
+}
+
+void Notificacion::bloquear(bool locked) {
+  if (lista_) lista_->setIsLocked(locked);
+  if (barra_ && filas_.size() > kFilasSinBarra) barra_->bloquear(locked);
+}
+
+void Notificacion::Remove() {
+  ScreenBase::Remove();
+  bloquear(true);
+}
+
+void Notificacion::enable() { bloquear(false); }
+
+}  // namespace velmora

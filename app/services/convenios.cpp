@@ -1,0 +1,65 @@
+#include "services/convenios.hpp"
+
+#include "App.hpp"
+#include "engine/log.hpp"
+#include "services/texto_servicios.hpp"
+#include "shell/Chat.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+namespace {
+constexpr float kOficina = 50;
+}  // namespace
+
+convenios::convenios(App& app)
+    : Directorio(app, "convenios", "",
+                 {servicios::TipoDirectorio::Convenios, 9, "Images/convenios.png", "Busca tu convenio",
+                  "convenios", kOficina}) {}
+
+const std::string& convenios::partnerOpener() const {
+  static const std::string kNone;
+  return kNone;
+}
+
+void convenios::opened(const std::string& opener) {
+  reintentos().alAbrir();
+  if (opener != screenId()) app.properties->Pantalla_Anterior(opener);
+}
+
+void convenios::build(engine::Group& group) {
+  Directorio::build(group);
+  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
+    if (!filasVivas()) return;
+    app.properties->Destroy();
+    app.properties->cargarPantalla(app.properties->ReturnPantalla());
+  });
+}
+
+void convenios::pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) {
+  // The entry's line lies 40 below the header's middle, 15 into the entry's own row.
+  constexpr float kLinea = 15;
+  servicios::texto(&row, servicios::abreviar(o.nombre, 23, 23), 20, kLinea, "Ubuntu-R", 20,
+                   engine::colors::white);
+  auto rule = engine::newRect(&row, 20 + 170, kLinea + 10 + 12, 340, 2);
+  rule->paint.fill = engine::colors::white;
+  servicios::botonImagen(&row, "Images/ver_mas.png", 400 - 72, kLinea, [this, i] { verMas(i); });
+}
+
+bool convenios::direccionPermitida(const std::string& address) {
+  const std::string lowered = servicios::minusculasAZ(address.substr(0, 8));
+  return lowered.rfind("http://", 0) == 0 || lowered.rfind("https://", 0) == 0;
+}
+
+void convenios::verMas(std::size_t i) {
+  if (!filasVivas() || i >= abiertas().size()) return;
+  const std::string& address = abiertas()[i]->url;
+  if (!direccionPermitida(address)) {
+    engine::log("convenios: the partner's address is no web page; nothing opened");
+    return;
+  }
+  app.chat->convenio_web(address);
+  Destroy();
+}
+
+}  // namespace velmora

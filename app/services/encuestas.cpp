@@ -1,0 +1,190 @@
+#include "services/encuestas.hpp"
+
+#include "App.hpp"
+#include "engine/engine.hpp"
+#include "services/r_encuestas.hpp"
+#include "shell/Scroll_Bar.hpp"
+#include "shell/properties.hpp"
+#include "shell/screen_table.hpp"
+
+namespace velmora {
+
+namespace {
+
+using servicios::kCentroX;
+
+const replies::Fields kCampos = {"ID", "NOMBRE", "ESTADO_ID"};
+constexpr float kAncho = 460, kAlto = 550, kFila = 50, kListaTop = 230;
+// Rows that fit the window; past them the list scrolls beside its bar.
+constexpr std::size_t kCaben = 11;
+constexpr float kPista = 500, kK = 459;
+// The rating check is sent again after a network error, this many times at most.
+constexpr int kReenvios = 2;
+
+}  // namespace
+
+replies::Rows encuestas::leer(const std::string& reply) { return replies::fixedTailRows(reply, kCampos, 1); }
+
+void encuestas::opened(const std::string& opener) {
+  reintentos_.alAbrir();
+  // Back from a survey, or rebuilt, the list restores the back target it had when the member came.
+  if (opener == "encuestas" || opener == "r_encuestas") {
+    app.properties->Pantalla_Anterior(pantalla1_);
+  } else {
+    app.properties->Pantalla_Anterior(opener);
+    pantalla1_ = opener;
+  }
+}
+
+void encuestas::build(engine::Group& group) {
+  filas_.clear();
+  lista_.reset();
+  barra_.reset();
+  aviso_.reset();
+  consultas_ = 0;
+  respondiendo_ = false;
+  vacia_ = false;
+  ocupado(true);
+  servicios::fondo(group, "Images/encuestas.png", 165);
+  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
+    if (!enabled()) return;
+    app.properties->Destroy();
+    app.properties->cargarPantalla(app.properties->ReturnPantalla());
+  });
+  enviar(servicios::direccion(app, "consulta.php"), {{"Dato0", "6"}},
+         [this](const engine::NetworkEvent& ev) { alListado(ev); });
+}
+
+void encuestas::alListado(const engine::NetworkEvent& ev) {
+  if (respuestaFallida(ev)) {
+    fallo();
+    return;
+  }
+  if (ev.response.empty()) {
+    ocupado(false);
+    if (reintentos_.otraVez()) {
+      app.properties->Destroy();
+      main();
+      return;
+    }
+    // Asked often enough: the title and an empty list; the member can go back.
+    vacia_ = true;
+    construirLista();
+    return;
+  }
+  reintentos_.bien();
+  filas_ = leer(ev.response).records;
+  construirLista();
+  consultarValoracion();
+}
+
+void encuestas::construirLista() {
+  engine::TableViewOptions o;
+  o.x = kCentroX;
+  o.y = kListaTop + kAlto / 2;
+  o.width = kAncho;
+  o.height = kAlto;
+  o.isLocked = filas_.size() <= kCaben;
+  o.onRowRender = [this](engine::TableRow& row) {
+    const std::size_t i1 = row.index;
+    if (i1 == 0 || i1 > filas_.size()) return;
+    servicios::texto(&row, filas_[i1 - 1].get("NOMBRE"), 10, kFila / 2, "Ubuntu-R", 20,
+                     engine::colors::white);
+    servicios::botonImagen(&row, "Images/responde.png", kAncho - 70, kFila / 2, [this, i1] {
+      if (enabled()) elegir(i1);
+    });
+  };
+  lista_ = engine::newTableView(group().get(), o);
+  for (std::size_t i = 0; i < filas_.size(); ++i) lista_->insertRow(kFila, engine::colors::transparent);
+  if (filas_.size() > kCaben) {
+    const float overflow = kFila * static_cast<float>(filas_.size() - kCaben);
+    barra_ = Scroll_Bar::crear(kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK, overflow);
+    group()->insert(barra_->tapaSuperior());
+    group()->insert(barra_->tapaInferior());
+    group()->insert(barra_->vista());
+    barra_->acoplar(lista_);
+    std::weak_ptr<Scroll_Bar> weak = barra_;
+    lista_->setListener([weak](const engine::ScrollEvent& ev) {
+      if (auto b = weak.lock()) b->listListener(ev);
+    });
+  }
+  // Built under a dialog, the menu or a push message: it stays still until the screen is given back.
+  if (!enabled()) bloquear(true);
+}
+
+void encuestas::consultarValoracion() {
+  enviar(servicios::direccion(app, "consulta.php"),
+         {{"Dato0", "14"}, {"Dato1", servicios::codigoMiembro(app)}}, [this](const engine::NetworkEvent& ev) {
+           if (ev.isError) {
+             // Sent again a few times; then the list simply stays, without the question.
+             if (++consultas_ <= kReenvios) {
+               consultarValoracion();
+             } else {
+               ocupado(false);
+             }
+             return;
+           }
+           ocupado(false);
+           if (ev.status < 400 && ev.response == "null") mostrarAviso();
+         });
+}
+
+void encuestas::mostrarAviso() {
+  Remove();
+  Addline();
+  if (hasRow() && row().barRemove) row().barRemove(app);
+  respondiendo_ = false;
+  aviso_ = engine::newGroup(group().get());
+  if (auto box = engine::newImage(aviso_.get(), "Images/Notificacion.png")) {
+    box->x = kCentroX;
+    box->y = 512;
+  }
+  servicios::texto(aviso_.get(), "¿Deseas valorar nuestra App?.", kCentroX, 470, "Ubuntu-B", 28,
+                   servicios::kMorado, engine::TextAlign::Center);
+  servicios::botonImagen(aviso_.get(), "Images/si.png", kCentroX - 110, 580,
+                         [this] { responderAviso(true); });
+  servicios::botonImagen(aviso_.get(), "Images/no.png", kCentroX + 110, 580,
+                         [this] { responderAviso(false); });
+}
+
+void encuestas::responderAviso(bool si) {
+  // One answer per question: a second tap before the prompt is gone starts nothing more.
+  if (respondiendo_ || !aviso_) return;
+  respondiendo_ = true;
+  if (si) {
+    // The iOS store on an iOS device; the Android store elsewhere, the desktop simulator included.
+    const auto& device = app.engine.device();
+    const bool ios = device.platform() == "ios" && !device.isSimulator();
+    app.engine.device().openUrl(ios ? app.properties->storeIos() : app.properties->storeAndroid());
+    enviar(servicios::direccion(app, "insert_delete.php"),
+           {{"Dato0", "11"}, {"Dato1", servicios::codigoMiembro(app)}}, [](const engine::NetworkEvent&) {});
+  }
+  Destroyline();
+  Add();
+  if (hasRow() && row().barAdd) row().barAdd(app);
+  aviso_->removeSelf();
+  aviso_.reset();
+}
+
+void encuestas::elegir(std::size_t i1) {
+  if (i1 == 0 || i1 > filas_.size()) return;
+  Remove();
+  NumeroEncuesta_ = filas_[i1 - 1].get("ID");
+  Destroy();
+  app.r_encuestas->main();
+}
+
+void encuestas::bloquear(bool locked) {
+  if (lista_) lista_->setIsLocked(locked);
+  if (barra_) barra_->bloquear(locked);
+}
+
+void encuestas::Remove() {
+  ScreenBase::Remove();
+  bloquear(true);
+}
+
+// The list is given back unlocked whatever its length; a short one has no bar to move.
+void encuestas::enable() { bloquear(false); }
+
+}  // namespace velmora

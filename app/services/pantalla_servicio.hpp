@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/display.hpp"
+#include "engine/widgets.hpp"
+
+namespace velmora {
+class App;
+}
+
+// Pieces the member-services screens build alike.
+namespace velmora::servicios {
+
+inline constexpr float kCentroX = 384;
+inline constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
+inline constexpr engine::Color kMorado = engine::Color::rgb(128, 57, 140);
+
+// CODIGO of the log-in record; empty when nobody has signed in on this device.
+std::string codigoMiembro(App& app);
+// The left edge of the visible area (the content is wider than many phones show).
+float izquierda(App& app);
+// The query base with a script name after it.
+std::string direccion(App& app, const char* script);
+
+// The page every services screen stands on: the teal ground, the background picture and the
+// title picture centred at `tituloY`.
+void fondo(engine::Group& group, const std::string& titulo, float tituloY);
+// An image whose tap runs `fn` (the tap goes no further).
+std::shared_ptr<engine::Image> botonImagen(engine::Group* parent, const std::string& file, float x, float y,
+                                           std::function<void()> fn);
+// A text at (x, y) in the given font, size, colour and alignment.
+std::shared_ptr<engine::Text> texto(engine::Group* parent, const std::string& text, float x, float y,
+                                    const char* font, float size, engine::Color color,
+                                    engine::TextAlign align = engine::TextAlign::Left);
+
+// A screen that rebuilds itself on an empty reply does so at most twice in a row; the third empty
+// reply shows the empty state instead. An opening that is not such a rebuild starts afresh.
+class Reintentos {
+ public:
+  // Call at every opening.
+  void alAbrir() {
+    if (!reconstruyendo_) seguidos_ = 0;
+    reconstruyendo_ = false;
+  }
+  // An empty reply came: whether the screen may rebuild (and counts it).
+  bool otraVez() {
+    if (seguidos_ >= kMaximo) return false;
+    ++seguidos_;
+    reconstruyendo_ = true;
+    return true;
+  }
+  // A reply with data: the next empty one may rebuild again.
+  void bien() { seguidos_ = 0; }
+  int seguidos() const { return seguidos_; }
+  static constexpr int kMaximo = 2;
+
+ private:
+  int seguidos_ = 0;
+  bool reconstruyendo_ = false;
+};
+
+}  // namespace velmora::servicios

@@ -1,0 +1,285 @@
+#include "services/r_encuestas.hpp"
+
+#include "App.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+#include "services/encuestas.hpp"
+#include "shell/Scroll_Bar.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/properties.hpp"
+#include "shell/registro.hpp"
+#include "shell/screen_table.hpp"
+
+namespace velmora {
+
+namespace {
+
+using servicios::kCentroX;
+
+const replies::Fields kPregunta = {"ID", "PREGUNTA", "ID_ENCUESTA"};
+const replies::Fields kRespuesta = {"ID", "RESPUESTA", "PREGUNTA_ENCUESTA_ID"};
+// Replies shorter than this hold no row.
+constexpr std::size_t kMinimo = 3;
+constexpr std::size_t kRespuestasPorPregunta = 4;
+constexpr float kAncho = 460, kAlto = 520, kFila = 50, kListaTop = 230;
+constexpr float kPista = 470, kK = 430;
+// Up to this many questions every line fits: the list stays still and has no bar.
+constexpr std::size_t kSinBarra = 2;
+
+}  // namespace
+
+replies::Rows r_encuestas::leer(const std::string& reply) {
+  return replies::fixedTailRows(reply, kPregunta, 1);
+}
+
+void r_encuestas::main() {
+  ScreenBase::main();
+  if (!group()) return;
+  // Nothing but the top bar answers until the whole survey is in.
+  app.navegacion->remove_Event();
+}
+
+void r_encuestas::build(engine::Group& group) {
+  reintentos_.alAbrir();
+  preguntas_.clear();
+  lineas_.clear();
+  lista_.reset();
+  barra_.reset();
+  bloqueo_ = true;
+  cargando_ = true;
+  enviando_ = false;
+  fallidaCarga_ = false;
+  ocupado(true);
+  servicios::fondo(group, "Images/encuestas.png", 165);
+  servicios::botonImagen(&group, "Images/enviarRespuesta.png", kCentroX, kListaTop + kAlto + 50, [this] {
+    if (enabled() && !bloqueo_) EventBotonEnviar();
+  });
+  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
+    if (!enabled() || (bloqueo_ && !fallidaCarga_)) return;
+    app.properties->Destroy();
+    app.encuestas->main();
+  });
+  enviar(servicios::direccion(app, "consulta.php"),
+         {{"Dato0", "10"}, {"Dato1", app.encuestas->returnConsulta()}},
+         [this](const engine::NetworkEvent& ev) {
+           if (vaciaOFallida(ev)) return;
+           for (const auto& r : leer(ev.response).records) {
+             preguntas_.push_back({r.get("ID"), {}});
+             Linea l;
+             l.texto = r.get("PREGUNTA");
+             l.pregunta = preguntas_.size() - 1;
+             lineas_.push_back(std::move(l));
+           }
+           if (preguntas_.empty()) {
+             // A reply with no complete question: the title and an empty list; back works.
+             ocupado(false);
+             cargando_ = false;
+             construirLista();
+             Add();
+             return;
+           }
+           pedirRespuestas(0);
+         });
+  construirLista();
+}
+
+bool r_encuestas::vaciaOFallida(const engine::NetworkEvent& ev) {
+  if (respuestaFallida(ev)) {
+    // The survey stays inert; only the way back is given with the screen.
+    fallidaCarga_ = true;
+    fallo();
+    return true;
+  }
+  if (ev.response.size() >= kMinimo) {
+    reintentos_.bien();
+    return false;
+  }
+  ocupado(false);
+  if (reintentos_.otraVez()) {
+    app.properties->Destroy();
+    main();
+  } else {
+    preguntas_.clear();
+    lineas_.clear();
+    cargando_ = false;
+    construirLista();
+    Add();
+  }
+  return true;
+}
+
+void r_encuestas::pedirRespuestas(std::size_t q) {
+  enviar(servicios::direccion(app, "consulta.php"), {{"Dato0", "11"}, {"Dato1", preguntas_[q].id}},
+         [this, q](const engine::NetworkEvent& ev) {
+           if (vaciaOFallida(ev)) return;
+           auto rows = replies::fixedTailRows(ev.response, kRespuesta, 1);
+           // The question's line stands already; its answers follow it, then the next question.
+           std::size_t pos = 0;
+           for (std::size_t i = 0; i < lineas_.size(); ++i)
+             if (lineas_[i].tipo == 1 && lineas_[i].pregunta == q) pos = i + 1;
+           std::vector<Linea> nuevas;
+           for (std::size_t k = 0; k < rows.records.size() && k < kRespuestasPorPregunta; ++k) {
+             Linea l;
+             l.texto = rows.records[k].get("RESPUESTA");
+             l.tipo = 0;
+             l.tipoId = static_cast<int>(k + 1);
+             l.idRespuesta = rows.records[k].get("ID");
+             l.pregunta = q;
+             nuevas.push_back(std::move(l));
+           }
+           lineas_.insert(lineas_.begin() + static_cast<std::ptrdiff_t>(pos), nuevas.begin(), nuevas.end());
+           if (q + 1 < preguntas_.size()) {
+             construirLista();
+             pedirRespuestas(q + 1);
+             return;
+           }
+           ocupado(false);
+           cargando_ = false;
+           construirLista();
+           // Live once Add's own delay has passed.
+           Add();
+         });
+}
+
+void r_encuestas::construirLista() {
+  if (!group()) return;
+  float offset = 0;
+  if (lista_) {
+    offset = lista_->contentY();
+    lista_->removeSelf();
+  }
+  if (barra_) {
+    barra_->vista()->removeSelf();
+    if (barra_->tapaSuperior()) barra_->tapaSuperior()->removeSelf();
+    if (barra_->tapaInferior()) barra_->tapaInferior()->removeSelf();
+    barra_.reset();
+  }
+  engine::TableViewOptions o;
+  o.x = kCentroX;
+  o.y = kListaTop + kAlto / 2;
+  o.width = kAncho;
+  o.height = kAlto;
+  o.isLocked = true;
+  o.onRowRender = [this](engine::TableRow& row) {
+    const std::size_t i1 = row.index;
+    if (i1 == 0 || i1 > lineas_.size()) return;
+    const Linea& l = lineas_[i1 - 1];
+    if (l.tipo == 1) {
+      servicios::texto(&row, l.texto, 4, kFila / 2, "Ubuntu-B", 23, engine::colors::white);
+      return;
+    }
+    if (auto radio =
+            engine::newImage(&row, l.estado ? "Images/radioEncuestaOn.png" : "Images/radioEncuestaOff.png")) {
+      radio->x = 44;
+      radio->y = kFila / 2;
+    }
+    servicios::texto(&row, l.texto, 70, kFila / 2, "Ubuntu-R", 19, engine::colors::white);
+  };
+  o.onRowTouch = [this](const engine::RowEvent& ev) {
+    if (ev.phase == engine::RowEvent::Phase::Tap) tocarLinea(ev.index);
+    return true;
+  };
+  lista_ = engine::newTableView(group().get(), o);
+  for (std::size_t i = 0; i < lineas_.size(); ++i) lista_->insertRow(kFila, engine::colors::transparent);
+  if (preguntas_.size() > kSinBarra) {
+    const std::size_t n = lineas_.size();
+    auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
+    barra_ = Scroll_Bar::crear(kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK, overflow);
+    group()->insert(barra_->tapaSuperior());
+    group()->insert(barra_->tapaInferior());
+    group()->insert(barra_->vista());
+    barra_->acoplar(lista_);
+    std::weak_ptr<Scroll_Bar> weak = barra_;
+    lista_->setListener([this, weak](const engine::ScrollEvent& ev) {
+      if (bloqueo_) return;
+      if (auto b = weak.lock()) b->listListener(ev);
+    });
+    lista_->setIsLocked(bloqueo_);
+    barra_->bloquear(bloqueo_);
+    lista_->scrollToPosition(offset);
+    barra_->colocar(lista_->contentY());
+  }
+}
+
+void r_encuestas::tocarLinea(std::size_t i1) {
+  if (bloqueo_ || i1 == 0 || i1 > lineas_.size()) return;
+  Linea& touched = lineas_[i1 - 1];
+  if (touched.tipo == 1) return;
+  for (auto& l : lineas_)
+    if (l.tipo == 0 && l.pregunta == touched.pregunta && &l != &touched) l.estado = 0;
+  touched.estado = touched.estado ? 0 : 1;
+  construirLista();
+}
+
+void r_encuestas::EventBotonEnviar() {
+  // One send at a time: its answers are on their way until every reply has come.
+  if (enviando_) return;
+  std::vector<const Linea*> elegidas;
+  for (const auto& l : lineas_)
+    if (l.tipo == 0 && l.estado) elegidas.push_back(&l);
+  if (hasRow() && row().barRemove) row().barRemove(app);
+  Addline();
+  Remove();
+  if (elegidas.size() != preguntas_.size() || preguntas_.empty()) {
+    app.Notificaciones->completarPreguntas();
+    return;
+  }
+  // An answer stored by an earlier send of this visit is not sent again.
+  std::vector<std::pair<std::size_t, std::string>> porEnviar;
+  for (const Linea* l : elegidas)
+    if (preguntas_[l->pregunta].guardada != l->idRespuesta)
+      porEnviar.emplace_back(l->pregunta, l->idRespuesta);
+  if (porEnviar.empty()) {
+    app.Notificaciones->completado();
+    return;
+  }
+  enviando_ = true;
+  algunFallo_ = false;
+  pendientes_ = porEnviar.size();
+  const std::string codigo = servicios::codigoMiembro(app);
+  const std::string hoy = registro::fecha(app.engine.runtime().clock().epochSeconds());
+  for (const auto& [q, id] : porEnviar) {
+    enviar(
+        servicios::direccion(app, "insert_delete.php"),
+        {{"Dato0", "13"}, {"Dato1", id}, {"Dato2", codigo}, {"Dato3", hoy}},
+        [this, q = q, id = id](const engine::NetworkEvent& ev) { alGuardar(q, id, !respuestaFallida(ev)); });
+  }
+}
+
+void r_encuestas::alGuardar(std::size_t q, const std::string& id, bool ok) {
+  if (ok && q < preguntas_.size()) preguntas_[q].guardada = id;
+  if (!ok) algunFallo_ = true;
+  if (pendientes_ > 0) --pendientes_;
+  if (pendientes_ > 0) return;
+  enviando_ = false;
+  if (algunFallo_) {
+    // The answers stay chosen; the failure message box gives the screen back for a new send.
+    Destroyline();
+    fallo();
+    return;
+  }
+  app.Notificaciones->completado();
+}
+
+void r_encuestas::bloquear(bool locked) {
+  bloqueo_ = locked;
+  const bool mueve = preguntas_.size() > kSinBarra;
+  if (lista_ && mueve) lista_->setIsLocked(locked);
+  if (barra_ && mueve) barra_->bloquear(locked);
+}
+
+void r_encuestas::Remove() {
+  ScreenBase::Remove();
+  bloquear(true);
+}
+
+void r_encuestas::enable() {
+  if (cargando_) {
+    // Given back before the survey is in (the menu closed over it): still nothing but the top bar.
+    app.navegacion->remove_Event();
+    return;
+  }
+  bloquear(false);
+}
+
+}  // namespace velmora
