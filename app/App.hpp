@@ -1,9 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -130,6 +129,8 @@ class App {
   nlohmann::json RutasGlobales = nlohmann::json::object();
   // Named values written by the kit controls (never cleared).
   nlohmann::json named = nlohmann::json::object();
+  // The points summary parsed last (puntos::resumenPuntos), read by the points screens.
+  nlohmann::json datos_guardados = nlohmann::json::array();
 };
 
 }  // namespace velmora
