@@ -221,8 +221,10 @@ json decodificar(std::string_view texto, std::string_view que) {
   if (!doc.is_discarded()) return doc;
   Posicion where;
   json::sax_parse(texto.begin(), texto.end(), &where);
-  engine::log(std::string(que) + ": reply not JSON (error at byte " + std::to_string(where.byte) + " of " +
-              std::to_string(texto.size()) + ")");
+  // The parser counts the bytes it read, the offending one included; the log gives its offset.
+  const std::size_t offset = where.byte > 0 ? where.byte - 1 : 0;
+  engine::log(std::string(que) + ": reply not JSON (error at offset " + std::to_string(offset) + " of " +
+              std::to_string(texto.size()) + " bytes)");
   return doc;
 }
 
