@@ -1,9 +1,9 @@
 #include "Controlador/respuesta_puntos.hpp"
 
-#include <string.h>
-
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <functional>
 
 #include "core/screen_base.hpp"
 #include "engine/log.hpp"
@@ -15,15 +15,25 @@ namespace {
 
 using json = nlohmann::json;
 
-// memmem: the labels are searched over the whole reply, which may be long.
-std::size_t buscar(std::string_view text, std::string_view what, std::size_t from) {
-  if (from > text.size()) return std::string_view::npos;
-  const void* hit = ::memmem(text.data() + from, text.size() - from, what.data(), what.size());
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
-}
+// The labels are searched over the whole reply, which may be long and hold many of them: one
+// searcher per label, prepared once.
+class Buscador {
+ public:
+  explicit Buscador(std::string_view label) : searcher_(label.begin(), label.end()) {}
+  std::size_t en(std::string_view text, std::size_t from) const {
+    if (from > text.size()) return std::string_view::npos;
+    const auto hit = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), searcher_);
+    return hit == text.end() ? std::string_view::npos : static_cast<std::size_t>(hit - text.begin());
+  }
 
-json dibujable(std::string_view value) {
-  return engine::isValidUtf8(value) ? json(std::string(value)) : json(engine::utf8Sanitize(value));
+ private:
+  std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
+};
+
+// A value as text that can be drawn: bytes that are not UTF-8 become U+FFFD.
+std::string dibujable(std::string_view value) {
+  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
+  return ascii || engine::isValidUtf8(value) ? std::string(value) : engine::utf8Sanitize(value);
 }
 
 // A JSON value written as the screens show it; containers and null show nothing.
@@ -104,22 +114,24 @@ json resumenPuntos(std::string_view texto, int etiquetas) {
   const std::size_t n =
       static_cast<std::size_t>(std::clamp(etiquetas, 0, static_cast<int>(kEtiquetas.size())));
   json datos = json::array();
+  auto& lista = datos.get_ref<json::array_t&>();
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view label = kEtiquetas[i];
-    for (std::size_t at = buscar(texto, label, 0); at != std::string_view::npos;
-         at = buscar(texto, label, at + label.size())) {
+    const Buscador buscador(label);
+    for (std::size_t at = buscador.en(texto, 0); at != std::string_view::npos;
+         at = buscador.en(texto, at + label.size())) {
       const std::size_t afterColon = at + label.size();
       // The text ends as if a comma followed it.
       std::size_t comma = texto.find(',', afterColon);
       if (comma == std::string_view::npos) comma = texto.size();
       // The character right after the colon (a blank, as the service writes it) is skipped.
       const std::size_t start = afterColon + 1;
-      datos.push_back(start < comma ? dibujable(texto.substr(start, comma - start)) : json(std::string()));
+      lista.emplace_back(start < comma ? dibujable(texto.substr(start, comma - start)) : std::string());
     }
-    if (datos.size() <= i) {
-      datos.push_back("N/A");
-    } else if (datos[i].is_string() && datos[i].get_ref<const std::string&>().empty()) {
-      datos[i] = 0;
+    if (lista.size() <= i) {
+      lista.emplace_back("N/A");
+    } else if (lista[i].is_string() && lista[i].get_ref<const std::string&>().empty()) {
+      lista[i] = 0;
     }
   }
   return datos;
