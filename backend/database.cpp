@@ -1,5 +1,6 @@
 #include "backend/database.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -43,6 +44,25 @@ std::string read_text_file(const std::filesystem::path& file) {
   return text.str();
 }
 
+namespace {
+
+// The seed's further parts (schema_<area>.sql, demo_<area>.sql) in name order, each area's tables
+// and data beside the core's.
+std::vector<std::filesystem::path> seed_parts(const std::filesystem::path& seed_dir, const std::string& prefix) {
+  std::vector<std::filesystem::path> parts;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(seed_dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind(prefix, 0) == 0 && entry.path().extension() == ".sql") {
+      parts.push_back(entry.path());
+    }
+  }
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
+
+}  // namespace
+
 Database::Database(const std::filesystem::path& file, const std::filesystem::path& seed_dir,
                    const PasswordHasher& hasher, bool reset) {
   if (reset) {
@@ -55,9 +75,11 @@ Database::Database(const std::filesystem::path& file, const std::filesystem::pat
   db_->exec("PRAGMA journal_mode = WAL");
   const bool fresh = !has_table(*db_, "usuarios_app");
   db_->exec(read_text_file(seed_dir / "schema.sql"));
+  for (const auto& part : seed_parts(seed_dir, "schema_")) db_->exec(read_text_file(part));
   if (fresh) {
     SQLite::Transaction tx(*db_);
     db_->exec(read_text_file(seed_dir / "demo.sql"));
+    for (const auto& part : seed_parts(seed_dir, "demo_")) db_->exec(read_text_file(part));
     seal_passwords(*db_, hasher);
     tx.commit();
     seeded_ = true;

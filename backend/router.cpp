@@ -52,9 +52,9 @@ Router::Router() {
   };
 }
 
-const ScriptDef* Router::find(std::string_view path) const {
+const ScriptDef* Router::find(std::string_view path, bool bases_apart) const {
   for (const auto& script : scripts_) {
-    if (script.path() == path) return &script;
+    if (script.answers(path, bases_apart)) return &script;
   }
   return nullptr;
 }
@@ -79,6 +79,7 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
   const ExpectedKeys* expected = &script->keys;
   const ScriptFn* fn = &script->fn;
   std::optional<int> query;
+  unsigned query_bases = 0;
   if (script->numbered()) {
     const std::string* number = form->find("Dato0");
     long long n = 0;
@@ -101,6 +102,7 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     query = def->number;
     expected = &def->keys;
     fn = &def->fn;
+    query_bases = def->bases;
   }
 
   log["form"] = form_for_log(*form, expected);
@@ -112,6 +114,11 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
   wait_for(fault);
 
   Call call(ctx, *form, req);
+  call.via = base_role_of(req.path, ctx.settings.bases_apart);
+  if (query && call.via != 0 && (query_bases & call.via) == 0) {
+    call.deviations.push_back("query " + std::to_string(*query) + " of " + script->name +
+                              " is not sent under this base");
+  }
   Reply reply;
   try {
     reply = (*fn)(call);
@@ -122,6 +129,10 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     reply = Reply::status_text(500, "Internal Server Error");
   }
   if (!call.note.empty()) log["result"] = call.note;
+  if (!call.deviations.empty()) {
+    if (!log.contains("deviation")) log["deviation"] = nlohmann::ordered_json::array();
+    for (const auto& d : call.deviations) log["deviation"].push_back(d);
+  }
   return reply;
 }
 

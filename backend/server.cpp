@@ -191,7 +191,7 @@ void BackendServer::install_routes() {
 
   // Every other POST is a form script, known or not (an unknown one is answered 404 and logged).
   http_.Post(".*", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
-    handle_form_post(ctx, router_.find(req.path), req, res);
+    handle_form_post(ctx, router_.find(req.path, ctx.settings.bases_apart), req, res);
   });
   auto unknown = [this](const httplib::Request& req, httplib::Response& res) {
     res.status = 404;

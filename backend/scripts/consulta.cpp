@@ -65,6 +65,7 @@ Reply advert(Call& call) {
 ScriptDef consulta() {
   ScriptDef def;
   def.name = "consulta.php";
+  def.bases = kQueryBase;
   def.queries = {
       {1, numbered(1), app_user_record},
       {2, numbered(2), devices},

@@ -57,7 +57,8 @@ RawRoute fotos() {
 RawRoute publicidad() {
   RawRoute route;
   route.method = "GET";
-  route.pattern = std::string(kBase) + "Publicidad/([^/]+)";
+  // The home screen fetches adverts under the query base.
+  route.pattern = "(?:" + std::string(kBase) + "|" + kQueryPrefix + ")Publicidad/([^/]+)";
   route.target = "Publicidad";
   route.fn = [](Context& ctx, const httplib::Request& req, nlohmann::ordered_json& log) {
     return serve(ctx.seed_dir / "publicidad", req.matches[1].str(), log);
