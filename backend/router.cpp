@@ -45,10 +45,13 @@ Router::Router() {
       scripts::codeudores(),      scripts::estado_cuenta(),
       scripts::ciudades(),        scripts::send_notification(),
       scripts::qor_creditos(),    scripts::enviar_email_cooperativa(),
+      scripts::ws_mis_puntos(),   scripts::quota_index(),
+      scripts::listar_periodos_y_univ(), scripts::consulta_operacion(),
   };
   raw_ = {
       scripts::application_open(), scripts::guardar_fotos(), scripts::fotos(),
       scripts::publicidad(),       scripts::pages(),
+      scripts::catalogo_imagenes(),
   };
 }
 
@@ -103,6 +106,19 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     expected = &def->keys;
     fn = &def->fn;
     query_bases = def->bases;
+  } else if (!script->operations.empty()) {
+    const std::string* value = form->find(script->selector);
+    const auto def = std::find_if(script->operations.begin(), script->operations.end(),
+                                  [value](const OperationDef& op) { return value && op.value == *value; });
+    if (def == script->operations.end()) {
+      const std::string why = value ? "unknown " + script->selector + " " + *value : "missing key " + script->selector;
+      log["form"] = form_for_log(*form, nullptr);
+      log["deviation"] = nlohmann::ordered_json::array({why});
+      return bad_request(log, why);
+    }
+    log["operation"] = def->value;
+    expected = &def->keys;
+    fn = &def->fn;
   }
 
   log["form"] = form_for_log(*form, expected);

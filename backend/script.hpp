@@ -73,14 +73,24 @@ struct QueryDef {
   unsigned bases = kQueryBase;
 };
 
+// An operation of a script that one key of the body selects (`operacion`, `QUERY`), with its own
+// keys and handler.
+struct OperationDef {
+  std::string value;
+  ExpectedKeys keys;
+  ScriptFn fn;
+};
+
 // A form script: its base, its file name and either its named keys and handler, or (numbered
-// scripts) its queries, chosen by `Dato0`.
+// scripts) its queries, chosen by `Dato0`, or its operations, chosen by the key `selector`.
 struct ScriptDef {
   std::string base = kBase;
   std::string name;
   ExpectedKeys keys;
   ScriptFn fn;
   std::vector<QueryDef> queries;
+  std::string selector;
+  std::vector<OperationDef> operations;
   // The bases that reach it (BaseRole bits); scripts under `kBase` only.
   unsigned bases = kGeneralBase;
 

@@ -2,6 +2,7 @@
 // at the bottom: its argument keys and a function.
 #include "backend/replies.hpp"
 #include "backend/scripts/common.hpp"
+#include "backend/scripts/points.hpp"
 #include "backend/scripts/scripts.hpp"
 
 namespace velmora::backend::scripts {
@@ -71,6 +72,7 @@ ScriptDef consulta() {
       {2, numbered(2), devices},
       {15, numbered(0), advert},
   };
+  for (auto& q : points::queries()) def.queries.push_back(std::move(q));
   return def;
 }
 

@@ -66,4 +66,16 @@ RawRoute publicidad() {
   return route;
 }
 
+// The pictures of the reward catalogue's sections and products, under the query base.
+RawRoute catalogo_imagenes() {
+  RawRoute route;
+  route.method = "GET";
+  route.pattern = "(?:" + std::string(kBase) + "|" + kQueryPrefix + ")Imagenes/Catalogo/([^/]+)";
+  route.target = "Imagenes";
+  route.fn = [](Context& ctx, const httplib::Request& req, nlohmann::ordered_json& log) {
+    return serve(ctx.seed_dir / "catalogo", req.matches[1].str(), log);
+  };
+  return route;
+}
+
 }  // namespace velmora::backend::scripts

@@ -1,6 +1,7 @@
 // insert_delete.php: the numbered writes of the query base. The app reads none of these replies
 // (only their arrival may start its next step), so each answers a short "ok".
 #include "backend/scripts/common.hpp"
+#include "backend/scripts/quota.hpp"
 #include "backend/scripts/scripts.hpp"
 
 namespace velmora::backend::scripts {
@@ -111,6 +112,7 @@ ScriptDef insert_delete() {
       {1, numbered(10, {"Dato6"}), register_app_user},
       // Dato1 is the device's push token.
       {2, numbered(4, {"Dato1"}), register_device},
+      quota::pending_request_query(),
       // Dato2 of a recovery notice holds the temporary password.
       {4, numbered(4, {"Dato2"}), inbox_notice},
       {8, personal_data_keys(), personal_data},
