@@ -228,6 +228,12 @@ Movimientos leerMovimientos(std::string_view converterReply) {
   return out;
 }
 
+void registrarFallo(std::string_view que, const engine::NetworkEvent& ev) {
+  const std::string cause = ev.isError ? "network error" : "status " + std::to_string(ev.status);
+  engine::log(std::string(que) + ": request failed (" + cause + ", " + std::to_string(ev.response.size()) +
+              " bytes)");
+}
+
 json decodificar(std::string_view texto, std::string_view que) {
   json doc = json::parse(texto.begin(), texto.end(), nullptr, false);
   if (!doc.is_discarded()) return doc;

@@ -96,6 +96,11 @@ struct Movimientos {
 // that does not decode is logged (position and length, never the text) and lists nothing.
 Movimientos leerMovimientos(std::string_view converterReply);
 
+// ---- console ----
+// One line for a request that failed (a network error or an HTTP error status): `que`, the status
+// and the reply's length, never the reply itself.
+void registrarFallo(std::string_view que, const engine::NetworkEvent& ev);
+
 // ---- JSON ----
 // The whole text as one JSON value; on failure a discarded value, and one console line naming
 // `que`, the byte where decoding failed and the reply's length (never the reply itself).

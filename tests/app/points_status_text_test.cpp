@@ -258,11 +258,15 @@ TEST(PointsDecodeLog, NamesThePositionAndLengthNeverTheReply) {
   engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
   const std::string secretish = R"({"Codigo_Variable": "12345-private", oops})";
   (void)puntos::leerMovimientos(secretish);
+  puntos::registrarFallo("imagen productoSeleccion305", reply("<html>private page</html>", 404));
+  puntos::registrarFallo("movimientos", reply("", 0, true));
   engine::setLogSink(nullptr);
-  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("offset 37 of"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find(std::to_string(secretish.size())), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[0].find("private"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("status 404, 25 bytes"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("network error, 0 bytes"), std::string::npos) << lines[2];
+  for (const auto& line : lines) EXPECT_EQ(line.find("private"), std::string::npos) << line;
 }
 
 }  // namespace
