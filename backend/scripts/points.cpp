@@ -183,21 +183,6 @@ std::string movements_xml(const std::vector<Movement>& rows) {
   return xml;
 }
 
-std::string escaped_brackets(std::string_view xml) {
-  std::string out;
-  out.reserve(xml.size() + xml.size() / 2);
-  for (const char c : xml) {
-    if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::vector<QueryDef> queries() {
   return {
       {18, numbered(1), catalogues},  {19, numbered(2), sections}, {20, numbered(1), products},

@@ -36,8 +36,6 @@ std::vector<Movement> movements_of(SQLite::Database& db, const std::string& codi
 // children of the root, one after the other: an XML-to-JSON conversion then gives one value per
 // key for one movement and lists of equal length for several.
 std::string movements_xml(const std::vector<Movement>& rows);
-// The XML with "<" and ">" written as entities and nothing else changed.
-std::string escaped_brackets(std::string_view xml);
 
 // Queries 18 to 23 of consulta.php.
 std::vector<QueryDef> queries();

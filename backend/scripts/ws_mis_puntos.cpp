@@ -99,7 +99,7 @@ Reply movimientos(Call& call) {
     const auto rows = points::movements_of(db, *codigo, static_cast<int>(tipo));
     call.note["movements"] = rows.size();
     return "3-" + points::summary_text(points::summary_of(db, *codigo)) +
-           points::escaped_brackets(points::movements_xml(rows));
+           replies::escape_brackets(points::movements_xml(rows));
   }));
 }
 
