@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <functional>
 
 #include "core/screen_base.hpp"
 #include "engine/log.hpp"
@@ -15,20 +14,26 @@ namespace {
 
 using json = nlohmann::json;
 
-// The labels are searched over the whole reply, which may be long and hold many of them: one
-// searcher per label, prepared once.
-class Buscador {
- public:
-  explicit Buscador(std::string_view label) : searcher_(label.begin(), label.end()) {}
-  std::size_t en(std::string_view text, std::size_t from) const {
-    if (from > text.size()) return std::string_view::npos;
-    const auto hit = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), searcher_);
-    return hit == text.end() ? std::string_view::npos : static_cast<std::size_t>(hit - text.begin());
+// Where each of the first `n` labels occurs, in text order. Every label ends in its only colon, so
+// one pass over the colons finds them all, and two occurrences of one label never overlap.
+std::array<std::vector<std::size_t>, kEtiquetas.size()> ocurrencias(std::string_view texto, std::size_t n) {
+  std::array<std::vector<std::size_t>, kEtiquetas.size()> out;
+  const char* const begin = texto.data();
+  const char* const end = begin + texto.size();
+  for (const char* p = begin; p < end;) {
+    const void* hit = std::memchr(p, ':', static_cast<std::size_t>(end - p));
+    if (hit == nullptr) break;
+    const std::size_t afterColon = static_cast<std::size_t>(static_cast<const char*>(hit) - begin) + 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string_view label = kEtiquetas[i];
+      if (afterColon >= label.size() && texto.compare(afterColon - label.size(), label.size(), label) == 0) {
+        out[i].push_back(afterColon - label.size());
+      }
+    }
+    p = begin + afterColon;
   }
-
- private:
-  std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
-};
+  return out;
+}
 
 // A value as text that can be drawn: bytes that are not UTF-8 become U+FFFD.
 std::string dibujable(std::string_view value) {
@@ -115,12 +120,10 @@ json resumenPuntos(std::string_view texto, int etiquetas) {
       static_cast<std::size_t>(std::clamp(etiquetas, 0, static_cast<int>(kEtiquetas.size())));
   json datos = json::array();
   auto& lista = datos.get_ref<json::array_t&>();
+  const auto donde = ocurrencias(texto, n);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view label = kEtiquetas[i];
-    const Buscador buscador(label);
-    for (std::size_t at = buscador.en(texto, 0); at != std::string_view::npos;
-         at = buscador.en(texto, at + label.size())) {
-      const std::size_t afterColon = at + label.size();
+    for (const std::size_t at : donde[i]) {
+      const std::size_t afterColon = at + kEtiquetas[i].size();
       // The text ends as if a comma followed it.
       std::size_t comma = texto.find(',', afterColon);
       if (comma == std::string_view::npos) comma = texto.size();
