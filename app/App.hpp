@@ -134,6 +134,8 @@ class App {
   ValoresNombrados named;
   // Next steps the kit runs by name (notice continuations, picker call-backs).
   Continuaciones continuaciones;
+  // The points summary parsed last (puntos::resumenPuntos), read by the points screens.
+  nlohmann::json datos_guardados = nlohmann::json::array();
 };
 
 }  // namespace velmora

@@ -124,10 +124,10 @@ std::string statement_reply(std::string_view result_element, std::string_view re
   return xml + json_text(document);
 }
 
-std::string tag_wrapped(std::string_view inner_xml) {
+std::string escape_brackets(std::string_view xml) {
   std::string escaped;
-  escaped.reserve(inner_xml.size() + inner_xml.size() / 2);
-  for (const char c : inner_xml) {
+  escaped.reserve(xml.size() + xml.size() / 2);
+  for (const char c : xml) {
     if (c == '<') {
       escaped += "&lt;";
     } else if (c == '>') {
@@ -136,6 +136,11 @@ std::string tag_wrapped(std::string_view inner_xml) {
       escaped.push_back(c);
     }
   }
+  return escaped;
+}
+
+std::string tag_wrapped(std::string_view inner_xml) {
+  const std::string escaped = escape_brackets(inner_xml);
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<string xmlns=\"http://tempuri.org/\">&lt;KAVRO&gt;" +
          escaped + "&lt;/KAVRO&gt;</string>";
 }

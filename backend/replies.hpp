@@ -39,6 +39,10 @@ std::string json_text(const nlohmann::ordered_json& value);
 std::string statement_reply(std::string_view result_element, std::string_view record_key,
                             const std::vector<Record>& records);
 
+// The text with every "<" written "&lt;" and every ">" "&gt;", and nothing else changed: how the
+// services escape the XML they carry inside a text reply.
+std::string escape_brackets(std::string_view xml);
+
 // Tag-wrapped reply: `inner_xml` (the root's child elements, plain XML with its text already
 // escaped) framed by the root "KAVRO", with only its angle brackets written as entities, inside
 // the service's own string element.

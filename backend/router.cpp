@@ -56,17 +56,21 @@ Router::Router() {
       scripts::personas_ii(),
       scripts::recibo_pago_recibos(),
       scripts::conversor(),
+      scripts::ws_mis_puntos(),
+      scripts::quota_index(),
+      scripts::listar_periodos_y_univ(),
+      scripts::consulta_operacion(),
   };
   raw_ = {
       scripts::application_open(), scripts::guardar_fotos(), scripts::fotos(),
       scripts::publicidad(),       scripts::pages(),         scripts::barcode(),
-      scripts::recibos_pago(),     scripts::portal_pagos(),
+      scripts::recibos_pago(),     scripts::portal_pagos(),     scripts::catalogo_imagenes(),
   };
 }
 
-const ScriptDef* Router::find(std::string_view path) const {
+const ScriptDef* Router::find(std::string_view path, bool bases_apart) const {
   for (const auto& script : scripts_) {
-    if (script.path() == path) return &script;
+    if (script.answers(path, bases_apart)) return &script;
   }
   return nullptr;
 }
@@ -91,6 +95,7 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
   const ExpectedKeys* expected = &script->keys;
   const ScriptFn* fn = &script->fn;
   std::optional<int> query;
+  unsigned query_bases = 0;
   if (script->numbered()) {
     const std::string* number = form->find("Dato0");
     long long n = 0;
@@ -113,6 +118,20 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     query = def->number;
     expected = &def->keys;
     fn = &def->fn;
+    query_bases = def->bases;
+  } else if (!script->operations.empty()) {
+    const std::string* value = form->find(script->selector);
+    const auto def = std::find_if(script->operations.begin(), script->operations.end(),
+                                  [value](const OperationDef& op) { return value && op.value == *value; });
+    if (def == script->operations.end()) {
+      const std::string why = value ? "unknown " + script->selector + " " + *value : "missing key " + script->selector;
+      log["form"] = form_for_log(*form, nullptr);
+      log["deviation"] = nlohmann::ordered_json::array({why});
+      return bad_request(log, why);
+    }
+    log["operation"] = def->value;
+    expected = &def->keys;
+    fn = &def->fn;
   }
 
   log["form"] = form_for_log(*form, expected);
@@ -124,6 +143,11 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
   wait_for(fault);
 
   Call call(ctx, *form, req);
+  call.via = base_role_of(req.path, ctx.settings.bases_apart);
+  if (query && call.via != 0 && (query_bases & call.via) == 0) {
+    call.deviations.push_back("query " + std::to_string(*query) + " of " + script->name +
+                              " is not sent under this base");
+  }
   Reply reply;
   try {
     reply = (*fn)(call);
@@ -134,6 +158,10 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     reply = Reply::status_text(500, "Internal Server Error");
   }
   if (!call.note.empty()) log["result"] = call.note;
+  if (!call.deviations.empty()) {
+    if (!log.contains("deviation")) log["deviation"] = nlohmann::ordered_json::array();
+    for (const auto& d : call.deviations) log["deviation"].push_back(d);
+  }
   return reply;
 }
 

@@ -13,7 +13,7 @@ class Router {
  public:
   Router();
 
-  const ScriptDef* find(std::string_view path) const;
+  const ScriptDef* find(std::string_view path, bool bases_apart = false) const;
   const std::vector<ScriptDef>& scripts() const { return scripts_; }
   const std::vector<RawRoute>& raw_routes() const { return raw_; }
 

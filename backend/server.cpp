@@ -191,7 +191,7 @@ void BackendServer::install_routes() {
 
   // Every other POST is a form script, known or not (an unknown one is answered 404 and logged).
   http_.Post(".*", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
-    handle_form_post(ctx, router_.find(req.path), req, res);
+    handle_form_post(ctx, router_.find(req.path, ctx.settings.bases_apart), req, res);
   });
   auto unknown = [this](const httplib::Request& req, httplib::Response& res) {
     res.status = 404;
@@ -254,6 +254,21 @@ nlohmann::ordered_json BackendServer::state() {
                           {"id", "fecha_hora", "seccion", "codigo", "recibido"});
     out["app_opens"] = table(db, "SELECT id, application, hwid, recibido FROM aperturas ORDER BY id",
                              {"id", "application", "hwid", "recibido"});
+    out["points_enrolments"] = table(db, "SELECT i_codigo, estado, fecha FROM puntos_inscripciones ORDER BY i_codigo",
+                                     {"codigo", "estado", "fecha"});
+    out["points_movements"] =
+        table(db, "SELECT id, i_codigo, tipo, nombre, puntos, fecha, producto FROM puntos_movimientos ORDER BY id",
+              {"id", "codigo", "tipo", "nombre", "puntos", "fecha", "producto"});
+    out["quota_requests"] =
+        table(db,
+              "SELECT id, fecha_hora, dato2, dato3, descripcion, codigo, estado FROM cupos_solicitudes ORDER BY id",
+              {"id", "fecha_hora", "dato2", "dato3", "descripcion", "codigo", "estado"});
+    out["quota_uses"] =
+        table(db,
+              "SELECT id, documento, linea, valor, directo, observacion, observacion2, periodo, universidad, "
+              "programa, semestre, resultado FROM cupos_usos ORDER BY id",
+              {"id", "documento", "linea", "valor", "directo", "observacion", "observacion2", "periodo",
+               "universidad", "programa", "semestre", "resultado"});
   });
   nlohmann::ordered_json mailbox = nlohmann::ordered_json::array();
   std::vector<std::filesystem::path> mails;

@@ -48,6 +48,10 @@ std::optional<Settings> Settings::load(const std::filesystem::path& file, std::s
       settings.faults.push_back(std::move(*fault));
     }
   }
+  if (const auto it = doc.find("bases_apart"); it != doc.end()) {
+    if (!it->is_boolean()) return fail("bases_apart must be true or false");
+    settings.bases_apart = it->get<bool>();
+  }
   return settings;
 }
 

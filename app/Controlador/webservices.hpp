@@ -1,14 +1,74 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Module.hpp"
+#include "engine/network.hpp"
 
 namespace velmora {
 
+// The request builders of the points service and the quota service. Each composes one form body,
+// posts it under its base and hands the reply event to the caller's callback. Builders read no
+// reply, show nothing and never send again: that is the calling screen's business (a screen passes
+// a callback guarded by its own lifetime, so a late reply finds the screen gone).
 class webservices : public Module {
  public:
   using Module::Module;
-  // Placeholders until the points plan is built: callers compile, nothing is shown yet.
-  void Aceptar() {}
+  using Callback = std::function<void(const engine::NetworkEvent&)>;
+  using Formulario = std::vector<std::pair<std::string, std::string>>;
+
+  // The date and time forms the services take, all from one reading of the clock.
+  struct Fechas {
+    std::string mesPrimero;   // MM/DD/YYYY
+    std::string anioPrimero;  // YYYY-MM-DD
+    std::string hora;         // H:M:S, no leading zeros
+  };
+  static Fechas fechas(double epochSeconds);
+
+  // ---- points service (WSMisPuntos.php) ----
+  // Enrolment, under the points base; the enrolment event record follows at once, whatever the
+  // enrolment's outcome.
+  void Aceptar(Callback done);
+  // Cancellation and status query, under the query base.
+  void Rechazar(Callback done);
+  void EstadoCuenta(Callback done);
+  // Movements of one kind (1 in force, 2 redeemed, 3 expired), under the points base.
+  void MovimientosPuntos(int tipo, Callback done);
+  // Redemption of `puntos` for a product, under the points base.
+  void consumirPuntos(const std::string& puntos, const std::string& producto, Callback done);
+  // The movements XML to the converter, under the query base.
+  void ConversorPuntos(const std::string& xml, Callback done);
+
+  // ---- points queries of consulta.php (query base) ----
+  void consultarCiudades(Callback done);
+  void consultarSedes(const std::string& ciudad, Callback done);
+  void consultaCatalogos(const std::string& sede, Callback done);
+  void consultaSecciones(Callback done, const std::string& catalogo, const std::string& sede);
+  void consultaProductos(Callback done, const std::string& seccion);
+  void consultaPuntos(Callback done);
+
+  // ---- quota service (general base); the first three switch the busy indicator on ----
+  // The quota search for the line `returnProducto` of the lines step gives at this moment.
+  void consultarCupos(Callback done, const std::string& documento);
+  void consultarCuentaBancariayConsumo(Callback done, const std::string& codigo);
+  void consultarBienes(Callback done);
+  // Universities and academic periods: the quota search's keys for the member's document and the
+  // chosen line, composed here rather than taken from whatever was sent before.
+  void consultarUniversidades(Callback done);
+
+ private:
+  // The four member values of the log-in record, as text.
+  struct Socio {
+    std::string codigo, tarvix, identificacion, tipo;
+  };
+  Socio socio() const;
+  Formulario puntosSocio(const char* operacion, const Socio& s) const;
+  Fechas ahora() const;
+  void ocupado() const;
+  void post(const std::string& base, const char* script, const Formulario& form, Callback done) const;
 };
 
 }  // namespace velmora

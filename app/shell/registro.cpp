@@ -66,19 +66,13 @@ void registroIngreso(App& app, int sectionCode) {
 }
 
 void registroEvento(App& app, int kind, const std::shared_ptr<Ubicacion>& ubicacion) {
+  if (kind == 3) {
+    registroInscripcion(app, now(app));
+    return;
+  }
   auto code = codigo(app);
   if (!code) {
     engine::log("registro: no log-in record, event record not sent");
-    return;
-  }
-  if (kind == 3) {
-    post(app, app.properties->servidor_mispuntos(),
-         {{"Dato0", "9"},
-          {"Dato1", fecha(now(app))},
-          {"Dato2", "0"},
-          {"Dato3", "0"},
-          {"Dato4", "3"},
-          {"Dato5", *code}});
     return;
   }
   if (ubicacion && app.properties->returnPlataform() != "ios") iniciarUbicacion(app, ubicacion);
@@ -90,6 +84,21 @@ void registroEvento(App& app, int kind, const std::shared_ptr<Ubicacion>& ubicac
         {"Dato2", lon},
         {"Dato3", lat},
         {"Dato4", std::to_string(kind)},
+        {"Dato5", *code}});
+}
+
+void registroInscripcion(App& app, double epochSeconds) {
+  auto code = codigo(app);
+  if (!code) {
+    engine::log("registro: no log-in record, event record not sent");
+    return;
+  }
+  post(app, app.properties->servidor_mispuntos(),
+       {{"Dato0", "9"},
+        {"Dato1", fecha(epochSeconds)},
+        {"Dato2", "0"},
+        {"Dato3", "0"},
+        {"Dato4", "3"},
         {"Dato5", *code}});
 }
 

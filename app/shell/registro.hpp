@@ -33,6 +33,9 @@ struct Ubicacion {
 // location events (once; the subscription lasts the whole run). Kind 3 (points-plan enrolment)
 // carries the date alone and "0", "0" and goes under the points base.
 void registroEvento(App& app, int kind, const std::shared_ptr<Ubicacion>& ubicacion = nullptr);
+// The points-plan enrolment record (kind 3) dated from a clock reading the caller already made, so
+// that it carries the same day as the enrolment it goes with.
+void registroInscripcion(App& app, double epochSeconds);
 
 // Subscribes `ubicacion` to location events: each fix overwrites it (longitude with four decimals,
 // latitude with three); an event with an error shows the "GPS Location Error" alert.

@@ -69,6 +69,7 @@ Reply last_login(Call& call) {
 ScriptDef actualizar() {
   ScriptDef def;
   def.name = "actualizar.php";
+  def.bases = kQueryBase;
   def.queries = {
       {1, numbered(2, {"Dato2"}), set_password},
       {2, numbered(1), first_login_done},

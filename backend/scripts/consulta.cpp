@@ -2,6 +2,7 @@
 // at the bottom: its argument keys and a function.
 #include "backend/replies.hpp"
 #include "backend/scripts/common.hpp"
+#include "backend/scripts/points.hpp"
 #include "backend/scripts/scripts.hpp"
 
 namespace velmora::backend::scripts {
@@ -150,6 +151,7 @@ Reply rating_check(Call& call) {
 ScriptDef consulta() {
   ScriptDef def;
   def.name = "consulta.php";
+  def.bases = kQueryBase;
   def.queries = {
       {1, numbered(1), app_user_record},   {2, numbered(2), devices},
       {3, numbered(0), directory_cities},  {5, numbered(0), directory_departments},
@@ -158,6 +160,7 @@ ScriptDef consulta() {
       {10, numbered(1), survey_questions}, {11, numbered(1), question_answers},
       {14, numbered(1), rating_check},     {15, numbered(0), advert},
   };
+  for (auto& q : points::queries()) def.queries.push_back(std::move(q));
   return def;
 }
 

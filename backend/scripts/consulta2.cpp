@@ -58,6 +58,7 @@ ScriptFn version_check(bool ios) {
 ScriptDef consulta2() {
   ScriptDef def;
   def.name = "consulta2.php";
+  def.bases = kQueryBase;
   def.queries = {
       {16, numbered(1), version_check(false)},
       {17, numbered(1), version_check(true)},

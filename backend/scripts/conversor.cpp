@@ -79,6 +79,9 @@ ordered children_of(const xmlNode* node, int depth) {
 ScriptDef conversor() {
   ScriptDef def;
   def.name = "conversor.php";
+  // The contribution screens reach it under the general base, the points movements under the
+  // query base.
+  def.bases = kGeneralBase | kQueryBase;
   def.keys = ExpectedKeys{{"string1"}, {}};
   def.fn = [](Call& call) {
     const std::string& xml = call.arg("string1");

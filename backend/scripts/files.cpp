@@ -54,14 +54,32 @@ RawRoute fotos() {
   return route;
 }
 
-RawRoute publicidad() {
+namespace {
+
+// A GET of files from a folder of the seed, under `prefixes` (joined as alternatives).
+RawRoute seed_files(const std::string& prefixes, const char* folder, const char* target) {
   RawRoute route;
   route.method = "GET";
-  route.pattern = std::string(kBase) + "Publicidad/([^/]+)";
-  route.target = "Publicidad";
-  route.fn = [](Context& ctx, const httplib::Request& req, nlohmann::ordered_json& log) {
-    return serve(ctx.seed_dir / "publicidad", req.matches[1].str(), log);
+  route.pattern = "(?:" + prefixes + ")" + target + "/([^/]+)";
+  route.target = target;
+  const std::string dir = folder;
+  route.fn = [dir](Context& ctx, const httplib::Request& req, nlohmann::ordered_json& log) {
+    return serve(ctx.seed_dir / dir, req.matches[1].str(), log);
   };
+  return route;
+}
+
+}  // namespace
+
+// The home screen fetches adverts under the query base.
+RawRoute publicidad() {
+  return seed_files(std::string(kBase) + "|" + kQueryPrefix, "publicidad", "Publicidad");
+}
+
+// The pictures of the reward catalogue's sections and products, under the query base.
+RawRoute catalogo_imagenes() {
+  RawRoute route = seed_files(std::string(kBase) + "|" + kQueryPrefix, "catalogo", "Imagenes/Catalogo");
+  route.target = "Imagenes";
   return route;
 }
 

@@ -1,6 +1,7 @@
 // insert_delete.php: the numbered writes of the query base. The app reads none of these replies
 // (only their arrival may start its next step), so each answers a short "ok".
 #include "backend/scripts/common.hpp"
+#include "backend/scripts/quota.hpp"
 #include "backend/scripts/scripts.hpp"
 
 namespace velmora::backend::scripts {
@@ -69,6 +70,7 @@ Reply personal_data(Call& call) {
 
 // Query 9: usage-log event record (time, longitude, latitude, kind, member code).
 Reply event_record(Call& call) {
+  call.expect_base(call.dato(4) == "3" ? kPointsBase : kQueryBase, "event record of kind " + call.dato(4));
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(db,
                         "INSERT INTO eventos (fecha_hora, longitud, latitud, tipo, codigo, recibido) "
@@ -140,16 +142,19 @@ ExpectedKeys personal_data_keys() {
 ScriptDef insert_delete() {
   ScriptDef def;
   def.name = "insert_delete.php";
+  // The points-plan enrolment record goes under the points base; everything else under the query base.
+  def.bases = kQueryBase | kPointsBase;
   def.queries = {
       // Dato6 is the stored password form.
       {1, numbered(10, {"Dato6"}), register_app_user},
       // Dato1 is the device's push token.
       {2, numbered(4, {"Dato1"}), register_device},
+      quota::pending_request_query(),
       // Dato2 of a recovery notice holds the temporary password.
       {4, numbered(4, {"Dato2"}), inbox_notice},
       {5, numbered(1), delete_notice},
       {8, personal_data_keys(), personal_data},
-      {9, numbered(5), event_record},
+      {9, numbered(5), event_record, kQueryBase | kPointsBase},
       {10, numbered(3), section_visit},
       {11, numbered(1), rating_agreed},
       {13, numbered(3), survey_answer},

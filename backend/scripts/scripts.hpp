@@ -25,6 +25,14 @@ ScriptDef conversor();
 ScriptDef ciudades();
 ScriptDef send_notification();
 
+// The points service (query and points bases).
+ScriptDef ws_mis_puntos();
+
+// The quota service (general base).
+ScriptDef quota_index();
+ScriptDef listar_periodos_y_univ();
+ScriptDef consulta_operacion();
+
 // Second service host.
 ScriptDef qor_creditos();
 ScriptDef enviar_email_cooperativa();
@@ -34,6 +42,7 @@ RawRoute application_open();
 RawRoute guardar_fotos();
 RawRoute fotos();
 RawRoute publicidad();
+RawRoute catalogo_imagenes();
 RawRoute pages();
 RawRoute barcode();
 RawRoute recibos_pago();

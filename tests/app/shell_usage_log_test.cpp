@@ -13,35 +13,14 @@
 #include "shell/properties.hpp"
 #include "shell/registro.hpp"
 #include "tests/app/shell_fixture.hpp"
+#include "tests/app/utc_zone.hpp"
 
 namespace {
 
 using shelltest::DeviceKind;
 using shelltest::ShellFixture;
 
-// Local time is what the backend gets; the tests pin the zone so the figures are known.
-class UtcZone {
- public:
-  UtcZone() {
-    const char* old = getenv("TZ");
-    if (old) saved_ = old;
-    had_ = old != nullptr;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  ~UtcZone() {
-    if (had_) {
-      setenv("TZ", saved_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
+using velmoratest::UtcZone;
 
 TEST(UsageLogTime, MonthAndDayHaveTwoDigitsTheTimeNone) {
   UtcZone utc;

@@ -3,7 +3,8 @@
 
 usage: app_settings.py PORT OUTFILE [EXTRA_JSON]
 
-EXTRA_JSON (an object) is merged over the generated settings.
+EXTRA_JSON (an object) is merged over the generated settings; "{base}" in its texts stands for the
+backend's address (http://127.0.0.1:PORT), so a scenario can move one server base to a prefix.
 """
 import json
 import sys
@@ -41,7 +42,8 @@ def main() -> int:
         if not isinstance(extra, dict):
             print("app_settings.py: EXTRA_JSON must be an object", file=sys.stderr)
             return 2
-        settings.update(extra)
+        base = f"http://127.0.0.1:{int(sys.argv[1])}"
+        settings.update({k: v.replace("{base}", base) if isinstance(v, str) else v for k, v in extra.items()})
     with open(sys.argv[2], "w") as f:
         json.dump(settings, f, indent=2)
         f.write("\n")

@@ -1,0 +1,168 @@
+#include "Controlador/webservices.hpp"
+
+#include <cstdio>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/util.hpp"
+#include "quotas/mis_cupos_1.hpp"
+#include "shell/properties.hpp"
+#include "shell/registro.hpp"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kPuntos = "WSMisPuntos.php";
+constexpr const char* kConsulta = "consulta.php";
+constexpr const char* kCupos = "index.php";
+
+// The first record of a reader's list, or an empty object when there is none.
+nlohmann::json primero(const nlohmann::json& records) {
+  if (records.is_array() && !records.empty() && records.front().is_object()) return records.front();
+  return nlohmann::json::object();
+}
+
+std::string campo(const nlohmann::json& record, const char* key) {
+  return engine::jsonText(record, key).value_or(std::string());
+}
+
+}  // namespace
+
+webservices::Fechas webservices::fechas(double epochSeconds) {
+  const engine::CalendarFields f = engine::localFields(epochSeconds);
+  char mes[32], anio[32], hora[32];
+  std::snprintf(mes, sizeof mes, "%02d/%02d/%04d", f.month, f.day, f.year);
+  std::snprintf(anio, sizeof anio, "%04d-%02d-%02d", f.year, f.month, f.day);
+  std::snprintf(hora, sizeof hora, "%d:%d:%d", f.hour, f.minute, f.second);
+  return {mes, anio, hora};
+}
+
+webservices::Fechas webservices::ahora() const { return fechas(app.engine.runtime().clock().epochSeconds()); }
+
+webservices::Socio webservices::socio() const {
+  const nlohmann::json record = primero(app.fileSqlite->Ver_Datos_Interno());
+  // Every screen that calls here comes after the sign-in, which wrote the record; without one the
+  // request still goes out (with empty values) so the caller's reply handling runs as always.
+  if (record.empty()) engine::log("webservices: no log-in record on the device");
+  return {campo(record, "CODIGO"), campo(record, "CODIGO_TARVIX"), campo(record, "IDENTIFICACION"),
+          campo(record, "TIPO_ID")};
+}
+
+webservices::Formulario webservices::puntosSocio(const char* operacion, const Socio& s) const {
+  return {{"operacion", operacion},
+          {"codigo", s.tarvix},
+          {"identificacion", s.identificacion},
+          {"tipo_iden", s.tipo}};
+}
+
+void webservices::ocupado() const { app.engine.ui().setActivityIndicator(true); }
+
+void webservices::post(const std::string& base, const char* script, const Formulario& form,
+                       Callback done) const {
+  engine::RequestParams params;
+  params.body = engine::formBody(form);
+  app.engine.network().request(base + script, "POST", std::move(done), params);
+}
+
+void webservices::Aceptar(Callback done) {
+  const double now = app.engine.runtime().clock().epochSeconds();
+  Formulario form = puntosSocio("aceptarMisPuntos", socio());
+  form.emplace_back("fecha", fechas(now).mesPrimero);
+  post(app.properties->servidor_mispuntos(), kPuntos, form, std::move(done));
+  registro::registroInscripcion(app, now);
+}
+
+void webservices::Rechazar(Callback done) {
+  Formulario form = puntosSocio("cancelarMisPuntos", socio());
+  form.emplace_back("fecha", ahora().mesPrimero);
+  post(app.properties->servidor_base(), kPuntos, form, std::move(done));
+}
+
+void webservices::EstadoCuenta(Callback done) {
+  post(app.properties->servidor_base(), kPuntos, puntosSocio("consultarMisPuntos", socio()), std::move(done));
+}
+
+void webservices::MovimientosPuntos(int tipo, Callback done) {
+  Formulario form = puntosSocio("movimientosMisPuntos", socio());
+  form.emplace_back("tipo_consulta", std::to_string(tipo));
+  post(app.properties->servidor_mispuntos(), kPuntos, form, std::move(done));
+}
+
+void webservices::consumirPuntos(const std::string& puntos, const std::string& producto, Callback done) {
+  const Socio s = socio();
+  const Fechas f = ahora();
+  post(app.properties->servidor_mispuntos(), kPuntos,
+       {{"operacion", "realizarTransaccion"},
+        {"FECHA", f.mesPrimero},
+        {"PUNTOS", puntos},
+        {"PRODUCTO", producto},
+        {"CODIGOLUMATRA", s.codigo},
+        {"CODIGO", s.tarvix},
+        {"TIPO_IDEN", s.tipo},
+        {"IDENTIFICACION", s.identificacion},
+        {"FECHA_B", f.anioPrimero},
+        {"HORA", f.hora}},
+       std::move(done));
+}
+
+void webservices::ConversorPuntos(const std::string& xml, Callback done) {
+  post(app.properties->servidor_base(), "conversor.php", {{"string1", xml}}, std::move(done));
+}
+
+void webservices::consultarCiudades(Callback done) {
+  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "23"}}, std::move(done));
+}
+
+void webservices::consultarSedes(const std::string& ciudad, Callback done) {
+  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "22"}, {"Dato1", ciudad}}, std::move(done));
+}
+
+void webservices::consultaCatalogos(const std::string& sede, Callback done) {
+  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "18"}, {"Dato1", sede}}, std::move(done));
+}
+
+void webservices::consultaSecciones(Callback done, const std::string& catalogo, const std::string& sede) {
+  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "19"}, {"Dato1", catalogo}, {"Dato2", sede}},
+       std::move(done));
+}
+
+void webservices::consultaProductos(Callback done, const std::string& seccion) {
+  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "20"}, {"Dato1", seccion}}, std::move(done));
+}
+
+void webservices::consultaPuntos(Callback done) {
+  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "21"}, {"Dato1", socio().codigo}},
+       std::move(done));
+}
+
+void webservices::consultarCupos(Callback done, const std::string& documento) {
+  ocupado();
+  post(app.properties->servidor(), kCupos,
+       {{"QUERY", "app/quota/searchQuota"}, {"id", documento}, {"linea", app.mis_cupos_1->returnProducto()}},
+       std::move(done));
+}
+
+void webservices::consultarCuentaBancariayConsumo(Callback done, const std::string& codigo) {
+  ocupado();
+  post(app.properties->servidor(), kCupos, {{"QUERY", "app/quota/searchBankerAccount"}, {"codigo", codigo}},
+       std::move(done));
+}
+
+void webservices::consultarBienes(Callback done) {
+  ocupado();
+  post(app.properties->servidor(), kCupos, {{"QUERY", "app/quota/searchServices"}}, std::move(done));
+}
+
+void webservices::consultarUniversidades(Callback done) {
+  const nlohmann::json perfil = primero(app.fileSqlite->Ver_Datos_Login());
+  post(app.properties->servidor(), "listarPeriodosYUniv.php",
+       {{"QUERY", "app/quota/searchQuota"},
+        {"id", campo(perfil, "IDENTIFICACION")},
+        {"linea", app.mis_cupos_1->returnProducto()}},
+       std::move(done));
+}
+
+}  // namespace velmora
