@@ -8,6 +8,7 @@
 #include "account/change_password.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/replies.hpp"
+#include "core/respuesta.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -475,7 +476,7 @@ void actualizar::subirFoto(const std::string& archivo) {
       [this, gen, mine](const engine::NetworkEvent& ev) {
         auto g = gen.lock();
         if (!g || *g != mine || !group_) return;
-        if (ev.isError) {
+        if (respuestaFallida(ev)) {
           engine::log("actualizar: the photo upload failed; the photo stays on this device");
           // Only over a screen that is not already under a dialog of its own.
           if (enabled_) sinConexion();

@@ -3,6 +3,7 @@
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
 #include "account/actualizar.hpp"
+#include "core/respuesta.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
@@ -193,7 +194,7 @@ void inicio::main() {
 void inicio::networkListener(const engine::NetworkEvent& ev, std::uint64_t built) {
   if (!vigente(built)) return;
   std::shared_ptr<engine::Image> picture;
-  if (!ev.isError && ev.status < 400) {
+  if (!respuestaFallida(ev)) {
     // The same file name is written at every opening: drop what was decoded from it before.
     app.engine.assets().forget(ev.response);
     picture = engine::newImage(group_.get(), codigo_ + ".jpg", engine::BaseDir::Documents);
@@ -241,7 +242,7 @@ void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::ui
   Remove();
   // The advert's file name: the second text of a JSON array. Anything else means no advert.
   std::string archivo;
-  if (!ev.isError && !ev.response.empty()) {
+  if (!respuestaFallida(ev) && !ev.response.empty()) {
     const json reply = json::parse(ev.response, nullptr, false);
     if (reply.is_array() && reply.size() >= 2 && reply[1].is_string()) archivo = reply[1].get<std::string>();
     if (archivo.empty()) engine::log("inicio: advert reply without a file name; no advert shown");
@@ -265,7 +266,7 @@ void inicio::registroIngreso() { registro::registroEvento(app, 2, ubicacion_); }
 void inicio::networkListener1(const engine::NetworkEvent& ev, std::uint64_t built) {
   if (!vigente(built)) return;
   std::shared_ptr<engine::Image> image;
-  if (!ev.isError && ev.status < 400) {
+  if (!respuestaFallida(ev)) {
     app.engine.assets().forget(ev.response);
     image = engine::newImage(nullptr, "publicidad.jpg", engine::BaseDir::Documents);
   }

@@ -3,6 +3,7 @@
 #include "App.hpp"
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/respuesta.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -69,8 +70,9 @@ void pushwoosh::applicationOpen() {
   app.engine.network().request(
       app.properties->pushVendor() + "/json/1.3/applicationOpen", "POST",
       [](const engine::NetworkEvent& ev) {
-        if (ev.isError) {
-          engine::log("pushwoosh: applicationOpen failed: " + forConsole(ev.errorMessage));
+        if (respuestaFallida(ev)) {
+          engine::log("pushwoosh: applicationOpen failed: " +
+                      forConsole(ev.isError ? ev.errorMessage : "HTTP " + std::to_string(ev.status)));
         } else {
           engine::log("pushwoosh: applicationOpen answered: " + forConsole(ev.response));
         }
@@ -122,7 +124,7 @@ void pushwoosh::ConsultaVersion() {
 }
 
 void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
-  if (event.isError) {
+  if (respuestaFallida(event)) {
     // The splash stays and the check goes out again at once, for as long as the network fails.
     // Without a network this repeats as fast as the failures come: say so on the first failure
     // and then at every power of ten, not once per attempt.
@@ -130,8 +132,8 @@ void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
     const std::string count = std::to_string(versionFailures_);
     const bool powerOfTen = count[0] == '1' && count.find_first_not_of('0', 1) == std::string::npos;
     if (powerOfTen) {
-      engine::log("pushwoosh: version check failed " + count +
-                  " time(s), sending it again: " + forConsole(event.errorMessage));
+      engine::log("pushwoosh: version check failed " + count + " time(s), sending it again: " +
+                  forConsole(event.isError ? event.errorMessage : "HTTP " + std::to_string(event.status)));
     }
     ConsultaVersion();
     return;

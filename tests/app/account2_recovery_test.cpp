@@ -128,6 +128,7 @@ TEST_F(Recovery, MemberWithoutDevicesStillGetsTheNoticeAndTheMail) {
 struct Broken {
   const char* what;
   bool failEncryption, emptyEncryption, failSet;
+  bool serverError = false;  // the encryption answers a server error page
 };
 class BrokenRecovery : public Recovery, public ::testing::WithParamInterface<Broken> {};
 
@@ -136,6 +137,9 @@ TEST_P(BrokenRecovery, ShowsTheNoConnectionNoticeAndSendsNothingOn) {
   ASSERT_TRUE(h.respond("consulta.php", R"(["1","T1","imei-1","M","4455"])"));
   if (GetParam().failEncryption) {
     ASSERT_TRUE(h.fail("password_encrip.php"));
+  } else if (GetParam().serverError) {
+    ASSERT_TRUE(h.respond("password_encrip.php",
+                          "<html><body><h1>500 Internal Server Error</h1></body></html>\n", 500));
   } else {
     ASSERT_TRUE(h.respond("password_encrip.php", GetParam().emptyEncryption ? "" : "STORED-TEMP"));
   }
@@ -157,7 +161,8 @@ TEST_P(BrokenRecovery, ShowsTheNoConnectionNoticeAndSendsNothingOn) {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenRecovery,
                          ::testing::Values(Broken{"encryption fails", true, false, false},
                                            Broken{"encryption empty", false, true, false},
-                                           Broken{"password not set", false, false, true}),
+                                           Broken{"password not set", false, false, true},
+                                           Broken{"encryption server error", false, false, false, true}),
                          [](const auto& info) {
                            std::string n = info.param.what;
                            for (auto& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

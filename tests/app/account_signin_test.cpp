@@ -28,6 +28,9 @@ const char* kPerson =
     R"("C_Apellidos":"O'Neil -- Ruiz","C_Estado_Act":"A","C_Codigo_Asoc":"A-77","C_E_Mail":{},"C_Sexo":"F",)"
     R"("C_Telefono":"3001234567","C_Direccion":"Calle 1 # 2-3","I_Ciudad_Res":"11001"})";
 
+// What a server in trouble answers instead of a script's reply (short enough to pass for a stored form).
+const char* kErrorPage = "<html><body><h1>500 Internal Server Error</h1></body></html>\n";
+
 std::string userRow(const std::string& primerIngreso, const std::string& pass = "STORED-OLD") {
   return R"(["4455","1020304050","1","Ana María","O'Neil -- Ruiz",")" + pass + R"(",")" + primerIngreso +
          R"(","1","A-77","2026-12-20","x"])";
@@ -353,6 +356,18 @@ TEST_F(SignInTest, FailedStoredFormNeverBecomesAPassword) {
   ASSERT_TRUE(h.respond("password_encrip.php", ""));
   EXPECT_TRUE(shows("No cuentas con una conexión"));
   EXPECT_EQ(requestsTo("actualizar.php"), 0u);
+  // Nor is a server's error page, short as it is.
+  ASSERT_TRUE(h.tapImage("aceptar.png"));
+  h.waitMs(100);
+  send();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(h.respond("consulta.php", userRow("0")));
+  ASSERT_TRUE(h.respond("password_encrip.php", kErrorPage, 500));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_EQ(requestsTo("actualizar.php"), 0u);
+  EXPECT_EQ(store().Ver_Datos_Login()[0].at("PASSWORD"), "PREV-STORED");
+  EXPECT_FALSE(busy());
 }
 
 TEST_F(SignInTest, FirstLogInPasswordNotDeliveredKeepsThePreviousProfile) {

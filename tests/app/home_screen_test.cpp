@@ -2,6 +2,7 @@
 // with the test answering the photo, advert and image requests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/app/home_fixture.hpp"
@@ -111,19 +112,23 @@ TEST_P(HomePhoto, ScalesThePictureAndUploadsOnlyARealPhoto) {
     for (const auto& [k, v] : up.headers) named = named || (k == "filename" && v == "4455.jpg");
     EXPECT_TRUE(named);
   }
+  // An error page is no photo: nothing of it lands in the documents folder.
+  if (c.status >= 400) {
+    EXPECT_FALSE(std::filesystem::exists(h.documentsDir() + "/4455.jpg"));
+  }
   // Whatever the photo, the advert is asked for next.
   EXPECT_EQ(h.requestsTo("consulta.php").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, HomePhoto,
-                         ::testing::Values(PhotoCase{"Tall", resourceBytes("Images/scroll_bar.png"), 200,
-                                                     true, 19 * 160.f / 120, 160},
-                                           PhotoCase{"Wide", resourceBytes("Images/bienvenido.png"), 200,
-                                                     true, 106, 56 * 106.f / 380},
-                                           PhotoCase{"NoPhoto", "Not Found", 404, false, 160, 160},
-                                           PhotoCase{"NotAnImage", "<html>oops</html>", 200, false, 160,
-                                                     160}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HomePhoto,
+    ::testing::Values(
+        PhotoCase{"Tall", resourceBytes("Images/scroll_bar.png"), 200, true, 19 * 160.f / 120, 160},
+        PhotoCase{"Wide", resourceBytes("Images/bienvenido.png"), 200, true, 106, 56 * 106.f / 380},
+        PhotoCase{"NoPhoto", "Not Found", 404, false, 160, 160},
+        PhotoCase{"ServerErrorWithAnImage", resourceBytes("Images/scroll_bar.png"), 500, false, 160, 160},
+        PhotoCase{"NotAnImage", "<html>oops</html>", 200, false, 160, 160}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeScreen, APhotoDownloadThatFailsShowsTheDefaultPictureAndGoesOn) {
   seed();
@@ -153,6 +158,7 @@ struct BadAdvert {
   const char* name;
   std::string reply;
   bool networkError;
+  int status = 200;
 };
 
 class HomeWithoutAdvert : public ::testing::TestWithParam<BadAdvert>, public HomeFixture {
@@ -167,7 +173,8 @@ class HomeWithoutAdvert : public ::testing::TestWithParam<BadAdvert>, public Hom
 
 TEST_P(HomeWithoutAdvert, ComesAliveWithoutAnOverlay) {
   const auto& c = GetParam();
-  ASSERT_TRUE(c.networkError ? h.fail("consulta.php") : advert(c.reply));
+  ASSERT_TRUE(c.networkError ? h.fail("consulta.php")
+                             : h.respond("consulta.php", c.reply, c.status, "Dato0=15"));
   EXPECT_FALSE(busy());
   EXPECT_FALSE(app->inicio->publicidad());
   EXPECT_TRUE(h.requestsTo("Publicidad/").empty());
@@ -185,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, HomeWithoutAdvert,
                                            BadAdvert{"OneElement", R"(["7"])", false},
                                            BadAdvert{"NameNotText", R"(["7", 12])", false},
                                            BadAdvert{"Object", R"({"1":"promo.png"})", false},
-                                           BadAdvert{"NetworkError", "", true}),
+                                           BadAdvert{"NetworkError", "", true},
+                                           BadAdvert{"ServerError", hometest::kAdvert, false, 500}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeScreen, AnAdvertFileThatIsNoImageLeavesTheScreenReady) {
