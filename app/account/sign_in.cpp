@@ -179,12 +179,13 @@ void SignIn::onUser(bool isError, const std::string& response) {
   } else {
     newUser_ = false;
     user_ = replies::leadingFields(response, userFields());
-    if (user_.get("CODIGO").empty()) {
+    // A row cut short would write a profile without its password and last log-in date. The reader
+    // never takes a row's last value, so a whole row carries one more (the registration time).
+    if (user_.get("CODIGO").empty() || user_.size() < userFields().size()) {
       engine::log("sign-in: the app-user query did not answer an app-user row");
       noConnection();
       return;
     }
-    // A row of only the ten named values has no date after the tenth: the date is then unknown.
     previousDate_ = user_.get("ULTIMO_INGRESO");
     import_->start({user_.get("CODIGO"), person("I_Codigo"), person("C_Identificacion"),
                     person("I_Tipo_Iden"), person("C_Codigo_Asoc")});

@@ -428,9 +428,29 @@ TEST_P(HostileUser, NeverWritesAProfile) {
   EXPECT_TRUE(store().Ver_Datos_Login().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, HostileUser,
-                         ::testing::Values("<html>Internal Server Error</html>",
-                                           std::string(5 * 1024 * 1024, 'z'), "{\"CODIGO\":5,\"ID\":[1]}"));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HostileUser,
+    ::testing::Values("<html>Internal Server Error</html>", std::string(5 * 1024 * 1024, 'z'),
+                      "{\"CODIGO\":5,\"ID\":[1]}",
+                      // rows cut short: every field up to the password, up to
+                      // the last log-in date
+                      R"(["4455","1020304050","1","Ana","Ruiz","STORED-OLD","1"])",
+                      R"(["4455","1020304050","1","Ana","Ruiz","STORED-OLD","1","1","A-77"])"));
+
+// A returning member's row cut short is a malformed reply: the failure notice and nothing written,
+// so the right password still works on the next try.
+TEST_F(SignInTest, AppUserRowCutShortIsToldAndWritesNothing) {
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(
+      h.respond("consulta.php", R"(["4455","1020304050","1","Ana","Ruiz","STORED-OLD","1","1","A-77"])"));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(requestsTo("password_encrip.php"), 0u);
+  EXPECT_TRUE(store().Ver_Datos_Login().empty());
+  EXPECT_TRUE(store().Ver_Datos_Interno().empty());
+}
 
 TEST_F(SignInTest, RememberedMemberIsPrefilledOnTheNextStart) {
   store().Insertar_Valores_Interna("4455", "1020304050", "3", "1", "2026-12-20", "4455");
