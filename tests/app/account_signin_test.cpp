@@ -339,6 +339,35 @@ TEST_F(SignInTest, NewPersonIsRegisteredThenFoundOnTheFirstLogInRoad) {
   EXPECT_EQ(store().Ver_Datos_Interno()[0].at("ULTIMO_INGRESO"), "1990-01-01");
 }
 
+TEST_F(SignInTest, NewPersonNeverFoundIsRegisteredOnceAndTheSignInGivesUpAfterTwoLookups) {
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(h.respond("consulta.php", ""));
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-FIRST"));
+  for (int lookup = 2; lookup <= 3; ++lookup) {
+    EXPECT_TRUE(busy());
+    h.waitMs(2900);
+    EXPECT_EQ(requestsTo("consulta.php"), static_cast<std::size_t>(lookup - 1));
+    h.waitMs(200);
+    ASSERT_EQ(requestsTo("consulta.php"), static_cast<std::size_t>(lookup));
+    ASSERT_TRUE(h.respond("consulta.php", ""));
+  }
+  EXPECT_TRUE(shows("No fue posible completar la solicitud."));
+  EXPECT_FALSE(busy());
+  h.waitMs(15000);
+  EXPECT_EQ(requestsTo("consulta.php"), 3u);
+  EXPECT_EQ(requestsTo("insert_delete.php"), 1u);
+  EXPECT_EQ(requestsTo("password_encrip.php"), 1u);
+  EXPECT_TRUE(store().Ver_Datos_Login().empty());
+  // The box's button gives the form back for another try.
+  ASSERT_TRUE(h.tapImage("aceptar.png"));
+  h.waitMs(200);
+  EXPECT_FALSE(shows("No fue posible completar la solicitud."));
+  send();
+  EXPECT_EQ(requestsTo("Personas.php"), 2u);
+}
+
 TEST_F(SignInTest, FailedStoredFormNeverBecomesAPassword) {
   store().Insertar_Valores_Login("1", "2", "1", "Prev", "Ious", "PREV-STORED", "1", "", "", "", "", "", "");
   upToStoredForm(userRow("0"));
