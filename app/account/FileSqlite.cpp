@@ -112,11 +112,12 @@ void FileSqlite::Actualizar_Password(const std::string& codigo, const std::strin
 
 void FileSqlite::onPasswordReply(bool isError, const std::function<void(bool)>& onReply) {
   const std::string screen = app.navegacion->Respuesta_Pantalla();
+  // Off before the caller hears of it: a caller that sends the change again turns it back on.
+  if (isError) engine::Engine::current().ui().setActivityIndicator(false);
   if (onReply) onReply(!isError);
   if (isError) {
     // The new password may not have reached the backend: say so over the form and keep the stored
     // form the member had, so that the next attempt starts from what the backend still holds.
-    engine::Engine::current().ui().setActivityIndicator(false);
     if (screen == "login") {
       app.login->Addline();
       app.login->remove_Event();

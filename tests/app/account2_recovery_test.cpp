@@ -113,6 +113,34 @@ TEST_F(Recovery, FullChainReplacesThePasswordTellsTheDevicesAndMailsIt) {
   EXPECT_TRUE(store().Ver_Datos_Login().empty());
 }
 
+// The backend may have taken the password when the connection dropped: the same replacement again
+// settles it, and the member still gets the temporary password.
+class LostReplacement : public Recovery, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LostReplacement, IsSentAgainIdenticalAndThePasswordIsDelivered) {
+  const std::string temporal = upToEncryption();
+  ASSERT_TRUE(h.respond("consulta.php", R"(["1","T1","imei-1","M","4455"])"));
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-TEMP"));
+  for (int i = 0; i < GetParam(); ++i) {
+    if (i == 0) {
+      ASSERT_TRUE(h.fail("actualizar.php", "the reply was cut short"));
+    } else {
+      ASSERT_TRUE(h.respond("actualizar.php", "<html>502</html>", 502));
+    }
+    EXPECT_FALSE(shows("No cuentas con una conexión"));
+    EXPECT_TRUE(busy());
+  }
+  ASSERT_TRUE(h.respond("actualizar.php", "ok"));
+  const auto sent = bodies("actualizar.php");
+  ASSERT_EQ(sent.size(), static_cast<std::size_t>(GetParam() + 1));
+  for (const auto& body : sent) EXPECT_EQ(body, "&Dato0=1&Dato1=4455&Dato2=STORED-TEMP");
+  EXPECT_EQ(countWith("insert_delete.php", "su clave temporal es " + temporal + ", por favor"), 1u);
+  EXPECT_EQ(requestsTo("EnviarEmailCooperativa.php"), 1u);
+  EXPECT_FALSE(shows("No cuentas con una conexión"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, LostReplacement, ::testing::Values(1, 2));
+
 TEST_F(Recovery, MemberWithoutDevicesStillGetsTheNoticeAndTheMail) {
   upToEncryption();
   ASSERT_TRUE(h.respond("password_encrip.php", "STORED-TEMP"));
@@ -144,9 +172,11 @@ TEST_P(BrokenRecovery, ShowsTheNoConnectionNoticeAndSendsNothingOn) {
     ASSERT_TRUE(h.respond("password_encrip.php", GetParam().emptyEncryption ? "" : "STORED-TEMP"));
   }
   if (GetParam().failSet) {
-    ASSERT_TRUE(h.fail("actualizar.php"));
+    // The identical replacement goes out three times in all before the chain gives up.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.fail("actualizar.php"));
+    EXPECT_FALSE(h.net().findPending("actualizar.php"));
   }
-  EXPECT_EQ(requestsTo("actualizar.php"), GetParam().failSet ? 1u : 0u);
+  EXPECT_EQ(requestsTo("actualizar.php"), GetParam().failSet ? 3u : 0u);
   EXPECT_TRUE(shows("No cuentas con una conexión"));
   EXPECT_EQ(countWith("insert_delete.php", "Dato0=4&"), 0u);
   EXPECT_EQ(requestsTo("EnviarEmailCooperativa.php"), 0u);
