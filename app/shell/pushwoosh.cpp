@@ -173,9 +173,17 @@ void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
 }
 
 void pushwoosh::listenerLoadSplash() {
+  // A message box shown over the splash stays the member's to answer: the new screen goes under
+  // it, disabled, and the box's button gives that screen back.
+  const engine::GroupPtr box = app.Notificaciones->grupo();
+  const bool boxOpen = box && !box->removed() && box->onStage();
   if (splash_) splash_->removeSelf();
   splash_.reset();
   app.login->main();
+  if (boxOpen && box->parent()) {
+    disableWhatIsShown();
+    box->parent()->toFront(box);
+  }
 }
 
 void pushwoosh::listenerLoadSplash1() {
