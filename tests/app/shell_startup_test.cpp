@@ -195,7 +195,7 @@ TEST_F(StartUp, SuspendTakesTheKeyboardAway) {
 
 namespace {
 
-TEST(SizeUnits, AFullWidthSafeAreaGivesTheCentreButtonItsFullSize) {
+TEST(SizeUnits, AFullWidthSafeAreaGivesTheCentreButtonAllTheRoomItsNeighboursLeave) {
   velmoratest::HarnessOptions o;
   o.profile = engine::DeviceProfile::byName("tablet");
   velmoratest::AppHarness h(o);
@@ -204,8 +204,9 @@ TEST(SizeUnits, AFullWidthSafeAreaGivesTheCentreButtonItsFullSize) {
   h.frames(91);
   auto chat = engine::findByImage(h.stage().root(), "chat.png");
   ASSERT_FALSE(chat.empty());
-  EXPECT_NEAR(chat.front()->width(), 168.96f, 1e-3f);
-  EXPECT_NEAR(chat.front()->height(), 168.96f, 1e-3f);
+  // 2.2 font sizes would be 168.96: more than the 116 units between its neighbours' images.
+  EXPECT_NEAR(chat.front()->width(), 116.f, 1e-3f);
+  EXPECT_NEAR(chat.front()->height(), 116.f, 1e-3f);
 }
 
 }  // namespace
