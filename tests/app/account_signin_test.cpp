@@ -2,6 +2,8 @@
 // answering every request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -526,6 +528,64 @@ TEST_F(SignInTest, PickerListHidesTheFieldAndTheBox) {
   h.waitMs(400);
   EXPECT_TRUE(shows("# De Documento"));
   EXPECT_TRUE(shows("Recordar mis datos"));
+}
+
+// ---- the form's finish ----
+
+engine::Bounds boundsOf(engine::Group& root, const std::string& image) {
+  auto found = engine::findByImage(root, image);
+  return found.empty() ? engine::Bounds{} : found.front()->contentBounds();
+}
+
+TEST_F(SignInTest, PickerBoxStaysClearOfTheDocumentField) {
+  const engine::Bounds box = boundsOf(root(), "combobox.png");
+  const engine::Bounds field = boundsOf(root(), "TextField.png");
+  ASSERT_FALSE(box.empty());
+  ASSERT_FALSE(field.empty());
+  EXPECT_LE(box.yMax, field.yMin);
+}
+
+TEST_F(SignInTest, TheLineBetweenTheLinksLiesOnTheForgottenPasswordUnderline) {
+  auto forget = engine::findByImage(root(), "Forget_Pass.png");
+  ASSERT_EQ(forget.size(), 1u);
+  const engine::Bounds link = forget.front()->contentBounds();
+  // The link image draws its underline on its rows 31 and 32 (of 40), 286 units wide.
+  const float underlineTop = link.yMin + 31, underlineBottom = link.yMin + 33;
+  int lines = 0;
+  std::function<void(engine::Group&)> walk = [&](engine::Group& g) {
+    for (const auto& child : g.children()) {
+      if (auto* inner = dynamic_cast<engine::Group*>(child.get())) walk(*inner);
+      if (child->kind() != engine::ObjectKind::Line) continue;
+      const engine::Bounds b = child->contentBounds();
+      if (b.yMax < link.yMin || b.yMin > link.yMax + 40) continue;
+      ++lines;
+      EXPECT_GE(b.yMin, underlineTop - 0.5f);
+      EXPECT_LE(b.yMax, underlineBottom + 0.5f);
+      EXPECT_GE(b.xMin, 384 - 143.5f);
+      EXPECT_LE(b.xMax, 384 + 143.5f);
+    }
+  };
+  walk(root());
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(SignInTest, OpenPickerListLeavesNoPartOfTheSendImageShowing) {
+  auto send = engine::findByImage(root(), "enviar.png");
+  ASSERT_EQ(send.size(), 1u);
+  ASSERT_TRUE(h.tapText("Tipo de Documento"));
+  h.waitMs(400);
+  float rowsBottom = 0;
+  for (const char* row : {"Combo.png", "Combo_Over.png"}) {
+    for (auto* r : engine::findByImage(root(), row))
+      rowsBottom = std::max(rowsBottom, r->contentBounds().yMax);
+  }
+  ASSERT_GT(rowsBottom, 0);
+  const bool shows = send.front()->isEffectivelyVisible();
+  EXPECT_TRUE(!shows || send.front()->contentBounds().yMax <= rowsBottom)
+      << "the send image's lower edge shows under the list";
+  ASSERT_TRUE(h.tapText("Pasaporte"));
+  h.waitMs(400);
+  EXPECT_TRUE(send.front()->isEffectivelyVisible());
 }
 
 TEST_F(SignInTest, ChoosingTheRowOverTheSendImageDoesNotSend) {
