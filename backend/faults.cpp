@@ -14,6 +14,7 @@ std::optional<FaultMode> mode_from_name(const std::string& name) {
   if (name == "long") return FaultMode::Long;
   if (name == "delay") return FaultMode::Delay;
   if (name == "drop") return FaultMode::Drop;
+  if (name == "status") return FaultMode::Status;
   return std::nullopt;
 }
 
@@ -31,6 +32,8 @@ const char* fault_mode_name(FaultMode mode) {
       return "delay";
     case FaultMode::Drop:
       return "drop";
+    case FaultMode::Status:
+      return "status";
   }
   return "empty";
 }
@@ -63,7 +66,7 @@ std::optional<Fault> Fault::from_json(const nlohmann::json& value, std::string* 
   const auto mode = value.find("mode");
   if (mode == value.end() || !mode->is_string()) return fail("fault needs \"mode\"");
   const auto parsed = mode_from_name(mode->get<std::string>());
-  if (!parsed) return fail("unknown mode (empty, malformed, long, delay, drop)");
+  if (!parsed) return fail("unknown mode (empty, malformed, long, delay, drop, status)");
   fault.mode = *parsed;
   if (const auto ms = value.find("ms"); ms != value.end()) {
     if (!ms->is_number_integer()) return fail("\"ms\" is not a whole number");
@@ -72,6 +75,17 @@ std::optional<Fault> Fault::from_json(const nlohmann::json& value, std::string* 
   if (const auto bytes = value.find("bytes"); bytes != value.end()) {
     if (!bytes->is_number_unsigned()) return fail("\"bytes\" is not a whole number");
     fault.bytes = std::min<std::size_t>(bytes->get<std::size_t>(), kMaxLongBytes);
+  }
+  if (const auto code = value.find("code"); code != value.end()) {
+    if (!code->is_number_integer() || code->get<int>() < 200 || code->get<int>() > 599) {
+      return fail("\"code\" is not an HTTP status (200 to 599)");
+    }
+    fault.code = code->get<int>();
+  }
+  if (const auto body = value.find("body"); body != value.end()) {
+    if (!body->is_string()) return fail("\"body\" is not a text");
+    if (body->get<std::string>().size() > kMaxLongBytes) return fail("\"body\" is too long");
+    fault.body = body->get<std::string>();
   }
   if (const auto times = value.find("times"); times != value.end() && !times->is_null()) {
     if (!times->is_number_integer() || times->get<int>() < 1) return fail("\"times\" must be 1 or more");
@@ -85,6 +99,10 @@ nlohmann::ordered_json Fault::to_json() const {
   if (query) out["query"] = *query;
   if (mode == FaultMode::Delay) out["ms"] = ms;
   if (mode == FaultMode::Long) out["bytes"] = bytes;
+  if (mode == FaultMode::Status) {
+    out["code"] = code;
+    out["body"] = body;
+  }
   if (times) out["times"] = *times;
   return out;
 }
@@ -141,6 +159,8 @@ std::string apply_fault(const Fault& fault, std::string body) {
     case FaultMode::Long:
       if (body.size() < fault.bytes) body.append(fault.bytes - body.size(), ' ');
       return body;
+    case FaultMode::Status:
+      return fault.body;
     case FaultMode::Delay:
     case FaultMode::Drop:
       return body;

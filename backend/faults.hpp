@@ -11,9 +11,10 @@ namespace velmora::backend {
 
 // Ways a script can be made to misbehave so that the app's failure roads can be walked:
 // an empty text, a malformed text (the real reply cut short, then an error fragment), a very long
-// text (the real reply followed by blanks), a delay before the real reply, or a dropped
-// connection (headers sent, then the connection closed without the body).
-enum class FaultMode { Empty, Malformed, Long, Delay, Drop };
+// text (the real reply followed by blanks), a delay before the real reply, a dropped
+// connection (headers sent, then the connection closed without the body), or an HTTP status of
+// the caller's choice with a body of its own (a server error page, say).
+enum class FaultMode { Empty, Malformed, Long, Delay, Drop, Status };
 
 struct Fault {
   std::string target;        // script file name ("consulta.php"), "applicationOpen", "Fotos", ...
@@ -22,6 +23,8 @@ struct Fault {
   int ms = 0;                   // delay
   std::size_t bytes = 1 << 20;  // size of a long reply
   std::optional<int> times;     // remaining uses; none = until cleared
+  int code = 500;               // status mode: the HTTP status sent
+  std::string body = "<html><body><h1>500 Internal Server Error</h1></body></html>";  // and its body
 
   static std::optional<Fault> from_json(const nlohmann::json& value, std::string* error);
   nlohmann::ordered_json to_json() const;
@@ -45,7 +48,7 @@ class FaultTable {
   std::vector<Fault> faults_;
 };
 
-// The reply text a fault turns `body` into (empty, malformed and long modes; others keep it).
+// The reply text a fault turns `body` into (empty, malformed, long and status modes; others keep it).
 std::string apply_fault(const Fault& fault, std::string body);
 
 }  // namespace velmora::backend

@@ -9,18 +9,27 @@
 namespace velmora::backend {
 namespace {
 
-void send(const Reply& reply, const std::optional<Fault>& fault, httplib::Response& res) {
+// Sends the reply as the fault bends it; returns the status that went out.
+int send(const Reply& reply, const std::optional<Fault>& fault, httplib::Response& res) {
   res.status = reply.status;
   if (fault && fault->mode == FaultMode::Drop) {
     // Headers go out announcing a body that never comes; the connection is then closed.
     const std::size_t announced = std::max<std::size_t>(reply.body.size(), 1);
     res.set_content_provider(announced, reply.content_type,
                              [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-    return;
+    return res.status;
+  }
+  if (fault && fault->mode == FaultMode::Status) {
+    // Whatever the script answered (it ran, as a real server may have done its part before
+    // failing), the app gets the status and page of the fault.
+    res.status = fault->code;
+    res.set_content(fault->body, "text/html; charset=UTF-8");
+    return res.status;
   }
   std::string body = reply.body;
   if (fault && reply.status == 200) body = apply_fault(*fault, std::move(body));
   res.set_content(body, reply.content_type.c_str());
+  return res.status;
 }
 
 void wait_for(const std::optional<Fault>& fault) {
@@ -172,8 +181,7 @@ void handle_form_post(Context& ctx, const ScriptDef* script, const httplib::Requ
   nlohmann::ordered_json log = {{"method", req.method}, {"path", req.path}};
   std::optional<Fault> fault;
   const Reply reply = run_form_post(ctx, script, req, log, fault);
-  send(reply, fault, res);
-  log["status"] = reply.status;
+  log["status"] = send(reply, fault, res);
   ctx.log.append(log);
 }
 
@@ -191,8 +199,7 @@ void handle_raw(Context& ctx, const RawRoute& route, const httplib::Request& req
     log["error"] = std::string("internal: ") + e.what();
     reply = Reply::status_text(500, "Internal Server Error");
   }
-  send(reply, fault, res);
-  log["status"] = reply.status;
+  log["status"] = send(reply, fault, res);
   ctx.log.append(log);
 }
 

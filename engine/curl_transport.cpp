@@ -238,6 +238,11 @@ class CurlTransport : public HttpTransport {
     if (t.out) {
       bool flushed = std::fflush(t.out.get()) == 0;
       t.out.reset();
+      if (ok && status >= 400) {
+        // An error page is not the file asked for: it replaces nothing.
+        ok = false;
+        problem = "HTTP " + std::to_string(status);
+      }
       if (ok && flushed && std::rename(t.tempPath.c_str(), t.finalPath.c_str()) == 0) {
         ev.response = t.finalPath;
       } else {

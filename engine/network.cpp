@@ -47,7 +47,12 @@ void ScriptedTransport::start(const HttpRequest& request) {
 void ScriptedTransport::finish(const HttpRequest& request, NetworkEvent ev) {
   ev.requestId = request.id;
   if (ev.url.empty()) ev.url = request.url;
-  if (!ev.isError && !request.downloadPath.empty()) {
+  if (!ev.isError && !request.downloadPath.empty() && ev.status >= 400) {
+    // An error page is not the file asked for.
+    ev.isError = true;
+    ev.errorMessage = "HTTP " + std::to_string(ev.status);
+    ev.response.clear();
+  } else if (!ev.isError && !request.downloadPath.empty()) {
     std::ofstream out(request.downloadPath, std::ios::binary | std::ios::trunc);
     out << ev.response;
     out.close();

@@ -30,8 +30,10 @@ struct HttpRequest {
 };
 
 // What a completion carries. `response` is the body text, or for a download the path of the file
-// written. `isError` is set for transport failures (no connection, time-out, a reply cut short);
-// an HTTP error status is not a transport failure.
+// written. `status` is the HTTP status whenever a reply came, for every kind of request.
+// `isError` is set for transport failures (no connection, time-out, a reply cut short); an HTTP
+// error status of a plain request is not a transport failure (its body is still handed over), but
+// a download with an error status fails: it writes no file and its `response` is empty.
 struct NetworkEvent {
   bool isError = false;
   std::string response;

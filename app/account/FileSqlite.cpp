@@ -8,6 +8,7 @@
 #include "account/change_password.hpp"
 #include "account/login.hpp"
 #include "account/replies.hpp"
+#include "core/respuesta.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
@@ -67,18 +68,16 @@ std::string FileSqlite::noticeText(int kind, const std::string& temporaryPasswor
 }
 
 void FileSqlite::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
-                      std::function<void(bool isError, const std::string& response)> done,
-                      bool refusalIsError) {
+                      std::function<void(bool isError, const std::string& response)> done) {
   engine::RequestParams params;
   params.body = engine::formBody(form);
   std::weak_ptr<int> alive = alive_;
   engine::Engine::current().network().request(
       url, "POST",
-      [alive, refusalIsError, done = std::move(done)](const engine::NetworkEvent& ev) {
+      [alive, done = std::move(done)](const engine::NetworkEvent& ev) {
         if (alive.expired() || !done) return;
-        // Where the member is told that a change took, a backend that refused it (an HTTP error
-        // status) must count as a failure too, not only a lost connection.
-        done(ev.isError || (refusalIsError && ev.status >= 400), ev.response);
+        // A backend that refused the change (an HTTP error status) fails as a lost connection does.
+        done(respuestaFallida(ev), ev.response);
       },
       params);
 }
@@ -108,17 +107,17 @@ void FileSqlite::Actualizar_Password(const std::string& codigo, const std::strin
        {{"Dato0", "1"}, {"Dato1", codigo}, {"Dato2", storedForm}},
        [this, onReply = std::move(onReply)](bool isError, const std::string&) {
          onPasswordReply(isError, onReply);
-       },
-       true);
+       });
 }
 
 void FileSqlite::onPasswordReply(bool isError, const std::function<void(bool)>& onReply) {
   const std::string screen = app.navegacion->Respuesta_Pantalla();
+  // Off before the caller hears of it: a caller that sends the change again turns it back on.
+  if (isError) engine::Engine::current().ui().setActivityIndicator(false);
   if (onReply) onReply(!isError);
   if (isError) {
     // The new password may not have reached the backend: say so over the form and keep the stored
     // form the member had, so that the next attempt starts from what the backend still holds.
-    engine::Engine::current().ui().setActivityIndicator(false);
     if (screen == "login") {
       app.login->Addline();
       app.login->remove_Event();
@@ -143,8 +142,7 @@ void FileSqlite::Actualizar_Primer_Ingreso(const std::string& codigo, std::funct
   post(app.properties->servidor_base() + "actualizar.php", {{"Dato0", "2"}, {"Dato1", codigo}},
        [done = std::move(done)](bool isError, const std::string&) {
          if (done) done(!isError);
-       },
-       true);
+       });
 }
 
 void FileSqlite::Actualizar_Token(const std::string& recordId) {

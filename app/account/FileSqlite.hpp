@@ -52,8 +52,7 @@ class FileSqlite : public Module, public LocalStore {
 
  private:
   void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
-            std::function<void(bool isError, const std::string& response)> done = {},
-            bool refusalIsError = false);
+            std::function<void(bool isError, const std::string& response)> done = {});
   void onPasswordReply(bool isError, const std::function<void(bool)>& onReply);
   void onDeviceRegistered();
   void fanOut();

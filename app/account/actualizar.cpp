@@ -8,6 +8,8 @@
 #include "account/change_password.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/replies.hpp"
+#include "core/respuesta.hpp"
+#include "core/screen_base.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -34,6 +36,8 @@ constexpr float kViewW = 416;
 constexpr float kLabelStart = 130, kLabelStep = 90;
 constexpr const char* kPicked = "foto_elegida.jpg";
 constexpr engine::Millis kUploadTimeout = 60000;
+// A failed city lookup is sent again twice at most.
+constexpr int kCiudadEnvios = 3;
 
 std::string agrupar(const std::string& digits) {
   std::string out;
@@ -101,15 +105,8 @@ void actualizar::main() {
   }
   cuenta::ocupado(true);
   profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
-  const std::uint64_t mine = *generation_;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  cuenta::enviar(app.properties->servidor() + "Ciudades.php",
-                 {{"codigo", replies::textField(profile_, "CIUDAD")}},
-                 [this, gen, mine](bool isError, const std::string& response) {
-                   auto g = gen.lock();
-                   if (!g || *g != mine || !group_) return;
-                   onCiudad(isError, response);
-                 });
+  ciudadEnvios_ = 0;
+  pedirCiudad();
 
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
@@ -215,21 +212,43 @@ void actualizar::mostrarFoto(float x, float y) {
   if (enabled_) attach();
 }
 
+void actualizar::pedirCiudad() {
+  ++ciudadEnvios_;
+  const std::uint64_t mine = *generation_;
+  std::weak_ptr<std::uint64_t> gen = generation_;
+  cuenta::enviar(app.properties->servidor() + "Ciudades.php",
+                 {{"codigo", replies::textField(profile_, "CIUDAD")}},
+                 [this, gen, mine](bool isError, const std::string& response) {
+                   auto g = gen.lock();
+                   if (!g || *g != mine || !group_) return;
+                   onCiudad(isError, response);
+                 });
+}
+
 void actualizar::onCiudad(bool isError, const std::string& response) {
-  std::string ciudad;
-  if (isError) {
-    engine::log("actualizar: the city lookup failed; the city field starts empty");
-  } else {
-    json reply = json::parse(response, nullptr, false);
-    if (reply.is_object()) {
-      ciudad = replies::textField(reply, "C_Nombre");
-    } else {
-      engine::log("actualizar: the city lookup did not answer a city record");
+  json reply = isError ? json() : json::parse(response, nullptr, false);
+  if (!reply.is_object()) {
+    engine::log(isError ? "actualizar: the city lookup failed"
+                        : "actualizar: the city lookup did not answer a city record");
+    if (ciudadEnvios_ < kCiudadEnvios) {
+      pedirCiudad();
+      return;
     }
   }
+  const std::string ciudad = reply.is_object() ? replies::textField(reply, "C_Nombre") : std::string();
   construirCampos({replies::textField(profile_, "MAIL"), replies::textField(profile_, "CELULAR"), ciudad,
                    replies::textField(profile_, "DIRECCION")});
   cuenta::ocupado(false);
+  // The member's city could not be learnt: the form is there, but it must not pass for the city.
+  if (!reply.is_object()) fallo();
+}
+
+void actualizar::fallo() {
+  if (!onDisplay()) return;
+  cuenta::ocupado(false);
+  Addline();
+  Remove();
+  app.Notificaciones->Mns_Notificacion(kFalloSolicitud);
 }
 
 void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
@@ -379,6 +398,12 @@ void actualizar::EventBoton_confirmar() {
   if (!group_ || sending_) return;
   auto& stage = engine::Engine::current().stage();
   stage.setKeyboardFocus(nullptr);
+  if (valor(2).empty()) {
+    // Without a city name the update would blank the member's city on the backend.
+    engine::log("actualizar: no city name known; the update is not sent");
+    fallo();
+    return;
+  }
   Addline();
   Remove();
   const std::string codigo =
@@ -475,7 +500,7 @@ void actualizar::subirFoto(const std::string& archivo) {
       [this, gen, mine](const engine::NetworkEvent& ev) {
         auto g = gen.lock();
         if (!g || *g != mine || !group_) return;
-        if (ev.isError) {
+        if (respuestaFallida(ev)) {
           engine::log("actualizar: the photo upload failed; the photo stays on this device");
           // Only over a screen that is not already under a dialog of its own.
           if (enabled_) sinConexion();

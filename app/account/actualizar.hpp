@@ -53,7 +53,9 @@ class actualizar : public Screen {
   std::shared_ptr<engine::Image> foto() const { return foto_; }
 
  private:
+  void pedirCiudad();
   void onCiudad(bool isError, const std::string& response);
+  void fallo();
   void construirCampos(const std::array<std::string, 4>& actuales);
   void attach();
   void detach();
@@ -74,6 +76,8 @@ class actualizar : public Screen {
   nlohmann::json profile_;
   bool enabled_ = false;
   bool sending_ = false;
+  // City lookups sent for this opening of the screen.
+  int ciudadEnvios_ = 0;
   // Bumped whenever the screen is built or goes, so a late reply or a delayed Add finds it gone.
   std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
 };

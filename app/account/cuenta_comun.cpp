@@ -1,5 +1,6 @@
 #include "account/cuenta_comun.hpp"
 
+#include "core/respuesta.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora::cuenta {
@@ -12,7 +13,7 @@ void enviar(const std::string& url, const Formulario& form, Respuesta done) {
   engine::Engine::current().network().request(
       url, "POST",
       [done = std::move(done)](const engine::NetworkEvent& ev) {
-        if (done) done(ev.isError, ev.response);
+        if (done) done(respuestaFallida(ev), ev.response);
       },
       params);
 }

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <exception>
@@ -47,10 +48,16 @@ void logFailure(const char* what, const std::exception& e) {
 }
 
 // The file is made by us, before SQLite sees it, so that it is readable and writable by its owner
-// only from the first byte on (SQLite gives its journal files the database file's mode).
+// only from the first byte on (SQLite gives its journal files the database file's mode). A file
+// left from before with a looser mode (copied in, made by an older build) is narrowed too.
 void createPrivateFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd >= 0) ::close(fd);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0) {
+    engine::log("local store: the store file's permissions could not be narrowed to its owner");
+  }
+  ::close(fd);
 }
 
 void exec(SQLite::Database& db, const char* sql) {
@@ -92,7 +99,9 @@ Db Abrir_DB(const std::string& path) {
     createPrivateFile(path);
     auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     // Nothing in this app edits the schema by hand; defensive mode refuses what could corrupt it.
-    sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK) {
+      engine::log("local store: defensive mode could not be turned on");
+    }
     // One operation is one transaction: its statements reach the disk together, and an app killed
     // halfway through a replacement leaves the previous row rather than a dropped table. A failing
     // statement still undoes only itself, so the others keep their effect as before.

@@ -23,7 +23,8 @@ namespace {
 
 constexpr engine::Color kFieldGrey = engine::Color::rgb(179, 179, 179);
 constexpr float kCentreX = 384;
-constexpr float kPickerY = 380;
+// The picker's box is 56 high: at 376 its lower edge stays clear of the field image's top (405).
+constexpr float kPickerY = 376;
 constexpr float kFieldY = 440;
 // The image that frames the field, and the native field typed into inside it.
 constexpr float kFieldImageW = 460, kFieldImageH = 70;
@@ -92,7 +93,9 @@ void login::main() {
 
   forget_ = props.Create_Boton("Forget_Pass.png", kCentreX, bottom - 270);
   if (forget_) group_->insert(forget_);
-  auto line = engine::newLine(group_.get(), kCentreX - 150, bottom - 255, kCentreX + 150, bottom - 255);
+  // The line lies on the link's own underline (286 wide, 12 units below its centre): anywhere else
+  // between the two links it reads as a second underline.
+  auto line = engine::newLine(group_.get(), kCentreX - 143, bottom - 258, kCentreX + 143, bottom - 258);
   line->color = engine::Color::rgb(230, 230, 230);
   line->strokeWidth = 1;
   terms_ = props.Create_Boton("Terminos_condiciones.png", kCentreX, bottom - 240);
@@ -265,6 +268,12 @@ void login::Addline() { overlays_.push(*app.Notificaciones, group_); }
 void login::Destroyline() { overlays_.popLast(); }
 
 void login::Ocultar() {
+  // The open list ends across the send image: hidden whole rather than showing its lower edge
+  // under the last row.
+  if (send_) {
+    sendBajoLista_ = send_->isVisible;
+    send_->isVisible = false;
+  }
   if (fieldImage_) fieldImage_->isVisible = false;
   if (fieldText_) fieldText_->isVisible = false;
   if (check_) check_->isVisible = false;
@@ -272,6 +281,8 @@ void login::Ocultar() {
 }
 
 void login::Visible() {
+  if (send_ && sendBajoLista_) send_->isVisible = true;
+  sendBajoLista_ = false;
   if (fieldImage_) fieldImage_->isVisible = true;
   if (fieldText_) fieldText_->isVisible = true;
   if (check_) check_->isVisible = true;

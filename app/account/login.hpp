@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shell/overlay_stack.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,6 +9,7 @@
 #include "engine/display.hpp"
 #include "engine/native.hpp"
 #include "engine/widgets.hpp"
+#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -77,6 +76,8 @@ class login : public Screen {
   OverlayStack overlays_;
   bool remember_ = false;  // the box's state when the screen went
   bool enabled_ = false;
+  // The send image was shown when the picker's list opened over it.
+  bool sendBajoLista_ = false;
   bool typing_ = false;
   // Bumped whenever the screen is built or goes, so a delayed add_Event finds its screen gone.
   std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);

@@ -32,6 +32,8 @@ constexpr float kFieldImageW = 460, kFieldImageH = 70;
 constexpr float kDialogX = 384, kDialogY = 740;
 constexpr std::size_t kNoUser = 10;
 constexpr engine::Millis kEnableDelay = 10;
+// The temporary password's replacement is sent again twice at most when its reply is lost.
+constexpr int kEnviosGuardar = 3;
 
 }  // namespace
 
@@ -268,15 +270,30 @@ void o_password::onCifrado(bool isError, const std::string& response) {
     sinConexion();
     return;
   }
+  cadena_->forma = response;
+  guardar();
+}
+
+void o_password::guardar() {
+  ++cadena_->envios;
+  cuenta::ocupado(true);
   std::weak_ptr<int> alive = alive_;
   const std::uint64_t id = cadena_->id;
-  app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, response, [this, alive, id](bool delivered) {
-    if (alive.expired() || !sigue(id)) return;
-    onGuardada(delivered);
-  });
+  app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, cadena_->forma,
+                                      [this, alive, id](bool delivered) {
+                                        if (alive.expired() || !sigue(id)) return;
+                                        onGuardada(delivered);
+                                      });
 }
 
 void o_password::onGuardada(bool delivered) {
+  if (!delivered && cadena_->envios < kEnviosGuardar) {
+    // A lost reply does not mean the backend kept the old password: it may have taken the new one
+    // just before the connection dropped. The identical replacement again settles it, and a
+    // password the backend took then reaches the member.
+    guardar();
+    return;
+  }
   if (!delivered) {
     // The backend may still hold the previous password: a notice or an e-mail with the temporary
     // one would send the member to a password that does not work.

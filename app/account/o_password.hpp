@@ -52,6 +52,8 @@ class o_password : public Screen {
     std::string documento, tipo;
     std::string codigo, correo, codigoUsuario;
     std::string temporal;
+    std::string forma;      // its stored form, as sent to the backend
+    int envios = 0;         // how often the replacement was sent
     bool guardada = false;  // the backend took the temporary password
     bool fallida = false;   // the chain stopped; later replies change nothing
     std::optional<std::pair<bool, std::string>> dispositivos;  // a device reply waiting for the password
@@ -69,6 +71,7 @@ class o_password : public Screen {
   void onPersona(bool isError, const std::string& response);
   void onUsuario(bool isError, const std::string& response);
   void onCifrado(bool isError, const std::string& response);
+  void guardar();
   void onDispositivos(bool isError, const std::string& response);
   void onGuardada(bool delivered);
   void avisar();

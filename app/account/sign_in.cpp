@@ -7,6 +7,7 @@
 #include "account/login.hpp"
 #include "account/password.hpp"
 #include "account/random_password.hpp"
+#include "core/screen_base.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "dialogs/comboBox.hpp"
 #include "engine/engine.hpp"
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kNeverLoggedIn = "1990-01-01";
 // A registered app user is looked up again this long after the registration was sent.
 constexpr engine::Millis kRegistrationWait = 3000;
+// How often the app user is looked up again after the registration before the sign-in gives up.
+constexpr int kLookupsAfterRegistration = 2;
 // The tap shows the busy indicator at once and does the work a moment later.
 constexpr engine::Millis kTapDelay = 70;
 // An app-user reply this short holds no record.
@@ -67,6 +70,8 @@ void SignIn::post(const std::string& url, const std::vector<std::pair<std::strin
 void SignIn::start() {
   if (running_) return;
   running_ = true;
+  registered_ = false;
+  lookupsAfterRegistration_ = 0;
   ++*sequence_;
   busy(true);
   cuenta::enTurno(kTapDelay, sequence_, [this] { checks(); });
@@ -118,6 +123,14 @@ void SignIn::noConnection() {
   finish();
 }
 
+void SignIn::failed() {
+  busy(false);
+  app.login->Addline();
+  app.login->remove_Event();
+  app.Notificaciones->Mns_Notificacion(kFalloSolicitud);
+  finish();
+}
+
 void SignIn::onPerson(bool isError, const std::string& response) {
   if (isError) {
     // Nothing was learnt about the person: the member is told to check the connection, not that
@@ -166,6 +179,18 @@ void SignIn::onUser(bool isError, const std::string& response) {
     noConnection();
     return;
   }
+  if (registered_ && replies::atMost(response, kNoUser)) {
+    // The registration went out once and is not found yet: look again a few times, never
+    // register twice (every registration would be one more record on the backend).
+    if (lookupsAfterRegistration_ >= kLookupsAfterRegistration) {
+      engine::log("sign-in: the registered app user was not found; the sign-in gives up");
+      failed();
+      return;
+    }
+    ++lookupsAfterRegistration_;
+    cuenta::enTurno(kRegistrationWait, sequence_, [this] { askUser(); });
+    return;
+  }
   auto password = generatedPassword();
   if (!password) {
     engine::log("sign-in: the system random source failed; no password was made");
@@ -179,12 +204,13 @@ void SignIn::onUser(bool isError, const std::string& response) {
   } else {
     newUser_ = false;
     user_ = replies::leadingFields(response, userFields());
-    if (user_.get("CODIGO").empty()) {
+    // A row cut short would write a profile without its password and last log-in date. The reader
+    // never takes a row's last value, so a whole row carries one more (the registration time).
+    if (user_.get("CODIGO").empty() || user_.size() < userFields().size()) {
       engine::log("sign-in: the app-user query did not answer an app-user row");
       noConnection();
       return;
     }
-    // A row of only the ten named values has no date after the tenth: the date is then unknown.
     previousDate_ = user_.get("ULTIMO_INGRESO");
     import_->start({user_.get("CODIGO"), person("I_Codigo"), person("C_Identificacion"),
                     person("I_Tipo_Iden"), person("C_Codigo_Asoc")});
@@ -205,6 +231,8 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
         person("I_Codigo"), person("C_Identificacion"), person("I_Tipo_Iden"), person("C_Nombres"),
         person("C_Apellidos"), stored, "0", statusCode(person("C_Estado_Act")), person("C_Codigo_Asoc"),
         kNeverLoggedIn);
+    registered_ = true;
+    ++lookupsAfterRegistration_;
     cuenta::enTurno(kRegistrationWait, sequence_, [this] { askUser(); });
     return;
   }

@@ -54,6 +54,7 @@ class SignIn {
   // The endings: a dialog over the form (the sequence is over and the form waits for its button).
   void notMember();
   void noConnection();
+  void failed();
   void finish();
 
   std::string person(const char* field) const;
@@ -66,6 +67,10 @@ class SignIn {
   replies::Record user_;
   std::string generated_;
   bool newUser_ = false;
+  // Of this sign-in: whether the registration went out, and how often the app user was looked up
+  // again since.
+  bool registered_ = false;
+  int lookupsAfterRegistration_ = 0;
   std::string previousDate_;
   std::unique_ptr<CreditImport> import_;
   // Each sign-in has its own number; replies of an earlier one are dropped.

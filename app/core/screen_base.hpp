@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Screen.hpp"
+#include "core/respuesta.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"
@@ -20,9 +21,6 @@ struct ScreenDescriptor;
 // The text of the failure message box: what the member sees when a request failed for good.
 inline constexpr const char* kFalloSolicitud =
     "No fue posible completar la solicitud. Intenta de nuevo más tarde.";
-
-// Whether a completed request failed: no reply at all, or an HTTP error status.
-inline bool respuestaFallida(const engine::NetworkEvent& ev) { return ev.isError || ev.status >= 400; }
 
 // What every first-generation content screen shares: its group, the dim layers of the dialogs
 // above it, the lifetime its late callbacks are guarded by, the enable state, and the opening

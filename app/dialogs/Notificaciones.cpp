@@ -65,6 +65,24 @@ const std::vector<float>& messageOffsets(std::size_t lines) {
   return table[lines < table.size() ? lines : 0];
 }
 
+// Space kept between a notice's panel and its button when the panel has to move.
+constexpr float kButtonGap = 12;
+
+// A notice's button stands where the caller's own button stood (the send image of a form, say),
+// and the panel is drawn after it: where the two would meet, the panel and everything drawn with
+// it from `first` on move up, clear of the button, so that the member always sees the way on.
+void despejarBoton(engine::Group& group, const engine::Image& button, const engine::Image& frame,
+                   std::size_t first) {
+  const engine::Bounds b = button.contentBounds();
+  const engine::Bounds p = frame.contentBounds();
+  if (b.yMin >= p.yMax || b.yMax <= p.yMin) return;
+  const float dy = b.yMin - kButtonGap - p.yMax;
+  const auto& children = group.children();
+  for (std::size_t i = first; i < children.size(); ++i) {
+    if (children[i]) children[i]->y += dy;
+  }
+}
+
 bool endsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -126,9 +144,12 @@ void Notificaciones::lineas(const std::vector<std::string>& lines, const std::ve
 
 void Notificaciones::aviso(const std::string& label, float bx, float by,
                            const std::vector<std::string>& lines) {
-  if (auto button = Create_Boton(label, bx, by)) group_->insert(button);
-  panel(kCentreY);
+  auto button = Create_Boton(label, bx, by);
+  if (button) group_->insert(button);
+  const std::size_t first = group_->numChildren();
+  auto frame = panel(kCentreY);
   lineas(lines, standardOffsets(lines.size()));
+  if (button && frame) despejarBoton(*group_, *button, *frame, first);
 }
 
 std::shared_ptr<engine::Image> Notificaciones::Create_Boton(const std::string& label, float x, float y) {
@@ -465,7 +486,9 @@ void Notificaciones::Ingreso_Primera_Vez(float x, float y) {
 
 void Notificaciones::Ingreso_Primera_Vez1(float x, float y, const std::string& text) {
   nuevoGrupo(false);
-  if (auto button = Create_Boton("Ingreso Primera Vez", x, y)) group_->insert(button);
+  auto button = Create_Boton("Ingreso Primera Vez", x, y);
+  if (button) group_->insert(button);
+  const std::size_t first = group_->numChildren();
   auto frame = panel(kCentreY);
   const float panelWidth = static_cast<float>(0.8 * app.properties->right());
   engine::TextOptions opts;
@@ -484,6 +507,7 @@ void Notificaciones::Ingreso_Primera_Vez1(float x, float y, const std::string& t
   if (block->height() > inner) block->setFixedHeight(inner);
   block->x = kCentreX;
   block->y = kCentreY;
+  if (button && frame) despejarBoton(*group_, *button, *frame, first);
   wayOnward_ = [this, x, y, text] { Ingreso_Primera_Vez1(x, y, text); };
 }
 

@@ -1,8 +1,12 @@
 #include "shell/inicio.hpp"
 
+#include <fstream>
+#include <iterator>
+
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
 #include "account/actualizar.hpp"
+#include "core/respuesta.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
@@ -48,6 +52,47 @@ bool nombreDeArchivo(const std::string& name) {
     if (!ok) return false;
   }
   return true;
+}
+
+// Whether the file holds one whole JPEG: its start, marker segments that stay inside the file, and
+// the end-of-image marker as its very last bytes. A photo cut short, with an error text after it,
+// or padded, may still decode into something, but it is no photo to store for the member.
+bool jpegEntero(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t n = d.size();
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(d[i]); };
+  if (n < 4 || at(0) != 0xFF || at(1) != 0xD8) return false;
+  std::size_t i = 2;
+  bool scan = false;     // inside entropy-coded data, after a start-of-scan segment
+  bool scanned = false;  // a scan was seen
+  while (i < n) {
+    if (scan) {
+      // Entropy-coded bytes up to the next marker: FF 00 is a stuffed byte, FF D0..D7 a restart.
+      if (at(i) != 0xFF || i + 1 >= n) {
+        ++i;
+        continue;
+      }
+      const unsigned char next = at(i + 1);
+      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+        i += next == 0xFF ? 1 : 2;
+        continue;
+      }
+      scan = false;
+    }
+    if (at(i) != 0xFF) return false;
+    while (i < n && at(i) == 0xFF) ++i;  // fill bytes
+    if (i >= n) return false;
+    const unsigned char marker = at(i++);
+    if (marker == 0xD9) return scanned && i == n;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (i + 2 > n) return false;
+    const std::size_t length = (static_cast<std::size_t>(at(i)) << 8) | at(i + 1);
+    if (length < 2 || i + length > n) return false;
+    i += length;
+    if (marker == 0xDA) scan = scanned = true;
+  }
+  return false;
 }
 
 json primero(const json& list) {
@@ -193,12 +238,15 @@ void inicio::main() {
 void inicio::networkListener(const engine::NetworkEvent& ev, std::uint64_t built) {
   if (!vigente(built)) return;
   std::shared_ptr<engine::Image> picture;
-  if (!ev.isError && ev.status < 400) {
+  if (!respuestaFallida(ev)) {
     // The same file name is written at every opening: drop what was decoded from it before.
     app.engine.assets().forget(ev.response);
     picture = engine::newImage(group_.get(), codigo_ + ".jpg", engine::BaseDir::Documents);
   }
   const bool propia = picture != nullptr;
+  // Only a photo that arrived whole goes back up: a broken one would replace the member's photo.
+  const bool entera = propia && ev.status == 200 && jpegEntero(ev.response);
+  if (propia && !entera) engine::log("inicio: the photo did not arrive whole; it is not sent back");
   // No photo on the server (or none that decodes, or no reply at all): the default picture.
   if (!picture) picture = engine::newImage(group_.get(), "Images/usuario.JPG");
   picture_ = picture;
@@ -209,7 +257,7 @@ void inicio::networkListener(const engine::NetworkEvent& ev, std::uint64_t built
     const float s = (w > h) ? 106.f / w : (h > 0 ? 160.f / h : 1.f);
     picture->xScale = picture->yScale = s;
   }
-  if (propia) send_file();
+  if (entera) send_file();
   consultarPublicidad(built);
 }
 
@@ -241,7 +289,7 @@ void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::ui
   Remove();
   // The advert's file name: the second text of a JSON array. Anything else means no advert.
   std::string archivo;
-  if (!ev.isError && !ev.response.empty()) {
+  if (!respuestaFallida(ev) && !ev.response.empty()) {
     const json reply = json::parse(ev.response, nullptr, false);
     if (reply.is_array() && reply.size() >= 2 && reply[1].is_string()) archivo = reply[1].get<std::string>();
     if (archivo.empty()) engine::log("inicio: advert reply without a file name; no advert shown");
@@ -265,7 +313,7 @@ void inicio::registroIngreso() { registro::registroEvento(app, 2, ubicacion_); }
 void inicio::networkListener1(const engine::NetworkEvent& ev, std::uint64_t built) {
   if (!vigente(built)) return;
   std::shared_ptr<engine::Image> image;
-  if (!ev.isError && ev.status < 400) {
+  if (!respuestaFallida(ev)) {
     app.engine.assets().forget(ev.response);
     image = engine::newImage(nullptr, "publicidad.jpg", engine::BaseDir::Documents);
   }

@@ -1,5 +1,7 @@
 #include "shell/navegacion.hpp"
 
+#include <algorithm>
+
 #include "App.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -11,6 +13,10 @@
 namespace velmora {
 
 namespace {
+// The centre button never grows into its neighbours, 100 units either side and 84 wide: its label
+// pill would cover theirs.
+constexpr float kChatMaxSide = 2 * (100 - 84 / 2.0f);
+
 const char* handlerName(const std::string& image) {
   if (image == "sedes.png") return "EventBoton_s";
   if (image == "solicitud productos.png") return "EventBoton_sp";
@@ -49,7 +55,7 @@ std::shared_ptr<engine::Image> navegacion::Create_Boton(engine::Group& bar, cons
   std::shared_ptr<engine::Image> image;
   if (name == "chat.png") {
     // The centre button scales with the safe width so it keeps its size on every phone.
-    const float side = static_cast<float>(2.2 * app.fontsize);
+    const float side = std::min(static_cast<float>(2.2 * app.fontsize), kChatMaxSide);
     image = engine::newImageRect(&bar, "Images/" + name, side, side);
   } else {
     image = engine::newImage(&bar, "Images/" + name);

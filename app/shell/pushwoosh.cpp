@@ -3,6 +3,7 @@
 #include "App.hpp"
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/respuesta.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -23,6 +24,9 @@ constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
 constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
 constexpr engine::Millis kSplashWait = 1500;
 constexpr engine::Millis kLaunchNotificationWait = 4000;
+// A failed version check is sent again after 500 ms, then after twice as long each time, up to 5 s.
+constexpr engine::Millis kVersionRetryFirst = 500;
+constexpr engine::Millis kVersionRetryMax = 5000;
 
 // Two ASCII digits at s[at], s[at + 1]; none when either is not a digit.
 std::optional<int> twoDigits(const std::string& s, std::size_t at) {
@@ -69,8 +73,9 @@ void pushwoosh::applicationOpen() {
   app.engine.network().request(
       app.properties->pushVendor() + "/json/1.3/applicationOpen", "POST",
       [](const engine::NetworkEvent& ev) {
-        if (ev.isError) {
-          engine::log("pushwoosh: applicationOpen failed: " + forConsole(ev.errorMessage));
+        if (respuestaFallida(ev)) {
+          engine::log("pushwoosh: applicationOpen failed: " +
+                      forConsole(ev.isError ? ev.errorMessage : "HTTP " + std::to_string(ev.status)));
         } else {
           engine::log("pushwoosh: applicationOpen answered: " + forConsole(ev.response));
         }
@@ -122,18 +127,21 @@ void pushwoosh::ConsultaVersion() {
 }
 
 void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
-  if (event.isError) {
-    // The splash stays and the check goes out again at once, for as long as the network fails.
-    // Without a network this repeats as fast as the failures come: say so on the first failure
-    // and then at every power of ten, not once per attempt.
+  if (respuestaFallida(event)) {
+    // The splash stays and the check goes out again for as long as the network fails, but spaced
+    // out: without a network failures come back at once, and resending at that pace would only
+    // load the backend and the phone. Say so on the first failure and then at every power of ten,
+    // not once per attempt.
     ++versionFailures_;
     const std::string count = std::to_string(versionFailures_);
     const bool powerOfTen = count[0] == '1' && count.find_first_not_of('0', 1) == std::string::npos;
     if (powerOfTen) {
-      engine::log("pushwoosh: version check failed " + count +
-                  " time(s), sending it again: " + forConsole(event.errorMessage));
+      engine::log("pushwoosh: version check failed " + count + " time(s), sending it again: " +
+                  forConsole(event.isError ? event.errorMessage : "HTTP " + std::to_string(event.status)));
     }
-    ConsultaVersion();
+    const int doublings = static_cast<int>(std::min<long long>(versionFailures_ - 1, 4));
+    const engine::Millis wait = std::min(kVersionRetryFirst * (1 << doublings), kVersionRetryMax);
+    versionRetry_.start(app.engine.runtime(), wait, [this] { ConsultaVersion(); });
     return;
   }
   std::weak_ptr<int> alive = life_;
@@ -165,9 +173,17 @@ void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
 }
 
 void pushwoosh::listenerLoadSplash() {
+  // A message box shown over the splash stays the member's to answer: the new screen goes under
+  // it, disabled, and the box's button gives that screen back.
+  const engine::GroupPtr box = app.Notificaciones->grupo();
+  const bool boxOpen = box && !box->removed() && box->onStage();
   if (splash_) splash_->removeSelf();
   splash_.reset();
   app.login->main();
+  if (boxOpen && box->parent()) {
+    disableWhatIsShown();
+    box->parent()->toFront(box);
+  }
 }
 
 void pushwoosh::listenerLoadSplash1() {

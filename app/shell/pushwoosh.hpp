@@ -8,6 +8,7 @@
 #include "Module.hpp"
 #include "engine/device.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/network.hpp"
 
 namespace velmora {
@@ -57,6 +58,8 @@ class pushwoosh : public Module {
   std::weak_ptr<engine::DisplayObject> spinner_;
   bool updateShown_ = false;
   long long versionFailures_ = 0;
+  // The next version check after a failed one.
+  engine::Timer versionRetry_;
   std::string text_;
   bool show_ = false;
   engine::ListenerId notifications_;

@@ -204,6 +204,9 @@ TEST_P(MissingNewForm, ShowsTheNoConnectionNotice) {
   ASSERT_TRUE(h.respond("password_encrip.php", kStored));
   if (GetParam() == 0) {
     ASSERT_TRUE(h.fail("password_encrip.php"));
+  } else if (GetParam() == 3) {
+    ASSERT_TRUE(h.respond("password_encrip.php",
+                          "<html><body><h1>500 Internal Server Error</h1></body></html>\n", 500));
   } else {
     ASSERT_TRUE(h.respond("password_encrip.php",
                           GetParam() == 1 ? std::string() : std::string(5 * 1024 * 1024, 'f')));
@@ -214,8 +217,8 @@ TEST_P(MissingNewForm, ShowsTheNoConnectionNotice) {
   EXPECT_FALSE(busy());
 }
 
-// 0: network error, 1: empty text, 2: 5 MB of text.
-INSTANTIATE_TEST_SUITE_P(Replies, MissingNewForm, ::testing::Values(0, 1, 2));
+// 0: network error, 1: empty text, 2: 5 MB of text, 3: a server error page.
+INSTANTIATE_TEST_SUITE_P(Replies, MissingNewForm, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(ChangePassword, RebuildAfterADetourKeepsTheMode) {
   openFromPersonalData();

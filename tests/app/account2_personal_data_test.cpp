@@ -192,13 +192,74 @@ TEST_F(PersonalData, UpdateThatFailsKeepsWhatWasTyped) {
 
 class HostileCity : public PersonalData, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(HostileCity, FieldsStillComeAndTheFormStillWorks) {
-  ASSERT_TRUE(h.respond("Ciudades.php", GetParam()));
+// Whatever the lookup answers (every send of it), the fields come and the busy indicator goes; a
+// city name that was never learnt is never sent as the member's city.
+TEST_P(HostileCity, FieldsStillComeAndNoUnknownCityIsSent) {
+  while (h.net().findPending("Ciudades.php") && requestsTo("Ciudades.php") <= 3) {
+    ASSERT_TRUE(h.respond("Ciudades.php", GetParam()));
+  }
+  EXPECT_LE(requestsTo("Ciudades.php"), 3u);
   EXPECT_TRUE(app->actualizar->camposListos());
   EXPECT_FALSE(busy());
+  if (shows("No fue posible completar la solicitud.")) accept();
   confirm();
-  EXPECT_NE(lastBody("insert_delete.php").find("&email=ana@example.com&"), std::string::npos);
+  if (app->actualizar->valor(2).empty()) {
+    EXPECT_EQ(requestsTo("insert_delete.php"), 0u);
+    EXPECT_TRUE(shows("No fue posible completar la solicitud."));
+  } else {
+    EXPECT_NE(lastBody("insert_delete.php").find("&email=ana@example.com&"), std::string::npos);
+  }
 }
+
+// A lookup that fails is sent again, identical, twice at most; then the failure message box, and
+// confirming sends nothing while no city name is known.
+class CityLookupFails : public PersonalData, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CityLookupFails, IsSentAgainTwiceAtMost) {
+  const int failures = GetParam();
+  for (int i = 0; i < failures; ++i) {
+    if (i % 2 == 0) {
+      ASSERT_TRUE(h.fail("Ciudades.php"));
+    } else {
+      ASSERT_TRUE(h.respond("Ciudades.php", "<html>500</html>", 500));
+    }
+  }
+  if (failures < 3) {
+    EXPECT_TRUE(busy());
+    cityAnswers();
+  }
+  EXPECT_EQ(requestsTo("Ciudades.php"), static_cast<std::size_t>(std::min(failures + 1, 3)));
+  for (const auto& body : bodies("Ciudades.php")) EXPECT_EQ(body, "&codigo=11001");
+  EXPECT_FALSE(busy());
+  EXPECT_TRUE(app->actualizar->camposListos());
+  if (failures < 3) {
+    EXPECT_TRUE(shows("Bogotá"));
+    EXPECT_FALSE(shows("No fue posible completar la solicitud."));
+    return;
+  }
+  EXPECT_TRUE(shows("No fue posible completar la solicitud."));
+  accept();
+  EXPECT_FALSE(shows("No fue posible completar la solicitud."));
+  confirm();
+  EXPECT_EQ(requestsTo("insert_delete.php"), 0u);
+  EXPECT_TRUE(shows("No fue posible completar la solicitud."));
+  EXPECT_FALSE(shows("Tus datos actualizados han sido"));
+  // A city the member types is theirs to send.
+  accept();
+  h.waitMs(200);
+  const auto boxes = engine::findByImage(root(), "text_t.png");
+  ASSERT_EQ(boxes.size(), 4u);
+  const engine::Point city = engine::centreOf(*boxes[2]);
+  h.tapAt(city.x, city.y);
+  h.settle();
+  ASSERT_TRUE(h.type("Medellín"));
+  eng->stage().setKeyboardFocus(nullptr);
+  h.settle();
+  confirm();
+  EXPECT_NE(lastBody("insert_delete.php").find("&city=Medellín&"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, CityLookupFails, ::testing::Values(1, 2, 3));
 
 INSTANTIATE_TEST_SUITE_P(Replies, HostileCity,
                          ::testing::Values("", "[]", "{\"C_Nombre\":{}}", "{\"C_Nombre\":12}", "<html>",

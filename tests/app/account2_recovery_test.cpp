@@ -113,6 +113,34 @@ TEST_F(Recovery, FullChainReplacesThePasswordTellsTheDevicesAndMailsIt) {
   EXPECT_TRUE(store().Ver_Datos_Login().empty());
 }
 
+// The backend may have taken the password when the connection dropped: the same replacement again
+// settles it, and the member still gets the temporary password.
+class LostReplacement : public Recovery, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LostReplacement, IsSentAgainIdenticalAndThePasswordIsDelivered) {
+  const std::string temporal = upToEncryption();
+  ASSERT_TRUE(h.respond("consulta.php", R"(["1","T1","imei-1","M","4455"])"));
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-TEMP"));
+  for (int i = 0; i < GetParam(); ++i) {
+    if (i == 0) {
+      ASSERT_TRUE(h.fail("actualizar.php", "the reply was cut short"));
+    } else {
+      ASSERT_TRUE(h.respond("actualizar.php", "<html>502</html>", 502));
+    }
+    EXPECT_FALSE(shows("No cuentas con una conexión"));
+    EXPECT_TRUE(busy());
+  }
+  ASSERT_TRUE(h.respond("actualizar.php", "ok"));
+  const auto sent = bodies("actualizar.php");
+  ASSERT_EQ(sent.size(), static_cast<std::size_t>(GetParam() + 1));
+  for (const auto& body : sent) EXPECT_EQ(body, "&Dato0=1&Dato1=4455&Dato2=STORED-TEMP");
+  EXPECT_EQ(countWith("insert_delete.php", "su clave temporal es " + temporal + ", por favor"), 1u);
+  EXPECT_EQ(requestsTo("EnviarEmailCooperativa.php"), 1u);
+  EXPECT_FALSE(shows("No cuentas con una conexión"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, LostReplacement, ::testing::Values(1, 2));
+
 TEST_F(Recovery, MemberWithoutDevicesStillGetsTheNoticeAndTheMail) {
   upToEncryption();
   ASSERT_TRUE(h.respond("password_encrip.php", "STORED-TEMP"));
@@ -128,6 +156,7 @@ TEST_F(Recovery, MemberWithoutDevicesStillGetsTheNoticeAndTheMail) {
 struct Broken {
   const char* what;
   bool failEncryption, emptyEncryption, failSet;
+  bool serverError = false;  // the encryption answers a server error page
 };
 class BrokenRecovery : public Recovery, public ::testing::WithParamInterface<Broken> {};
 
@@ -136,13 +165,18 @@ TEST_P(BrokenRecovery, ShowsTheNoConnectionNoticeAndSendsNothingOn) {
   ASSERT_TRUE(h.respond("consulta.php", R"(["1","T1","imei-1","M","4455"])"));
   if (GetParam().failEncryption) {
     ASSERT_TRUE(h.fail("password_encrip.php"));
+  } else if (GetParam().serverError) {
+    ASSERT_TRUE(h.respond("password_encrip.php",
+                          "<html><body><h1>500 Internal Server Error</h1></body></html>\n", 500));
   } else {
     ASSERT_TRUE(h.respond("password_encrip.php", GetParam().emptyEncryption ? "" : "STORED-TEMP"));
   }
   if (GetParam().failSet) {
-    ASSERT_TRUE(h.fail("actualizar.php"));
+    // The identical replacement goes out three times in all before the chain gives up.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.fail("actualizar.php"));
+    EXPECT_FALSE(h.net().findPending("actualizar.php"));
   }
-  EXPECT_EQ(requestsTo("actualizar.php"), GetParam().failSet ? 1u : 0u);
+  EXPECT_EQ(requestsTo("actualizar.php"), GetParam().failSet ? 3u : 0u);
   EXPECT_TRUE(shows("No cuentas con una conexión"));
   EXPECT_EQ(countWith("insert_delete.php", "Dato0=4&"), 0u);
   EXPECT_EQ(requestsTo("EnviarEmailCooperativa.php"), 0u);
@@ -157,7 +191,8 @@ TEST_P(BrokenRecovery, ShowsTheNoConnectionNoticeAndSendsNothingOn) {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenRecovery,
                          ::testing::Values(Broken{"encryption fails", true, false, false},
                                            Broken{"encryption empty", false, true, false},
-                                           Broken{"password not set", false, false, true}),
+                                           Broken{"password not set", false, false, true},
+                                           Broken{"encryption server error", false, false, false, true}),
                          [](const auto& info) {
                            std::string n = info.param.what;
                            for (auto& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

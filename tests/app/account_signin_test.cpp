@@ -2,6 +2,8 @@
 // answering every request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@ const char* kPerson =
     R"({"I_Codigo":"4455","C_Identificacion":"1020304050","I_Tipo_Iden":"1","C_Nombres":"Ana María",)"
     R"("C_Apellidos":"O'Neil -- Ruiz","C_Estado_Act":"A","C_Codigo_Asoc":"A-77","C_E_Mail":{},"C_Sexo":"F",)"
     R"("C_Telefono":"3001234567","C_Direccion":"Calle 1 # 2-3","I_Ciudad_Res":"11001"})";
+
+// What a server in trouble answers instead of a script's reply (short enough to pass for a stored form).
+const char* kErrorPage = "<html><body><h1>500 Internal Server Error</h1></body></html>\n";
 
 std::string userRow(const std::string& primerIngreso, const std::string& pass = "STORED-OLD") {
   return R"(["4455","1020304050","1","Ana María","O'Neil -- Ruiz",")" + pass + R"(",")" + primerIngreso +
@@ -336,6 +341,35 @@ TEST_F(SignInTest, NewPersonIsRegisteredThenFoundOnTheFirstLogInRoad) {
   EXPECT_EQ(store().Ver_Datos_Interno()[0].at("ULTIMO_INGRESO"), "1990-01-01");
 }
 
+TEST_F(SignInTest, NewPersonNeverFoundIsRegisteredOnceAndTheSignInGivesUpAfterTwoLookups) {
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(h.respond("consulta.php", ""));
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-FIRST"));
+  for (int lookup = 2; lookup <= 3; ++lookup) {
+    EXPECT_TRUE(busy());
+    h.waitMs(2900);
+    EXPECT_EQ(requestsTo("consulta.php"), static_cast<std::size_t>(lookup - 1));
+    h.waitMs(200);
+    ASSERT_EQ(requestsTo("consulta.php"), static_cast<std::size_t>(lookup));
+    ASSERT_TRUE(h.respond("consulta.php", ""));
+  }
+  EXPECT_TRUE(shows("No fue posible completar la solicitud."));
+  EXPECT_FALSE(busy());
+  h.waitMs(15000);
+  EXPECT_EQ(requestsTo("consulta.php"), 3u);
+  EXPECT_EQ(requestsTo("insert_delete.php"), 1u);
+  EXPECT_EQ(requestsTo("password_encrip.php"), 1u);
+  EXPECT_TRUE(store().Ver_Datos_Login().empty());
+  // The box's button gives the form back for another try.
+  ASSERT_TRUE(h.tapImage("aceptar.png"));
+  h.waitMs(200);
+  EXPECT_FALSE(shows("No fue posible completar la solicitud."));
+  send();
+  EXPECT_EQ(requestsTo("Personas.php"), 2u);
+}
+
 TEST_F(SignInTest, FailedStoredFormNeverBecomesAPassword) {
   store().Insertar_Valores_Login("1", "2", "1", "Prev", "Ious", "PREV-STORED", "1", "", "", "", "", "", "");
   upToStoredForm(userRow("0"));
@@ -353,6 +387,18 @@ TEST_F(SignInTest, FailedStoredFormNeverBecomesAPassword) {
   ASSERT_TRUE(h.respond("password_encrip.php", ""));
   EXPECT_TRUE(shows("No cuentas con una conexión"));
   EXPECT_EQ(requestsTo("actualizar.php"), 0u);
+  // Nor is a server's error page, short as it is.
+  ASSERT_TRUE(h.tapImage("aceptar.png"));
+  h.waitMs(100);
+  send();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(h.respond("consulta.php", userRow("0")));
+  ASSERT_TRUE(h.respond("password_encrip.php", kErrorPage, 500));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_EQ(requestsTo("actualizar.php"), 0u);
+  EXPECT_EQ(store().Ver_Datos_Login()[0].at("PASSWORD"), "PREV-STORED");
+  EXPECT_FALSE(busy());
 }
 
 TEST_F(SignInTest, FirstLogInPasswordNotDeliveredKeepsThePreviousProfile) {
@@ -413,9 +459,29 @@ TEST_P(HostileUser, NeverWritesAProfile) {
   EXPECT_TRUE(store().Ver_Datos_Login().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, HostileUser,
-                         ::testing::Values("<html>Internal Server Error</html>",
-                                           std::string(5 * 1024 * 1024, 'z'), "{\"CODIGO\":5,\"ID\":[1]}"));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HostileUser,
+    ::testing::Values("<html>Internal Server Error</html>", std::string(5 * 1024 * 1024, 'z'),
+                      "{\"CODIGO\":5,\"ID\":[1]}",
+                      // rows cut short: every field up to the password, up to
+                      // the last log-in date
+                      R"(["4455","1020304050","1","Ana","Ruiz","STORED-OLD","1"])",
+                      R"(["4455","1020304050","1","Ana","Ruiz","STORED-OLD","1","1","A-77"])"));
+
+// A returning member's row cut short is a malformed reply: the failure notice and nothing written,
+// so the right password still works on the next try.
+TEST_F(SignInTest, AppUserRowCutShortIsToldAndWritesNothing) {
+  fillAndSend();
+  ASSERT_TRUE(h.respond("Personas.php", kPerson));
+  ASSERT_TRUE(h.respond("consultarRol.php", "true"));
+  ASSERT_TRUE(
+      h.respond("consulta.php", R"(["4455","1020304050","1","Ana","Ruiz","STORED-OLD","1","1","A-77"])"));
+  EXPECT_TRUE(shows("No cuentas con una conexión"));
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(requestsTo("password_encrip.php"), 0u);
+  EXPECT_TRUE(store().Ver_Datos_Login().empty());
+  EXPECT_TRUE(store().Ver_Datos_Interno().empty());
+}
 
 TEST_F(SignInTest, RememberedMemberIsPrefilledOnTheNextStart) {
   store().Insertar_Valores_Interna("4455", "1020304050", "3", "1", "2026-12-20", "4455");
@@ -462,6 +528,64 @@ TEST_F(SignInTest, PickerListHidesTheFieldAndTheBox) {
   h.waitMs(400);
   EXPECT_TRUE(shows("# De Documento"));
   EXPECT_TRUE(shows("Recordar mis datos"));
+}
+
+// ---- the form's finish ----
+
+engine::Bounds boundsOf(engine::Group& root, const std::string& image) {
+  auto found = engine::findByImage(root, image);
+  return found.empty() ? engine::Bounds{} : found.front()->contentBounds();
+}
+
+TEST_F(SignInTest, PickerBoxStaysClearOfTheDocumentField) {
+  const engine::Bounds box = boundsOf(root(), "combobox.png");
+  const engine::Bounds field = boundsOf(root(), "TextField.png");
+  ASSERT_FALSE(box.empty());
+  ASSERT_FALSE(field.empty());
+  EXPECT_LE(box.yMax, field.yMin);
+}
+
+TEST_F(SignInTest, TheLineBetweenTheLinksLiesOnTheForgottenPasswordUnderline) {
+  auto forget = engine::findByImage(root(), "Forget_Pass.png");
+  ASSERT_EQ(forget.size(), 1u);
+  const engine::Bounds link = forget.front()->contentBounds();
+  // The link image draws its underline on its rows 31 and 32 (of 40), 286 units wide.
+  const float underlineTop = link.yMin + 31, underlineBottom = link.yMin + 33;
+  int lines = 0;
+  std::function<void(engine::Group&)> walk = [&](engine::Group& g) {
+    for (const auto& child : g.children()) {
+      if (auto* inner = dynamic_cast<engine::Group*>(child.get())) walk(*inner);
+      if (child->kind() != engine::ObjectKind::Line) continue;
+      const engine::Bounds b = child->contentBounds();
+      if (b.yMax < link.yMin || b.yMin > link.yMax + 40) continue;
+      ++lines;
+      EXPECT_GE(b.yMin, underlineTop - 0.5f);
+      EXPECT_LE(b.yMax, underlineBottom + 0.5f);
+      EXPECT_GE(b.xMin, 384 - 143.5f);
+      EXPECT_LE(b.xMax, 384 + 143.5f);
+    }
+  };
+  walk(root());
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(SignInTest, OpenPickerListLeavesNoPartOfTheSendImageShowing) {
+  auto send = engine::findByImage(root(), "enviar.png");
+  ASSERT_EQ(send.size(), 1u);
+  ASSERT_TRUE(h.tapText("Tipo de Documento"));
+  h.waitMs(400);
+  float rowsBottom = 0;
+  for (const char* row : {"Combo.png", "Combo_Over.png"}) {
+    for (auto* r : engine::findByImage(root(), row))
+      rowsBottom = std::max(rowsBottom, r->contentBounds().yMax);
+  }
+  ASSERT_GT(rowsBottom, 0);
+  const bool shows = send.front()->isEffectivelyVisible();
+  EXPECT_TRUE(!shows || send.front()->contentBounds().yMax <= rowsBottom)
+      << "the send image's lower edge shows under the list";
+  ASSERT_TRUE(h.tapText("Pasaporte"));
+  h.waitMs(400);
+  EXPECT_TRUE(send.front()->isEffectivelyVisible());
 }
 
 TEST_F(SignInTest, ChoosingTheRowOverTheSendImageDoesNotSend) {

@@ -72,6 +72,21 @@ TEST_F(StoreTest, FileIsOwnerOnlyAndNotHeldOpen) {
   sqlite3_close(db);
 }
 
+// A store file already there with a looser mode is narrowed to its owner at the first open.
+class StoreModeTest : public StoreTest, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(StoreModeTest, AnExistingFileIsNarrowedToItsOwner) {
+  std::ofstream(store_.path()).close();
+  ASSERT_EQ(::chmod(store_.path().c_str(), GetParam()), 0);
+  writeLogin("7", "Ana");
+  struct stat st {};
+  ASSERT_EQ(::stat(store_.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(store_.Ver_Datos_Login().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StoreModeTest, ::testing::Values(0644, 0666, 0640, 0604));
+
 TEST_F(StoreTest, LoginRecordKeepsAffinity) {
   store_.Insertar_Valores_Interna("123", "1020304050", "1", "1", "1990-01-01", "9876");
   json rows = store_.Ver_Datos_Interno();

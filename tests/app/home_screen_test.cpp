@@ -2,6 +2,7 @@
 // with the test answering the photo, advert and image requests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/app/home_fixture.hpp"
@@ -78,9 +79,17 @@ struct PhotoCase {
   const char* name;
   std::string bytes;
   int status;
-  bool own;  // the member's own photo shows and goes back up
+  bool own;     // the member's own photo shows
+  bool upload;  // and goes back up (only a whole JPEG does)
   float width, height;
 };
+
+// The photo as the backend's malformed and long faults bend it.
+std::string cutShort(std::string bytes) {
+  bytes.resize(bytes.size() / 2);
+  return bytes + "<br />\n<b>Warning</b>:  Unexpected end of data in <b>script</b> on line <b>1</b><br />\n";
+}
+std::string padded(std::string bytes) { return bytes + std::string(200000, ' '); }
 
 class HomePhoto : public ::testing::TestWithParam<PhotoCase>, public HomeFixture {
  protected:
@@ -102,8 +111,8 @@ TEST_P(HomePhoto, ScalesThePictureAndUploadsOnlyARealPhoto) {
   EXPECT_FLOAT_EQ(picture->x, 384 - 138);
   EXPECT_FLOAT_EQ(picture->y, 512 - 50);
   const auto uploads = h.requestsTo("guardarFotos.php");
-  ASSERT_EQ(uploads.size(), c.own ? 1u : 0u);
-  if (c.own) {
+  ASSERT_EQ(uploads.size(), c.upload ? 1u : 0u);
+  if (c.upload) {
     const auto& up = uploads.front();
     EXPECT_EQ(up.method, "PUT");
     EXPECT_EQ(up.timeout, 60000);
@@ -111,19 +120,28 @@ TEST_P(HomePhoto, ScalesThePictureAndUploadsOnlyARealPhoto) {
     for (const auto& [k, v] : up.headers) named = named || (k == "filename" && v == "4455.jpg");
     EXPECT_TRUE(named);
   }
+  // An error page is no photo: nothing of it lands in the documents folder.
+  if (c.status >= 400) {
+    EXPECT_FALSE(std::filesystem::exists(h.documentsDir() + "/4455.jpg"));
+  }
   // Whatever the photo, the advert is asked for next.
   EXPECT_EQ(h.requestsTo("consulta.php").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, HomePhoto,
-                         ::testing::Values(PhotoCase{"Tall", resourceBytes("Images/scroll_bar.png"), 200,
-                                                     true, 19 * 160.f / 120, 160},
-                                           PhotoCase{"Wide", resourceBytes("Images/bienvenido.png"), 200,
-                                                     true, 106, 56 * 106.f / 380},
-                                           PhotoCase{"NoPhoto", "Not Found", 404, false, 160, 160},
-                                           PhotoCase{"NotAnImage", "<html>oops</html>", 200, false, 160,
-                                                     160}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HomePhoto,
+    ::testing::Values(
+        PhotoCase{"Jpeg", resourceBytes("Images/fondo.jpg"), 200, true, true, 120, 160},
+        PhotoCase{"TallNotJpeg", resourceBytes("Images/scroll_bar.png"), 200, true, false, 19 * 160.f / 120,
+                  160},
+        PhotoCase{"WideNotJpeg", resourceBytes("Images/bienvenido.png"), 200, true, false, 106,
+                  56 * 106.f / 380},
+        PhotoCase{"JpegCutShort", cutShort(resourceBytes("Images/fondo.jpg")), 200, true, false, 120, 160},
+        PhotoCase{"JpegPadded", padded(resourceBytes("Images/fondo.jpg")), 200, true, false, 120, 160},
+        PhotoCase{"NoPhoto", "Not Found", 404, false, false, 160, 160},
+        PhotoCase{"ServerErrorWithAnImage", resourceBytes("Images/fondo.jpg"), 500, false, false, 160, 160},
+        PhotoCase{"NotAnImage", "<html>oops</html>", 200, false, false, 160, 160}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeScreen, APhotoDownloadThatFailsShowsTheDefaultPictureAndGoesOn) {
   seed();
@@ -153,6 +171,7 @@ struct BadAdvert {
   const char* name;
   std::string reply;
   bool networkError;
+  int status = 200;
 };
 
 class HomeWithoutAdvert : public ::testing::TestWithParam<BadAdvert>, public HomeFixture {
@@ -167,7 +186,8 @@ class HomeWithoutAdvert : public ::testing::TestWithParam<BadAdvert>, public Hom
 
 TEST_P(HomeWithoutAdvert, ComesAliveWithoutAnOverlay) {
   const auto& c = GetParam();
-  ASSERT_TRUE(c.networkError ? h.fail("consulta.php") : advert(c.reply));
+  ASSERT_TRUE(c.networkError ? h.fail("consulta.php")
+                             : h.respond("consulta.php", c.reply, c.status, "Dato0=15"));
   EXPECT_FALSE(busy());
   EXPECT_FALSE(app->inicio->publicidad());
   EXPECT_TRUE(h.requestsTo("Publicidad/").empty());
@@ -185,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, HomeWithoutAdvert,
                                            BadAdvert{"OneElement", R"(["7"])", false},
                                            BadAdvert{"NameNotText", R"(["7", 12])", false},
                                            BadAdvert{"Object", R"({"1":"promo.png"})", false},
-                                           BadAdvert{"NetworkError", "", true}),
+                                           BadAdvert{"NetworkError", "", true},
+                                           BadAdvert{"ServerError", hometest::kAdvert, false, 500}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeScreen, AnAdvertFileThatIsNoImageLeavesTheScreenReady) {

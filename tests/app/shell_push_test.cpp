@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogs/Notificaciones.hpp"
 #include "engine/util.hpp"
 #include "products/aportes.hpp"
 #include "shell/Chat.hpp"
@@ -158,6 +159,38 @@ TEST_F(LaunchedByMessage, SplashAndVersionCheckAsUsualThenTheMessageAfterFourSec
   EXPECT_TRUE(shows("Bienvenido de nuevo"));
   EXPECT_EQ(screen(), "");
 }
+
+// A message that comes while the splash waits for the version check: whatever screen follows the
+// splash lies under the box, disabled, and the box's button gives that screen back.
+class PushOverSplash : public ::testing::TestWithParam<bool>, public ShellFixture {};
+
+TEST_P(PushOverSplash, TheBoxStaysOnTopOfTheScreenThatFollows) {
+  const bool allowed = GetParam();
+  start();
+  h.push("Aviso durante el inicio");
+  h.settle();
+  ASSERT_TRUE(shows("Aviso durante el inicio"));
+  answerVersion(allowed ? shelltest::kAllowed : R"({"flag":false,"url":{}})");
+  frames(91);
+  ASSERT_EQ(screen(), allowed ? "login" : "");
+  EXPECT_EQ(root().children().back(), app->Notificaciones->grupo()) << "the box lies above the new screen";
+  EXPECT_TRUE(h.expectText("Aviso durante el inicio"));
+  if (allowed) {
+    EXPECT_FALSE(tapImage("enviar.png")) << "the form under the box takes no tap";
+  }
+  ASSERT_TRUE(tapImage("aceptar.png"));
+  EXPECT_FALSE(shows("Aviso durante el inicio"));
+  frames(30);
+  if (allowed) {
+    EXPECT_TRUE(h.tapText("Tipo de Documento")) << "the form is live again";
+  } else {
+    EXPECT_TRUE(tapImage("actualizar.png"));
+    EXPECT_EQ(eng->device().openedUrls().size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gate, PushOverSplash, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "LogIn" : "UpdateRequired"; });
 
 class LaunchedByReminder : public ::testing::Test, public ShellFixture {
  public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -124,7 +125,8 @@ TEST_F(Registry, ContentScreenRegistersWithBothBarsAndSetsTheMenuStateToZero) {
        {"sedes.png", "solicitud productos.png", "chat.png", "informacion_productos.png", "pqrsf.png"})
     EXPECT_EQ(engine::findByImage(*app->aportes->group(), image).size(), 1u) << image;
   auto chat = engine::findByImage(*app->aportes->group(), "chat.png").front();
-  EXPECT_FLOAT_EQ(chat->width(), static_cast<float>(2.2 * app->fontsize));
+  // 2.2 font sizes, but never wider than the room its neighbours leave (116 units).
+  EXPECT_FLOAT_EQ(chat->width(), std::min(static_cast<float>(2.2 * app->fontsize), 116.f));
   const engine::Point c = engine::centreOf(*chat);
   EXPECT_FLOAT_EQ(c.x, 384);
   EXPECT_FLOAT_EQ(c.y, static_cast<float>(props().bottom() - 100));

@@ -73,13 +73,25 @@ TEST_F(StartUp, RefusedVersionShowsTheUpdateScreenAndItsStoreButton) {
   EXPECT_EQ(app->RutasGlobales.value("chat", ""), "x");
 }
 
-TEST_F(StartUp, VersionCheckFailingOnTheNetworkIsSentAgainAtOnce) {
+TEST_F(StartUp, VersionCheckThatFailsIsSentAgainSpacedOutForAsLongAsItFails) {
   start();
-  for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(net().fail("consulta2.php"));
+  // Spaced 500 ms at first, twice as long each time after, never more than 5 s; a server error
+  // page counts as a failure as a lost connection does.
+  const engine::Millis waits[] = {500, 1000, 2000, 4000, 5000, 5000, 5000};
+  std::size_t sent = 1;
+  for (std::size_t i = 0; i < std::size(waits); ++i) {
+    if (i % 2 == 0) {
+      ASSERT_TRUE(net().fail("consulta2.php"));
+    } else {
+      ASSERT_TRUE(net().respond("consulta2.php", "<html>500</html>", 500));
+    }
     eng->step();
-    EXPECT_EQ(requestsTo("consulta2.php"), static_cast<std::size_t>(i + 2));
+    advance(waits[i] - 20);
+    EXPECT_EQ(requestsTo("consulta2.php"), sent) << "resent before " << waits[i] << " ms";
+    advance(40);
+    EXPECT_EQ(requestsTo("consulta2.php"), ++sent) << "not resent after " << waits[i] << " ms";
     EXPECT_EQ(net().pending().back().body, "&Dato0=16&Dato1=Mw%3D%3D");
+    EXPECT_FALSE(shows("Actualizar"));
   }
   EXPECT_FALSE(app->pushwoosh->splashGroup()->removed());
   answerVersion(shelltest::kAllowed);
@@ -183,7 +195,7 @@ TEST_F(StartUp, SuspendTakesTheKeyboardAway) {
 
 namespace {
 
-TEST(SizeUnits, AFullWidthSafeAreaGivesTheCentreButtonItsFullSize) {
+TEST(SizeUnits, AFullWidthSafeAreaGivesTheCentreButtonAllTheRoomItsNeighboursLeave) {
   velmoratest::HarnessOptions o;
   o.profile = engine::DeviceProfile::byName("tablet");
   velmoratest::AppHarness h(o);
@@ -192,8 +204,9 @@ TEST(SizeUnits, AFullWidthSafeAreaGivesTheCentreButtonItsFullSize) {
   h.frames(91);
   auto chat = engine::findByImage(h.stage().root(), "chat.png");
   ASSERT_FALSE(chat.empty());
-  EXPECT_NEAR(chat.front()->width(), 168.96f, 1e-3f);
-  EXPECT_NEAR(chat.front()->height(), 168.96f, 1e-3f);
+  // 2.2 font sizes would be 168.96: more than the 116 units between its neighbours' images.
+  EXPECT_NEAR(chat.front()->width(), 116.f, 1e-3f);
+  EXPECT_NEAR(chat.front()->height(), 116.f, 1e-3f);
 }
 
 }  // namespace

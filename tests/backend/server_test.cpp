@@ -111,8 +111,7 @@ TEST_F(BackendRoads, CreditImportRepliesMeetTheirThresholds) {
   EXPECT_GE(own.size(), 160u);
   EXPECT_EQ(own_read.records.size(), 3u);
   const auto cosigned = form("/Tesmarol/Codeudores.php", {{"Dato1", "10234"}}).body;
-  auto co_read =
-      read_statement(cosigned, "<desembolsoDTO>", "WS_CONSULTAR_CODEUDORResult", "desembolsoDTO");
+  auto co_read = read_statement(cosigned, "<desembolsoDTO>", "WS_CONSULTAR_CODEUDORResult", "desembolsoDTO");
   ASSERT_EQ(co_read.records.size(), 1u);
   EXPECT_EQ(co_read.records[0]["I_Cod_Cliente"], "10310");
   EXPECT_GE(form("/Tesmarol/Estado_cuenta.php", {{"id", "43512876"}, {"tipo_id", "1"}, {"producto", "2"}})
@@ -264,6 +263,10 @@ TEST_P(BackendFaults, ControlRequestBendsOneQuery) {
   nlohmann::json fault = {{"script", "consulta.php"}, {"query", 1}, {"mode", GetParam().mode}, {"times", 1}};
   if (GetParam().mode == "delay") fault["ms"] = 50;
   if (GetParam().mode == "long") fault["bytes"] = 200000;
+  if (GetParam().mode == "status") {
+    fault["code"] = 503;
+    fault["body"] = "<html>busy</html>";
+  }
   ASSERT_EQ(http("POST", url("/__control/fault"), fault.dump()).status, 200);
 
   // Another query of the same script is untouched.
@@ -284,14 +287,19 @@ TEST_P(BackendFaults, ControlRequestBendsOneQuery) {
   if (GetParam().mode == "delay") {
     EXPECT_EQ(bent.body, normal);
   }
+  if (GetParam().mode == "status") {
+    EXPECT_EQ(bent.status, 503);
+    EXPECT_EQ(bent.body, "<html>busy</html>");
+    EXPECT_EQ(log_lines().back()["status"], 503);
+  }
   // Used up: the next request is normal again.
   EXPECT_EQ(post(kConsulta, "&Dato0=1&Dato1=10234").body, normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BackendFaults,
                          ::testing::Values(FaultCase{"empty", 0}, FaultCase{"malformed", 0},
-                                           FaultCase{"long", 0}, FaultCase{"delay", 0},
-                                           FaultCase{"drop", 1}));
+                                           FaultCase{"long", 0}, FaultCase{"delay", 0}, FaultCase{"drop", 1},
+                                           FaultCase{"status", 0}));
 
 TEST_F(BackendFaults, SettingsFileFaultsApplyFromTheStart) {
   Settings settings;

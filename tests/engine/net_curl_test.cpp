@@ -337,6 +337,25 @@ TEST_F(CurlTransportTest, FailedDownloadLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(CurlTransportTest, DownloadWithAnErrorStatusFailsAndKeepsTheOldFile) {
+  LoopbackServer server([](const SeenRequest&) { return okReply("Not Found", 404); });
+  fs::path target = dir / "foto.jpg";
+  std::ofstream(target) << "previous";
+  engine::HttpRequest req;
+  req.id = nextId++;
+  req.method = "GET";
+  req.url = server.url("/Fotos/1.jpg");
+  req.downloadPath = target.string();
+  transport->start(req);
+  auto done = runUntil(1);
+  ASSERT_EQ(done.count(req.id), 1u);
+  EXPECT_TRUE(done[req.id].isError);
+  EXPECT_EQ(done[req.id].status, 404);
+  EXPECT_EQ(done[req.id].response, "");
+  EXPECT_EQ(readFile(target), "previous");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 TEST_F(CurlTransportTest, DownloadIntoMissingFolderFailsWithoutBlocking) {
   engine::HttpRequest req;
   req.id = nextId++;

@@ -172,17 +172,25 @@ TEST_F(ScriptedNetworkTest, DownloadWritesTheFileAndAnswersWithItsPath) {
       "http://h/Fotos/1.jpg", [&](const engine::NetworkEvent& ev) { events.push_back(ev); }, "foto.jpg");
   network.download(
       "http://h/Fotos/2.jpg", [&](const engine::NetworkEvent& ev) { events.push_back(ev); }, "dos.jpg");
+  network.download(
+      "http://h/Fotos/3.jpg", [&](const engine::NetworkEvent& ev) { events.push_back(ev); }, "tres.jpg");
   ASSERT_EQ(scripted.requests()[0].method, "GET");
   EXPECT_EQ(scripted.requests()[0].downloadPath, (dir / "foto.jpg").string());
   scripted.respond("1.jpg", std::string("\xFF\xD8\x00jpeg", 7));
   scripted.fail("2.jpg");
+  scripted.respond("3.jpg", "Not Found", 404);
   loop();
-  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events.size(), 3u);
   EXPECT_FALSE(events[0].isError);
   EXPECT_EQ(events[0].response, (dir / "foto.jpg").string());
   EXPECT_EQ(readFile(events[0].response), std::string("\xFF\xD8\x00jpeg", 7));
   EXPECT_TRUE(events[1].isError);
   EXPECT_FALSE(fs::exists(dir / "dos.jpg"));
+  // An error page is no download: no file, a failure that still tells the status.
+  EXPECT_TRUE(events[2].isError);
+  EXPECT_EQ(events[2].status, 404);
+  EXPECT_EQ(events[2].response, "");
+  EXPECT_FALSE(fs::exists(dir / "tres.jpg"));
   fs::remove_all(dir);
 }
 
