@@ -71,15 +71,14 @@ void FileSqlite::post(const std::string& url, const std::vector<std::pair<std::s
                       bool refusalIsError) {
   engine::RequestParams params;
   params.body = engine::formBody(form);
-  std::weak_ptr<int> alive = alive_;
   engine::Engine::current().network().request(
       url, "POST",
-      [alive, refusalIsError, done = std::move(done)](const engine::NetworkEvent& ev) {
-        if (alive.expired() || !done) return;
+      life_.guard([refusalIsError, done = std::move(done)](const engine::NetworkEvent& ev) {
+        if (!done) return;
         // Where the member is told that a change took, a backend that refused it (an HTTP error
         // status) must count as a failure too, not only a lost connection.
         done(ev.isError || (refusalIsError && ev.status >= 400), ev.response);
-      },
+      }),
       params);
 }
 

@@ -10,6 +10,7 @@
 
 #include "Module.hpp"
 #include "account/local_store.hpp"
+#include "engine/lifetime.hpp"
 
 namespace velmora {
 
@@ -63,7 +64,7 @@ class FileSqlite : public Module, public LocalStore {
   DeviceRecords pendingDevices_;
   std::size_t pendingCount_ = 0;
   // Replies that arrive after the module is gone find this expired and do nothing.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

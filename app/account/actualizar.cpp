@@ -93,7 +93,7 @@ std::string actualizar::valor(std::size_t i) const {
 
 void actualizar::main() {
   Destroy();
-  ++*generation_;
+  life_.renew();
   group_ = engine::newGroup();
   if (!probe::reachable(app)) {
     probe::buildNoConnectionScreen(app, *group_);
@@ -101,15 +101,11 @@ void actualizar::main() {
   }
   cuenta::ocupado(true);
   profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
-  const std::uint64_t mine = *generation_;
-  std::weak_ptr<std::uint64_t> gen = generation_;
   cuenta::enviar(app.properties->servidor() + "Ciudades.php",
                  {{"codigo", replies::textField(profile_, "CIUDAD")}},
-                 [this, gen, mine](bool isError, const std::string& response) {
-                   auto g = gen.lock();
-                   if (!g || *g != mine || !group_) return;
-                   onCiudad(isError, response);
-                 });
+                 life_.guard([this](bool isError, const std::string& response) {
+                   if (group_) onCiudad(isError, response);
+                 }));
 
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
@@ -309,7 +305,7 @@ void actualizar::detach() {
 }
 
 void actualizar::Destroy() {
-  ++*generation_;
+  life_.renew();
   sending_ = false;
   enabled_ = false;
   if (!group_) return;
@@ -333,11 +329,8 @@ void actualizar::Remove() {
 }
 
 void actualizar::Add() {
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  engine::Engine::current().runtime().after(kEnableDelay, [this, gen, mine] {
-    auto g = gen.lock();
-    if (!g || *g != mine || !group_) return;
+  engine::after(app.engine.runtime(), life_, kEnableDelay, [this] {
+    if (!group_) return;
     enabled_ = true;
     app.navegacion->add_Event();
     attach();
@@ -386,8 +379,6 @@ void actualizar::EventBoton_confirmar() {
   const std::string fecha = registro::fecha(engine::Engine::current().runtime().clock().epochSeconds());
   sending_ = true;
   cuenta::ocupado(true);
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
   cuenta::enviar(app.properties->servidor_base() + "insert_delete.php",
                  {{"Dato0", "8"},
                   {"email", valor(0)},
@@ -396,9 +387,8 @@ void actualizar::EventBoton_confirmar() {
                   {"date", valor(3)},
                   {"codigo", codigo},
                   {"fecha", fecha}},
-                 [this, gen, mine](bool isError, const std::string&) {
-                   auto g = gen.lock();
-                   if (!g || *g != mine || !group_) return;
+                 life_.guard([this](bool isError, const std::string&) {
+                   if (!group_) return;
                    sending_ = false;
                    cuenta::ocupado(false);
                    if (isError) {
@@ -407,7 +397,7 @@ void actualizar::EventBoton_confirmar() {
                      return;
                    }
                    app.Notificaciones->DatosActualizados();
-                 });
+                 }));
 }
 
 void actualizar::EventBoton_cambiar() {
@@ -419,17 +409,12 @@ void actualizar::EventBoton_foto() {
   if (!group_ || !foto_) return;
   foto_->removeSelf();
   foto_.reset();
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  engine::Engine::current().runtime().after(kPickerDelay, [this, gen, mine] {
-    auto g = gen.lock();
-    if (!g || *g != mine || !group_) return;
+  engine::after(app.engine.runtime(), life_, kPickerDelay, [this] {
+    if (!group_) return;
     engine::Engine::current().device().selectPhoto(kPicked, engine::BaseDir::Temporary,
-                                                   [this, gen, mine](const std::string& path) {
-                                                     auto g2 = gen.lock();
-                                                     if (!g2 || *g2 != mine || !group_) return;
-                                                     onFotoElegida(path);
-                                                   });
+                                                   life_.guard([this](const std::string& path) {
+                                                     if (group_) onFotoElegida(path);
+                                                   }));
   });
 }
 
@@ -468,19 +453,16 @@ void actualizar::subirFoto(const std::string& archivo) {
   params.uploadDir = engine::BaseDir::Documents;
   params.headers = {{"Content-Type", "image/jpeg"}, {"filename", archivo}};
   params.timeout = kUploadTimeout;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
   engine::Engine::current().network().upload(
       app.properties->servidor() + "guardarFotos.php",
-      [this, gen, mine](const engine::NetworkEvent& ev) {
-        auto g = gen.lock();
-        if (!g || *g != mine || !group_) return;
+      life_.guard([this](const engine::NetworkEvent& ev) {
+        if (!group_) return;
         if (ev.isError) {
           engine::log("actualizar: the photo upload failed; the photo stays on this device");
           // Only over a screen that is not already under a dialog of its own.
           if (enabled_) sinConexion();
         }
-      },
+      }),
       params);
 }
 

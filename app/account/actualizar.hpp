@@ -11,6 +11,7 @@
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
 
 namespace velmora {
@@ -61,7 +62,6 @@ class actualizar : public Screen {
   void onFotoElegida(const std::string& path);
   void subirFoto(const std::string& archivo);
   void sinConexion();
-  bool vigente(std::uint64_t gen) const { return *generation_ == gen && group_ != nullptr; }
 
   engine::GroupPtr group_;
   std::weak_ptr<engine::ScrollView> scroll_;
@@ -75,7 +75,7 @@ class actualizar : public Screen {
   bool enabled_ = false;
   bool sending_ = false;
   // Bumped whenever the screen is built or goes, so a late reply or a delayed Add finds it gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

@@ -10,8 +10,7 @@ namespace {
 engine::Stage& stage() { return engine::Engine::current().stage(); }
 }  // namespace
 
-CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones)
-    : o_(std::move(opciones)), self_(std::make_shared<CampoImagen*>(this)) {
+CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones) : o_(std::move(opciones)) {
   imagen_ = engine::newImage(&parent, o_.imagen);
   if (imagen_) {
     imagen_->x = o_.x;
@@ -35,11 +34,8 @@ CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones)
   campo_->isSecure = o_.seguro;
   campo_->inputType = o_.teclado;
   campo_->isVisible = false;
-  std::weak_ptr<CampoImagen*> weak = self_;
-  campo_->setUserInputListener([weak](const engine::TextInputEvent& ev) {
-    auto s = weak.lock();
-    if (!s) return;
-    CampoImagen& self = **s;
+  campo_->setUserInputListener(life_.guard([this](const engine::TextInputEvent& ev) {
+    CampoImagen& self = *this;
     using Phase = engine::TextInputEvent::Phase;
     if (ev.phase == Phase::Began) {
       self.empezar();
@@ -56,13 +52,13 @@ CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones)
       return;
     }
     if (self.entrada_ && self.o_.alEditar) self.o_.alEditar();
-  });
+  }));
   refrescar();
   enganchar();
 }
 
 CampoImagen::~CampoImagen() {
-  self_.reset();
+  life_.renew();
   soltar();
 }
 
@@ -75,11 +71,10 @@ void CampoImagen::ponerTexto(const std::string& texto) {
 
 void CampoImagen::enganchar() {
   if (!imagen_) return;
-  std::weak_ptr<CampoImagen*> weak = self_;
-  imagen_->addTouch("campo", [weak](const engine::TouchEvent& ev) {
-    auto s = weak.lock();
-    if (!s) return true;
-    CampoImagen& self = **s;
+  // A touch that comes after the field went still stops here, as it did while the field stood.
+  imagen_->addTouch("campo", [this, alive = life_.stamp()](const engine::TouchEvent& ev) {
+    if (!alive) return true;
+    CampoImagen& self = *this;
     if (ev.phase == engine::TouchPhase::Ended && self.imagen_ && self.imagen_->hitTest(ev.x, ev.y))
       self.empezar();
     return true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/native.hpp"
 
 namespace velmora {
@@ -70,8 +71,8 @@ class CampoImagen {
   bool escribiendo_ = false;
   bool entrada_ = true;
   bool oculto_ = false;
-  // Listeners on the stage hold this weakly: a field that is gone answers nothing.
-  std::shared_ptr<CampoImagen*> self_;
+  // Listeners on the stage are guarded by it: a field that is gone answers nothing.
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

@@ -85,7 +85,7 @@ void change_password::main() {
   modoElegido_ = true;
 
   Destroy();
-  ++*generation_;
+  life_.renew();
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
@@ -130,7 +130,7 @@ void change_password::detachConfirm() {
 }
 
 void change_password::Destroy() {
-  ++*generation_;
+  life_.renew();
   running_ = false;
   if (!group_) return;
   campos_.clear();
@@ -146,7 +146,7 @@ void change_password::remove_Event() {
 }
 
 void change_password::add_Event() {
-  cuenta::enTurno(kEnableDelay, generation_, [this] {
+  engine::after(app.engine.runtime(), life_, kEnableDelay, [this] {
     if (!group_) return;
     app.navegacion->add_Event();
     attachConfirm();
@@ -221,10 +221,10 @@ void change_password::EventBoton_c() {
   }
   running_ = true;
   const std::uint64_t id = ++intento_;
-  cuenta::enviarEnTurno(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
-                        generation_, [this, id](bool isError, const std::string& response) {
-                          if (vigente(id)) onPresente(isError, response);
-                        });
+  cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
+                 life_.guard([this, id](bool isError, const std::string& response) {
+                   if (vigente(id)) onPresente(isError, response);
+                 }));
   cuenta::ocupado(true);
 }
 
@@ -258,23 +258,17 @@ void change_password::exito() {
   guardada_ = false;
   dispositivo_.reset();
   const std::uint64_t id = ++intento_;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  auto guard = [this, gen, mine, id] {
-    auto g = gen.lock();
-    return g && *g == mine && vigente(id);
-  };
   cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", nuevo}},
-                 [this, guard](bool isError, const std::string& response) {
-                   if (guard()) onCifrado(isError, response);
-                 });
+                 life_.guard([this, id](bool isError, const std::string& response) {
+                   if (vigente(id)) onCifrado(isError, response);
+                 }));
   // This overlay stays until the screen goes.
   Addline();
   cuenta::enviar(app.properties->servidor_base() + "consulta.php",
                  {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
-                 [this, guard](bool isError, const std::string& response) {
-                   if (guard()) onDispositivo(isError, response);
-                 });
+                 life_.guard([this, id](bool isError, const std::string& response) {
+                   if (vigente(id)) onDispositivo(isError, response);
+                 }));
   cuenta::ocupado(true);
 }
 
@@ -285,15 +279,12 @@ void change_password::onCifrado(bool isError, const std::string& response) {
     return;
   }
   const std::string stored = response;
-  std::weak_ptr<int> alive = alive_;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
   const std::uint64_t id = intento_;
   json profile = profile_;
+  auto enPantalla = life_.stamp();
   app.fileSqlite->Actualizar_Password(
       replies::textField(profile_, "CODIGO"), stored,
-      [this, alive, gen, mine, id, stored, profile](bool delivered) {
-        if (alive.expired()) return;
+      alive_.guard([this, enPantalla, id, stored, profile](bool delivered) {
         if (delivered) {
           // The backend took it: the profile follows, whatever the screen does meanwhile.
           auto f = [&profile](const char* k) { return replies::textField(profile, k); };
@@ -302,10 +293,9 @@ void change_password::onCifrado(bool isError, const std::string& response) {
                                                  f("CODIGO_ASOCIADO"), f("MAIL"), f("SEXO"), f("CELULAR"),
                                                  f("DIRECCION"), f("CIUDAD"));
         }
-        auto g = gen.lock();
-        if (!g || *g != mine || !vigente(id)) return;
+        if (!enPantalla || !vigente(id)) return;
         onGuardada(delivered, stored);
-      });
+      }));
 }
 
 void change_password::onGuardada(bool delivered, const std::string&) {

@@ -11,6 +11,7 @@
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "shell/overlay_stack.hpp"
 
 namespace velmora {
@@ -83,11 +84,11 @@ class change_password : public Screen {
   std::uint64_t intento_ = 0;
   bool guardada_ = false;
   // Store writes and device steps of a delivered change still happen after the screen went.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  engine::Lifetime alive_;
   std::optional<std::pair<bool, std::string>> dispositivo_;
   // Bumped whenever the screen is built or goes, so that a delayed add_Event or a late reply finds
   // its screen gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

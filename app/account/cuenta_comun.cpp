@@ -17,28 +17,6 @@ void enviar(const std::string& url, const Formulario& form, Respuesta done) {
       params);
 }
 
-void enviarEnTurno(const std::string& url, const Formulario& form,
-                   const std::shared_ptr<std::uint64_t>& turno, Respuesta done) {
-  std::weak_ptr<std::uint64_t> weak = turno;
-  const std::uint64_t mine = turno ? *turno : 0;
-  enviar(url, form, [weak, mine, done = std::move(done)](bool isError, const std::string& response) {
-    auto t = weak.lock();
-    if (!t || *t != mine || !done) return;
-    done(isError, response);
-  });
-}
-
-void enTurno(engine::Millis delay, const std::shared_ptr<std::uint64_t>& turno,
-             std::function<void()> action) {
-  std::weak_ptr<std::uint64_t> weak = turno;
-  const std::uint64_t mine = turno ? *turno : 0;
-  engine::Engine::current().runtime().after(delay, [weak, mine, action = std::move(action)] {
-    auto t = weak.lock();
-    if (!t || *t != mine || !action) return;
-    action();
-  });
-}
-
 bool formaGuardada(const std::string& reply) { return !reply.empty() && reply.size() <= 100; }
 
 nlohmann::json primero(const nlohmann::json& lista) {

@@ -23,14 +23,6 @@ void ocupado(bool on);
 // gone). Nothing of the body reaches the console.
 void enviar(const std::string& url, const Formulario& form, Respuesta done);
 
-// As enviar, for a reply that counts only while `turno` still stands where it stood at the call:
-// a later run (or a screen that went since) moves it on, and the late reply reaches nobody.
-void enviarEnTurno(const std::string& url, const Formulario& form,
-                   const std::shared_ptr<std::uint64_t>& turno, Respuesta done);
-
-// Runs `action` `delay` ms from now, unless `turno` has moved on by then (as for enviarEnTurno).
-void enTurno(engine::Millis delay, const std::shared_ptr<std::uint64_t>& turno, std::function<void()> action);
-
 // Whether a reply of the stored-form script can be a password's stored form: not empty and no
 // longer than the profile's column holds (100 bytes). Anything else never becomes a password.
 bool formaGuardada(const std::string& reply);

@@ -46,7 +46,7 @@ json login::tiposDocumento() {
 void login::main() {
   // A screen still up from an earlier call goes first, so the module never leaves an orphan.
   Destroy();
-  ++*generation_;
+  life_.renew();
 
   // The prefill of the last sign-in, when the member asked to be remembered.
   json stored = app.fileSqlite->Ver_Datos_Interno();
@@ -132,11 +132,7 @@ void login::buildField(float y) {
   // Passports carry letters: the full keyboard, not the number pad.
   field_->inputType = engine::KeyboardType::Default;
   field_->isVisible = false;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  field_->setUserInputListener([this, gen, mine](const engine::TextInputEvent& ev) {
-    auto g = gen.lock();
-    if (!g || *g != mine) return;
+  field_->setUserInputListener(life_.guard([this](const engine::TextInputEvent& ev) {
     using Phase = engine::TextInputEvent::Phase;
     if (ev.phase == Phase::Began) {
       beginTyping();
@@ -147,7 +143,7 @@ void login::buildField(float y) {
     } else if (ev.phase == Phase::Ended || ev.phase == Phase::Cancelled) {
       endTyping();
     }
-  });
+  }));
   attachHandlers();
 }
 
@@ -219,7 +215,7 @@ void login::detachHandlers() {
 }
 
 void login::Destroy() {
-  ++*generation_;
+  life_.renew();
   if (!group_) return;
   if (check_) remember_ = check_->isOn();
   auto& stage = engine::Engine::current().stage();
@@ -249,7 +245,7 @@ void login::remove_Event() {
 }
 
 void login::add_Event() {
-  cuenta::enTurno(10, generation_, [this] {
+  engine::after(app.engine.runtime(), life_, 10, [this] {
     if (!group_) return;
     app.comboBox->Add_Combo();
     attachHandlers();

@@ -9,6 +9,7 @@
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/native.hpp"
 #include "engine/widgets.hpp"
 
@@ -79,7 +80,7 @@ class login : public Screen {
   bool enabled_ = false;
   bool typing_ = false;
   // Bumped whenever the screen is built or goes, so a delayed add_Event finds its screen gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

@@ -49,7 +49,7 @@ std::string o_password::mensajeCorreo(const std::string& temporal) {
 
 void o_password::main() {
   Destroy();
-  ++*generation_;
+  life_.renew();
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
@@ -94,7 +94,7 @@ void o_password::detachAccept() {
 }
 
 void o_password::Destroy() {
-  ++*generation_;
+  life_.renew();
   if (!group_) return;
   campo_.reset();
   group_->removeSelf();
@@ -112,7 +112,7 @@ void o_password::remove_Event() {
 }
 
 void o_password::add_Event() {
-  cuenta::enTurno(kEnableDelay, generation_, [this] {
+  engine::after(app.engine.runtime(), life_, kEnableDelay, [this] {
     if (!group_) return;
     app.comboBox->Add_Combo();
     app.navegacion->add_Event();
@@ -177,12 +177,10 @@ void o_password::EventBoton_a() {
 
 void o_password::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                       void (o_password::*handler)(bool, const std::string&)) {
-  std::weak_ptr<int> alive = alive_;
   const std::uint64_t id = cadena_ ? cadena_->id : 0;
-  cuenta::enviar(url, form, [this, alive, id, handler](bool isError, const std::string& response) {
-    if (alive.expired() || !sigue(id)) return;
-    (this->*handler)(isError, response);
-  });
+  cuenta::enviar(url, form, alive_.guard([this, id, handler](bool isError, const std::string& response) {
+    if (sigue(id)) (this->*handler)(isError, response);
+  }));
 }
 
 void o_password::fin() {
@@ -268,12 +266,10 @@ void o_password::onCifrado(bool isError, const std::string& response) {
     sinConexion();
     return;
   }
-  std::weak_ptr<int> alive = alive_;
   const std::uint64_t id = cadena_->id;
-  app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, response, [this, alive, id](bool delivered) {
-    if (alive.expired() || !sigue(id)) return;
-    onGuardada(delivered);
-  });
+  app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, response, alive_.guard([this, id](bool delivered) {
+    if (sigue(id)) onGuardada(delivered);
+  }));
 }
 
 void o_password::onGuardada(bool delivered) {

@@ -9,6 +9,7 @@
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
 #include "shell/overlay_stack.hpp"
 
@@ -84,9 +85,9 @@ class o_password : public Screen {
   std::unique_ptr<Cadena> cadena_;
   std::uint64_t nextChain_ = 0;
   // Bumped whenever the screen is built or goes, so a delayed add_Event finds its screen gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+  engine::Lifetime life_;
   // Replies that come after the module went find this expired.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  engine::Lifetime alive_;
 };
 
 }  // namespace velmora

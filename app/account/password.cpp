@@ -57,7 +57,7 @@ std::shared_ptr<engine::Image> password::Create_Boton(const std::string& name, f
 
 void password::main() {
   Destroy();
-  ++*generation_;
+  life_.renew();
   checking_ = false;
   auto& props = *app.properties;
   group_ = engine::newGroup();
@@ -103,7 +103,7 @@ void password::detach() {
 }
 
 void password::Destroy() {
-  ++*generation_;
+  life_.renew();
   checking_ = false;
   if (!group_) return;
   campo_.reset();
@@ -161,9 +161,9 @@ void password::EventBoton_i() {
     return;
   }
   checking_ = true;
-  cuenta::enviarEnTurno(
-      app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}}, generation_,
-      [this](bool isError, const std::string& response) { onStoredForm(isError, response); });
+  cuenta::enviar(
+      app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}},
+      life_.guard([this](bool isError, const std::string& response) { onStoredForm(isError, response); }));
 }
 
 void password::onStoredForm(bool isError, const std::string& response) {
@@ -182,10 +182,10 @@ void password::onStoredForm(bool isError, const std::string& response) {
     return;
   }
   const std::string codigo = replies::textField(profile_, "CODIGO");
-  cuenta::enviarEnTurno(
+  cuenta::enviar(
       app.properties->servidor_base() + "consulta.php",
-      {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}}, generation_,
-      [this](bool isError, const std::string& response) { onThisDevice(isError, response); });
+      {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
+      life_.guard([this](bool isError, const std::string& response) { onThisDevice(isError, response); }));
   app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
 }
 
@@ -207,9 +207,9 @@ void password::onThisDevice(bool isError, const std::string& response) {
   if (!rows.records.empty() && rows.records.front().get("USUARIO_CODIGO") == codigo) {
     app.fileSqlite->Actualizar_Token(rows.records.front().get("ID"));
   }
-  cuenta::enviarEnTurno(
+  cuenta::enviar(
       app.properties->servidor_base() + "consulta.php", {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
-      generation_, [this](bool isError, const std::string& response) { onMemberDevices(isError, response); });
+      life_.guard([this](bool isError, const std::string& response) { onMemberDevices(isError, response); }));
 }
 
 void password::onMemberDevices(bool isError, const std::string& response) {

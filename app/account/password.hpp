@@ -9,6 +9,7 @@
 #include "Screen.hpp"
 #include "account/replies.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "shell/overlay_stack.hpp"
 
 namespace velmora {
@@ -60,7 +61,6 @@ class password : public Screen {
   void toHome();
   // A dialog over the screen: the screen dims and goes inert first.
   void inerte();
-  bool vigente(std::uint64_t gen) const { return *generation_ == gen && group_ != nullptr; }
 
   engine::GroupPtr group_;
   std::unique_ptr<CampoImagen> campo_;
@@ -69,7 +69,7 @@ class password : public Screen {
   nlohmann::json profile_;
   bool checking_ = false;
   // Bumped whenever the screen is built or goes, so that a late reply finds its screen gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

@@ -59,17 +59,17 @@ std::string SignIn::person(const char* field) const { return replies::textField(
 
 void SignIn::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                   Handler handler) {
-  cuenta::enviarEnTurno(url, form, sequence_, [this, handler](bool isError, const std::string& response) {
+  cuenta::enviar(url, form, sequence_.guard([this, handler](bool isError, const std::string& response) {
     (this->*handler)(isError, response);
-  });
+  }));
 }
 
 void SignIn::start() {
   if (running_) return;
   running_ = true;
-  ++*sequence_;
+  sequence_.renew();
   busy(true);
-  cuenta::enTurno(kTapDelay, sequence_, [this] { checks(); });
+  engine::after(app.engine.runtime(), sequence_, kTapDelay, [this] { checks(); });
 }
 
 void SignIn::finish() { running_ = false; }
@@ -205,7 +205,7 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
         person("I_Codigo"), person("C_Identificacion"), person("I_Tipo_Iden"), person("C_Nombres"),
         person("C_Apellidos"), stored, "0", statusCode(person("C_Estado_Act")), person("C_Codigo_Asoc"),
         kNeverLoggedIn);
-    cuenta::enTurno(kRegistrationWait, sequence_, [this] { askUser(); });
+    engine::after(app.engine.runtime(), sequence_, kRegistrationWait, [this] { askUser(); });
     return;
   }
   if (user_.get("PRIMER_INGRESO") == "0") {
@@ -213,16 +213,12 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
     // and the profile's until then. The busy indicator stays on until the credit import ends.
     previousDate_ = kNeverLoggedIn;
     app.login->quitarEnviar();
-    std::weak_ptr<std::uint64_t> seq = sequence_;
-    const std::uint64_t mine = *sequence_;
     const std::string codigo = user_.get("CODIGO");
-    app.fileSqlite->Actualizar_Password(codigo, stored, [this, seq, mine, stored](bool delivered) {
-      auto s = seq.lock();
-      if (!s || *s != mine) return;
+    app.fileSqlite->Actualizar_Password(codigo, stored, sequence_.guard([this, stored](bool delivered) {
       // The profile keeps the previous stored form unless the backend took the new one.
       if (delivered) writeRecords(stored);
       finish();
-    });
+    }));
     return;
   }
   // A returning member: the password screen compares with the stored form the backend holds.

@@ -54,7 +54,7 @@ void terminos_condiciones::main_vol() { construir(1); }
 
 void terminos_condiciones::construir(int modo) {
   Destroy();
-  ++*generation_;
+  life_.renew();
   modo_ = modo;
   sending_ = false;
   const float top = static_cast<float>(app.properties->top());
@@ -203,7 +203,7 @@ void terminos_condiciones::detachAccept() {
 }
 
 void terminos_condiciones::Destroy() {
-  ++*generation_;
+  life_.renew();
   sending_ = false;
   if (!group_) return;
   group_->removeSelf();
@@ -241,11 +241,7 @@ void terminos_condiciones::EventBoton_a() {
   const std::string codigo = replies::textField(profile, "CODIGO");
   sending_ = true;
   cuenta::ocupado(true);
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  app.fileSqlite->Actualizar_Primer_Ingreso(codigo, [this, gen, mine, codigo](bool delivered) {
-    auto g = gen.lock();
-    if (!g || *g != mine) return;
+  app.fileSqlite->Actualizar_Primer_Ingreso(codigo, life_.guard([this, codigo](bool delivered) {
     sending_ = false;
     cuenta::ocupado(false);
     if (!delivered) {
@@ -260,7 +256,7 @@ void terminos_condiciones::EventBoton_a() {
     app.inicio->main();
     app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
     registro::registroEvento(app, 1, ubicacion_);
-  });
+  }));
 }
 
 }  // namespace velmora

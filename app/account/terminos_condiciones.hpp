@@ -7,6 +7,7 @@
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
 #include "shell/overlay_stack.hpp"
 
@@ -68,7 +69,7 @@ class terminos_condiciones : public Screen {
   bool sending_ = false;
   // The position the event record carries; the location listener keeps it up to date.
   std::shared_ptr<registro::Ubicacion> ubicacion_;
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora
