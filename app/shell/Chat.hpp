@@ -8,6 +8,7 @@
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/native.hpp"
 #include "engine/runtime.hpp"
 #include "shell/overlay_stack.hpp"
@@ -79,9 +80,12 @@ class Chat : public Screen {
   OverlayStack overlays_;
   bool barcodeMode_ = false;
   bool downloadPending_ = false;
-  engine::TimerId enableTimer_;
-  // Bumped whenever the view goes, so that a delayed Add or a late barcode finds it gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+  engine::Timer enableTimer_;
+  // Renewed whenever the view goes, so that a delayed Add or a late barcode finds it gone.
+  engine::Lifetime life_;
+  // The module's own: a barcode that arrives for a view that went still switches the busy
+  // indicator off, but nothing once the module itself is gone.
+  engine::Lifetime alive_;
 };
 
 }  // namespace velmora

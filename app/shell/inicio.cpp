@@ -171,27 +171,23 @@ void inicio::main() {
   linea(g, textoUltimoIngreso(campo(interna, "ULTIMO_INGRESO")), 0, 120, "Ubuntu-B", 15, kPurple);
 
   ocupado(true);
-  const std::uint64_t built = *generation_;
   if (!nombreDeArchivo(codigo_)) {
     // The member code names the photo file and goes into a header: one that is no plain file name
     // gets no photo rather than a file written outside the documents folder.
     engine::log("inicio: member code unfit for a photo file name; default picture shown");
     engine::NetworkEvent none;
     none.isError = true;
-    networkListener(none, built);
+    networkListener(none);
     return;
   }
-  std::weak_ptr<std::uint64_t> guard = generation_;
   app.engine.network().download(
       app.properties->servidor() + "Fotos/" + engine::urlEncode(codigo_) + ".jpg",
-      [this, guard, built](const engine::NetworkEvent& ev) {
-        if (guard.lock()) networkListener(ev, built);
-      },
+      life_.guard([this](const engine::NetworkEvent& ev) { networkListener(ev); }),
       codigo_ + ".jpg", engine::BaseDir::Documents);
 }
 
-void inicio::networkListener(const engine::NetworkEvent& ev, std::uint64_t built) {
-  if (!vigente(built)) return;
+void inicio::networkListener(const engine::NetworkEvent& ev) {
+  if (!group_) return;
   std::shared_ptr<engine::Image> picture;
   if (!ev.isError && ev.status < 400) {
     // The same file name is written at every opening: drop what was decoded from it before.
@@ -210,7 +206,7 @@ void inicio::networkListener(const engine::NetworkEvent& ev, std::uint64_t built
     picture->xScale = picture->yScale = s;
   }
   if (propia) send_file();
-  consultarPublicidad(built);
+  consultarPublicidad();
 }
 
 void inicio::send_file() {
@@ -224,20 +220,16 @@ void inicio::send_file() {
       app.properties->servidor() + "guardarFotos.php", [](const engine::NetworkEvent&) {}, p);
 }
 
-void inicio::consultarPublicidad(std::uint64_t built) {
+void inicio::consultarPublicidad() {
   engine::RequestParams p;
   p.body = engine::formBody({{"Dato0", "15"}});
-  std::weak_ptr<std::uint64_t> guard = generation_;
   app.engine.network().request(
       app.properties->servidor_base() + "consulta.php", "POST",
-      [this, guard, built](const engine::NetworkEvent& ev) {
-        if (guard.lock()) RespuestaConsultaPublicidad(ev, built);
-      },
-      p);
+      life_.guard([this](const engine::NetworkEvent& ev) { RespuestaConsultaPublicidad(ev); }), p);
 }
 
-void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::uint64_t built) {
-  if (!vigente(built)) return;
+void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev) {
+  if (!group_) return;
   Remove();
   // The advert's file name: the second text of a JSON array. Anything else means no advert.
   std::string archivo;
@@ -249,12 +241,9 @@ void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::ui
   if (archivo.empty()) {
     listo();
   } else {
-    std::weak_ptr<std::uint64_t> guard = generation_;
     app.engine.network().download(
         app.properties->servidor_base() + "Publicidad/" + engine::urlEncode(archivo),
-        [this, guard, built](const engine::NetworkEvent& e) {
-          if (guard.lock()) networkListener1(e, built);
-        },
+        life_.guard([this](const engine::NetworkEvent& e) { networkListener1(e); }),
         "publicidad.jpg", engine::BaseDir::Documents);
   }
   registroIngreso();
@@ -262,8 +251,8 @@ void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::ui
 
 void inicio::registroIngreso() { registro::registroEvento(app, 2, ubicacion_); }
 
-void inicio::networkListener1(const engine::NetworkEvent& ev, std::uint64_t built) {
-  if (!vigente(built)) return;
+void inicio::networkListener1(const engine::NetworkEvent& ev) {
+  if (!group_) return;
   std::shared_ptr<engine::Image> image;
   if (!ev.isError && ev.status < 400) {
     app.engine.assets().forget(ev.response);
@@ -291,14 +280,11 @@ void inicio::networkListener1(const engine::NetworkEvent& ev, std::uint64_t buil
     shield->x = kCentreX;
     shield->y = kCentreY;
     shield->name = "boton_invisible.png";
-    std::weak_ptr<std::uint64_t> guard = generation_;
-    shield->addTouch("cerrarPublicidad", [this, guard, built](const engine::TouchEvent& t) {
+    shield->addTouch("cerrarPublicidad", [this](const engine::TouchEvent& t) {
       // Closed right after this touch has been delivered: the overlay is still there for the tap
       // that the same release makes, so that tap cannot reach the screen or the menu below.
       if (t.phase == engine::TouchPhase::Ended) {
-        app.engine.runtime().post([this, guard, built] {
-          if (guard.lock()) cerrarPublicidad(built);
-        });
+        app.engine.runtime().post(life_.guard([this] { cerrarPublicidad(); }));
       }
       return true;
     });
@@ -313,10 +299,10 @@ void inicio::networkListener1(const engine::NetworkEvent& ev, std::uint64_t buil
   if (!cubierta()) app.navegacion_var->Remove();
 }
 
-void inicio::cerrarPublicidad(std::uint64_t built) {
+void inicio::cerrarPublicidad() {
   if (advert_) advert_->removeSelf();
   advert_.reset();
-  if (!vigente(built)) return;
+  if (!group_) return;
   listo();
 }
 
@@ -343,25 +329,22 @@ void inicio::Destroy() {
   button_.reset();
   picture_.reset();
   overlays_.clear();
-  ++*generation_;
+  life_.renew();
   // A load that never finished leaves no spinner behind on the next screen.
   if (busy_) ocupado(false);
 }
 
 void inicio::Remove() {
   if (!group_) return;
-  ++enableToken_;
+  enable_.renew();
   if (button_) button_->removeTap(kButtonKey);
   app.navegacion->remove_Event();
 }
 
 void inicio::Add() {
   if (!group_) return;
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  const std::uint64_t built = *generation_;
-  const std::uint64_t token = enableToken_;
-  app.engine.runtime().after(kEnableDelay, [this, guard, built, token] {
-    if (!guard.lock() || !vigente(built) || token != enableToken_) return;
+  engine::after(app.engine.runtime(), life_, kEnableDelay, enable_.guard([this] {
+    if (!group_) return;
     if (button_) {
       button_->addTap(kButtonKey, [this](const engine::TapEvent&) {
         EventBoton_ad();
@@ -369,7 +352,7 @@ void inicio::Add() {
       });
     }
     app.navegacion->add_Event();
-  });
+  }));
 }
 
 void inicio::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }

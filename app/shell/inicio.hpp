@@ -8,6 +8,7 @@
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/network.hpp"
 #include "shell/overlay_stack.hpp"
 
@@ -50,17 +51,16 @@ class inicio : public Screen {
   bool botonActivo() const;
 
  private:
-  void networkListener(const engine::NetworkEvent& ev, std::uint64_t built);
+  void networkListener(const engine::NetworkEvent& ev);
   void send_file();
-  void consultarPublicidad(std::uint64_t built);
-  void RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::uint64_t built);
-  void networkListener1(const engine::NetworkEvent& ev, std::uint64_t built);
-  void cerrarPublicidad(std::uint64_t built);
+  void consultarPublicidad();
+  void RespuestaConsultaPublicidad(const engine::NetworkEvent& ev);
+  void networkListener1(const engine::NetworkEvent& ev);
+  void cerrarPublicidad();
   // The end of the advert step: the screen and its top bar come back, unless the menu or a dialog
   // covers the screen; then that layer gives them back when it goes.
   void listo();
   bool cubierta() const;
-  bool vigente(std::uint64_t built) const { return group_ && built == *generation_; }
   void ocupado(bool on);
 
   engine::GroupPtr group_;
@@ -69,10 +69,10 @@ class inicio : public Screen {
   OverlayStack overlays_;
   std::string codigo_;
   std::shared_ptr<registro::Ubicacion> ubicacion_;
-  // Bumped when the group goes: late replies and timers of an earlier opening do nothing.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
-  // Bumped by every Remove: an Add still waiting its 100 ms gives nothing back after it.
-  std::uint64_t enableToken_ = 0;
+  // Renewed when the group goes: late replies and timers of an earlier opening do nothing.
+  engine::Lifetime life_;
+  // Renewed by every Remove: an Add still waiting its 100 ms gives nothing back after it.
+  engine::Lifetime enable_;
   bool busy_ = false;
 };
 

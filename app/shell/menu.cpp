@@ -146,10 +146,9 @@ std::shared_ptr<engine::Image> menu::Create_Boton(const std::string& name, float
 void menu::enganchar(Item& item) {
   auto image = item.imagen.lock();
   if (!image || image->removed()) return;
-  std::weak_ptr<std::uint64_t> guard = generation_;
   const std::string clave = item.clave;
-  image->addTap(clave, [this, guard, clave](const engine::TapEvent&) {
-    if (guard.lock()) ejecutar(clave);
+  image->addTap(clave, [this, vivo = life_.stamp(), clave](const engine::TapEvent&) {
+    if (vivo) ejecutar(clave);
     return true;
   });
 }
@@ -258,7 +257,7 @@ void menu::bloqueInferior(float start) {
 
 void menu::construir() {
   if (group_) group_->removeSelf();
-  ++*generation_;
+  life_.renew();
   overlays_.clear();
   fixedItems_.clear();
   subItems_.clear();
@@ -331,10 +330,8 @@ void menu::quitarCubierta() {
   cover_.reset();
 }
 
-void menu::finDeslizamiento(std::uint64_t built) {
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  app.engine.runtime().after(kSlideMs, [this, guard, built] {
-    if (!guard.lock() || built != *generation_) return;
+void menu::finDeslizamiento() {
+  engine::after(app.engine.runtime(), life_, kSlideMs, [this] {
     quitarCubierta();
     const ScreenDescriptor* row = findScreen(app.navegacion->Respuesta_Pantalla());
     if (row && row->content && row->barAdd) row->barAdd(app);
@@ -354,7 +351,7 @@ void menu::Sacar_menu() {
   t.y = 0;
   app.engine.runtime().transition(group_, t);
   cubrir();
-  finDeslizamiento(*generation_);
+  finDeslizamiento();
 }
 
 void menu::Entrar_menu() {
@@ -368,7 +365,7 @@ void menu::Entrar_menu() {
     t.y = kOutOfSight;
     app.engine.runtime().transition(group_, t);
   }
-  finDeslizamiento(*generation_);
+  finDeslizamiento();
 }
 
 void menu::Destroy() {
@@ -387,7 +384,7 @@ void menu::Destroy() {
   lowerItems_.clear();
   overlays_.clear();
   open_ = false;
-  ++*generation_;
+  life_.renew();
 }
 
 bool menu::onDisplay() const { return open_ && grupoEnPantalla(group_); }
@@ -395,7 +392,7 @@ bool menu::onDisplay() const { return open_ && grupoEnPantalla(group_); }
 // ---- disabling ----
 
 void menu::Remove() {
-  ++enableToken_;
+  enable_.renew();
   for (Items* items : {&fixedItems_, &subItems_, &lowerItems_}) {
     for (auto& i : *items) {
       if (auto image = i.imagen.lock()) image->removeTap(i.clave);
@@ -405,15 +402,11 @@ void menu::Remove() {
 
 void menu::Add() {
   if (!group_) return;
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  const std::uint64_t built = *generation_;
-  const std::uint64_t token = enableToken_;
-  app.engine.runtime().after(kEnableDelay, [this, guard, built, token] {
-    if (!guard.lock() || built != *generation_ || token != enableToken_) return;
+  engine::after(app.engine.runtime(), life_, kEnableDelay, enable_.guard([this] {
     for (Items* items : {&fixedItems_, &subItems_, &lowerItems_}) {
       for (auto& i : *items) enganchar(i);
     }
-  });
+  }));
 }
 
 void menu::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
@@ -464,14 +457,10 @@ void menu::subEstadoCuenta(float fromY, bool slideIn) {
     copy->y = fromY;
   }
   if (!slideIn) {
-    std::weak_ptr<std::uint64_t> guard = generation_;
-    const std::uint64_t built = *generation_;
     std::vector<std::weak_ptr<engine::DisplayObject>> gone;
     for (auto& d : drawn) gone.push_back(d);
     if (copy) gone.push_back(copy);
-    rt.after(kSectionMs, [guard, built, gone] {
-      auto g = guard.lock();
-      if (!g || *g != built) return;
+    engine::after(rt, life_, kSectionMs, [gone] {
       for (const auto& w : gone) {
         if (auto o = w.lock()) o->removeSelf();
       }
@@ -523,13 +512,7 @@ void menu::alternarEstadoCuenta() {
   if (!statement_) list_->scrollToPosition(0, kSectionMs);
 
   Remove();
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  const std::uint64_t built = *generation_;
-  const std::uint64_t token = enableToken_;
-  rt.after(kSectionMs, [this, guard, built, token] {
-    if (!guard.lock() || built != *generation_ || token != enableToken_) return;
-    Add();
-  });
+  engine::after(rt, life_, kSectionMs, enable_.guard([this] { Add(); }));
 }
 
 void menu::alternarSeccion(bool& flag) {

@@ -9,6 +9,7 @@
 
 #include "Screen.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
 #include "shell/overlay_stack.hpp"
 
@@ -106,7 +107,7 @@ class menu : public Screen {
   void alternarEstadoCuenta();
   void alternarSeccion(bool& flag);
   void cubrir();
-  void finDeslizamiento(std::uint64_t built);
+  void finDeslizamiento();
   void enganchar(Item& item);
   void ejecutar(const std::string& clave);
   void quitarCubierta();
@@ -124,10 +125,10 @@ class menu : public Screen {
   bool coSigner_ = false;
   bool statement_ = false, certificates_ = false, payment_ = false, points_ = false;
   bool open_ = false;
-  // Bumped when the group goes or is rebuilt: timers of an earlier menu do nothing.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
-  // Bumped by every Remove: an Add still waiting gives nothing back after it.
-  std::uint64_t enableToken_ = 0;
+  // Renewed when the group goes or is rebuilt: timers of an earlier menu do nothing.
+  engine::Lifetime life_;
+  // Renewed by every Remove: an Add still waiting gives nothing back after it.
+  engine::Lifetime enable_;
 };
 
 }  // namespace velmora

@@ -92,12 +92,10 @@ void navegacion::remove_Event() {
 
 void navegacion::add_Event() {
   // The bar answers again only after its own wait; a bar removed meanwhile is simply gone.
-  App* owner = &app;
-  app.engine.runtime().after(50, [owner] {
-    navegacion& nav = *owner->navegacion;
-    for (auto& entry : nav.buttons_) {
+  engine::after(app.engine.runtime(), life_, 50, [this] {
+    for (auto& entry : buttons_) {
       auto image = entry.image.lock();
-      if (image && !image->removed()) nav.attach(*image, entry.name);
+      if (image && !image->removed()) attach(*image, entry.name);
     }
   });
 }

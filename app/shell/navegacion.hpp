@@ -6,6 +6,7 @@
 
 #include "Module.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 
 namespace velmora {
 
@@ -48,6 +49,8 @@ class navegacion : public Module {
     std::string name;
   };
   std::array<Entry, 5> buttons_;
+  // The bar's delayed re-enable runs only while the module stands.
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

@@ -77,7 +77,7 @@ std::string claveIzquierda(std::string_view nombre) {
 
 }  // namespace
 
-navegacion_var::navegacion_var(App& app) : Module(app), self_(std::make_shared<navegacion_var*>(this)) {}
+navegacion_var::navegacion_var(App& app) : Module(app) {}
 
 navegacion_var::~navegacion_var() = default;
 
@@ -105,9 +105,8 @@ std::shared_ptr<engine::Image> navegacion_var::Create_Boton(const std::string& n
 }
 
 void navegacion_var::enganchar(engine::DisplayObject& button, const std::string& key) {
-  std::weak_ptr<navegacion_var*> guard = self_;
-  button.addTap(key, [guard, key](const engine::TapEvent&) {
-    if (auto self = guard.lock()) (*self)->ejecutar(key);
+  button.addTap(key, [this, vivo = life_.stamp(), key](const engine::TapEvent&) {
+    if (vivo) ejecutar(key);
     return true;
   });
 }

@@ -45,20 +45,15 @@ void pushwoosh::registerForPushNotifications(const std::string& applicationCode,
   applicationOpen();
 
   if (auto launching = launchNotification(launchArgs)) {
-    std::weak_ptr<int> alive = life_;
-    app.engine.runtime().after(kLaunchNotificationWait, [this, alive, ev = *launching] {
-      if (alive.lock()) notificationListener(ev);
-    });
+    engine::after(app.engine.runtime(), life_, kLaunchNotificationWait,
+                  [this, ev = *launching] { notificationListener(ev); });
   }
 
   buildSplash();
   ConsultaVersion();
 
-  std::weak_ptr<int> alive = life_;
-  notifications_ =
-      app.engine.device().addNotificationListener([this, alive](const engine::NotificationEvent& ev) {
-        if (alive.lock()) notificationListener(ev);
-      });
+  notifications_ = app.engine.device().addNotificationListener(
+      life_.guard([this](const engine::NotificationEvent& ev) { notificationListener(ev); }));
 }
 
 void pushwoosh::applicationOpen() {
@@ -112,13 +107,9 @@ void pushwoosh::ConsultaVersion() {
   engine::RequestParams params;
   params.body = engine::formBody(
       {{"Dato0", ios ? "17" : "16"}, {"Dato1", engine::base64Encode(std::to_string(version))}});
-  std::weak_ptr<int> alive = life_;
   app.engine.network().request(
       app.properties->servidor_base() + "consulta2.php", "POST",
-      [this, alive](const engine::NetworkEvent& ev) {
-        if (alive.lock()) RespuestaConsultaVersion(ev);
-      },
-      params);
+      life_.guard([this](const engine::NetworkEvent& ev) { RespuestaConsultaVersion(ev); }), params);
 }
 
 void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
@@ -136,7 +127,6 @@ void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
     ConsultaVersion();
     return;
   }
-  std::weak_ptr<int> alive = life_;
   const nlohmann::json reply = engine::parseJson(event.response);
   const nlohmann::json* flag = nullptr;
   if (!reply.is_discarded() && reply.is_object()) {
@@ -146,16 +136,13 @@ void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
   if (!flag) {
     // Not JSON, not an object, or no yes/no answer: the same as a reply that does not decode.
     engine::log("pushwoosh: version reply not understood");
-    app.engine.runtime().after(kSplashWait, [this, alive] {
-      if (alive.lock()) listenerLoadSplash1();
-    });
+    engine::after(app.engine.runtime(), life_, kSplashWait, [this] { listenerLoadSplash1(); });
     return;
   }
   auto url = reply.find("url");
   app.RutasGlobales = (url != reply.end() && url->is_object()) ? *url : nlohmann::json::object();
   const bool allowed = flag->get<bool>();
-  app.engine.runtime().after(kSplashWait, [this, alive, allowed] {
-    if (!alive.lock()) return;
+  engine::after(app.engine.runtime(), life_, kSplashWait, [this, allowed] {
     if (allowed) {
       listenerLoadSplash();
     } else {
@@ -203,9 +190,8 @@ void pushwoosh::listenerLoadSplash1() {
       button->xScale = 250 / larger;
       button->yScale = 250 / larger;
     }
-    std::weak_ptr<int> alive = life_;
-    button->addTap("urlopen", [this, alive](const engine::TapEvent&) {
-      if (alive.lock()) urlopen();
+    button->addTap("urlopen", [this, vivo = life_.stamp()](const engine::TapEvent&) {
+      if (vivo) urlopen();
       return true;
     });
   }
