@@ -120,7 +120,7 @@ std::shared_ptr<engine::Button> comboBox::newButton(const engine::ButtonOptions&
 
 engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float width, float height, float y,
                                          int position, int variant) {
-  ++generation_;
+  life_.renew();
   items_ = items.is_array() ? items : nlohmann::json::array();
   variant_ = variant;
   width_ = width;
@@ -141,10 +141,8 @@ engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float widt
   box.x = looks_.x;
   box.y = y;
   // A box left on a screen by an earlier picker of this module must not drive the current one.
-  const unsigned generation = generation_;
-  std::weak_ptr<int> alive = alive_;
-  box.onRelease = [this, alive, generation](const engine::ButtonEvent&) {
-    if (alive.expired() || generation != generation_) return true;
+  box.onRelease = [this, vigente = life_.stamp()](const engine::ButtonEvent&) {
+    if (!vigente) return true;
     return reaccion();
   };
   box_ = newButton(box, group_.get());
@@ -182,13 +180,8 @@ bool comboBox::reaccion() {
 }
 
 void comboBox::armar() {
-  const unsigned generation = generation_;
-  std::weak_ptr<int> alive = alive_;
-  engine::runtime().after(kArming, [this, alive, generation] {
-    // A picker replaced in the meantime, or a module gone with its app, keeps nothing armed.
-    if (alive.expired() || generation != generation_) return;
-    armed_ = true;
-  });
+  // A picker replaced in the meantime, or a module gone with its app, keeps nothing armed.
+  engine::after(engine::runtime(), life_, kArming, [this] { armed_ = true; });
 }
 
 void comboBox::showCombo() {
@@ -208,11 +201,9 @@ void comboBox::showCombo() {
     opts.defaultFile = looks_.row;
     opts.overFile = looks_.rowOver;
     opts.x = looks_.x;
-    const unsigned generation = generation_;
-    std::weak_ptr<int> alive = alive_;
-    opts.onRelease = [this, alive, generation, i](const engine::ButtonEvent&) {
+    opts.onRelease = [this, vigente = life_.stamp(), i](const engine::ButtonEvent&) {
       // Rows of a replaced picker, or of a covered screen, take the press and do nothing.
-      if (alive.expired() || generation != generation_ || disabled_ || !open_) return true;
+      if (!vigente || disabled_ || !open_) return true;
       updateCombo(i);
       return true;
     };

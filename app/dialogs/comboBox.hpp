@@ -7,6 +7,7 @@
 
 #include "Module.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
 
 namespace velmora {
@@ -68,9 +69,8 @@ class comboBox : public Module {
   bool open_ = false;
   bool armed_ = false;
   bool disabled_ = false;
-  // Bumped by every new picker, so that an arming that falls due for an earlier one is dropped.
-  unsigned generation_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Renewed by every new picker, so that an arming that falls due for an earlier one is dropped.
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora
