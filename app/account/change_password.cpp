@@ -26,7 +26,6 @@ namespace {
 
 constexpr float kCentreX = 384;
 constexpr float kDialogX = 384, kDialogY = 740;
-constexpr engine::Millis kEnableDelay = 150;
 constexpr std::size_t kNoDevice = 10;
 
 bool esLetra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -34,12 +33,10 @@ bool esDigito(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-change_password::change_password(App& app) : Screen(app) {}
+change_password::change_password(App& app) : FormScreen(app) {}
 
-change_password::~change_password() {
-  campos_.clear();
-  if (group_) group_->removeSelf();
-}
+// Out of line: the fields are complete only here.
+change_password::~change_password() = default;
 
 bool change_password::reglaValida(std::string_view text) {
   if (text.size() < 6) return false;
@@ -85,7 +82,6 @@ void change_password::main() {
   modoElegido_ = true;
 
   Destroy();
-  life_.renew();
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
@@ -121,43 +117,23 @@ void change_password::main() {
   add_Event();
 }
 
-void change_password::attachConfirm() {
+void change_password::attachTaps() {
   cuenta::alTocar(confirmar_, "EventBoton_c", [owner = &app] { owner->c_password->EventBoton_c(); });
 }
 
-void change_password::detachConfirm() {
+void change_password::detachTaps() {
   if (confirmar_) confirmar_->removeTap("EventBoton_c");
 }
 
 void change_password::Destroy() {
-  life_.renew();
   running_ = false;
-  if (!group_) return;
+  FormScreen::Destroy();
+}
+
+void change_password::release() {
   campos_.clear();
-  group_->removeSelf();
-  group_.reset();
   confirmar_.reset();
-  overlays_.clear();
 }
-
-void change_password::remove_Event() {
-  app.navegacion->remove_Event();
-  detachConfirm();
-}
-
-void change_password::add_Event() {
-  engine::after(app.engine.runtime(), life_, kEnableDelay, [this] {
-    if (!group_) return;
-    app.navegacion->add_Event();
-    attachConfirm();
-  });
-}
-
-void change_password::Addline() { overlays_.push(*app.Notificaciones, group_); }
-
-void change_password::Destroyline() { overlays_.popLast(); }
-
-bool change_password::onDisplay() const { return group_ && !group_->removed(); }
 
 std::string change_password::campo(std::size_t i) const {
   return i < campos_.size() && campos_[i] ? campos_[i]->texto() : std::string();
@@ -222,7 +198,7 @@ void change_password::EventBoton_c() {
   running_ = true;
   const std::uint64_t id = ++intento_;
   cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
-                 life_.guard([this, id](bool isError, const std::string& response) {
+                 guard([this, id](bool isError, const std::string& response) {
                    if (vigente(id)) onPresente(isError, response);
                  }));
   cuenta::ocupado(true);
@@ -259,14 +235,14 @@ void change_password::exito() {
   dispositivo_.reset();
   const std::uint64_t id = ++intento_;
   cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", nuevo}},
-                 life_.guard([this, id](bool isError, const std::string& response) {
+                 guard([this, id](bool isError, const std::string& response) {
                    if (vigente(id)) onCifrado(isError, response);
                  }));
   // This overlay stays until the screen goes.
   Addline();
   cuenta::enviar(app.properties->servidor_base() + "consulta.php",
                  {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
-                 life_.guard([this, id](bool isError, const std::string& response) {
+                 guard([this, id](bool isError, const std::string& response) {
                    if (vigente(id)) onDispositivo(isError, response);
                  }));
   cuenta::ocupado(true);

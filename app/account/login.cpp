@@ -31,7 +31,7 @@ constexpr float kFieldW = 400, kFieldH = 40;
 
 }  // namespace
 
-login::login(App& app) : Screen(app), signIn_(std::make_unique<SignIn>(app)) {}
+login::login(App& app) : FormScreen(app), signIn_(std::make_unique<SignIn>(app)) {}
 
 login::~login() = default;
 
@@ -46,7 +46,6 @@ json login::tiposDocumento() {
 void login::main() {
   // A screen still up from an earlier call goes first, so the module never leaves an orphan.
   Destroy();
-  life_.renew();
 
   // The prefill of the last sign-in, when the member asked to be remembered.
   json stored = app.fileSqlite->Ver_Datos_Interno();
@@ -132,7 +131,7 @@ void login::buildField(float y) {
   // Passports carry letters: the full keyboard, not the number pad.
   field_->inputType = engine::KeyboardType::Default;
   field_->isVisible = false;
-  field_->setUserInputListener(life_.guard([this](const engine::TextInputEvent& ev) {
+  field_->setUserInputListener(guard([this](const engine::TextInputEvent& ev) {
     using Phase = engine::TextInputEvent::Phase;
     if (ev.phase == Phase::Began) {
       beginTyping();
@@ -144,7 +143,7 @@ void login::buildField(float y) {
       endTyping();
     }
   }));
-  attachHandlers();
+  attachTaps();
 }
 
 void login::beginTyping() {
@@ -177,7 +176,7 @@ void login::showFieldText() {
   fieldText_->isVisible = !fieldImage_ || fieldImage_->isVisible;
 }
 
-void login::attachHandlers() {
+void login::attachTaps() {
   if (fieldImage_) {
     // A touch that ends on the framing image opens the keyboard; taps there go no further.
     fieldImage_->addTouch("campo", [this](const engine::TouchEvent& ev) {
@@ -197,7 +196,7 @@ void login::attachHandlers() {
   }
 }
 
-void login::detachHandlers() {
+void login::detachTaps() {
   if (fieldImage_) {
     fieldImage_->removeTouch("campo");
     fieldImage_->removeTap("campo");
@@ -214,15 +213,11 @@ void login::detachHandlers() {
   }
 }
 
-void login::Destroy() {
-  life_.renew();
-  if (!group_) return;
+void login::release() {
   if (check_) remember_ = check_->isOn();
   auto& stage = engine::Engine::current().stage();
   if (field_ && stage.keyboardFocus() == field_.get()) stage.setKeyboardFocus(nullptr);
   endTyping();
-  group_->removeSelf();
-  group_.reset();
   fieldImage_.reset();
   field_.reset();
   fieldText_.reset();
@@ -232,34 +227,22 @@ void login::Destroy() {
   send_.reset();
   forget_.reset();
   terms_.reset();
-  overlays_.clear();
   enabled_ = false;
 }
 
-void login::remove_Event() {
+void login::disable() {
   app.comboBox->Remove_Combo();
-  detachHandlers();
-  app.navegacion->remove_Event();
   if (send_) send_->isVisible = false;
   enabled_ = false;
 }
 
-void login::add_Event() {
-  engine::after(app.engine.runtime(), life_, 10, [this] {
-    if (!group_) return;
-    app.comboBox->Add_Combo();
-    attachHandlers();
-    app.navegacion->add_Event();
-    if (send_) send_->isVisible = true;
-    enabled_ = true;
-  });
+void login::enable() {
+  app.comboBox->Add_Combo();
+  if (send_) send_->isVisible = true;
+  enabled_ = true;
 }
 
 // Nested dialogs each lay a layer; none is ever left behind once its dialog is gone.
-void login::Addline() { overlays_.push(*app.Notificaciones, group_); }
-
-void login::Destroyline() { overlays_.popLast(); }
-
 void login::Ocultar() {
   if (fieldImage_) fieldImage_->isVisible = false;
   if (fieldText_) fieldText_->isVisible = false;
@@ -273,8 +256,6 @@ void login::Visible() {
   if (check_) check_->isVisible = true;
   if (checkLabel_) checkLabel_->isVisible = true;
 }
-
-bool login::onDisplay() const { return group_ && !group_->removed(); }
 
 void login::EventBoton_e() { signIn_->start(); }
 

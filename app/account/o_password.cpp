@@ -31,16 +31,13 @@ constexpr float kFieldImageW = 460, kFieldImageH = 70;
 // The dialogs of this screen put their accept button here.
 constexpr float kDialogX = 384, kDialogY = 740;
 constexpr std::size_t kNoUser = 10;
-constexpr engine::Millis kEnableDelay = 10;
 
 }  // namespace
 
-o_password::o_password(App& app) : Screen(app) {}
+o_password::o_password(App& app) : FormScreen(app) {}
 
-o_password::~o_password() {
-  campo_.reset();
-  if (group_) group_->removeSelf();
-}
+// Out of line: the fields are complete only here.
+o_password::~o_password() = default;
 
 std::string o_password::mensajeCorreo(const std::string& temporal) {
   return "Estas recuperando tu contraseña?, tu contraseña temporal es: " + temporal +
@@ -49,7 +46,6 @@ std::string o_password::mensajeCorreo(const std::string& temporal) {
 
 void o_password::main() {
   Destroy();
-  life_.renew();
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
@@ -79,50 +75,30 @@ void o_password::main() {
     aceptar_->x = kCentreX;
     aceptar_->y = top + 620;
   }
-  attachAccept();
+  attachTaps();
 
   if (auto bar = app.navegacion->main("o_pass")) group_->insert(bar);
   if (auto bar = app.navegacion_var->Botones_o_pass_navegacion()) group_->insert(bar);
 }
 
-void o_password::attachAccept() {
+void o_password::attachTaps() {
   cuenta::alTocar(aceptar_, "EventBoton_a", [owner = &app] { owner->o_password->EventBoton_a(); });
 }
 
-void o_password::detachAccept() {
+void o_password::detachTaps() {
   if (aceptar_) aceptar_->removeTap("EventBoton_a");
 }
 
-void o_password::Destroy() {
-  life_.renew();
-  if (!group_) return;
+void o_password::release() {
   campo_.reset();
-  group_->removeSelf();
-  group_.reset();
   check_.reset();
   checkLabel_.reset();
   aceptar_.reset();
-  overlays_.clear();
 }
 
-void o_password::remove_Event() {
-  app.comboBox->Remove_Combo();
-  app.navegacion->remove_Event();
-  detachAccept();
-}
+void o_password::disable() { app.comboBox->Remove_Combo(); }
 
-void o_password::add_Event() {
-  engine::after(app.engine.runtime(), life_, kEnableDelay, [this] {
-    if (!group_) return;
-    app.comboBox->Add_Combo();
-    app.navegacion->add_Event();
-    attachAccept();
-  });
-}
-
-void o_password::Addline() { overlays_.push(*app.Notificaciones, group_); }
-
-void o_password::Destroyline() { overlays_.popLast(); }
+void o_password::enable() { app.comboBox->Add_Combo(); }
 
 void o_password::Ocultar() {
   if (campo_) campo_->ocultar();
@@ -135,8 +111,6 @@ void o_password::Visible() {
   if (check_) check_->isVisible = true;
   if (checkLabel_) checkLabel_->isVisible = true;
 }
-
-bool o_password::onDisplay() const { return group_ && !group_->removed(); }
 
 // ---- submit ----
 

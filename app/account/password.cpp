@@ -29,12 +29,10 @@ constexpr std::size_t kNoDevice = 10;
 
 }  // namespace
 
-password::password(App& app) : Screen(app) {}
+password::password(App& app) : FormScreen(app) {}
 
-password::~password() {
-  campo_.reset();
-  if (group_) group_->removeSelf();
-}
+// Out of line: the fields are complete only here.
+password::~password() = default;
 
 const replies::Fields& password::camposDispositivo() {
   static const replies::Fields fields = {"ID", "TOKEN", "IMEI", "MODELO", "USUARIO_CODIGO"};
@@ -57,7 +55,6 @@ std::shared_ptr<engine::Image> password::Create_Boton(const std::string& name, f
 
 void password::main() {
   Destroy();
-  life_.renew();
   checking_ = false;
   auto& props = *app.properties;
   group_ = engine::newGroup();
@@ -82,12 +79,12 @@ void password::main() {
   line->strokeWidth = 1;
   terms_ = Create_Boton("Terminos_condiciones.png", kCentreX, bottom - 240);
   if (terms_) group_->insert(terms_);
-  attach();
+  attachTaps();
 
   if (auto bar = app.navegacion->main("pass")) group_->insert(bar);
 }
 
-void password::attach() {
+void password::attachTaps() {
   if (campo_) campo_->enganchar();
   App* owner = &app;
   cuenta::alTocar(ingresar_, "EventBoton_i", [owner] { owner->password->EventBoton_i(); });
@@ -95,7 +92,7 @@ void password::attach() {
   cuenta::alTocar(terms_, "EventBoton_t", [owner] { owner->password->EventBoton_t(); });
 }
 
-void password::detach() {
+void password::detachTaps() {
   if (campo_) campo_->desenganchar();
   if (ingresar_) ingresar_->removeTap("EventBoton_i");
   if (forget_) forget_->removeTap("EventBoton_f");
@@ -103,27 +100,15 @@ void password::detach() {
 }
 
 void password::Destroy() {
-  life_.renew();
   checking_ = false;
-  if (!group_) return;
+  FormScreen::Destroy();
+}
+
+void password::release() {
   campo_.reset();
-  group_->removeSelf();
-  group_.reset();
   ingresar_.reset();
   forget_.reset();
   terms_.reset();
-  overlays_.clear();
-}
-
-void password::remove_Event() {
-  detach();
-  app.navegacion->remove_Event();
-}
-
-void password::add_Event() {
-  if (!group_) return;
-  attach();
-  app.navegacion->add_Event();
 }
 
 void password::Addline() {
@@ -132,10 +117,6 @@ void password::Addline() {
   overlays_.popAll();
   overlays_.push(*app.Notificaciones, group_);
 }
-
-void password::Destroyline() { overlays_.popLast(); }
-
-bool password::onDisplay() const { return group_ && !group_->removed(); }
 
 void password::inerte() {
   cuenta::ocupado(false);
@@ -163,7 +144,7 @@ void password::EventBoton_i() {
   checking_ = true;
   cuenta::enviar(
       app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}},
-      life_.guard([this](bool isError, const std::string& response) { onStoredForm(isError, response); }));
+      guard([this](bool isError, const std::string& response) { onStoredForm(isError, response); }));
 }
 
 void password::onStoredForm(bool isError, const std::string& response) {
@@ -185,7 +166,7 @@ void password::onStoredForm(bool isError, const std::string& response) {
   cuenta::enviar(
       app.properties->servidor_base() + "consulta.php",
       {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
-      life_.guard([this](bool isError, const std::string& response) { onThisDevice(isError, response); }));
+      guard([this](bool isError, const std::string& response) { onThisDevice(isError, response); }));
   app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
 }
 
@@ -209,7 +190,7 @@ void password::onThisDevice(bool isError, const std::string& response) {
   }
   cuenta::enviar(
       app.properties->servidor_base() + "consulta.php", {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
-      life_.guard([this](bool isError, const std::string& response) { onMemberDevices(isError, response); }));
+      guard([this](bool isError, const std::string& response) { onMemberDevices(isError, response); }));
 }
 
 void password::onMemberDevices(bool isError, const std::string& response) {

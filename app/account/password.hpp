@@ -6,11 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "Screen.hpp"
 #include "account/replies.hpp"
+#include "core/form_screen.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -20,7 +19,7 @@ class CampoImagen;
 // stored form, which must equal the one of the member profile. On a match the device is registered
 // (or its push token updated), the member's other devices are told of the log-in and the home
 // screen opens.
-class password : public Screen {
+class password : public FormScreen {
  public:
   explicit password(App& app);
   ~password() override;
@@ -31,11 +30,7 @@ class password : public Screen {
 
   void main() override;
   void Destroy() override;
-  void remove_Event() override;
-  void add_Event() override;
   void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
 
   void EventBoton_i();
   void EventBoton_f();
@@ -50,11 +45,15 @@ class password : public Screen {
 
   // For inspection.
   bool comprobando() const { return checking_; }
-  const engine::GroupPtr& grupo() const { return group_; }
+
+ protected:
+  void release() override;
+  void attachTaps() override;
+  void detachTaps() override;
+  // The form answers again at once.
+  engine::Millis enableDelay() const override { return 0; }
 
  private:
-  void attach();
-  void detach();
   void onStoredForm(bool isError, const std::string& response);
   void onThisDevice(bool isError, const std::string& response);
   void onMemberDevices(bool isError, const std::string& response);
@@ -62,14 +61,10 @@ class password : public Screen {
   // A dialog over the screen: the screen dims and goes inert first.
   void inerte();
 
-  engine::GroupPtr group_;
   std::unique_ptr<CampoImagen> campo_;
   std::shared_ptr<engine::Image> ingresar_, forget_, terms_;
-  OverlayStack overlays_;
   nlohmann::json profile_;
   bool checking_ = false;
-  // Bumped whenever the screen is built or goes, so that a late reply finds its screen gone.
-  engine::Lifetime life_;
 };
 
 }  // namespace velmora

@@ -13,7 +13,8 @@
 
 namespace velmora {
 
-ScreenBase::ScreenBase(App& app, std::string id) : Screen(app), id_(std::move(id)), row_(findScreen(id_)) {
+ScreenBase::ScreenBase(App& app, std::string id)
+    : ScreenCore(app), id_(std::move(id)), row_(findScreen(id_)) {
   if (!row_) engine::log("screen: unknown screen id " + id_);
 }
 
@@ -47,10 +48,7 @@ void ScreenBase::main() {
 }
 
 void ScreenBase::Destroy() {
-  if (group_) group_->removeSelf();
-  group_.reset();
-  overlays_.clear();
-  life_.renew();
+  ScreenCore::Destroy();
   enabled_ = false;
 }
 
@@ -75,17 +73,7 @@ void ScreenBase::Add() {
   }
 }
 
-void ScreenBase::Addline() {
-  overlays_.push(*app.Notificaciones, group_, row_ && row_->overlayShifted ? 100.0f : 0.0f);
-}
-
-void ScreenBase::Destroyline() { overlays_.popLast(); }
-
-bool ScreenBase::onDisplay() const { return grupoEnPantalla(group_); }
-
-void ScreenBase::later(engine::Millis delay, std::function<void()> fn) {
-  engine::after(app.engine.runtime(), life_, delay, std::move(fn));
-}
+float ScreenBase::dimShift() const { return row_ && row_->overlayShifted ? 100.0f : 0.0f; }
 
 void ScreenBase::enviar(const std::string& url, const Formulario& form,
                         std::function<void(const engine::NetworkEvent&)> done) {

@@ -7,11 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
-#include "engine/lifetime.hpp"
 #include "engine/network.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -24,12 +22,11 @@ inline constexpr const char* kFalloSolicitud =
 // Whether a completed request failed: no reply at all, or an HTTP error status.
 inline bool respuestaFallida(const engine::NetworkEvent& ev) { return ev.isError || ev.status >= 400; }
 
-// What every first-generation content screen shares: its group, the dim layers of the dialogs
-// above it, the lifetime its late callbacks are guarded by, the enable state, and the opening
-// every such screen goes through (probe, opener, back flag, visit record, menu state, then its
-// content under the top bar and the bottom bar). A screen overrides build() for its content and
-// only the operations where it differs.
-class ScreenBase : public Screen {
+// What every first-generation content screen shares: the screen core (group, dim layers, lifetime),
+// the enable state, and the opening every such screen goes through (probe, opener, back flag,
+// visit record, menu state, then its content under the top bar and the bottom bar). A screen overrides
+// build() for its content and only the operations where it differs.
+class ScreenBase : public ScreenCore {
  public:
   ScreenBase(App& app, std::string id);
 
@@ -37,12 +34,8 @@ class ScreenBase : public Screen {
   void Destroy() override;
   void Remove() override;
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
 
   const std::string& screenId() const { return id_; }
-  const engine::GroupPtr& group() const { return group_; }
   bool enabled() const { return enabled_; }
 
  protected:
@@ -58,15 +51,7 @@ class ScreenBase : public Screen {
 
   const ScreenDescriptor& row() const { return *row_; }
   bool hasRow() const { return row_ != nullptr; }
-  const engine::Lifetime& life() const { return life_; }
-
-  // `fn` guarded by the screen's lifetime: once the screen is destroyed or rebuilt it does nothing.
-  template <class F>
-  auto guard(F fn) const {
-    return life_.guard(std::move(fn));
-  }
-  // `fn` `delay` ms from now, unless the screen went or was rebuilt by then.
-  void later(engine::Millis delay, std::function<void()> fn);
+  float dimShift() const override;
 
   // A POST of a form body whose reply reaches `done` only while this opening of the screen
   // stands. Nothing of the body reaches the console.
@@ -85,9 +70,6 @@ class ScreenBase : public Screen {
  private:
   std::string id_;
   const ScreenDescriptor* row_;
-  engine::GroupPtr group_;
-  OverlayStack overlays_;
-  engine::Lifetime life_;
   bool enabled_ = false;
 };
 
