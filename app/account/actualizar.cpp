@@ -58,12 +58,10 @@ void escalar(engine::Image& img) {
 
 }  // namespace
 
-actualizar::actualizar(App& app) : Screen(app) {}
+actualizar::actualizar(App& app) : ScreenCore(app) {}
 
-actualizar::~actualizar() {
-  campos_.clear();
-  if (group_) group_->removeSelf();
-}
+// Out of line: the fields are complete only here.
+actualizar::~actualizar() = default;
 
 std::string actualizar::lineaDocumento(const std::string& tipo, const std::string& numero) {
   if (tipo == "1") return "C.C " + agrupar(numero);
@@ -93,7 +91,6 @@ std::string actualizar::valor(std::size_t i) const {
 
 void actualizar::main() {
   Destroy();
-  life_.renew();
   group_ = engine::newGroup();
   if (!probe::reachable(app)) {
     probe::buildNoConnectionScreen(app, *group_);
@@ -103,7 +100,7 @@ void actualizar::main() {
   profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
   cuenta::enviar(app.properties->servidor() + "Ciudades.php",
                  {{"codigo", replies::textField(profile_, "CIUDAD")}},
-                 life_.guard([this](bool isError, const std::string& response) {
+                 guard([this](bool isError, const std::string& response) {
                    if (group_) onCiudad(isError, response);
                  }));
 
@@ -305,18 +302,17 @@ void actualizar::detach() {
 }
 
 void actualizar::Destroy() {
-  life_.renew();
   sending_ = false;
   enabled_ = false;
-  if (!group_) return;
+  ScreenCore::Destroy();
+}
+
+void actualizar::release() {
   campos_.clear();
-  group_->removeSelf();
-  group_.reset();
   foto_.reset();
   confirmar_.reset();
   cambiar_.reset();
   cambiarFoto_.reset();
-  overlays_.clear();
 }
 
 void actualizar::Remove() {
@@ -329,7 +325,7 @@ void actualizar::Remove() {
 }
 
 void actualizar::Add() {
-  engine::after(app.engine.runtime(), life_, kEnableDelay, [this] {
+  later(kEnableDelay, [this] {
     if (!group_) return;
     enabled_ = true;
     app.navegacion->add_Event();
@@ -341,24 +337,6 @@ void actualizar::Add() {
     }
   });
 }
-
-void actualizar::Addline() {
-  if (!group_) return;
-  auto overlay = app.Notificaciones->Fondo_oscuro();
-  if (!overlay) return;
-  // Moved down so that the top bar stays bright.
-  overlay->y += 100;
-  group_->insert(overlay);
-  overlays_.push_back(std::move(overlay));
-}
-
-void actualizar::Destroyline() {
-  if (overlays_.empty()) return;
-  overlays_.back()->removeSelf();
-  overlays_.pop_back();
-}
-
-bool actualizar::onDisplay() const { return group_ && !group_->removed(); }
 
 void actualizar::sinConexion() {
   if (!onDisplay()) return;
@@ -387,7 +365,7 @@ void actualizar::EventBoton_confirmar() {
                   {"date", valor(3)},
                   {"codigo", codigo},
                   {"fecha", fecha}},
-                 life_.guard([this](bool isError, const std::string&) {
+                 guard([this](bool isError, const std::string&) {
                    if (!group_) return;
                    sending_ = false;
                    cuenta::ocupado(false);
@@ -409,10 +387,10 @@ void actualizar::EventBoton_foto() {
   if (!group_ || !foto_) return;
   foto_->removeSelf();
   foto_.reset();
-  engine::after(app.engine.runtime(), life_, kPickerDelay, [this] {
+  later(kPickerDelay, [this] {
     if (!group_) return;
     engine::Engine::current().device().selectPhoto(kPicked, engine::BaseDir::Temporary,
-                                                   life_.guard([this](const std::string& path) {
+                                                   guard([this](const std::string& path) {
                                                      if (group_) onFotoElegida(path);
                                                    }));
   });
@@ -454,8 +432,7 @@ void actualizar::subirFoto(const std::string& archivo) {
   params.headers = {{"Content-Type", "image/jpeg"}, {"filename", archivo}};
   params.timeout = kUploadTimeout;
   engine::Engine::current().network().upload(
-      app.properties->servidor() + "guardarFotos.php",
-      life_.guard([this](const engine::NetworkEvent& ev) {
+      app.properties->servidor() + "guardarFotos.php", guard([this](const engine::NetworkEvent& ev) {
         if (!group_) return;
         if (ev.isError) {
           engine::log("actualizar: the photo upload failed; the photo stays on this device");

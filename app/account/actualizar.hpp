@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
@@ -21,7 +21,7 @@ class CampoImagen;
 // The personal-data screen ("actualizar"): the member's names, document and photo, four contact
 // fields (e-mail, mobile, city, address) sent to the backend as an update request, a new photo from
 // the library (saved and uploaded), and the way to the password change.
-class actualizar : public Screen {
+class actualizar : public ScreenCore {
  public:
   explicit actualizar(App& app);
   ~actualizar() override;
@@ -30,9 +30,7 @@ class actualizar : public Screen {
   void Destroy() override;
   void Remove() override;
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
+  bool onDisplay() const override { return group_ && !group_->removed(); }
 
   void EventBoton_confirmar();
   void EventBoton_cambiar();
@@ -62,20 +60,19 @@ class actualizar : public Screen {
   void onFotoElegida(const std::string& path);
   void subirFoto(const std::string& archivo);
   void sinConexion();
+  void release() override;
+  // Moved down so that the top bar stays bright.
+  float dimShift() const override { return 100; }
 
-  engine::GroupPtr group_;
   std::weak_ptr<engine::ScrollView> scroll_;
   std::vector<std::unique_ptr<CampoImagen>> campos_;
   std::array<std::string, 4> actuales_;
   std::shared_ptr<engine::Image> foto_, confirmar_, cambiar_;
   std::shared_ptr<engine::Text> cambiarFoto_;
   float fotoX_ = 0, fotoY_ = 0;
-  std::vector<std::shared_ptr<engine::Rect>> overlays_;
   nlohmann::json profile_;
   bool enabled_ = false;
   bool sending_ = false;
-  // Bumped whenever the screen is built or goes, so a late reply or a delayed Add finds it gone.
-  engine::Lifetime life_;
 };
 
 }  // namespace velmora

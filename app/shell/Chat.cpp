@@ -26,7 +26,7 @@ constexpr engine::Millis kEnableDelay = 59;
 
 }  // namespace
 
-Chat::Chat(App& app) : Screen(app) {}
+Chat::Chat(App& app) : ScreenCore(app) {}
 
 Chat::~Chat() = default;
 
@@ -193,7 +193,7 @@ void Chat::pedirCodigoBarras() {
 void Chat::engancharEnlaces() {
   auto web = web_.lock();
   if (!web) return;
-  web->setUrlListener(life_.guard([this](const engine::UrlRequestEvent& ev) { alPedirDireccion(ev); }));
+  web->setUrlListener(guard([this](const engine::UrlRequestEvent& ev) { alPedirDireccion(ev); }));
 }
 
 void Chat::alPedirDireccion(const engine::UrlRequestEvent& event) {
@@ -220,10 +220,7 @@ void Chat::mostrarError(const std::string& message) {
 // ---- screen contract ----
 
 void Chat::Destroy() {
-  if (group_) group_->removeSelf();
-  group_.reset();
-  overlays_.clear();
-  life_.renew();
+  ScreenCore::Destroy();
   enableTimer_.cancel();
   if (downloadPending_) {
     // Nothing will arrive for this view any more: the busy indicator must not stay on.
@@ -245,21 +242,15 @@ void Chat::Remove() {
 
 void Chat::Add() {
   if (!group_) return;
-  enableTimer_.start(app.engine.runtime(), kEnableDelay, life_.guard([this] {
-    if (!group_) return;
-    engancharEnlaces();
-    auto web = web_.lock();
-    auto panel = panel_.lock();
-    // The barcode is drawn on the panel; the native view stays out of its way.
-    if (web) web->isVisible = !barcodeMode_;
-    if (panel) panel->isVisible = barcodeMode_;
-  }));
+  enableTimer_.start(app.engine.runtime(), kEnableDelay, guard([this] {
+                       if (!group_) return;
+                       engancharEnlaces();
+                       auto web = web_.lock();
+                       auto panel = panel_.lock();
+                       // The barcode is drawn on the panel; the native view stays out of its way.
+                       if (web) web->isVisible = !barcodeMode_;
+                       if (panel) panel->isVisible = barcodeMode_;
+                     }));
 }
-
-void Chat::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
-
-void Chat::Destroyline() { overlays_.popLast(); }
-
-bool Chat::onDisplay() const { return grupoEnPantalla(group_); }
 
 }  // namespace velmora

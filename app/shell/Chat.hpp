@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/native.hpp"
 #include "engine/runtime.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -21,12 +20,12 @@ class navegacion_var;
 // place of the screen on display under that screen's web-view bar. It registers no screen id: the
 // current id stays that of the screen it replaced, which is how its back button knows what to
 // rebuild. One view at a time.
-class Chat : public Screen {
+class Chat : public ScreenCore {
  public:
   explicit Chat(App& app);
   ~Chat() override;
 
-  using Screen::main;
+  using ScreenCore::main;
   // "Pqrsf": the complaints portal; "pago_productos_c_barras": the receipt barcode on white.
   void main(const std::string& mode);
   // The join page, under the back-only bar of the log-in road.
@@ -42,9 +41,6 @@ class Chat : public Screen {
   void Remove() override;
   // 59 ms later the view answers again (in barcode mode the panel stays and the view stays hidden).
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
 
   // The address the barcode image is asked at: the service's root with the receipt code as the
   // barcode text and as the caption, percent-encoded both times.
@@ -72,19 +68,17 @@ class Chat : public Screen {
   void alPedirDireccion(const engine::UrlRequestEvent& event);
   void engancharEnlaces();
   void mostrarError(const std::string& message);
+  float dimShift() const override { return 100; }
 
-  engine::GroupPtr group_;
   std::weak_ptr<engine::Rect> panel_;
   std::weak_ptr<engine::WebView> web_;
   std::weak_ptr<engine::Image> barcode_;
-  OverlayStack overlays_;
   bool barcodeMode_ = false;
   bool downloadPending_ = false;
   engine::Timer enableTimer_;
-  // Renewed whenever the view goes, so that a delayed Add or a late barcode finds it gone.
-  engine::Lifetime life_;
-  // The module's own: a barcode that arrives for a view that went still switches the busy
-  // indicator off, but nothing once the module itself is gone.
+  // The screen's lifetime is renewed whenever the view goes, so that a delayed Add or a late barcode
+  // finds it gone; this one is the module's own: a barcode that arrives for a view that went still switches
+  // the busy indicator off, but nothing once the module itself is gone.
   engine::Lifetime alive_;
 };
 

@@ -84,7 +84,7 @@ void linea(engine::Group& g, const std::string& text, float dx, float dy, const 
 
 }  // namespace
 
-inicio::inicio(App& app) : Screen(app), ubicacion_(std::make_shared<registro::Ubicacion>()) {}
+inicio::inicio(App& app) : ScreenCore(app), ubicacion_(std::make_shared<registro::Ubicacion>()) {}
 
 inicio::~inicio() = default;
 
@@ -180,10 +180,9 @@ void inicio::main() {
     networkListener(none);
     return;
   }
-  app.engine.network().download(
-      app.properties->servidor() + "Fotos/" + engine::urlEncode(codigo_) + ".jpg",
-      life_.guard([this](const engine::NetworkEvent& ev) { networkListener(ev); }),
-      codigo_ + ".jpg", engine::BaseDir::Documents);
+  app.engine.network().download(app.properties->servidor() + "Fotos/" + engine::urlEncode(codigo_) + ".jpg",
+                                guard([this](const engine::NetworkEvent& ev) { networkListener(ev); }),
+                                codigo_ + ".jpg", engine::BaseDir::Documents);
 }
 
 void inicio::networkListener(const engine::NetworkEvent& ev) {
@@ -225,7 +224,7 @@ void inicio::consultarPublicidad() {
   p.body = engine::formBody({{"Dato0", "15"}});
   app.engine.network().request(
       app.properties->servidor_base() + "consulta.php", "POST",
-      life_.guard([this](const engine::NetworkEvent& ev) { RespuestaConsultaPublicidad(ev); }), p);
+      guard([this](const engine::NetworkEvent& ev) { RespuestaConsultaPublicidad(ev); }), p);
 }
 
 void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev) {
@@ -243,8 +242,8 @@ void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev) {
   } else {
     app.engine.network().download(
         app.properties->servidor_base() + "Publicidad/" + engine::urlEncode(archivo),
-        life_.guard([this](const engine::NetworkEvent& e) { networkListener1(e); }),
-        "publicidad.jpg", engine::BaseDir::Documents);
+        guard([this](const engine::NetworkEvent& e) { networkListener1(e); }), "publicidad.jpg",
+        engine::BaseDir::Documents);
   }
   registroIngreso();
 }
@@ -284,7 +283,7 @@ void inicio::networkListener1(const engine::NetworkEvent& ev) {
       // Closed right after this touch has been delivered: the overlay is still there for the tap
       // that the same release makes, so that tap cannot reach the screen or the menu below.
       if (t.phase == engine::TouchPhase::Ended) {
-        app.engine.runtime().post(life_.guard([this] { cerrarPublicidad(); }));
+        app.engine.runtime().post(guard([this] { cerrarPublicidad(); }));
       }
       return true;
     });
@@ -324,12 +323,7 @@ void inicio::listo() {
 void inicio::Destroy() {
   if (advert_) advert_->removeSelf();
   advert_.reset();
-  if (group_) group_->removeSelf();
-  group_.reset();
-  button_.reset();
-  picture_.reset();
-  overlays_.clear();
-  life_.renew();
+  ScreenCore::Destroy();
   // A load that never finished leaves no spinner behind on the next screen.
   if (busy_) ocupado(false);
 }
@@ -343,7 +337,7 @@ void inicio::Remove() {
 
 void inicio::Add() {
   if (!group_) return;
-  engine::after(app.engine.runtime(), life_, kEnableDelay, enable_.guard([this] {
+  later(kEnableDelay, enable_.guard([this] {
     if (!group_) return;
     if (button_) {
       button_->addTap(kButtonKey, [this](const engine::TapEvent&) {
@@ -355,11 +349,10 @@ void inicio::Add() {
   }));
 }
 
-void inicio::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
-
-void inicio::Destroyline() { overlays_.popLast(); }
-
-bool inicio::onDisplay() const { return grupoEnPantalla(group_); }
+void inicio::release() {
+  button_.reset();
+  picture_.reset();
+}
 
 bool inicio::botonActivo() const {
   return button_ && !button_->removed() && button_->hasListener(kButtonKey);

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -21,7 +20,7 @@ struct Ubicacion;
 // The home screen "inicio": the greeting, the member card with the photo and the date of the
 // previous log-in, the update-my-data button, and once per opening the full-screen advert. The
 // button and the bottom bar come alive only once the advert step has ended.
-class inicio : public Screen {
+class inicio : public ScreenCore {
  public:
   explicit inicio(App& app);
   ~inicio() override;
@@ -30,9 +29,6 @@ class inicio : public Screen {
   void Destroy() override;
   void Remove() override;
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
 
   // The event record of kind 2 (home reached) with this screen's location values.
   void registroIngreso();
@@ -45,7 +41,6 @@ class inicio : public Screen {
   static std::string lineaDocumento(const std::string& tipo, const std::string& numero);
 
   // What a test or a bench looks at.
-  const engine::GroupPtr& group() const { return group_; }
   const engine::GroupPtr& publicidad() const { return advert_; }
   const std::shared_ptr<engine::Image>& foto() const { return picture_; }
   bool botonActivo() const;
@@ -62,15 +57,13 @@ class inicio : public Screen {
   void listo();
   bool cubierta() const;
   void ocupado(bool on);
+  void release() override;
+  float dimShift() const override { return 100; }
 
-  engine::GroupPtr group_;
   engine::GroupPtr advert_;
   std::shared_ptr<engine::Image> button_, picture_;
-  OverlayStack overlays_;
   std::string codigo_;
   std::shared_ptr<registro::Ubicacion> ubicacion_;
-  // Renewed when the group goes: late replies and timers of an earlier opening do nothing.
-  engine::Lifetime life_;
   // Renewed by every Remove: an Add still waiting its 100 ms gives nothing back after it.
   engine::Lifetime enable_;
   bool busy_ = false;

@@ -101,7 +101,7 @@ double numero(const json& record, const char* key) {
 
 }  // namespace
 
-menu::menu(App& app) : Screen(app) {}
+menu::menu(App& app) : ScreenCore(app) {}
 
 menu::~menu() = default;
 
@@ -331,7 +331,7 @@ void menu::quitarCubierta() {
 }
 
 void menu::finDeslizamiento() {
-  engine::after(app.engine.runtime(), life_, kSlideMs, [this] {
+  later(kSlideMs, [this] {
     quitarCubierta();
     const ScreenDescriptor* row = findScreen(app.navegacion->Respuesta_Pantalla());
     if (row && row->content && row->barAdd) row->barAdd(app);
@@ -370,8 +370,11 @@ void menu::Entrar_menu() {
 
 void menu::Destroy() {
   quitarCubierta();
-  if (group_) group_->removeSelf();
-  group_.reset();
+  ScreenCore::Destroy();
+  open_ = false;
+}
+
+void menu::release() {
   list_.reset();
   bar_.reset();
   caps_.reset();
@@ -382,9 +385,6 @@ void menu::Destroy() {
   fixedItems_.clear();
   subItems_.clear();
   lowerItems_.clear();
-  overlays_.clear();
-  open_ = false;
-  life_.renew();
 }
 
 bool menu::onDisplay() const { return open_ && grupoEnPantalla(group_); }
@@ -402,16 +402,12 @@ void menu::Remove() {
 
 void menu::Add() {
   if (!group_) return;
-  engine::after(app.engine.runtime(), life_, kEnableDelay, enable_.guard([this] {
+  later(kEnableDelay, enable_.guard([this] {
     for (Items* items : {&fixedItems_, &subItems_, &lowerItems_}) {
       for (auto& i : *items) enganchar(i);
     }
   }));
 }
-
-void menu::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
-
-void menu::Destroyline() { overlays_.popLast(); }
 
 // ---- sections ----
 
