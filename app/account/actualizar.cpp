@@ -185,7 +185,7 @@ void actualizar::main() {
     cambiar_->y = bottom - 232;
   }
   enabled_ = true;
-  attach();
+  attachTaps();
 
   if (auto bar = app.navegacion->main("actualizar")) group_->insert(bar);
   if (auto bar = app.navegacion_var->Botones_actualizar_navegacion()) group_->insert(bar);
@@ -205,7 +205,7 @@ void actualizar::mostrarFoto(float x, float y) {
   img->y = y;
   img->isHitTestable = true;
   foto_ = img;
-  if (enabled_) attach();
+  if (enabled_) attachTaps();
 }
 
 void actualizar::onCiudad(bool isError, const std::string& response) {
@@ -266,7 +266,7 @@ void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
   for (std::size_t i = 0; i < 4; ++i) actuales_[i] = campos_[i]->texto();
 }
 
-void actualizar::attach() {
+void actualizar::attachTaps() {
   App* owner = &app;
   if (foto_) {
     foto_->addTap("EventBoton_foto", [owner](const engine::TapEvent&) {
@@ -294,7 +294,7 @@ void actualizar::attach() {
   }
 }
 
-void actualizar::detach() {
+void actualizar::detachTaps() {
   if (foto_) foto_->removeTap("EventBoton_foto");
   if (cambiarFoto_) cambiarFoto_->removeTap("EventBoton_foto");
   if (confirmar_) confirmar_->removeTap("EventBoton_confirmar");
@@ -318,7 +318,7 @@ void actualizar::release() {
 void actualizar::Remove() {
   enabled_ = false;
   app.navegacion->remove_Event();
-  detach();
+  detachTaps();
   for (auto& c : campos_) {
     if (c) c->aceptarEntrada(false);
   }
@@ -329,11 +329,11 @@ void actualizar::Add() {
     if (!group_) return;
     enabled_ = true;
     app.navegacion->add_Event();
-    attach();
+    attachTaps();
     for (auto& c : campos_) {
       if (!c) continue;
       c->aceptarEntrada(true);
-      c->enganchar();
+      c->attachTaps();
     }
   });
 }
@@ -412,7 +412,7 @@ void actualizar::onFotoElegida(const std::string& path) {
   img->y = fotoY_;
   img->isHitTestable = true;
   foto_ = img;
-  if (enabled_) attach();
+  if (enabled_) attachTaps();
   auto archivo = archivoFoto(replies::textField(profile_, "CODIGO"));
   if (!archivo) {
     engine::log("actualizar: the member code cannot name a file; the photo is shown but not stored");

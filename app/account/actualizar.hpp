@@ -45,7 +45,6 @@ class actualizar : public ScreenCore {
   static std::optional<std::string> archivoFoto(const std::string& codigo);
 
   // For inspection.
-  const engine::GroupPtr& grupo() const { return group_; }
   bool camposListos() const { return !campos_.empty(); }
   std::string valor(std::size_t i) const;
   std::shared_ptr<engine::ScrollView> vista() const { return scroll_.lock(); }
@@ -54,8 +53,8 @@ class actualizar : public ScreenCore {
  private:
   void onCiudad(bool isError, const std::string& response);
   void construirCampos(const std::array<std::string, 4>& actuales);
-  void attach();
-  void detach();
+  void attachTaps();
+  void detachTaps();
   void mostrarFoto(float x, float y);
   void onFotoElegida(const std::string& path);
   void subirFoto(const std::string& archivo);

@@ -54,7 +54,7 @@ CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones) : o_(std::mov
     if (self.entrada_ && self.o_.alEditar) self.o_.alEditar();
   }));
   refrescar();
-  enganchar();
+  attachTaps();
 }
 
 CampoImagen::~CampoImagen() {
@@ -69,7 +69,7 @@ void CampoImagen::ponerTexto(const std::string& texto) {
   refrescar();
 }
 
-void CampoImagen::enganchar() {
+void CampoImagen::attachTaps() {
   if (!imagen_) return;
   // A touch that comes after the field went still stops here, as it did while the field stood.
   imagen_->addTouch("campo", [this, alive = life_.stamp()](const engine::TouchEvent& ev) {
@@ -82,7 +82,7 @@ void CampoImagen::enganchar() {
   imagen_->addTap("campo", [](const engine::TapEvent&) { return true; });
 }
 
-void CampoImagen::desenganchar() {
+void CampoImagen::detachTaps() {
   if (!imagen_) return;
   imagen_->removeTouch("campo");
   imagen_->removeTap("campo");

@@ -44,8 +44,8 @@ class CampoImagen {
   void ponerTexto(const std::string& texto);
 
   // The image's touch (opening the keyboard) and its tap swallower.
-  void enganchar();
-  void desenganchar();
+  void attachTaps();
+  void detachTaps();
   // While off, the field's input events are ignored (the keyboard still opens).
   void aceptarEntrada(bool si) { entrada_ = si; }
 

@@ -118,7 +118,7 @@ void change_password::main() {
 }
 
 void change_password::attachTaps() {
-  cuenta::alTocar(confirmar_, "EventBoton_c", [owner = &app] { owner->c_password->EventBoton_c(); });
+  cuenta::attachTap(confirmar_, "EventBoton_c", [owner = &app] { owner->c_password->EventBoton_c(); });
 }
 
 void change_password::detachTaps() {

@@ -63,8 +63,8 @@ void bienvenida(engine::Group& group, float top) {
   leyenda(group, "A tu servidor confiable", top + 318, "Ubuntu-R", 23);
 }
 
-void alTocar(const std::shared_ptr<engine::Image>& image, const std::string& key,
-             std::function<void()> action) {
+void attachTap(const std::shared_ptr<engine::Image>& image, const std::string& key,
+               std::function<void()> action) {
   if (!image) return;
   image->addTap(key, [action = std::move(action)](const engine::TapEvent&) {
     if (action) action();

@@ -49,8 +49,8 @@ void bienvenida(engine::Group& group, float top);
 
 // Gives `image` (when there is one) the tap listener `key`, which runs `action` and lets the tap go
 // no further.
-void alTocar(const std::shared_ptr<engine::Image>& image, const std::string& key,
-             std::function<void()> action);
+void attachTap(const std::shared_ptr<engine::Image>& image, const std::string& key,
+               std::function<void()> action);
 
 // A tick box with its white label: the label centred a little right of the middle, the box just
 // left of it, both at height y.

@@ -187,9 +187,9 @@ void login::attachTaps() {
     fieldImage_->addTap("campo", [](const engine::TapEvent&) { return true; });
   }
   App* owner = &app;
-  cuenta::alTocar(send_, "EventBoton_e", [owner] { owner->login->EventBoton_e(); });
-  cuenta::alTocar(forget_, "EventBoton_f", [owner] { owner->login->EventBoton_f(); });
-  cuenta::alTocar(terms_, "EventBoton_t", [owner] { owner->login->EventBoton_t(); });
+  cuenta::attachTap(send_, "EventBoton_e", [owner] { owner->login->EventBoton_e(); });
+  cuenta::attachTap(forget_, "EventBoton_f", [owner] { owner->login->EventBoton_f(); });
+  cuenta::attachTap(terms_, "EventBoton_t", [owner] { owner->login->EventBoton_t(); });
   if (checkBlocker_) {
     checkBlocker_->removeSelf();
     checkBlocker_.reset();

@@ -82,7 +82,7 @@ void o_password::main() {
 }
 
 void o_password::attachTaps() {
-  cuenta::alTocar(aceptar_, "EventBoton_a", [owner = &app] { owner->o_password->EventBoton_a(); });
+  cuenta::attachTap(aceptar_, "EventBoton_a", [owner = &app] { owner->o_password->EventBoton_a(); });
 }
 
 void o_password::detachTaps() {

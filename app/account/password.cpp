@@ -85,15 +85,15 @@ void password::main() {
 }
 
 void password::attachTaps() {
-  if (campo_) campo_->enganchar();
+  if (campo_) campo_->attachTaps();
   App* owner = &app;
-  cuenta::alTocar(ingresar_, "EventBoton_i", [owner] { owner->password->EventBoton_i(); });
-  cuenta::alTocar(forget_, "EventBoton_f", [owner] { owner->password->EventBoton_f(); });
-  cuenta::alTocar(terms_, "EventBoton_t", [owner] { owner->password->EventBoton_t(); });
+  cuenta::attachTap(ingresar_, "EventBoton_i", [owner] { owner->password->EventBoton_i(); });
+  cuenta::attachTap(forget_, "EventBoton_f", [owner] { owner->password->EventBoton_f(); });
+  cuenta::attachTap(terms_, "EventBoton_t", [owner] { owner->password->EventBoton_t(); });
 }
 
 void password::detachTaps() {
-  if (campo_) campo_->desenganchar();
+  if (campo_) campo_->detachTaps();
   if (ingresar_) ingresar_->removeTap("EventBoton_i");
   if (forget_) forget_->removeTap("EventBoton_f");
   if (terms_) terms_->removeTap("EventBoton_t");

@@ -190,7 +190,7 @@ void terminos_condiciones::construir(int modo) {
 }
 
 void terminos_condiciones::attachTaps() {
-  cuenta::alTocar(aceptar_, "EventBoton_a", [owner = &app] { owner->terminos->EventBoton_a(); });
+  cuenta::attachTap(aceptar_, "EventBoton_a", [owner = &app] { owner->terminos->EventBoton_a(); });
 }
 
 void terminos_condiciones::detachTaps() {

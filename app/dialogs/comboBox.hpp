@@ -42,7 +42,7 @@ class comboBox : public Module {
 
   // For inspection.
   bool abierto() const { return open_; }
-  const engine::GroupPtr& grupo() const { return group_; }
+  const engine::GroupPtr& group() const { return group_; }
 
  private:
   struct Looks {

@@ -82,7 +82,7 @@ void Chat::main(const std::string& mode) {
     barcodeMode_ = false;
     if (auto web = web_.lock()) web->request(address);
   }
-  engancharEnlaces();
+  attachLinks();
   Remove();
   Add();
 }
@@ -104,7 +104,7 @@ void Chat::abrirPagina(engine::GroupPtr (navegacion_var::*bar)(), const std::str
   // The bar is made once the old view is gone.
   abrir((app.navegacion_var.get()->*bar)());
   if (auto web = web_.lock(); web && !address.empty()) web->request(address);
-  engancharEnlaces();
+  attachLinks();
 }
 
 void Chat::abrir(const engine::GroupPtr& bar) {
@@ -190,7 +190,7 @@ void Chat::pedirCodigoBarras() {
 
 // ---- links ----
 
-void Chat::engancharEnlaces() {
+void Chat::attachLinks() {
   auto web = web_.lock();
   if (!web) return;
   web->setUrlListener(guard([this](const engine::UrlRequestEvent& ev) { alPedirDireccion(ev); }));
@@ -244,7 +244,7 @@ void Chat::Add() {
   if (!group_) return;
   enableTimer_.start(app.engine.runtime(), kEnableDelay, guard([this] {
                        if (!group_) return;
-                       engancharEnlaces();
+                       attachLinks();
                        auto web = web_.lock();
                        auto panel = panel_.lock();
                        // The barcode is drawn on the panel; the native view stays out of its way.

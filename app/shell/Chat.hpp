@@ -47,7 +47,6 @@ class Chat : public ScreenCore {
   static std::string direccionCodigoBarras(std::string_view servicio, std::string_view codigo);
 
   // For inspection.
-  const engine::GroupPtr& grupo() const { return group_; }
   std::shared_ptr<engine::WebView> webView() const { return web_.lock(); }
   std::shared_ptr<engine::Rect> panel() const { return panel_.lock(); }
   std::shared_ptr<engine::Image> codigoBarras() const { return barcode_.lock(); }
@@ -66,7 +65,7 @@ class Chat : public ScreenCore {
   void cargarEnlace(const char* key);
   void pedirCodigoBarras();
   void alPedirDireccion(const engine::UrlRequestEvent& event);
-  void engancharEnlaces();
+  void attachLinks();
   void mostrarError(const std::string& message);
   float dimShift() const override { return 100; }
 

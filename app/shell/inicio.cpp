@@ -309,7 +309,7 @@ bool inicio::cubierta() const {
   // The menu detached the screen when it opened and gives it back when it closes; a dialog gives
   // it back with its own button.
   if (menuOpenOnDisplay(app)) return true;
-  const auto& dialog = app.Notificaciones->grupo();
+  const auto& dialog = app.Notificaciones->group();
   return dialog && !dialog->removed() && dialog->onStage();
 }
 

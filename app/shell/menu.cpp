@@ -139,11 +139,11 @@ std::shared_ptr<engine::Image> menu::Create_Boton(const std::string& name, float
   image->y = y;
   image->name = name;
   Item item{name, std::string(d->clave), image};
-  enganchar(item);
+  attachTap(item);
   return image;
 }
 
-void menu::enganchar(Item& item) {
+void menu::attachTap(Item& item) {
   auto image = item.imagen.lock();
   if (!image || image->removed()) return;
   const std::string clave = item.clave;
@@ -404,7 +404,7 @@ void menu::Add() {
   if (!group_) return;
   later(kEnableDelay, enable_.guard([this] {
     for (Items* items : {&fixedItems_, &subItems_, &lowerItems_}) {
-      for (auto& i : *items) enganchar(i);
+      for (auto& i : *items) attachTap(i);
     }
   }));
 }

@@ -104,7 +104,7 @@ class menu : public ScreenCore {
   void alternarSeccion(bool& flag);
   void cubrir();
   void finDeslizamiento();
-  void enganchar(Item& item);
+  void attachTap(Item& item);
   void ejecutar(const std::string& clave);
   void quitarCubierta();
   Screen* pantallaDebajo() const;

@@ -57,11 +57,11 @@ std::shared_ptr<engine::Image> navegacion::Create_Boton(engine::Group& bar, cons
   if (!image) return nullptr;
   image->x = x;
   image->y = y;
-  attach(*image, name);
+  attachTap(*image, name);
   return image;
 }
 
-void navegacion::attach(engine::DisplayObject& button, const std::string& name) {
+void navegacion::attachTap(engine::DisplayObject& button, const std::string& name) {
   const char* key = handlerName(name);
   if (!key) return;
   App* owner = &app;
@@ -95,7 +95,7 @@ void navegacion::add_Event() {
   engine::after(app.engine.runtime(), life_, 50, [this] {
     for (auto& entry : buttons_) {
       auto image = entry.image.lock();
-      if (image && !image->removed()) attach(*image, entry.name);
+      if (image && !image->removed()) attachTap(*image, entry.name);
     }
   });
 }

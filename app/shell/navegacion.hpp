@@ -39,7 +39,7 @@ class navegacion : public Module {
   void EventBoton_p();
 
  private:
-  void attach(engine::DisplayObject& button, const std::string& name);
+  void attachTap(engine::DisplayObject& button, const std::string& name);
   void openLink(const char* key);
 
   std::string current_;

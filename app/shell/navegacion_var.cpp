@@ -100,11 +100,11 @@ std::shared_ptr<engine::Image> navegacion_var::Create_Boton(const std::string& n
   image->x = x;
   image->y = y;
   image->name = name;
-  enganchar(*image, clave);
+  attachTap(*image, clave);
   return image;
 }
 
-void navegacion_var::enganchar(engine::DisplayObject& button, const std::string& key) {
+void navegacion_var::attachTap(engine::DisplayObject& button, const std::string& key) {
   button.addTap(key, [this, vivo = life_.stamp(), key](const engine::TapEvent&) {
     if (vivo) ejecutar(key);
     return true;
@@ -116,7 +116,7 @@ void navegacion_var::alternar(const std::weak_ptr<engine::Image>& ref, const std
   auto button = ref.lock();
   if (!button || button->removed() || key.empty()) return;
   if (attach) {
-    enganchar(*button, key);
+    attachTap(*button, key);
   } else {
     button->removeTap(key);
   }

@@ -202,7 +202,7 @@ class navegacion_var : public Module {
   // Runs the handler attached under `key` (a button's listener calls this).
   void ejecutar(const std::string& key);
   // Puts the handler `key` on a button (at most once).
-  void enganchar(engine::DisplayObject& button, const std::string& key);
+  void attachTap(engine::DisplayObject& button, const std::string& key);
   void alternar(const std::weak_ptr<engine::Image>& ref, const std::string& key, bool attach);
 
   void cerrarSesion(std::string_view id);

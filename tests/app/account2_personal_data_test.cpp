@@ -150,7 +150,7 @@ TEST_F(PersonalData, WhiteTextsStandOutFromTheBackground) {
   // The screen's texts are white; what lies under each of them is the background picture. Render
   // it with the texts hidden and read the pixels where they would be.
   std::vector<engine::Text*> texts;
-  for (auto* o : engine::findByText(*app->actualizar->grupo(), "")) {
+  for (auto* o : engine::findByText(*app->actualizar->group(), "")) {
     if (auto* t = dynamic_cast<engine::Text*>(o); t && !t->text().empty()) texts.push_back(t);
   }
   ASSERT_GE(texts.size(), 8u) << "names, document line, four labels, four values";
