@@ -8,6 +8,7 @@
 #include "account/change_password.hpp"
 #include "account/login.hpp"
 #include "account/replies.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
@@ -125,16 +126,16 @@ void FileSqlite::onPasswordReply(bool isError, const std::function<void(bool)>& 
     } else if (screen == "c_pass") {
       app.c_password->Addline();
       app.c_password->remove_Event();
-      app.Notificaciones->No_hay_internet(384, 740);
+      app.Notificaciones->No_hay_internet(kCentreX, 740);
     }
     return;
   }
   if (screen == "login") {
     app.login->Addline();
     // The one sign-in dialog whose button does not stand in for the send image.
-    app.Notificaciones->Ingreso_Primera_Vez(384, 740);
+    app.Notificaciones->Ingreso_Primera_Vez(kCentreX, 740);
   } else if (screen == "c_pass") {
-    app.Notificaciones->Clave_Actualizada(384, 740);
+    app.Notificaciones->Clave_Actualizada(kCentreX, 740);
   }
 }
 
@@ -171,7 +172,7 @@ void FileSqlite::Registrar_Dispositivo(const std::string& codigo) {
 void FileSqlite::onDeviceRegistered() {
   engine::Engine::current().ui().setActivityIndicator(false);
   if (app.navegacion->Respuesta_Pantalla() == "c_pass") {
-    app.Notificaciones->Clave_Actualizada(384, 740);
+    app.Notificaciones->Clave_Actualizada(kCentreX, 740);
     return;
   }
   app.properties->Destroy();

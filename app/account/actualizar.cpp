@@ -8,6 +8,8 @@
 #include "account/change_password.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/replies.hpp"
+#include "core/medidas.hpp"
+#include "core/miembro.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -24,8 +26,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kContentW = 768, kContentH = 1024;
-constexpr float kCentreX = 384;
 constexpr engine::Millis kEnableDelay = 100;
 constexpr engine::Millis kPickerDelay = 100;
 // The city and address fields are lifted this far while the keyboard is up.
@@ -34,16 +34,6 @@ constexpr float kViewW = 416;
 constexpr float kLabelStart = 130, kLabelStep = 90;
 constexpr const char* kPicked = "foto_elegida.jpg";
 constexpr engine::Millis kUploadTimeout = 60000;
-
-std::string agrupar(const std::string& digits) {
-  std::string out;
-  const std::size_t n = digits.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += '.';
-    out += digits[i];
-  }
-  return out;
-}
 
 // A picture wider than high is 106 wide, any other 160 high, keeping its proportions.
 void escalar(engine::Image& img) {
@@ -63,26 +53,9 @@ actualizar::actualizar(App& app) : ScreenCore(app) {}
 // Out of line: the fields are complete only here.
 actualizar::~actualizar() = default;
 
-std::string actualizar::lineaDocumento(const std::string& tipo, const std::string& numero) {
-  if (tipo == "1") return "C.C " + agrupar(numero);
-  if (tipo == "2") return "C.E " + agrupar(numero);
-  if (tipo == "3") return "T.I " + agrupar(numero);
-  if (tipo == "4") return "P.A " + numero;
-  if (tipo == "5") return "NIT " + numero;
-  return numero;
-}
-
 std::string actualizar::mostrarValor(const std::string& value) {
   if (value.size() <= 24) return value;
   return value.substr(0, engine::utf8SafePrefix(value, 21)) + "...";
-}
-
-std::optional<std::string> actualizar::archivoFoto(const std::string& codigo) {
-  if (codigo.empty() || codigo.find('/') != std::string::npos || codigo.find('\\') != std::string::npos ||
-      codigo.find("..") != std::string::npos || codigo.find('\0') != std::string::npos) {
-    return std::nullopt;
-  }
-  return codigo + ".jpg";
 }
 
 std::string actualizar::valor(std::size_t i) const {
@@ -161,9 +134,9 @@ void actualizar::main() {
   };
   texto(engine::utf8Sanitize(replies::textField(profile_, "NOMBRES")), "Ubuntu-B", 26, 20);
   texto(engine::utf8Sanitize(replies::textField(profile_, "APELLIDOS")), "Ubuntu-B", 26, 55);
-  texto(
-      lineaDocumento(replies::textField(profile_, "TIPO_ID"), replies::textField(profile_, "IDENTIFICACION")),
-      "Ubuntu-L", 16, 90);
+  texto(miembro::lineaDocumento(replies::textField(profile_, "TIPO_ID"),
+                                replies::textField(profile_, "IDENTIFICACION")),
+        "Ubuntu-L", 16, 90);
   const char* labels[] = {"Correo electrónico", "Celular", "Ciudad", "Dirección"};
   for (int i = 0; i < 4; ++i) {
     const float y = kLabelStart + kLabelStep * static_cast<float>(i);
@@ -195,7 +168,7 @@ void actualizar::main() {
 void actualizar::mostrarFoto(float x, float y) {
   if (!group_) return;
   std::shared_ptr<engine::Image> img;
-  if (auto file = archivoFoto(replies::textField(profile_, "CODIGO"))) {
+  if (auto file = miembro::archivoFoto(replies::textField(profile_, "CODIGO"))) {
     img = engine::newImage(group_.get(), *file, engine::BaseDir::Documents);
   }
   if (!img) img = engine::newImage(group_.get(), "Images/usuario.JPG");
@@ -413,7 +386,7 @@ void actualizar::onFotoElegida(const std::string& path) {
   img->isHitTestable = true;
   foto_ = img;
   if (enabled_) attachTaps();
-  auto archivo = archivoFoto(replies::textField(profile_, "CODIGO"));
+  auto archivo = miembro::archivoFoto(replies::textField(profile_, "CODIGO"));
   if (!archivo) {
     engine::log("actualizar: the member code cannot name a file; the photo is shown but not stored");
     return;

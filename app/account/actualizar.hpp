@@ -36,13 +36,9 @@ class actualizar : public ScreenCore {
   void EventBoton_cambiar();
   void EventBoton_foto();
 
-  // "C.C 1.020.304.050", "P.A PA7834512" ...: the document line of a type id and number.
-  static std::string lineaDocumento(const std::string& tipo, const std::string& numero);
   // A value as its field shows it: whole up to 24 bytes, else its first 21 bytes (never cutting a
   // character) and "...".
   static std::string mostrarValor(const std::string& value);
-  // The photo file of a member code ("4455.jpg"); none when the code could lead out of the folder.
-  static std::optional<std::string> archivoFoto(const std::string& codigo);
 
   // For inspection.
   bool camposListos() const { return !campos_.empty(); }

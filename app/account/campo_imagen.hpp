@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/medidas.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/native.hpp"
@@ -18,7 +19,7 @@ class CampoImagen {
  public:
   struct Opciones {
     std::string imagen = "Images/TextField.png";
-    float x = 384, y = 0;
+    float x = kCentreX, y = 0;
     // The native field laid over the image while typing.
     float ancho = 400, alto = 40;
     std::string placeholder;

@@ -10,6 +10,7 @@
 #include "account/password.hpp"
 #include "account/replies.hpp"
 #include "account/sign_in.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -24,8 +25,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kCentreX = 384;
-constexpr float kDialogX = 384, kDialogY = 740;
+constexpr float kDialogX = kCentreX, kDialogY = 740;
 constexpr std::size_t kNoDevice = 10;
 
 bool esLetra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

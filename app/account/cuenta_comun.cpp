@@ -1,5 +1,6 @@
 #include "account/cuenta_comun.hpp"
 
+#include "core/medidas.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora::cuenta {
@@ -27,8 +28,6 @@ nlohmann::json primero(const nlohmann::json& lista) {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = 384;
-constexpr float kContentW = 768, kContentH = 1024;
 
 }  // namespace
 

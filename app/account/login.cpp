@@ -9,6 +9,7 @@
 #include "account/replies.hpp"
 #include "account/sign_in.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "dialogs/comboBox.hpp"
 #include "engine/engine.hpp"
@@ -22,7 +23,6 @@ using nlohmann::json;
 namespace {
 
 constexpr engine::Color kFieldGrey = engine::Color::rgb(179, 179, 179);
-constexpr float kCentreX = 384;
 constexpr float kPickerY = 380;
 constexpr float kFieldY = 440;
 // The image that frames the field, and the native field typed into inside it.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/form_screen.hpp"
+#include "core/medidas.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/native.hpp"
@@ -23,7 +24,7 @@ class login : public FormScreen {
   ~login() override;
 
   // Where the send image stands: the dialogs of the sign-in put their accept button there.
-  static constexpr float kSendX = 384;
+  static constexpr float kSendX = kCentreX;
   static constexpr float kSendY = 640;
   static constexpr const char* kPlaceholder = "# De Documento";
 

@@ -11,6 +11,7 @@
 #include "account/random_password.hpp"
 #include "account/replies.hpp"
 #include "account/sign_in.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "dialogs/comboBox.hpp"
 #include "engine/engine.hpp"
@@ -26,10 +27,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kCentreX = 384;
 constexpr float kFieldImageW = 460, kFieldImageH = 70;
 // The dialogs of this screen put their accept button here.
-constexpr float kDialogX = 384, kDialogY = 740;
+constexpr float kDialogX = kCentreX, kDialogY = 740;
 constexpr std::size_t kNoUser = 10;
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "account/cuenta_comun.hpp"
 #include "account/o_password.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -22,7 +23,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kCentreX = 384;
 constexpr float kFieldY = 380;
 // A device reply this short means the device is not registered.
 constexpr std::size_t kNoDevice = 10;

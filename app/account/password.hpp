@@ -8,6 +8,7 @@
 
 #include "account/replies.hpp"
 #include "core/form_screen.hpp"
+#include "core/medidas.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 
@@ -25,7 +26,7 @@ class password : public FormScreen {
   ~password() override;
 
   // Where "Ingresar.png" stands: the dialogs of this screen put their accept button there.
-  static constexpr float kIngresarX = 384;
+  static constexpr float kIngresarX = kCentreX;
   static constexpr float kIngresarY = 532;
 
   void main() override;

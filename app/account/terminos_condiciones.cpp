@@ -7,6 +7,7 @@
 #include "account/FileSqlite.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/replies.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -21,7 +22,6 @@ namespace velmora {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = 384;
 constexpr float kViewW = 450;
 // Lines never run past the view's right edge (the text starts 10 in).
 constexpr float kMaxWrap = kViewW - 20;

@@ -1,6 +1,7 @@
 #include "core/screen_base.hpp"
 
 #include "App.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -36,9 +37,7 @@ void ScreenBase::main() {
   if (row_->menuToZero) app.properties->Cambiar_Estado_Menu0();
 
   group_ = engine::newGroup();
-  auto background = engine::newRect(
-      group_.get(), engine::DisplayMetrics::kContentWidth / 2, engine::DisplayMetrics::kContentHeight / 2,
-      engine::DisplayMetrics::kContentWidth, engine::DisplayMetrics::kContentHeight);
+  auto background = engine::newRect(group_.get(), kCentreX, kCentreY, kContentW, kContentH);
   background->paint.fill = engine::colors::white;
   build(*group_);
   if (!group_) return;  // the content gave the screen up while it was built

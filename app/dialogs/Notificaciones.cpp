@@ -11,6 +11,7 @@
 #include "account/change_password.hpp"
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
@@ -30,8 +31,6 @@ namespace velmora {
 
 namespace {
 
-constexpr float kCentreX = 384;
-constexpr float kCentreY = 512;
 // Dark text on the white panel.
 constexpr engine::Color kTextColour = engine::Color::rgb(64, 64, 64);
 

@@ -6,6 +6,7 @@
 
 #include "App.hpp"
 #include "Screen.hpp"
+#include "core/medidas.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "shell/navegacion.hpp"
@@ -15,7 +16,6 @@ namespace velmora {
 
 namespace {
 
-constexpr float kCentreX = 384;
 // Presses on the box do nothing for this long after the list opened or closed.
 constexpr engine::Millis kArming = 300;
 constexpr engine::Millis kFadeIn = 100;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Module.hpp"
+#include "core/medidas.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
@@ -47,7 +48,7 @@ class comboBox : public Module {
  private:
   struct Looks {
     std::string box, row, rowOver, placeholder;
-    float size = 22, x = 384;
+    float size = 22, x = kCentreX;
     engine::Color grey;
   };
   Looks looks(int variant) const;

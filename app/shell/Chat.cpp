@@ -1,6 +1,7 @@
 #include "shell/Chat.hpp"
 
 #include "App.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
@@ -19,8 +20,6 @@ namespace velmora {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
-constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
 constexpr const char* kBarcodeFile = "prueba.png";
 constexpr engine::Millis kEnableDelay = 59;
 

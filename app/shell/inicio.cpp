@@ -3,6 +3,8 @@
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
 #include "account/actualizar.hpp"
+#include "core/medidas.hpp"
+#include "core/miembro.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
@@ -21,8 +23,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
-constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
 constexpr float kCardY = kCentreY - 50;
 constexpr engine::Color kPurple = engine::Color::rgb(128, 57, 140);
 constexpr engine::Millis kEnableDelay = 100;
@@ -39,32 +39,9 @@ std::string campo(const json& record, const char* key) {
   return {};
 }
 
-// A name that stays a single file in the documents folder and a clean header value.
-bool nombreDeArchivo(const std::string& name) {
-  if (name.empty() || name.size() > 64 || name.front() == '.') return false;
-  for (const char c : name) {
-    const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-                    c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 json primero(const json& list) {
   if (list.is_array() && !list.empty() && list.front().is_object()) return list.front();
   return json::object();
-}
-
-// "1020304050" -> "1.020.304.050".
-std::string enMiles(const std::string& digits) {
-  std::string out;
-  const std::size_t n = digits.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    out += digits[i];
-    const std::size_t left = n - i - 1;
-    if (left > 0 && left % 3 == 0) out += '.';
-  }
-  return out;
 }
 
 void linea(engine::Group& g, const std::string& text, float dx, float dy, const char* font, float size,
@@ -102,15 +79,6 @@ std::string inicio::textoUltimoIngreso(const std::string& u) {
   }
   if (day.size() == 1) day = "0" + day;
   return "Tu ultimo ingreso fue el " + day + "/" + month + "/" + year;
-}
-
-std::string inicio::lineaDocumento(const std::string& tipo, const std::string& numero) {
-  if (tipo == "1") return "C.C " + enMiles(numero);
-  if (tipo == "2") return "C.E " + enMiles(numero);
-  if (tipo == "3") return "T.I " + enMiles(numero);
-  if (tipo == "4") return "P.A " + numero;
-  if (tipo == "5") return "NIT " + numero;
-  return numero;
 }
 
 void inicio::ocupado(bool on) {
@@ -160,8 +128,8 @@ void inicio::main() {
 
   linea(g, campo(perfil, "NOMBRES"), 0, -50, "Ubuntu-B", 19, kPurple);
   linea(g, campo(perfil, "APELLIDOS"), 0, -25, "Ubuntu-B", 19, kPurple);
-  linea(g, lineaDocumento(campo(perfil, "TIPO_ID"), campo(perfil, "IDENTIFICACION")), 0, 0, "Ubuntu-L", 15,
-        kPurple);
+  linea(g, miembro::lineaDocumento(campo(perfil, "TIPO_ID"), campo(perfil, "IDENTIFICACION")), 0, 0,
+        "Ubuntu-L", 15, kPurple);
   linea(g, "Código Asociado", 0, 25, "Ubuntu-L", 15, kPurple);
   if (auto caja = engine::newImage(&g, "Images/codigo_asociado.png")) {
     caja->x = kCentreX + 110 - 90;
@@ -171,7 +139,7 @@ void inicio::main() {
   linea(g, textoUltimoIngreso(campo(interna, "ULTIMO_INGRESO")), 0, 120, "Ubuntu-B", 15, kPurple);
 
   ocupado(true);
-  if (!nombreDeArchivo(codigo_)) {
+  if (!miembro::archivoFoto(codigo_)) {
     // The member code names the photo file and goes into a header: one that is no plain file name
     // gets no photo rather than a file written outside the documents folder.
     engine::log("inicio: member code unfit for a photo file name; default picture shown");

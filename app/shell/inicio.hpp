@@ -37,8 +37,6 @@ class inicio : public ScreenCore {
 
   // "Tu ultimo ingreso fue el DD/MM/YYYY", or the first-log-in text for the sentinel date.
   static std::string textoUltimoIngreso(const std::string& ultimoIngreso);
-  // "C.C 1.020.304.050", "P.A PA78", "NIT 900123456" ... from the document type and number.
-  static std::string lineaDocumento(const std::string& tipo, const std::string& numero);
 
   // What a test or a bench looks at.
   const engine::GroupPtr& publicidad() const { return advert_; }

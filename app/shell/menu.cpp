@@ -6,6 +6,7 @@
 #include "Pantallas/consultaMisPuntos.hpp"
 #include "Pantallas/inscripcion.hpp"
 #include "account/FileSqlite.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -31,8 +32,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
-constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
 // The menu waits this far above its place while it is not shown.
 constexpr float kOutOfSight = -1115;
 constexpr engine::Millis kSlideMs = 800;

@@ -1,6 +1,7 @@
 #include "shell/navegacion.hpp"
 
 #include "App.hpp"
+#include "core/medidas.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/solicitud_productos.hpp"
@@ -25,7 +26,7 @@ engine::GroupPtr navegacion::main(const std::string& id) {
   current_ = id;
   terms_ = false;
   auto bar = std::make_shared<engine::Group>();
-  const float cx = engine::DisplayMetrics::kContentWidth / 2;
+  const float cx = kCentreX;
   const float y = static_cast<float>(app.properties->bottom()) - 100;
   struct Place {
     const char* image;

@@ -4,6 +4,7 @@
 #include "account/change_password.hpp"
 #include "account/o_password.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -21,7 +22,6 @@ namespace velmora {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
 constexpr float kWidth = engine::DisplayMetrics::kContentWidth;
 constexpr std::string_view kSalida = "on_off.png";
 constexpr std::string_view kClaveSalida = "EventBoton_off";

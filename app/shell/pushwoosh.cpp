@@ -3,6 +3,7 @@
 #include "App.hpp"
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -19,8 +20,6 @@ namespace velmora {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
-constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
 constexpr engine::Millis kSplashWait = 1500;
 constexpr engine::Millis kLaunchNotificationWait = 4000;
 
