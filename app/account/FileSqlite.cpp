@@ -37,27 +37,29 @@ std::string twoDigits(int v) {
   return out;
 }
 
-engine::CalendarFields today() {
-  return engine::localFields(engine::Engine::current().runtime().clock().epochSeconds());
+engine::CalendarFields today(engine::Engine& engine) {
+  return engine::localFields(engine.runtime().clock().epochSeconds());
 }
 
 }  // namespace
 
 std::string FileSqlite::deviceToken() const {
-  auto& device = engine::Engine::current().device();
+  auto& device = app.engine.device();
   if (device.isSimulator()) return config::text("tokenSimulador", "SIMULADOR-TOKEN");
   return device.pushToken();
 }
 
 std::string FileSqlite::deviceId() const {
-  auto& device = engine::Engine::current().device();
+  auto& device = app.engine.device();
   return device.isSimulator() ? std::string(kSimulatorDeviceId) : device.deviceId();
 }
 
 std::string FileSqlite::deviceModel() const {
-  auto& device = engine::Engine::current().device();
+  auto& device = app.engine.device();
   return device.isSimulator() ? std::string(kSimulatorModel) : device.model();
 }
+
+std::string FileSqlite::defaultDirectory() const { return app.engine.device().documentsDir(); }
 
 std::string FileSqlite::noticeText(int kind, const std::string& temporaryPassword) const {
   if (kind == 3) {
@@ -72,9 +74,8 @@ void FileSqlite::post(const std::string& url, const std::vector<std::pair<std::s
                       bool refusalIsError) {
   engine::RequestParams params;
   params.body = engine::formBody(form);
-  engine::Engine::current().network().request(
-      url, "POST",
-      life_.guard([refusalIsError, done = std::move(done)](const engine::NetworkEvent& ev) {
+  app.engine.network().request(
+      url, "POST", life_.guard([refusalIsError, done = std::move(done)](const engine::NetworkEvent& ev) {
         if (!done) return;
         // Where the member is told that a change took, a backend that refused it (an HTTP error
         // status) must count as a failure too, not only a lost connection.
@@ -118,7 +119,7 @@ void FileSqlite::onPasswordReply(bool isError, const std::function<void(bool)>& 
   if (isError) {
     // The new password may not have reached the backend: say so over the form and keep the stored
     // form the member had, so that the next attempt starts from what the backend still holds.
-    engine::Engine::current().ui().setActivityIndicator(false);
+    app.engine.ui().setActivityIndicator(false);
     if (screen == "login") {
       app.login->Addline();
       app.login->remove_Event();
@@ -153,7 +154,7 @@ void FileSqlite::Actualizar_Token(const std::string& recordId) {
 }
 
 void FileSqlite::Actualizar_Ultimo_Ingreso(const std::string& codigo) {
-  auto d = today();
+  auto d = today(app.engine);
   std::string date = std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
   post(app.properties->servidor_base() + "actualizar.php",
        {{"Dato0", "5"}, {"Dato1", codigo}, {"Dato2", date}});
@@ -170,7 +171,7 @@ void FileSqlite::Registrar_Dispositivo(const std::string& codigo) {
 }
 
 void FileSqlite::onDeviceRegistered() {
-  engine::Engine::current().ui().setActivityIndicator(false);
+  app.engine.ui().setActivityIndicator(false);
   if (app.navegacion->Respuesta_Pantalla() == "c_pass") {
     app.Notificaciones->Clave_Actualizada(kCentreX, 740);
     return;
@@ -185,7 +186,7 @@ void FileSqlite::Inscribir_Notificacion(int kind, const std::string& codigo,
   pendingKind_ = kind;
   pendingDevices_ = devices;
   pendingCount_ = count;
-  auto d = today();
+  auto d = today(app.engine);
   std::string date = std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day);
   post(app.properties->servidor_base() + "insert_delete.php",
        {{"Dato0", "4"},

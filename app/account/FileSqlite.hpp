@@ -51,6 +51,10 @@ class FileSqlite : public Module, public LocalStore {
   // The notice texts of the inbox, by kind (1 new log-in, 3 password recovery).
   std::string noticeText(int kind, const std::string& temporaryPassword) const;
 
+ protected:
+  // The device's documents folder.
+  std::string defaultDirectory() const override;
+
  private:
   void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
             std::function<void(bool isError, const std::string& response)> done = {},

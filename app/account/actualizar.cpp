@@ -69,9 +69,9 @@ void actualizar::main() {
     probe::buildNoConnectionScreen(app, *group_);
     return;
   }
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
   profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
-  cuenta::enviar(app.properties->servidor() + "Ciudades.php",
+  cuenta::enviar(app.engine, app.properties->servidor() + "Ciudades.php",
                  {{"codigo", replies::textField(profile_, "CIUDAD")}},
                  guard([this](bool isError, const std::string& response) {
                    if (group_) onCiudad(isError, response);
@@ -195,7 +195,7 @@ void actualizar::onCiudad(bool isError, const std::string& response) {
   }
   construirCampos({replies::textField(profile_, "MAIL"), replies::textField(profile_, "CELULAR"), ciudad,
                    replies::textField(profile_, "DIRECCION")});
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
 }
 
 void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
@@ -231,7 +231,7 @@ void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
     // The image text field belongs to the scroll view's content, so it moves with it.
     auto holder = engine::newGroup(nullptr);
     scroll->insert(holder);
-    campos_.push_back(std::make_unique<CampoImagen>(*holder, o));
+    campos_.push_back(std::make_unique<CampoImagen>(app.engine.stage(), *holder, o));
     campos_.back()->ponerTexto(engine::utf8Sanitize(actuales[i]));
     campos_.back()->aceptarEntrada(enabled_);
   }
@@ -321,16 +321,16 @@ void actualizar::sinConexion() {
 void actualizar::EventBoton_confirmar() {
   // An update under way answers for itself: a second tap starts nothing.
   if (!group_ || sending_) return;
-  auto& stage = engine::Engine::current().stage();
+  auto& stage = app.engine.stage();
   stage.setKeyboardFocus(nullptr);
   Addline();
   Remove();
   const std::string codigo =
       replies::textField(cuenta::primero(app.fileSqlite->Ver_Datos_Interno()), "CODIGO");
-  const std::string fecha = registro::fecha(engine::Engine::current().runtime().clock().epochSeconds());
+  const std::string fecha = registro::fecha(app.engine.runtime().clock().epochSeconds());
   sending_ = true;
-  cuenta::ocupado(true);
-  cuenta::enviar(app.properties->servidor_base() + "insert_delete.php",
+  cuenta::ocupado(app.engine, true);
+  cuenta::enviar(app.engine, app.properties->servidor_base() + "insert_delete.php",
                  {{"Dato0", "8"},
                   {"email", valor(0)},
                   {"phone", valor(1)},
@@ -341,7 +341,7 @@ void actualizar::EventBoton_confirmar() {
                  guard([this](bool isError, const std::string&) {
                    if (!group_) return;
                    sending_ = false;
-                   cuenta::ocupado(false);
+                   cuenta::ocupado(app.engine, false);
                    if (isError) {
                      // The form keeps what was typed; the notice's button gives it back.
                      app.Notificaciones->No_hay_internet(kCentreX, 740);
@@ -362,10 +362,10 @@ void actualizar::EventBoton_foto() {
   foto_.reset();
   later(kPickerDelay, [this] {
     if (!group_) return;
-    engine::Engine::current().device().selectPhoto(kPicked, engine::BaseDir::Temporary,
-                                                   guard([this](const std::string& path) {
-                                                     if (group_) onFotoElegida(path);
-                                                   }));
+    app.engine.device().selectPhoto(kPicked, engine::BaseDir::Temporary,
+                                    guard([this](const std::string& path) {
+                                      if (group_) onFotoElegida(path);
+                                    }));
   });
 }
 
@@ -391,7 +391,7 @@ void actualizar::onFotoElegida(const std::string& path) {
     engine::log("actualizar: the member code cannot name a file; the photo is shown but not stored");
     return;
   }
-  if (!engine::Engine::current().device().saveJpeg(*img, *archivo, engine::BaseDir::Documents)) {
+  if (!app.engine.device().saveJpeg(*img, *archivo, engine::BaseDir::Documents)) {
     engine::log("actualizar: the photo could not be saved");
     return;
   }
@@ -404,7 +404,7 @@ void actualizar::subirFoto(const std::string& archivo) {
   params.uploadDir = engine::BaseDir::Documents;
   params.headers = {{"Content-Type", "image/jpeg"}, {"filename", archivo}};
   params.timeout = kUploadTimeout;
-  engine::Engine::current().network().upload(
+  app.engine.network().upload(
       app.properties->servidor() + "guardarFotos.php", guard([this](const engine::NetworkEvent& ev) {
         if (!group_) return;
         if (ev.isError) {

@@ -6,11 +6,8 @@
 
 namespace velmora {
 
-namespace {
-engine::Stage& stage() { return engine::Engine::current().stage(); }
-}  // namespace
-
-CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones) : o_(std::move(opciones)) {
+CampoImagen::CampoImagen(engine::Stage& stage, engine::Group& parent, Opciones opciones)
+    : stage_(stage), o_(std::move(opciones)) {
   imagen_ = engine::newImage(&parent, o_.imagen);
   if (imagen_) {
     imagen_->x = o_.x;
@@ -43,7 +40,7 @@ CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones) : o_(std::mov
     }
     if (ev.phase == Phase::Submitted) {
       // The return key closes the keyboard; losing the focus ends the editing.
-      stage().setKeyboardFocus(nullptr);
+      stage_.setKeyboardFocus(nullptr);
       self.terminar();
       return;
     }
@@ -92,11 +89,11 @@ void CampoImagen::empezar() {
   if (!campo_ || campo_->removed()) return;
   campo_->isVisible = true;
   if (rotulo_) rotulo_->isVisible = false;
-  if (stage().keyboardFocus() != campo_.get()) stage().setKeyboardFocus(campo_.get());
+  if (stage_.keyboardFocus() != campo_.get()) stage_.setKeyboardFocus(campo_.get());
   if (!escribiendo_) {
     escribiendo_ = true;
     // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit).
-    stage().setGlobalTapListener([](float, float) { stage().setKeyboardFocus(nullptr); });
+    stage_.setGlobalTapListener([&stage = stage_](float, float) { stage.setKeyboardFocus(nullptr); });
     if (o_.alEmpezar) o_.alEmpezar();
   }
 }
@@ -105,7 +102,7 @@ void CampoImagen::terminar() {
   const bool estaba = escribiendo_;
   if (escribiendo_) {
     escribiendo_ = false;
-    stage().setGlobalTapListener(nullptr);
+    stage_.setGlobalTapListener(nullptr);
   }
   if (campo_) campo_->isVisible = false;
   refrescar();
@@ -140,11 +137,10 @@ void CampoImagen::mostrar() {
 }
 
 void CampoImagen::soltar() {
-  if (!engine::Engine::exists()) return;
-  if (campo_ && stage().keyboardFocus() == campo_.get()) stage().dropKeyboardFocus(campo_.get());
+  if (campo_ && stage_.keyboardFocus() == campo_.get()) stage_.dropKeyboardFocus(campo_.get());
   if (escribiendo_) {
     escribiendo_ = false;
-    stage().setGlobalTapListener(nullptr);
+    stage_.setGlobalTapListener(nullptr);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/native.hpp"
+#include "engine/stage.hpp"
 
 namespace velmora {
 
@@ -35,7 +36,7 @@ class CampoImagen {
     std::function<void()> alEmpezar, alEditar, alTerminar;
   };
 
-  CampoImagen(engine::Group& parent, Opciones opciones);
+  CampoImagen(engine::Stage& stage, engine::Group& parent, Opciones opciones);
   ~CampoImagen();
   CampoImagen(const CampoImagen&) = delete;
   CampoImagen& operator=(const CampoImagen&) = delete;
@@ -65,6 +66,7 @@ class CampoImagen {
   void terminar();
   void refrescar();
 
+  engine::Stage& stage_;
   Opciones o_;
   std::shared_ptr<engine::Image> imagen_;
   std::shared_ptr<engine::Text> rotulo_;

@@ -101,7 +101,7 @@ void change_password::main() {
     o.y = y;
     o.placeholder = placeholder;
     o.seguro = true;
-    campos_.push_back(std::make_unique<CampoImagen>(*group_, o));
+    campos_.push_back(std::make_unique<CampoImagen>(app.engine.stage(), *group_, o));
     y += 85;
   }
   confirmar_ = engine::newImage(group_.get(), "Images/confirmar.png");
@@ -147,7 +147,7 @@ void change_password::aviso(void (Notificaciones::*dialog)(float, float)) {
 }
 
 void change_password::sinConexion() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   running_ = false;
   dispositivo_.reset();
   if (!onDisplay()) return;
@@ -197,15 +197,15 @@ void change_password::EventBoton_c() {
   }
   running_ = true;
   const std::uint64_t id = ++intento_;
-  cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
+  cuenta::enviar(app.engine, app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
                  guard([this, id](bool isError, const std::string& response) {
                    if (vigente(id)) onPresente(isError, response);
                  }));
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
 }
 
 void change_password::onPresente(bool isError, const std::string& response) {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   if (isError || response.empty()) {
     sinConexion();
     return;
@@ -234,18 +234,18 @@ void change_password::exito() {
   guardada_ = false;
   dispositivo_.reset();
   const std::uint64_t id = ++intento_;
-  cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", nuevo}},
+  cuenta::enviar(app.engine, app.properties->servidor_base() + "password_encrip.php", {{"Dato1", nuevo}},
                  guard([this, id](bool isError, const std::string& response) {
                    if (vigente(id)) onCifrado(isError, response);
                  }));
   // This overlay stays until the screen goes.
   Addline();
-  cuenta::enviar(app.properties->servidor_base() + "consulta.php",
+  cuenta::enviar(app.engine, app.properties->servidor_base() + "consulta.php",
                  {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
                  guard([this, id](bool isError, const std::string& response) {
                    if (vigente(id)) onDispositivo(isError, response);
                  }));
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
 }
 
 void change_password::onCifrado(bool isError, const std::string& response) {
@@ -295,7 +295,7 @@ void change_password::onDispositivo(bool isError, const std::string& response) {
 }
 
 void change_password::dispositivo() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   const auto [isError, response] = *dispositivo_;
   dispositivo_.reset();
   const std::string codigo = replies::textField(profile_, "CODIGO");

@@ -14,9 +14,10 @@ using nlohmann::json;
 
 void CreditImport::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                         Handler handler) {
-  cuenta::enviar(url, form, sequence_.guard([this, handler](bool isError, const std::string& response) {
-    (this->*handler)(isError, response);
-  }));
+  cuenta::enviar(app.engine, url, form,
+                 sequence_.guard([this, handler](bool isError, const std::string& response) {
+                   (this->*handler)(isError, response);
+                 }));
 }
 
 void CreditImport::start(Member member) {
@@ -92,7 +93,7 @@ void CreditImport::onSource(bool isError, const std::string& response) {
 
 void CreditImport::end() {
   running_ = false;
-  engine::Engine::current().ui().setActivityIndicator(false);
+  app.engine.ui().setActivityIndicator(false);
 }
 
 }  // namespace velmora

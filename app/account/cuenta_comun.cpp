@@ -5,12 +5,12 @@
 
 namespace velmora::cuenta {
 
-void ocupado(bool on) { engine::Engine::current().ui().setActivityIndicator(on); }
+void ocupado(engine::Engine& engine, bool on) { engine.ui().setActivityIndicator(on); }
 
-void enviar(const std::string& url, const Formulario& form, Respuesta done) {
+void enviar(engine::Engine& engine, const std::string& url, const Formulario& form, Respuesta done) {
   engine::RequestParams params;
   params.body = engine::formBody(form);
-  engine::Engine::current().network().request(
+  engine.network().request(
       url, "POST",
       [done = std::move(done)](const engine::NetworkEvent& ev) {
         if (done) done(ev.isError, ev.response);

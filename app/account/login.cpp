@@ -137,7 +137,7 @@ void login::buildField(float y) {
       beginTyping();
     } else if (ev.phase == Phase::Submitted) {
       // The return key closes the keyboard; the focus change brings the end of editing.
-      engine::Engine::current().stage().setKeyboardFocus(nullptr);
+      app.engine.stage().setKeyboardFocus(nullptr);
       endTyping();
     } else if (ev.phase == Phase::Ended || ev.phase == Phase::Cancelled) {
       endTyping();
@@ -150,21 +150,21 @@ void login::beginTyping() {
   if (!group_ || !field_) return;
   field_->isVisible = true;
   if (fieldText_) fieldText_->isVisible = false;
-  if (engine::Engine::current().stage().keyboardFocus() != field_.get()) {
-    engine::Engine::current().stage().setKeyboardFocus(field_.get());
+  if (app.engine.stage().keyboardFocus() != field_.get()) {
+    app.engine.stage().setKeyboardFocus(field_.get());
   }
   if (!typing_) {
     typing_ = true;
     // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit).
-    engine::Engine::current().stage().setGlobalTapListener(
-        [](float, float) { engine::Engine::current().stage().setKeyboardFocus(nullptr); });
+    app.engine.stage().setGlobalTapListener(
+        [&stage = app.engine.stage()](float, float) { stage.setKeyboardFocus(nullptr); });
   }
 }
 
 void login::endTyping() {
   if (typing_) {
     typing_ = false;
-    engine::Engine::current().stage().setGlobalTapListener(nullptr);
+    app.engine.stage().setGlobalTapListener(nullptr);
   }
   if (field_) field_->isVisible = false;
   showFieldText();
@@ -215,7 +215,7 @@ void login::detachTaps() {
 
 void login::release() {
   if (check_) remember_ = check_->isOn();
-  auto& stage = engine::Engine::current().stage();
+  auto& stage = app.engine.stage();
   if (field_ && stage.keyboardFocus() == field_.get()) stage.setKeyboardFocus(nullptr);
   endTyping();
   fieldImage_.reset();

@@ -62,7 +62,7 @@ void o_password::main() {
   campo.y = top + 450;
   campo.placeholder = login::kPlaceholder;
   campo.teclado = engine::KeyboardType::Number;
-  campo_ = std::make_unique<CampoImagen>(*group_, campo);
+  campo_ = std::make_unique<CampoImagen>(app.engine.stage(), *group_, campo);
 
   const float checkY = top + 530;
   auto box = cuenta::casilla(*group_, "Enviar por correo electrónico", "Correo", "Images/Checkbox2.png",
@@ -146,19 +146,20 @@ void o_password::EventBoton_a() {
   cadena_->tipo = tipo;
   post(app.properties->servidor() + "Personas.php", {{"id", documento}, {"tipo_id", tipo}},
        &o_password::onPersona);
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
 }
 
 void o_password::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                       void (o_password::*handler)(bool, const std::string&)) {
   const std::uint64_t id = cadena_ ? cadena_->id : 0;
-  cuenta::enviar(url, form, alive_.guard([this, id, handler](bool isError, const std::string& response) {
-    if (sigue(id)) (this->*handler)(isError, response);
-  }));
+  cuenta::enviar(app.engine, url, form,
+                 alive_.guard([this, id, handler](bool isError, const std::string& response) {
+                   if (sigue(id)) (this->*handler)(isError, response);
+                 }));
 }
 
 void o_password::fin() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   running_ = false;
   if (cadena_) cadena_->fallida = true;
 }
@@ -274,7 +275,7 @@ void o_password::avisar() {
     count = rows.count;
   }
   app.fileSqlite->Inscribir_Notificacion(3, cadena_->codigo, cadena_->temporal, devices, count);
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
   post(app.properties->segundoHost() + "EnviarEmailCooperativa.php",
        {{"email", cadena_->correo}, {"mensaje", mensajeCorreo(cadena_->temporal)}}, &o_password::onCorreo);
 }

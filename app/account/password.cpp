@@ -68,7 +68,7 @@ void password::main() {
   campo.y = kFieldY;
   campo.placeholder = "Contraseña";
   campo.seguro = true;
-  campo_ = std::make_unique<CampoImagen>(*group_, campo);
+  campo_ = std::make_unique<CampoImagen>(app.engine.stage(), *group_, campo);
 
   ingresar_ = Create_Boton("Ingresar.png", kIngresarX, kIngresarY);
   if (ingresar_) group_->insert(ingresar_);
@@ -119,7 +119,7 @@ void password::Addline() {
 }
 
 void password::inerte() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   checking_ = false;
   Addline();
   remove_Event();
@@ -129,7 +129,7 @@ void password::EventBoton_i() {
   // A check under way answers for itself: a second tap starts nothing.
   if (checking_ || !group_) return;
   profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
   if (!probe::reachable(app)) {
     inerte();
     app.Notificaciones->No_hay_internet(kIngresarX, kIngresarY);
@@ -143,7 +143,7 @@ void password::EventBoton_i() {
   }
   checking_ = true;
   cuenta::enviar(
-      app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}},
+      app.engine, app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}},
       guard([this](bool isError, const std::string& response) { onStoredForm(isError, response); }));
 }
 
@@ -164,7 +164,7 @@ void password::onStoredForm(bool isError, const std::string& response) {
   }
   const std::string codigo = replies::textField(profile_, "CODIGO");
   cuenta::enviar(
-      app.properties->servidor_base() + "consulta.php",
+      app.engine, app.properties->servidor_base() + "consulta.php",
       {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
       guard([this](bool isError, const std::string& response) { onThisDevice(isError, response); }));
   app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
@@ -189,7 +189,8 @@ void password::onThisDevice(bool isError, const std::string& response) {
     app.fileSqlite->Actualizar_Token(rows.records.front().get("ID"));
   }
   cuenta::enviar(
-      app.properties->servidor_base() + "consulta.php", {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
+      app.engine, app.properties->servidor_base() + "consulta.php",
+      {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
       guard([this](bool isError, const std::string& response) { onMemberDevices(isError, response); }));
 }
 
@@ -208,7 +209,7 @@ void password::onMemberDevices(bool isError, const std::string& response) {
 }
 
 void password::toHome() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   checking_ = false;
   Destroy();
   app.inicio->main();

@@ -28,8 +28,6 @@ constexpr engine::Millis kTapDelay = 70;
 // An app-user reply this short holds no record.
 constexpr std::size_t kNoUser = 10;
 
-void busy(bool on) { engine::Engine::current().ui().setActivityIndicator(on); }
-
 std::string chosenType(const json& value) {
   std::string text = replies::text(value);
   return text == "0" ? std::string() : text;
@@ -59,16 +57,17 @@ std::string SignIn::person(const char* field) const { return replies::textField(
 
 void SignIn::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                   Handler handler) {
-  cuenta::enviar(url, form, sequence_.guard([this, handler](bool isError, const std::string& response) {
-    (this->*handler)(isError, response);
-  }));
+  cuenta::enviar(app.engine, url, form,
+                 sequence_.guard([this, handler](bool isError, const std::string& response) {
+                   (this->*handler)(isError, response);
+                 }));
 }
 
 void SignIn::start() {
   if (running_) return;
   running_ = true;
   sequence_.renew();
-  busy(true);
+  cuenta::ocupado(app.engine, true);
   engine::after(app.engine.runtime(), sequence_, kTapDelay, [this] { checks(); });
 }
 
@@ -83,7 +82,7 @@ void SignIn::checks() {
   if (documento_.empty() || tipo_.empty()) {
     screen.Addline();
     screen.remove_Event();
-    busy(false);
+    cuenta::ocupado(app.engine, false);
     app.Notificaciones->Ingrese_Usuario(login::kSendX, login::kSendY);
     finish();
     return;
@@ -91,7 +90,7 @@ void SignIn::checks() {
   if (!probe::reachable(app)) {
     screen.Addline();
     screen.remove_Event();
-    busy(false);
+    cuenta::ocupado(app.engine, false);
     app.Notificaciones->No_hay_internet(login::kSendX, login::kSendY);
     finish();
     return;
@@ -103,7 +102,7 @@ void SignIn::checks() {
 }
 
 void SignIn::notMember() {
-  busy(false);
+  cuenta::ocupado(app.engine, false);
   app.login->Addline();
   app.login->remove_Event();
   app.Notificaciones->No_Existe_Usuario(login::kSendX, login::kSendY);
@@ -111,7 +110,7 @@ void SignIn::notMember() {
 }
 
 void SignIn::noConnection() {
-  busy(false);
+  cuenta::ocupado(app.engine, false);
   app.login->Addline();
   app.login->remove_Event();
   app.Notificaciones->No_hay_internet(login::kSendX, login::kSendY);
@@ -144,7 +143,7 @@ void SignIn::onRole(bool isError, const std::string& response) {
   if (isError) {
     app.login->Destroy();
     app.login->main();
-    busy(false);
+    cuenta::ocupado(app.engine, false);
     finish();
     return;
   }
@@ -225,7 +224,7 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
   writeRecords(user_.get("PASSWORD"));
   app.login->Destroy();
   app.password->main();
-  busy(false);
+  cuenta::ocupado(app.engine, false);
   finish();
 }
 

@@ -228,11 +228,11 @@ void terminos_condiciones::EventBoton_a() {
   const nlohmann::json profile = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
   const std::string codigo = replies::textField(profile, "CODIGO");
   sending_ = true;
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
   app.fileSqlite->Actualizar_Primer_Ingreso(
       codigo, guard([this, codigo](bool delivered) {
         sending_ = false;
-        cuenta::ocupado(false);
+        cuenta::ocupado(app.engine, false);
         if (!delivered) {
           // Without the flag the next sign-in would take the first-log-in road again and replace the
           // password just chosen: the member is told and tries again from here.

@@ -667,7 +667,7 @@ void Notificaciones::TransRegis() {
 
 void Notificaciones::TransNORegis() {
   nuevoGrupo(false);
-  auto& m = engine::eng().metrics();
+  auto& m = app.engine.metrics();
   app.boton->boton_invisible(nullptr, kCentreX, kCentreY, m.visibleWidth(), m.visibleHeight(), group_);
   backdrop();
   aviso("registrado_", kCentreX, 700,
@@ -678,7 +678,7 @@ void Notificaciones::TransNORegis() {
 void Notificaciones::notificacionAlerta(Reaccion aceptar, Reaccion cancelar, const std::string& first,
                                         const std::string& second) {
   nuevoGrupo(false);
-  auto& m = engine::eng().metrics();
+  auto& m = app.engine.metrics();
   app.boton->boton_invisible(nullptr, kCentreX, kCentreY, 2 * m.visibleWidth(), m.visibleHeight(), group_);
   app.panel->fondo_transparente(group_);
   backdrop();

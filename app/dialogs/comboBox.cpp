@@ -163,7 +163,7 @@ engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float widt
   value_ = preselected ? position : 0;
   // Decode the row images now, while the screen builds, so the frame that opens the list only
   // places them.
-  auto& assets = engine::eng().assets();
+  auto& assets = app.engine.assets();
   assets.image(assets.resolve(looks_.row, engine::BaseDir::Resource));
   assets.image(assets.resolve(looks_.rowOver, engine::BaseDir::Resource));
   return group_;
@@ -181,13 +181,13 @@ bool comboBox::reaccion() {
 
 void comboBox::armar() {
   // A picker replaced in the meantime, or a module gone with its app, keeps nothing armed.
-  engine::after(engine::runtime(), life_, kArming, [this] { armed_ = true; });
+  engine::after(app.engine.runtime(), life_, kArming, [this] { armed_ = true; });
 }
 
 void comboBox::showCombo() {
   if (!group_ || !label_) return;
   armed_ = false;
-  engine::eng().stage().setKeyboardFocus(nullptr);
+  app.engine.stage().setKeyboardFocus(nullptr);
   open_ = true;
 
   const std::string shown = label_->text();
@@ -233,7 +233,7 @@ void comboBox::showCombo() {
   engine::TransitionParams fade;
   fade.time = kFadeIn;
   fade.alpha = 1.0f;
-  engine::runtime().transition(group_, fade);
+  app.engine.runtime().transition(group_, fade);
   armar();
   ocultar();
 }
@@ -250,7 +250,7 @@ void comboBox::updateCombo(std::size_t index) {
 void comboBox::hideCombo() {
   visible();
   armed_ = false;
-  engine::eng().stage().setKeyboardFocus(nullptr);
+  app.engine.stage().setKeyboardFocus(nullptr);
   open_ = false;
   for (auto& obj : rows_) obj->removeSelf();
   rows_.clear();
