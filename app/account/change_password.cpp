@@ -33,7 +33,7 @@ bool esDigito(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-change_password::change_password(App& app) : FormScreen(app) {}
+change_password::change_password(App& app) : FormScreen(app, "c_pass") {}
 
 // Out of line: the fields are complete only here.
 change_password::~change_password() = default;

@@ -31,7 +31,7 @@ constexpr float kFieldW = 400, kFieldH = 40;
 
 }  // namespace
 
-login::login(App& app) : FormScreen(app), signIn_(std::make_unique<SignIn>(app)) {}
+login::login(App& app) : FormScreen(app, "login"), signIn_(std::make_unique<SignIn>(app)) {}
 
 login::~login() = default;
 

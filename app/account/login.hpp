@@ -56,7 +56,6 @@ class login : public FormScreen {
   void detachTaps() override;
   void disable() override;
   void enable() override;
-  engine::Millis enableDelay() const override { return 10; }
 
  private:
   void buildField(float y);

@@ -34,7 +34,7 @@ constexpr std::size_t kNoUser = 10;
 
 }  // namespace
 
-o_password::o_password(App& app) : FormScreen(app) {}
+o_password::o_password(App& app) : FormScreen(app, "o_pass") {}
 
 // Out of line: the fields are complete only here.
 o_password::~o_password() = default;

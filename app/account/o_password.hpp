@@ -45,7 +45,6 @@ class o_password : public FormScreen {
   void detachTaps() override;
   void disable() override;
   void enable() override;
-  engine::Millis enableDelay() const override { return 10; }
 
  private:
   struct Cadena {

@@ -29,7 +29,7 @@ constexpr std::size_t kNoDevice = 10;
 
 }  // namespace
 
-password::password(App& app) : FormScreen(app) {}
+password::password(App& app) : FormScreen(app, "pass") {}
 
 // Out of line: the fields are complete only here.
 password::~password() = default;

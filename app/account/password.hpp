@@ -51,8 +51,6 @@ class password : public FormScreen {
   void release() override;
   void attachTaps() override;
   void detachTaps() override;
-  // The form answers again at once.
-  engine::Millis enableDelay() const override { return 0; }
 
  private:
   void onStoredForm(bool isError, const std::string& response);

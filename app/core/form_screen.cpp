@@ -1,9 +1,15 @@
 #include "core/form_screen.hpp"
 
 #include "App.hpp"
+#include "engine/log.hpp"
 #include "shell/navegacion.hpp"
+#include "shell/screen_table.hpp"
 
 namespace velmora {
+
+FormScreen::FormScreen(App& app, std::string_view id) : ScreenCore(app), row_(findScreen(id)) {
+  if (!row_) engine::log("screen: unknown screen id " + std::string(id));
+}
 
 void FormScreen::remove_Event() {
   disable();
@@ -18,10 +24,11 @@ void FormScreen::add_Event() {
     attachTaps();
     app.navegacion->add_Event();
   };
-  if (enableDelay() <= 0) {
+  const engine::Millis delay = row_ ? row_->enableDelay : 0;
+  if (delay <= 0) {
     on();
   } else {
-    later(enableDelay(), on);
+    later(delay, on);
   }
 }
 

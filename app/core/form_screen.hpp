@@ -1,17 +1,22 @@
 #pragma once
 
+#include <string_view>
+
 #include "core/screen_core.hpp"
 #include "engine/runtime.hpp"
 
 namespace velmora {
 
-// The screens of the log-in road (log-in, password, forgotten password, password change, terms):
-// the screen core, and the pair remove_Event/add_Event that the dialogs and the push handler use on
-// them in place of Remove/Add. remove_Event makes the form inert at once; add_Event gives it back
-// after the form's own wait, unless the screen went or was rebuilt meanwhile.
+struct ScreenDescriptor;
+
+// The forms of the log-in road (log-in, password, forgotten password, password change): the screen
+// core, and the pair remove_Event/add_Event that the dialogs and the push handler use on them in
+// place of Remove/Add. remove_Event makes the form inert at once; add_Event gives it back after the
+// wait its row of the screen table names, unless the screen went or was rebuilt meanwhile.
 class FormScreen : public ScreenCore {
  public:
-  using ScreenCore::ScreenCore;
+  // `id`: the screen's row in the screen table, which holds its enabling wait.
+  FormScreen(App& app, std::string_view id);
 
   void remove_Event() override;
   void add_Event() override;
@@ -24,8 +29,9 @@ class FormScreen : public ScreenCore {
   // What else goes inert with the form and comes back with it (a picker, the send image).
   virtual void disable() {}
   virtual void enable() {}
-  // The wait between add_Event and the form answering again; none at 0.
-  virtual engine::Millis enableDelay() const { return 150; }
+
+ private:
+  const ScreenDescriptor* row_;
 };
 
 }  // namespace velmora
