@@ -455,7 +455,7 @@ void menu::subEstadoCuenta(float fromY, bool slideIn) {
     std::vector<std::weak_ptr<engine::DisplayObject>> gone;
     for (auto& d : drawn) gone.push_back(d);
     if (copy) gone.push_back(copy);
-    engine::after(rt, life_, kSectionMs, [gone] {
+    later(kSectionMs, [gone] {
       for (const auto& w : gone) {
         if (auto o = w.lock()) o->removeSelf();
       }
@@ -463,7 +463,7 @@ void menu::subEstadoCuenta(float fromY, bool slideIn) {
   } else if (copy) {
     // The copy only hides the entries while they come out.
     std::weak_ptr<engine::DisplayObject> weakCopy = copy;
-    rt.after(kSectionMs, [weakCopy] {
+    later(kSectionMs, [weakCopy] {
       if (auto o = weakCopy.lock()) o->removeSelf();
     });
   }
@@ -507,7 +507,7 @@ void menu::alternarEstadoCuenta() {
   if (!statement_) list_->scrollToPosition(0, kSectionMs);
 
   Remove();
-  engine::after(rt, life_, kSectionMs, enable_.guard([this] { Add(); }));
+  later(kSectionMs, enable_.guard([this] { Add(); }));
 }
 
 void menu::alternarSeccion(bool& flag) {
