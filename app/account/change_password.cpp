@@ -85,9 +85,7 @@ void change_password::main() {
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
-  cuenta::fondo(*group_);
-  cuenta::logo(*group_, top + 190);
-  cuenta::leyenda(*group_, "Cambia tu contraseña", top + 300, "Ubuntu-R", 23);
+  cuenta::encabezado(*group_, top, "Cambia tu contraseña", "Ubuntu-R", 23);
 
   std::vector<std::string> placeholders;
   if (modo_ == Modo::PrimerIngreso) {

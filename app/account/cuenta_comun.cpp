@@ -56,6 +56,13 @@ std::shared_ptr<engine::Text> leyenda(engine::Group& group, const std::string& t
   return engine::newText(&group, o);
 }
 
+void encabezado(engine::Group& group, float top, const std::string& title, const std::string& font,
+                float fontSize) {
+  fondo(group);
+  logo(group, top + 190);
+  leyenda(group, title, top + 300, font, fontSize);
+}
+
 void bienvenida(engine::Group& group, float top) {
   logo(group, top + 150);
   logo(group, top + 268, "Images/Welcome.png");

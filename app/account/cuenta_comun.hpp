@@ -47,6 +47,11 @@ void logo(engine::Group& group, float y, const std::string& file = "Images/logo.
 std::shared_ptr<engine::Text> leyenda(engine::Group& group, const std::string& text, float y,
                                       const std::string& font, float fontSize);
 
+// The head of the recovery and change forms: the teal page, the logo and the form's title, measured
+// from the top of the visible area.
+void encabezado(engine::Group& group, float top, const std::string& title, const std::string& font,
+                float fontSize);
+
 // The head of the sign-in forms (log-in and password): logo, the "Welcome" image and the motto, all
 // measured from the top of the visible area.
 void bienvenida(engine::Group& group, float top);

@@ -49,9 +49,7 @@ void o_password::main() {
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
-  cuenta::fondo(*group_);
-  cuenta::logo(*group_, top + 190);
-  cuenta::leyenda(*group_, "¿Olvidaste tu contraseña?", top + 300, "Ubuntu-B", 19);
+  cuenta::encabezado(*group_, top, "¿Olvidaste tu contraseña?", "Ubuntu-B", 19);
 
   if (auto picker = app.comboBox->crearComboBox(login::tiposDocumento(), kFieldImageW - 40, kFieldImageH - 20,
                                                 top + 370, 0, 0)) {
