@@ -8,6 +8,7 @@
 #include "account/change_password.hpp"
 #include "account/login.hpp"
 #include "account/replies.hpp"
+#include "core/medidas.hpp"
 #include "core/respuesta.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
@@ -37,27 +38,29 @@ std::string twoDigits(int v) {
   return out;
 }
 
-engine::CalendarFields today() {
-  return engine::localFields(engine::Engine::current().runtime().clock().epochSeconds());
+engine::CalendarFields today(engine::Engine& engine) {
+  return engine::localFields(engine.runtime().clock().epochSeconds());
 }
 
 }  // namespace
 
 std::string FileSqlite::deviceToken() const {
-  auto& device = engine::Engine::current().device();
+  auto& device = app.engine.device();
   if (device.isSimulator()) return config::text("tokenSimulador", "SIMULADOR-TOKEN");
   return device.pushToken();
 }
 
 std::string FileSqlite::deviceId() const {
-  auto& device = engine::Engine::current().device();
+  auto& device = app.engine.device();
   return device.isSimulator() ? std::string(kSimulatorDeviceId) : device.deviceId();
 }
 
 std::string FileSqlite::deviceModel() const {
-  auto& device = engine::Engine::current().device();
+  auto& device = app.engine.device();
   return device.isSimulator() ? std::string(kSimulatorModel) : device.model();
 }
+
+std::string FileSqlite::defaultDirectory() const { return app.engine.device().documentsDir(); }
 
 std::string FileSqlite::noticeText(int kind, const std::string& temporaryPassword) const {
   if (kind == 3) {
@@ -71,14 +74,12 @@ void FileSqlite::post(const std::string& url, const std::vector<std::pair<std::s
                       std::function<void(bool isError, const std::string& response)> done) {
   engine::RequestParams params;
   params.body = engine::formBody(form);
-  std::weak_ptr<int> alive = alive_;
-  engine::Engine::current().network().request(
-      url, "POST",
-      [alive, done = std::move(done)](const engine::NetworkEvent& ev) {
-        if (alive.expired() || !done) return;
+  app.engine.network().request(
+      url, "POST", life_.guard([done = std::move(done)](const engine::NetworkEvent& ev) {
+        if (!done) return;
         // A backend that refused the change (an HTTP error status) fails as a lost connection does.
         done(respuestaFallida(ev), ev.response);
-      },
+      }),
       params);
 }
 
@@ -113,7 +114,7 @@ void FileSqlite::Actualizar_Password(const std::string& codigo, const std::strin
 void FileSqlite::onPasswordReply(bool isError, const std::function<void(bool)>& onReply) {
   const std::string screen = app.navegacion->Respuesta_Pantalla();
   // Off before the caller hears of it: a caller that sends the change again turns it back on.
-  if (isError) engine::Engine::current().ui().setActivityIndicator(false);
+  if (isError) app.engine.ui().setActivityIndicator(false);
   if (onReply) onReply(!isError);
   if (isError) {
     // The new password may not have reached the backend: say so over the form and keep the stored
@@ -125,16 +126,16 @@ void FileSqlite::onPasswordReply(bool isError, const std::function<void(bool)>& 
     } else if (screen == "c_pass") {
       app.c_password->Addline();
       app.c_password->remove_Event();
-      app.Notificaciones->No_hay_internet(384, 740);
+      app.Notificaciones->No_hay_internet(kCentreX, 740);
     }
     return;
   }
   if (screen == "login") {
     app.login->Addline();
     // The one sign-in dialog whose button does not stand in for the send image.
-    app.Notificaciones->Ingreso_Primera_Vez(384, 740);
+    app.Notificaciones->Ingreso_Primera_Vez(kCentreX, 740);
   } else if (screen == "c_pass") {
-    app.Notificaciones->Clave_Actualizada(384, 740);
+    app.Notificaciones->Clave_Actualizada(kCentreX, 740);
   }
 }
 
@@ -151,7 +152,7 @@ void FileSqlite::Actualizar_Token(const std::string& recordId) {
 }
 
 void FileSqlite::Actualizar_Ultimo_Ingreso(const std::string& codigo) {
-  auto d = today();
+  auto d = today(app.engine);
   std::string date = std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
   post(app.properties->servidor_base() + "actualizar.php",
        {{"Dato0", "5"}, {"Dato1", codigo}, {"Dato2", date}});
@@ -168,9 +169,9 @@ void FileSqlite::Registrar_Dispositivo(const std::string& codigo) {
 }
 
 void FileSqlite::onDeviceRegistered() {
-  engine::Engine::current().ui().setActivityIndicator(false);
+  app.engine.ui().setActivityIndicator(false);
   if (app.navegacion->Respuesta_Pantalla() == "c_pass") {
-    app.Notificaciones->Clave_Actualizada(384, 740);
+    app.Notificaciones->Clave_Actualizada(kCentreX, 740);
     return;
   }
   app.properties->Destroy();
@@ -183,7 +184,7 @@ void FileSqlite::Inscribir_Notificacion(int kind, const std::string& codigo,
   pendingKind_ = kind;
   pendingDevices_ = devices;
   pendingCount_ = count;
-  auto d = today();
+  auto d = today(app.engine);
   std::string date = std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day);
   post(app.properties->servidor_base() + "insert_delete.php",
        {{"Dato0", "4"},

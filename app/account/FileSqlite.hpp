@@ -10,6 +10,7 @@
 
 #include "Module.hpp"
 #include "account/local_store.hpp"
+#include "engine/lifetime.hpp"
 
 namespace velmora {
 
@@ -50,6 +51,10 @@ class FileSqlite : public Module, public LocalStore {
   // The notice texts of the inbox, by kind (1 new log-in, 3 password recovery).
   std::string noticeText(int kind, const std::string& temporaryPassword) const;
 
+ protected:
+  // The device's documents folder.
+  std::string defaultDirectory() const override;
+
  private:
   void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
             std::function<void(bool isError, const std::string& response)> done = {});
@@ -62,7 +67,7 @@ class FileSqlite : public Module, public LocalStore {
   DeviceRecords pendingDevices_;
   std::size_t pendingCount_ = 0;
   // Replies that arrive after the module is gone find this expired and do nothing.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

@@ -8,6 +8,8 @@
 #include "account/change_password.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/replies.hpp"
+#include "core/medidas.hpp"
+#include "core/miembro.hpp"
 #include "core/respuesta.hpp"
 #include "core/screen_base.hpp"
 #include "dialogs/Notificaciones.hpp"
@@ -26,8 +28,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kContentW = 768, kContentH = 1024;
-constexpr float kCentreX = 384;
 constexpr engine::Millis kEnableDelay = 100;
 constexpr engine::Millis kPickerDelay = 100;
 // The city and address fields are lifted this far while the keyboard is up.
@@ -38,16 +38,6 @@ constexpr const char* kPicked = "foto_elegida.jpg";
 constexpr engine::Millis kUploadTimeout = 60000;
 // A failed city lookup is sent again twice at most.
 constexpr int kCiudadEnvios = 3;
-
-std::string agrupar(const std::string& digits) {
-  std::string out;
-  const std::size_t n = digits.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += '.';
-    out += digits[i];
-  }
-  return out;
-}
 
 // A picture wider than high is 106 wide, any other 160 high, keeping its proportions.
 void escalar(engine::Image& img) {
@@ -62,33 +52,14 @@ void escalar(engine::Image& img) {
 
 }  // namespace
 
-actualizar::actualizar(App& app) : Screen(app) {}
+actualizar::actualizar(App& app) : ScreenCore(app) {}
 
-actualizar::~actualizar() {
-  campos_.clear();
-  if (group_) group_->removeSelf();
-}
-
-std::string actualizar::lineaDocumento(const std::string& tipo, const std::string& numero) {
-  if (tipo == "1") return "C.C " + agrupar(numero);
-  if (tipo == "2") return "C.E " + agrupar(numero);
-  if (tipo == "3") return "T.I " + agrupar(numero);
-  if (tipo == "4") return "P.A " + numero;
-  if (tipo == "5") return "NIT " + numero;
-  return numero;
-}
+// Out of line: the fields are complete only here.
+actualizar::~actualizar() = default;
 
 std::string actualizar::mostrarValor(const std::string& value) {
   if (value.size() <= 24) return value;
   return value.substr(0, engine::utf8SafePrefix(value, 21)) + "...";
-}
-
-std::optional<std::string> actualizar::archivoFoto(const std::string& codigo) {
-  if (codigo.empty() || codigo.find('/') != std::string::npos || codigo.find('\\') != std::string::npos ||
-      codigo.find("..") != std::string::npos || codigo.find('\0') != std::string::npos) {
-    return std::nullopt;
-  }
-  return codigo + ".jpg";
 }
 
 std::string actualizar::valor(std::size_t i) const {
@@ -97,13 +68,12 @@ std::string actualizar::valor(std::size_t i) const {
 
 void actualizar::main() {
   Destroy();
-  ++*generation_;
   group_ = engine::newGroup();
   if (!probe::reachable(app)) {
     probe::buildNoConnectionScreen(app, *group_);
     return;
   }
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
   profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
   ciudadEnvios_ = 0;
   pedirCiudad();
@@ -165,9 +135,9 @@ void actualizar::main() {
   };
   texto(engine::utf8Sanitize(replies::textField(profile_, "NOMBRES")), "Ubuntu-B", 26, 20);
   texto(engine::utf8Sanitize(replies::textField(profile_, "APELLIDOS")), "Ubuntu-B", 26, 55);
-  texto(
-      lineaDocumento(replies::textField(profile_, "TIPO_ID"), replies::textField(profile_, "IDENTIFICACION")),
-      "Ubuntu-L", 16, 90);
+  texto(miembro::lineaDocumento(replies::textField(profile_, "TIPO_ID"),
+                                replies::textField(profile_, "IDENTIFICACION")),
+        "Ubuntu-L", 16, 90);
   const char* labels[] = {"Correo electrónico", "Celular", "Ciudad", "Dirección"};
   for (int i = 0; i < 4; ++i) {
     const float y = kLabelStart + kLabelStep * static_cast<float>(i);
@@ -189,7 +159,7 @@ void actualizar::main() {
     cambiar_->y = bottom - 232;
   }
   enabled_ = true;
-  attach();
+  attachTaps();
 
   if (auto bar = app.navegacion->main("actualizar")) group_->insert(bar);
   if (auto bar = app.navegacion_var->Botones_actualizar_navegacion()) group_->insert(bar);
@@ -199,7 +169,7 @@ void actualizar::main() {
 void actualizar::mostrarFoto(float x, float y) {
   if (!group_) return;
   std::shared_ptr<engine::Image> img;
-  if (auto file = archivoFoto(replies::textField(profile_, "CODIGO"))) {
+  if (auto file = miembro::archivoFoto(replies::textField(profile_, "CODIGO"))) {
     img = engine::newImage(group_.get(), *file, engine::BaseDir::Documents);
   }
   if (!img) img = engine::newImage(group_.get(), "Images/usuario.JPG");
@@ -209,20 +179,16 @@ void actualizar::mostrarFoto(float x, float y) {
   img->y = y;
   img->isHitTestable = true;
   foto_ = img;
-  if (enabled_) attach();
+  if (enabled_) attachTaps();
 }
 
 void actualizar::pedirCiudad() {
   ++ciudadEnvios_;
-  const std::uint64_t mine = *generation_;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  cuenta::enviar(app.properties->servidor() + "Ciudades.php",
+  cuenta::enviar(app.engine, app.properties->servidor() + "Ciudades.php",
                  {{"codigo", replies::textField(profile_, "CIUDAD")}},
-                 [this, gen, mine](bool isError, const std::string& response) {
-                   auto g = gen.lock();
-                   if (!g || *g != mine || !group_) return;
-                   onCiudad(isError, response);
-                 });
+                 guard([this](bool isError, const std::string& response) {
+                   if (group_) onCiudad(isError, response);
+                 }));
 }
 
 void actualizar::onCiudad(bool isError, const std::string& response) {
@@ -238,14 +204,14 @@ void actualizar::onCiudad(bool isError, const std::string& response) {
   const std::string ciudad = reply.is_object() ? replies::textField(reply, "C_Nombre") : std::string();
   construirCampos({replies::textField(profile_, "MAIL"), replies::textField(profile_, "CELULAR"), ciudad,
                    replies::textField(profile_, "DIRECCION")});
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   // The member's city could not be learnt: the form is there, but it must not pass for the city.
   if (!reply.is_object()) fallo();
 }
 
 void actualizar::fallo() {
   if (!onDisplay()) return;
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   Addline();
   Remove();
   app.Notificaciones->Mns_Notificacion(kFalloSolicitud);
@@ -284,7 +250,7 @@ void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
     // The image text field belongs to the scroll view's content, so it moves with it.
     auto holder = engine::newGroup(nullptr);
     scroll->insert(holder);
-    campos_.push_back(std::make_unique<CampoImagen>(*holder, o));
+    campos_.push_back(std::make_unique<CampoImagen>(app.engine.stage(), *holder, o));
     campos_.back()->ponerTexto(engine::utf8Sanitize(actuales[i]));
     campos_.back()->aceptarEntrada(enabled_);
   }
@@ -292,7 +258,7 @@ void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
   for (std::size_t i = 0; i < 4; ++i) actuales_[i] = campos_[i]->texto();
 }
 
-void actualizar::attach() {
+void actualizar::attachTaps() {
   App* owner = &app;
   if (foto_) {
     foto_->addTap("EventBoton_foto", [owner](const engine::TapEvent&) {
@@ -320,7 +286,7 @@ void actualizar::attach() {
   }
 }
 
-void actualizar::detach() {
+void actualizar::detachTaps() {
   if (foto_) foto_->removeTap("EventBoton_foto");
   if (cambiarFoto_) cambiarFoto_->removeTap("EventBoton_foto");
   if (confirmar_) confirmar_->removeTap("EventBoton_confirmar");
@@ -328,63 +294,41 @@ void actualizar::detach() {
 }
 
 void actualizar::Destroy() {
-  ++*generation_;
   sending_ = false;
   enabled_ = false;
-  if (!group_) return;
+  ScreenCore::Destroy();
+}
+
+void actualizar::release() {
   campos_.clear();
-  group_->removeSelf();
-  group_.reset();
   foto_.reset();
   confirmar_.reset();
   cambiar_.reset();
   cambiarFoto_.reset();
-  overlays_.clear();
 }
 
 void actualizar::Remove() {
   enabled_ = false;
   app.navegacion->remove_Event();
-  detach();
+  detachTaps();
   for (auto& c : campos_) {
     if (c) c->aceptarEntrada(false);
   }
 }
 
 void actualizar::Add() {
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  engine::Engine::current().runtime().after(kEnableDelay, [this, gen, mine] {
-    auto g = gen.lock();
-    if (!g || *g != mine || !group_) return;
+  later(kEnableDelay, [this] {
+    if (!group_) return;
     enabled_ = true;
     app.navegacion->add_Event();
-    attach();
+    attachTaps();
     for (auto& c : campos_) {
       if (!c) continue;
       c->aceptarEntrada(true);
-      c->enganchar();
+      c->attachTaps();
     }
   });
 }
-
-void actualizar::Addline() {
-  if (!group_) return;
-  auto overlay = app.Notificaciones->Fondo_oscuro();
-  if (!overlay) return;
-  // Moved down so that the top bar stays bright.
-  overlay->y += 100;
-  group_->insert(overlay);
-  overlays_.push_back(std::move(overlay));
-}
-
-void actualizar::Destroyline() {
-  if (overlays_.empty()) return;
-  overlays_.back()->removeSelf();
-  overlays_.pop_back();
-}
-
-bool actualizar::onDisplay() const { return group_ && !group_->removed(); }
 
 void actualizar::sinConexion() {
   if (!onDisplay()) return;
@@ -396,7 +340,7 @@ void actualizar::sinConexion() {
 void actualizar::EventBoton_confirmar() {
   // An update under way answers for itself: a second tap starts nothing.
   if (!group_ || sending_) return;
-  auto& stage = engine::Engine::current().stage();
+  auto& stage = app.engine.stage();
   stage.setKeyboardFocus(nullptr);
   if (valor(2).empty()) {
     // Without a city name the update would blank the member's city on the backend.
@@ -408,12 +352,10 @@ void actualizar::EventBoton_confirmar() {
   Remove();
   const std::string codigo =
       replies::textField(cuenta::primero(app.fileSqlite->Ver_Datos_Interno()), "CODIGO");
-  const std::string fecha = registro::fecha(engine::Engine::current().runtime().clock().epochSeconds());
+  const std::string fecha = registro::fecha(app.engine.runtime().clock().epochSeconds());
   sending_ = true;
-  cuenta::ocupado(true);
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  cuenta::enviar(app.properties->servidor_base() + "insert_delete.php",
+  cuenta::ocupado(app.engine, true);
+  cuenta::enviar(app.engine, app.properties->servidor_base() + "insert_delete.php",
                  {{"Dato0", "8"},
                   {"email", valor(0)},
                   {"phone", valor(1)},
@@ -421,18 +363,17 @@ void actualizar::EventBoton_confirmar() {
                   {"date", valor(3)},
                   {"codigo", codigo},
                   {"fecha", fecha}},
-                 [this, gen, mine](bool isError, const std::string&) {
-                   auto g = gen.lock();
-                   if (!g || *g != mine || !group_) return;
+                 guard([this](bool isError, const std::string&) {
+                   if (!group_) return;
                    sending_ = false;
-                   cuenta::ocupado(false);
+                   cuenta::ocupado(app.engine, false);
                    if (isError) {
                      // The form keeps what was typed; the notice's button gives it back.
                      app.Notificaciones->No_hay_internet(kCentreX, 740);
                      return;
                    }
                    app.Notificaciones->DatosActualizados();
-                 });
+                 }));
 }
 
 void actualizar::EventBoton_cambiar() {
@@ -444,17 +385,12 @@ void actualizar::EventBoton_foto() {
   if (!group_ || !foto_) return;
   foto_->removeSelf();
   foto_.reset();
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  engine::Engine::current().runtime().after(kPickerDelay, [this, gen, mine] {
-    auto g = gen.lock();
-    if (!g || *g != mine || !group_) return;
-    engine::Engine::current().device().selectPhoto(kPicked, engine::BaseDir::Temporary,
-                                                   [this, gen, mine](const std::string& path) {
-                                                     auto g2 = gen.lock();
-                                                     if (!g2 || *g2 != mine || !group_) return;
-                                                     onFotoElegida(path);
-                                                   });
+  later(kPickerDelay, [this] {
+    if (!group_) return;
+    app.engine.device().selectPhoto(kPicked, engine::BaseDir::Temporary,
+                                    guard([this](const std::string& path) {
+                                      if (group_) onFotoElegida(path);
+                                    }));
   });
 }
 
@@ -474,13 +410,13 @@ void actualizar::onFotoElegida(const std::string& path) {
   img->y = fotoY_;
   img->isHitTestable = true;
   foto_ = img;
-  if (enabled_) attach();
-  auto archivo = archivoFoto(replies::textField(profile_, "CODIGO"));
+  if (enabled_) attachTaps();
+  auto archivo = miembro::archivoFoto(replies::textField(profile_, "CODIGO"));
   if (!archivo) {
     engine::log("actualizar: the member code cannot name a file; the photo is shown but not stored");
     return;
   }
-  if (!engine::Engine::current().device().saveJpeg(*img, *archivo, engine::BaseDir::Documents)) {
+  if (!app.engine.device().saveJpeg(*img, *archivo, engine::BaseDir::Documents)) {
     engine::log("actualizar: the photo could not be saved");
     return;
   }
@@ -493,19 +429,15 @@ void actualizar::subirFoto(const std::string& archivo) {
   params.uploadDir = engine::BaseDir::Documents;
   params.headers = {{"Content-Type", "image/jpeg"}, {"filename", archivo}};
   params.timeout = kUploadTimeout;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  engine::Engine::current().network().upload(
-      app.properties->servidor() + "guardarFotos.php",
-      [this, gen, mine](const engine::NetworkEvent& ev) {
-        auto g = gen.lock();
-        if (!g || *g != mine || !group_) return;
+  app.engine.network().upload(
+      app.properties->servidor() + "guardarFotos.php", guard([this](const engine::NetworkEvent& ev) {
+        if (!group_) return;
         if (respuestaFallida(ev)) {
           engine::log("actualizar: the photo upload failed; the photo stays on this device");
           // Only over a screen that is not already under a dialog of its own.
           if (enabled_) sinConexion();
         }
-      },
+      }),
       params);
 }
 

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
 
 namespace velmora {
@@ -20,7 +21,7 @@ class CampoImagen;
 // The personal-data screen ("actualizar"): the member's names, document and photo, four contact
 // fields (e-mail, mobile, city, address) sent to the backend as an update request, a new photo from
 // the library (saved and uploaded), and the way to the password change.
-class actualizar : public Screen {
+class actualizar : public ScreenCore {
  public:
   explicit actualizar(App& app);
   ~actualizar() override;
@@ -29,24 +30,17 @@ class actualizar : public Screen {
   void Destroy() override;
   void Remove() override;
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
+  bool onDisplay() const override { return group_ && !group_->removed(); }
 
   void EventBoton_confirmar();
   void EventBoton_cambiar();
   void EventBoton_foto();
 
-  // "C.C 1.020.304.050", "P.A PA7834512" ...: the document line of a type id and number.
-  static std::string lineaDocumento(const std::string& tipo, const std::string& numero);
   // A value as its field shows it: whole up to 24 bytes, else its first 21 bytes (never cutting a
   // character) and "...".
   static std::string mostrarValor(const std::string& value);
-  // The photo file of a member code ("4455.jpg"); none when the code could lead out of the folder.
-  static std::optional<std::string> archivoFoto(const std::string& codigo);
 
   // For inspection.
-  const engine::GroupPtr& grupo() const { return group_; }
   bool camposListos() const { return !campos_.empty(); }
   std::string valor(std::size_t i) const;
   std::shared_ptr<engine::ScrollView> vista() const { return scroll_.lock(); }
@@ -57,29 +51,27 @@ class actualizar : public Screen {
   void onCiudad(bool isError, const std::string& response);
   void fallo();
   void construirCampos(const std::array<std::string, 4>& actuales);
-  void attach();
-  void detach();
+  void attachTaps();
+  void detachTaps();
   void mostrarFoto(float x, float y);
   void onFotoElegida(const std::string& path);
   void subirFoto(const std::string& archivo);
   void sinConexion();
-  bool vigente(std::uint64_t gen) const { return *generation_ == gen && group_ != nullptr; }
+  void release() override;
+  // Moved down so that the top bar stays bright.
+  float dimShift() const override { return 100; }
 
-  engine::GroupPtr group_;
   std::weak_ptr<engine::ScrollView> scroll_;
   std::vector<std::unique_ptr<CampoImagen>> campos_;
   std::array<std::string, 4> actuales_;
   std::shared_ptr<engine::Image> foto_, confirmar_, cambiar_;
   std::shared_ptr<engine::Text> cambiarFoto_;
   float fotoX_ = 0, fotoY_ = 0;
-  std::vector<std::shared_ptr<engine::Rect>> overlays_;
   nlohmann::json profile_;
   bool enabled_ = false;
   bool sending_ = false;
   // City lookups sent for this opening of the screen.
   int ciudadEnvios_ = 0;
-  // Bumped whenever the screen is built or goes, so a late reply or a delayed Add finds it gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace velmora

@@ -6,12 +6,8 @@
 
 namespace velmora {
 
-namespace {
-engine::Stage& stage() { return engine::Engine::current().stage(); }
-}  // namespace
-
-CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones)
-    : o_(std::move(opciones)), self_(std::make_shared<CampoImagen*>(this)) {
+CampoImagen::CampoImagen(engine::Stage& stage, engine::Group& parent, Opciones opciones)
+    : stage_(stage), o_(std::move(opciones)) {
   imagen_ = engine::newImage(&parent, o_.imagen);
   if (imagen_) {
     imagen_->x = o_.x;
@@ -35,11 +31,8 @@ CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones)
   campo_->isSecure = o_.seguro;
   campo_->inputType = o_.teclado;
   campo_->isVisible = false;
-  std::weak_ptr<CampoImagen*> weak = self_;
-  campo_->setUserInputListener([weak](const engine::TextInputEvent& ev) {
-    auto s = weak.lock();
-    if (!s) return;
-    CampoImagen& self = **s;
+  campo_->setUserInputListener(life_.guard([this](const engine::TextInputEvent& ev) {
+    CampoImagen& self = *this;
     using Phase = engine::TextInputEvent::Phase;
     if (ev.phase == Phase::Began) {
       self.empezar();
@@ -47,7 +40,7 @@ CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones)
     }
     if (ev.phase == Phase::Submitted) {
       // The return key closes the keyboard; losing the focus ends the editing.
-      stage().setKeyboardFocus(nullptr);
+      stage_.setKeyboardFocus(nullptr);
       self.terminar();
       return;
     }
@@ -56,13 +49,13 @@ CampoImagen::CampoImagen(engine::Group& parent, Opciones opciones)
       return;
     }
     if (self.entrada_ && self.o_.alEditar) self.o_.alEditar();
-  });
+  }));
   refrescar();
-  enganchar();
+  attachTaps();
 }
 
 CampoImagen::~CampoImagen() {
-  self_.reset();
+  life_.renew();
   soltar();
 }
 
@@ -73,13 +66,12 @@ void CampoImagen::ponerTexto(const std::string& texto) {
   refrescar();
 }
 
-void CampoImagen::enganchar() {
+void CampoImagen::attachTaps() {
   if (!imagen_) return;
-  std::weak_ptr<CampoImagen*> weak = self_;
-  imagen_->addTouch("campo", [weak](const engine::TouchEvent& ev) {
-    auto s = weak.lock();
-    if (!s) return true;
-    CampoImagen& self = **s;
+  // A touch that comes after the field went still stops here, as it did while the field stood.
+  imagen_->addTouch("campo", [this, alive = life_.stamp()](const engine::TouchEvent& ev) {
+    if (!alive) return true;
+    CampoImagen& self = *this;
     if (ev.phase == engine::TouchPhase::Ended && self.imagen_ && self.imagen_->hitTest(ev.x, ev.y))
       self.empezar();
     return true;
@@ -87,7 +79,7 @@ void CampoImagen::enganchar() {
   imagen_->addTap("campo", [](const engine::TapEvent&) { return true; });
 }
 
-void CampoImagen::desenganchar() {
+void CampoImagen::detachTaps() {
   if (!imagen_) return;
   imagen_->removeTouch("campo");
   imagen_->removeTap("campo");
@@ -97,11 +89,11 @@ void CampoImagen::empezar() {
   if (!campo_ || campo_->removed()) return;
   campo_->isVisible = true;
   if (rotulo_) rotulo_->isVisible = false;
-  if (stage().keyboardFocus() != campo_.get()) stage().setKeyboardFocus(campo_.get());
+  if (stage_.keyboardFocus() != campo_.get()) stage_.setKeyboardFocus(campo_.get());
   if (!escribiendo_) {
     escribiendo_ = true;
     // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit).
-    stage().setGlobalTapListener([](float, float) { stage().setKeyboardFocus(nullptr); });
+    stage_.setGlobalTapListener([&stage = stage_](float, float) { stage.setKeyboardFocus(nullptr); });
     if (o_.alEmpezar) o_.alEmpezar();
   }
 }
@@ -110,7 +102,7 @@ void CampoImagen::terminar() {
   const bool estaba = escribiendo_;
   if (escribiendo_) {
     escribiendo_ = false;
-    stage().setGlobalTapListener(nullptr);
+    stage_.setGlobalTapListener(nullptr);
   }
   if (campo_) campo_->isVisible = false;
   refrescar();
@@ -145,11 +137,10 @@ void CampoImagen::mostrar() {
 }
 
 void CampoImagen::soltar() {
-  if (!engine::Engine::exists()) return;
-  if (campo_ && stage().keyboardFocus() == campo_.get()) stage().dropKeyboardFocus(campo_.get());
+  if (campo_ && stage_.keyboardFocus() == campo_.get()) stage_.dropKeyboardFocus(campo_.get());
   if (escribiendo_) {
     escribiendo_ = false;
-    stage().setGlobalTapListener(nullptr);
+    stage_.setGlobalTapListener(nullptr);
   }
 }
 

@@ -4,8 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "core/medidas.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/native.hpp"
+#include "engine/stage.hpp"
 
 namespace velmora {
 
@@ -17,7 +20,7 @@ class CampoImagen {
  public:
   struct Opciones {
     std::string imagen = "Images/TextField.png";
-    float x = 384, y = 0;
+    float x = kCentreX, y = 0;
     // The native field laid over the image while typing.
     float ancho = 400, alto = 40;
     std::string placeholder;
@@ -33,7 +36,7 @@ class CampoImagen {
     std::function<void()> alEmpezar, alEditar, alTerminar;
   };
 
-  CampoImagen(engine::Group& parent, Opciones opciones);
+  CampoImagen(engine::Stage& stage, engine::Group& parent, Opciones opciones);
   ~CampoImagen();
   CampoImagen(const CampoImagen&) = delete;
   CampoImagen& operator=(const CampoImagen&) = delete;
@@ -43,8 +46,8 @@ class CampoImagen {
   void ponerTexto(const std::string& texto);
 
   // The image's touch (opening the keyboard) and its tap swallower.
-  void enganchar();
-  void desenganchar();
+  void attachTaps();
+  void detachTaps();
   // While off, the field's input events are ignored (the keyboard still opens).
   void aceptarEntrada(bool si) { entrada_ = si; }
 
@@ -63,6 +66,7 @@ class CampoImagen {
   void terminar();
   void refrescar();
 
+  engine::Stage& stage_;
   Opciones o_;
   std::shared_ptr<engine::Image> imagen_;
   std::shared_ptr<engine::Text> rotulo_;
@@ -70,8 +74,8 @@ class CampoImagen {
   bool escribiendo_ = false;
   bool entrada_ = true;
   bool oculto_ = false;
-  // Listeners on the stage hold this weakly: a field that is gone answers nothing.
-  std::shared_ptr<CampoImagen*> self_;
+  // Listeners on the stage are guarded by it: a field that is gone answers nothing.
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

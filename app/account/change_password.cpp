@@ -10,6 +10,7 @@
 #include "account/password.hpp"
 #include "account/replies.hpp"
 #include "account/sign_in.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -24,9 +25,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kCentreX = 384;
-constexpr float kDialogX = 384, kDialogY = 740;
-constexpr engine::Millis kEnableDelay = 150;
+constexpr float kDialogX = kCentreX, kDialogY = 740;
 constexpr std::size_t kNoDevice = 10;
 
 bool esLetra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -34,12 +33,10 @@ bool esDigito(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-change_password::change_password(App& app) : Screen(app) {}
+change_password::change_password(App& app) : FormScreen(app, "c_pass") {}
 
-change_password::~change_password() {
-  campos_.clear();
-  if (group_) group_->removeSelf();
-}
+// Out of line: the fields are complete only here.
+change_password::~change_password() = default;
 
 bool change_password::reglaValida(std::string_view text) {
   if (text.size() < 6) return false;
@@ -85,13 +82,10 @@ void change_password::main() {
   modoElegido_ = true;
 
   Destroy();
-  ++*generation_;
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
-  cuenta::fondo(*group_);
-  cuenta::logo(*group_, top + 190);
-  cuenta::leyenda(*group_, "Cambia tu contraseña", top + 300, "Ubuntu-R", 23);
+  cuenta::encabezado(*group_, top, "Cambia tu contraseña", "Ubuntu-R", 23);
 
   std::vector<std::string> placeholders;
   if (modo_ == Modo::PrimerIngreso) {
@@ -105,7 +99,7 @@ void change_password::main() {
     o.y = y;
     o.placeholder = placeholder;
     o.seguro = true;
-    campos_.push_back(std::make_unique<CampoImagen>(*group_, o));
+    campos_.push_back(std::make_unique<CampoImagen>(app.engine.stage(), *group_, o));
     y += 85;
   }
   confirmar_ = engine::newImage(group_.get(), "Images/confirmar.png");
@@ -121,43 +115,23 @@ void change_password::main() {
   add_Event();
 }
 
-void change_password::attachConfirm() {
-  cuenta::alTocar(confirmar_, "EventBoton_c", [owner = &app] { owner->c_password->EventBoton_c(); });
+void change_password::attachTaps() {
+  cuenta::attachTap(confirmar_, "EventBoton_c", [owner = &app] { owner->c_password->EventBoton_c(); });
 }
 
-void change_password::detachConfirm() {
+void change_password::detachTaps() {
   if (confirmar_) confirmar_->removeTap("EventBoton_c");
 }
 
 void change_password::Destroy() {
-  ++*generation_;
   running_ = false;
-  if (!group_) return;
+  FormScreen::Destroy();
+}
+
+void change_password::release() {
   campos_.clear();
-  group_->removeSelf();
-  group_.reset();
   confirmar_.reset();
-  overlays_.clear();
 }
-
-void change_password::remove_Event() {
-  app.navegacion->remove_Event();
-  detachConfirm();
-}
-
-void change_password::add_Event() {
-  cuenta::enTurno(kEnableDelay, generation_, [this] {
-    if (!group_) return;
-    app.navegacion->add_Event();
-    attachConfirm();
-  });
-}
-
-void change_password::Addline() { overlays_.push(*app.Notificaciones, group_); }
-
-void change_password::Destroyline() { overlays_.popLast(); }
-
-bool change_password::onDisplay() const { return group_ && !group_->removed(); }
 
 std::string change_password::campo(std::size_t i) const {
   return i < campos_.size() && campos_[i] ? campos_[i]->texto() : std::string();
@@ -171,7 +145,7 @@ void change_password::aviso(void (Notificaciones::*dialog)(float, float)) {
 }
 
 void change_password::sinConexion() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   running_ = false;
   dispositivo_.reset();
   if (!onDisplay()) return;
@@ -221,15 +195,15 @@ void change_password::EventBoton_c() {
   }
   running_ = true;
   const std::uint64_t id = ++intento_;
-  cuenta::enviarEnTurno(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
-                        generation_, [this, id](bool isError, const std::string& response) {
-                          if (vigente(id)) onPresente(isError, response);
-                        });
-  cuenta::ocupado(true);
+  cuenta::enviar(app.engine, app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
+                 guard([this, id](bool isError, const std::string& response) {
+                   if (vigente(id)) onPresente(isError, response);
+                 }));
+  cuenta::ocupado(app.engine, true);
 }
 
 void change_password::onPresente(bool isError, const std::string& response) {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   if (isError || response.empty()) {
     sinConexion();
     return;
@@ -258,24 +232,18 @@ void change_password::exito() {
   guardada_ = false;
   dispositivo_.reset();
   const std::uint64_t id = ++intento_;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  auto guard = [this, gen, mine, id] {
-    auto g = gen.lock();
-    return g && *g == mine && vigente(id);
-  };
-  cuenta::enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", nuevo}},
-                 [this, guard](bool isError, const std::string& response) {
-                   if (guard()) onCifrado(isError, response);
-                 });
+  cuenta::enviar(app.engine, app.properties->servidor_base() + "password_encrip.php", {{"Dato1", nuevo}},
+                 guard([this, id](bool isError, const std::string& response) {
+                   if (vigente(id)) onCifrado(isError, response);
+                 }));
   // This overlay stays until the screen goes.
   Addline();
-  cuenta::enviar(app.properties->servidor_base() + "consulta.php",
+  cuenta::enviar(app.engine, app.properties->servidor_base() + "consulta.php",
                  {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
-                 [this, guard](bool isError, const std::string& response) {
-                   if (guard()) onDispositivo(isError, response);
-                 });
-  cuenta::ocupado(true);
+                 guard([this, id](bool isError, const std::string& response) {
+                   if (vigente(id)) onDispositivo(isError, response);
+                 }));
+  cuenta::ocupado(app.engine, true);
 }
 
 void change_password::onCifrado(bool isError, const std::string& response) {
@@ -285,15 +253,12 @@ void change_password::onCifrado(bool isError, const std::string& response) {
     return;
   }
   const std::string stored = response;
-  std::weak_ptr<int> alive = alive_;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
   const std::uint64_t id = intento_;
   json profile = profile_;
+  auto enPantalla = life_.stamp();
   app.fileSqlite->Actualizar_Password(
       replies::textField(profile_, "CODIGO"), stored,
-      [this, alive, gen, mine, id, stored, profile](bool delivered) {
-        if (alive.expired()) return;
+      alive_.guard([this, enPantalla, id, stored, profile](bool delivered) {
         if (delivered) {
           // The backend took it: the profile follows, whatever the screen does meanwhile.
           auto f = [&profile](const char* k) { return replies::textField(profile, k); };
@@ -302,10 +267,9 @@ void change_password::onCifrado(bool isError, const std::string& response) {
                                                  f("CODIGO_ASOCIADO"), f("MAIL"), f("SEXO"), f("CELULAR"),
                                                  f("DIRECCION"), f("CIUDAD"));
         }
-        auto g = gen.lock();
-        if (!g || *g != mine || !vigente(id)) return;
+        if (!enPantalla || !vigente(id)) return;
         onGuardada(delivered, stored);
-      });
+      }));
 }
 
 void change_password::onGuardada(bool delivered, const std::string&) {
@@ -329,7 +293,7 @@ void change_password::onDispositivo(bool isError, const std::string& response) {
 }
 
 void change_password::dispositivo() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   const auto [isError, response] = *dispositivo_;
   dispositivo_.reset();
   const std::string codigo = replies::textField(profile_, "CODIGO");

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/form_screen.hpp"
 #include "engine/display.hpp"
-#include "shell/overlay_stack.hpp"
+#include "engine/lifetime.hpp"
 
 namespace velmora {
 
@@ -23,7 +23,7 @@ class Notificaciones;
 // (the present password, the new one and its confirmation, then back to the personal data), or a
 // change from the log-in road (as from the personal data, then back to the log-in screen). A
 // rebuild after a detour through its bottom bar or the web view keeps the mode it had.
-class change_password : public Screen {
+class change_password : public FormScreen {
  public:
   explicit change_password(App& app);
   ~change_password() override;
@@ -32,11 +32,6 @@ class change_password : public Screen {
 
   void main() override;
   void Destroy() override;
-  void remove_Event() override;
-  void add_Event() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
 
   // The opener as the dialogs and the top bar read it: "login" in the first-log-in mode,
   // "actualizar" in the personal-data mode, "c_pass" for a change from the log-in road (which
@@ -54,11 +49,13 @@ class change_password : public Screen {
 
   // For inspection.
   bool enCurso() const { return running_; }
-  const engine::GroupPtr& grupo() const { return group_; }
+
+ protected:
+  void release() override;
+  void attachTaps() override;
+  void detachTaps() override;
 
  private:
-  void attachConfirm();
-  void detachConfirm();
   // A dialog over the form: the form dims (it was made inert by the submit).
   void aviso(void (Notificaciones::*dialog)(float, float));
   void sinConexion();
@@ -74,20 +71,15 @@ class change_password : public Screen {
 
   Modo modo_ = Modo::CambioIngreso;
   bool modoElegido_ = false;
-  engine::GroupPtr group_;
   std::vector<std::unique_ptr<CampoImagen>> campos_;
   std::shared_ptr<engine::Image> confirmar_;
-  OverlayStack overlays_;
   nlohmann::json profile_;
   bool running_ = false;
   std::uint64_t intento_ = 0;
   bool guardada_ = false;
   // Store writes and device steps of a delivered change still happen after the screen went.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  engine::Lifetime alive_;
   std::optional<std::pair<bool, std::string>> dispositivo_;
-  // Bumped whenever the screen is built or goes, so that a delayed add_Event or a late reply finds
-  // its screen gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace velmora

@@ -14,13 +14,14 @@ using nlohmann::json;
 
 void CreditImport::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                         Handler handler) {
-  cuenta::enviarEnTurno(url, form, sequence_, [this, handler](bool isError, const std::string& response) {
-    (this->*handler)(isError, response);
-  });
+  cuenta::enviar(app.engine, url, form,
+                 sequence_.guard([this, handler](bool isError, const std::string& response) {
+                   (this->*handler)(isError, response);
+                 }));
 }
 
 void CreditImport::start(Member member) {
-  ++*sequence_;
+  sequence_.renew();
   member_ = std::move(member);
   own_ = false;
   running_ = true;
@@ -92,7 +93,7 @@ void CreditImport::onSource(bool isError, const std::string& response) {
 
 void CreditImport::end() {
   running_ = false;
-  engine::Engine::current().ui().setActivityIndicator(false);
+  app.engine.ui().setActivityIndicator(false);
 }
 
 }  // namespace velmora

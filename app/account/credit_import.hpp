@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/lifetime.hpp"
+
 namespace velmora {
 
 class App;
@@ -51,7 +53,8 @@ class CreditImport {
   Member member_;
   bool own_ = false;
   bool running_ = false;
-  std::shared_ptr<std::uint64_t> sequence_ = std::make_shared<std::uint64_t>(0);
+  // Each import has its own turn; replies of an earlier one are dropped.
+  engine::Lifetime sequence_;
 };
 
 }  // namespace velmora

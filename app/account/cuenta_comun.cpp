@@ -1,43 +1,22 @@
 #include "account/cuenta_comun.hpp"
 
+#include "core/medidas.hpp"
 #include "core/respuesta.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora::cuenta {
 
-void ocupado(bool on) { engine::Engine::current().ui().setActivityIndicator(on); }
+void ocupado(engine::Engine& engine, bool on) { engine.ui().setActivityIndicator(on); }
 
-void enviar(const std::string& url, const Formulario& form, Respuesta done) {
+void enviar(engine::Engine& engine, const std::string& url, const Formulario& form, Respuesta done) {
   engine::RequestParams params;
   params.body = engine::formBody(form);
-  engine::Engine::current().network().request(
+  engine.network().request(
       url, "POST",
       [done = std::move(done)](const engine::NetworkEvent& ev) {
         if (done) done(respuestaFallida(ev), ev.response);
       },
       params);
-}
-
-void enviarEnTurno(const std::string& url, const Formulario& form,
-                   const std::shared_ptr<std::uint64_t>& turno, Respuesta done) {
-  std::weak_ptr<std::uint64_t> weak = turno;
-  const std::uint64_t mine = turno ? *turno : 0;
-  enviar(url, form, [weak, mine, done = std::move(done)](bool isError, const std::string& response) {
-    auto t = weak.lock();
-    if (!t || *t != mine || !done) return;
-    done(isError, response);
-  });
-}
-
-void enTurno(engine::Millis delay, const std::shared_ptr<std::uint64_t>& turno,
-             std::function<void()> action) {
-  std::weak_ptr<std::uint64_t> weak = turno;
-  const std::uint64_t mine = turno ? *turno : 0;
-  engine::Engine::current().runtime().after(delay, [weak, mine, action = std::move(action)] {
-    auto t = weak.lock();
-    if (!t || *t != mine || !action) return;
-    action();
-  });
 }
 
 bool formaGuardada(const std::string& reply) { return !reply.empty() && reply.size() <= 100; }
@@ -50,8 +29,6 @@ nlohmann::json primero(const nlohmann::json& lista) {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = 384;
-constexpr float kContentW = 768, kContentH = 1024;
 
 }  // namespace
 
@@ -80,14 +57,21 @@ std::shared_ptr<engine::Text> leyenda(engine::Group& group, const std::string& t
   return engine::newText(&group, o);
 }
 
+void encabezado(engine::Group& group, float top, const std::string& title, const std::string& font,
+                float fontSize) {
+  fondo(group);
+  logo(group, top + 190);
+  leyenda(group, title, top + 300, font, fontSize);
+}
+
 void bienvenida(engine::Group& group, float top) {
   logo(group, top + 150);
   logo(group, top + 268, "Images/Welcome.png");
   leyenda(group, "A tu servidor confiable", top + 318, "Ubuntu-R", 23);
 }
 
-void alTocar(const std::shared_ptr<engine::Image>& image, const std::string& key,
-             std::function<void()> action) {
+void attachTap(const std::shared_ptr<engine::Image>& image, const std::string& key,
+               std::function<void()> action) {
   if (!image) return;
   image->addTap(key, [action = std::move(action)](const engine::TapEvent&) {
     if (action) action();

@@ -11,25 +11,21 @@
 #include "engine/display.hpp"
 #include "engine/widgets.hpp"
 
+namespace engine {
+class Engine;
+}
+
 namespace velmora::cuenta {
 
 using Formulario = std::vector<std::pair<std::string, std::string>>;
 using Respuesta = std::function<void(bool isError, const std::string& response)>;
 
 // The busy indicator of the account forms.
-void ocupado(bool on);
+void ocupado(engine::Engine& engine, bool on);
 
 // A POST of a form body; the reply goes to `done` (which guards itself against a screen that is
 // gone). Nothing of the body reaches the console.
-void enviar(const std::string& url, const Formulario& form, Respuesta done);
-
-// As enviar, for a reply that counts only while `turno` still stands where it stood at the call:
-// a later run (or a screen that went since) moves it on, and the late reply reaches nobody.
-void enviarEnTurno(const std::string& url, const Formulario& form,
-                   const std::shared_ptr<std::uint64_t>& turno, Respuesta done);
-
-// Runs `action` `delay` ms from now, unless `turno` has moved on by then (as for enviarEnTurno).
-void enTurno(engine::Millis delay, const std::shared_ptr<std::uint64_t>& turno, std::function<void()> action);
+void enviar(engine::Engine& engine, const std::string& url, const Formulario& form, Respuesta done);
 
 // Whether a reply of the stored-form script can be a password's stored form: not empty and no
 // longer than the profile's column holds (100 bytes). Anything else never becomes a password.
@@ -51,14 +47,19 @@ void logo(engine::Group& group, float y, const std::string& file = "Images/logo.
 std::shared_ptr<engine::Text> leyenda(engine::Group& group, const std::string& text, float y,
                                       const std::string& font, float fontSize);
 
+// The head of the recovery and change forms: the teal page, the logo and the form's title, measured
+// from the top of the visible area.
+void encabezado(engine::Group& group, float top, const std::string& title, const std::string& font,
+                float fontSize);
+
 // The head of the sign-in forms (log-in and password): logo, the "Welcome" image and the motto, all
 // measured from the top of the visible area.
 void bienvenida(engine::Group& group, float top);
 
 // Gives `image` (when there is one) the tap listener `key`, which runs `action` and lets the tap go
 // no further.
-void alTocar(const std::shared_ptr<engine::Image>& image, const std::string& key,
-             std::function<void()> action);
+void attachTap(const std::shared_ptr<engine::Image>& image, const std::string& key,
+               std::function<void()> action);
 
 // A tick box with its white label: the label centred a little right of the middle, the box just
 // left of it, both at height y.

@@ -175,7 +175,7 @@ void replaceRow(const std::string& path, const char* drop, const char* create, c
 
 std::string LocalStore::path() const {
   std::string dir = directory_;
-  if (dir.empty() && engine::Engine::exists()) dir = engine::Engine::current().device().documentsDir();
+  if (dir.empty()) dir = defaultDirectory();
   if (dir.empty()) return kFileName;
   if (dir.back() != '/') dir += '/';
   return dir + kFileName;

@@ -17,6 +17,7 @@ class LocalStore {
 
   // The file lives in the engine's documents directory.
   LocalStore() = default;
+  virtual ~LocalStore() = default;
   // The file lives in `directory` (tests, tools).
   explicit LocalStore(std::string directory) : directory_(std::move(directory)) {}
   void setDirectory(std::string directory) { directory_ = std::move(directory); }
@@ -53,6 +54,10 @@ class LocalStore {
   nlohmann::json Ver_Datos_Aportes() const;
   // The points balance text; nothing when none was ever stored.
   std::optional<std::string> Ver_Datos_Puntos() const;
+
+ protected:
+  // Where the store lies when no directory was given.
+  virtual std::string defaultDirectory() const { return {}; }
 
  private:
   std::string directory_;

@@ -9,6 +9,7 @@
 #include "account/replies.hpp"
 #include "account/sign_in.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "dialogs/comboBox.hpp"
 #include "engine/engine.hpp"
@@ -22,7 +23,6 @@ using nlohmann::json;
 namespace {
 
 constexpr engine::Color kFieldGrey = engine::Color::rgb(179, 179, 179);
-constexpr float kCentreX = 384;
 // The picker's box is 56 high: at 376 its lower edge stays clear of the field image's top (405).
 constexpr float kPickerY = 376;
 constexpr float kFieldY = 440;
@@ -32,7 +32,7 @@ constexpr float kFieldW = 400, kFieldH = 40;
 
 }  // namespace
 
-login::login(App& app) : Screen(app), signIn_(std::make_unique<SignIn>(app)) {}
+login::login(App& app) : FormScreen(app, "login"), signIn_(std::make_unique<SignIn>(app)) {}
 
 login::~login() = default;
 
@@ -47,7 +47,6 @@ json login::tiposDocumento() {
 void login::main() {
   // A screen still up from an earlier call goes first, so the module never leaves an orphan.
   Destroy();
-  ++*generation_;
 
   // The prefill of the last sign-in, when the member asked to be remembered.
   json stored = app.fileSqlite->Ver_Datos_Interno();
@@ -135,44 +134,40 @@ void login::buildField(float y) {
   // Passports carry letters: the full keyboard, not the number pad.
   field_->inputType = engine::KeyboardType::Default;
   field_->isVisible = false;
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  field_->setUserInputListener([this, gen, mine](const engine::TextInputEvent& ev) {
-    auto g = gen.lock();
-    if (!g || *g != mine) return;
+  field_->setUserInputListener(guard([this](const engine::TextInputEvent& ev) {
     using Phase = engine::TextInputEvent::Phase;
     if (ev.phase == Phase::Began) {
       beginTyping();
     } else if (ev.phase == Phase::Submitted) {
       // The return key closes the keyboard; the focus change brings the end of editing.
-      engine::Engine::current().stage().setKeyboardFocus(nullptr);
+      app.engine.stage().setKeyboardFocus(nullptr);
       endTyping();
     } else if (ev.phase == Phase::Ended || ev.phase == Phase::Cancelled) {
       endTyping();
     }
-  });
-  attachHandlers();
+  }));
+  attachTaps();
 }
 
 void login::beginTyping() {
   if (!group_ || !field_) return;
   field_->isVisible = true;
   if (fieldText_) fieldText_->isVisible = false;
-  if (engine::Engine::current().stage().keyboardFocus() != field_.get()) {
-    engine::Engine::current().stage().setKeyboardFocus(field_.get());
+  if (app.engine.stage().keyboardFocus() != field_.get()) {
+    app.engine.stage().setKeyboardFocus(field_.get());
   }
   if (!typing_) {
     typing_ = true;
     // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit).
-    engine::Engine::current().stage().setGlobalTapListener(
-        [](float, float) { engine::Engine::current().stage().setKeyboardFocus(nullptr); });
+    app.engine.stage().setGlobalTapListener(
+        [&stage = app.engine.stage()](float, float) { stage.setKeyboardFocus(nullptr); });
   }
 }
 
 void login::endTyping() {
   if (typing_) {
     typing_ = false;
-    engine::Engine::current().stage().setGlobalTapListener(nullptr);
+    app.engine.stage().setGlobalTapListener(nullptr);
   }
   if (field_) field_->isVisible = false;
   showFieldText();
@@ -184,7 +179,7 @@ void login::showFieldText() {
   fieldText_->isVisible = !fieldImage_ || fieldImage_->isVisible;
 }
 
-void login::attachHandlers() {
+void login::attachTaps() {
   if (fieldImage_) {
     // A touch that ends on the framing image opens the keyboard; taps there go no further.
     fieldImage_->addTouch("campo", [this](const engine::TouchEvent& ev) {
@@ -195,16 +190,16 @@ void login::attachHandlers() {
     fieldImage_->addTap("campo", [](const engine::TapEvent&) { return true; });
   }
   App* owner = &app;
-  cuenta::alTocar(send_, "EventBoton_e", [owner] { owner->login->EventBoton_e(); });
-  cuenta::alTocar(forget_, "EventBoton_f", [owner] { owner->login->EventBoton_f(); });
-  cuenta::alTocar(terms_, "EventBoton_t", [owner] { owner->login->EventBoton_t(); });
+  cuenta::attachTap(send_, "EventBoton_e", [owner] { owner->login->EventBoton_e(); });
+  cuenta::attachTap(forget_, "EventBoton_f", [owner] { owner->login->EventBoton_f(); });
+  cuenta::attachTap(terms_, "EventBoton_t", [owner] { owner->login->EventBoton_t(); });
   if (checkBlocker_) {
     checkBlocker_->removeSelf();
     checkBlocker_.reset();
   }
 }
 
-void login::detachHandlers() {
+void login::detachTaps() {
   if (fieldImage_) {
     fieldImage_->removeTouch("campo");
     fieldImage_->removeTap("campo");
@@ -221,15 +216,11 @@ void login::detachHandlers() {
   }
 }
 
-void login::Destroy() {
-  ++*generation_;
-  if (!group_) return;
+void login::release() {
   if (check_) remember_ = check_->isOn();
-  auto& stage = engine::Engine::current().stage();
+  auto& stage = app.engine.stage();
   if (field_ && stage.keyboardFocus() == field_.get()) stage.setKeyboardFocus(nullptr);
   endTyping();
-  group_->removeSelf();
-  group_.reset();
   fieldImage_.reset();
   field_.reset();
   fieldText_.reset();
@@ -239,34 +230,22 @@ void login::Destroy() {
   send_.reset();
   forget_.reset();
   terms_.reset();
-  overlays_.clear();
   enabled_ = false;
 }
 
-void login::remove_Event() {
+void login::disable() {
   app.comboBox->Remove_Combo();
-  detachHandlers();
-  app.navegacion->remove_Event();
   if (send_) send_->isVisible = false;
   enabled_ = false;
 }
 
-void login::add_Event() {
-  cuenta::enTurno(10, generation_, [this] {
-    if (!group_) return;
-    app.comboBox->Add_Combo();
-    attachHandlers();
-    app.navegacion->add_Event();
-    if (send_) send_->isVisible = true;
-    enabled_ = true;
-  });
+void login::enable() {
+  app.comboBox->Add_Combo();
+  if (send_) send_->isVisible = true;
+  enabled_ = true;
 }
 
 // Nested dialogs each lay a layer; none is ever left behind once its dialog is gone.
-void login::Addline() { overlays_.push(*app.Notificaciones, group_); }
-
-void login::Destroyline() { overlays_.popLast(); }
-
 void login::Ocultar() {
   // The open list ends across the send image: hidden whole rather than showing its lower edge
   // under the last row.
@@ -288,8 +267,6 @@ void login::Visible() {
   if (check_) check_->isVisible = true;
   if (checkLabel_) checkLabel_->isVisible = true;
 }
-
-bool login::onDisplay() const { return group_ && !group_->removed(); }
 
 void login::EventBoton_e() { signIn_->start(); }
 

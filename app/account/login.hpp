@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "Screen.hpp"
+#include "core/form_screen.hpp"
+#include "core/medidas.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/native.hpp"
 #include "engine/widgets.hpp"
 #include "shell/overlay_stack.hpp"
@@ -17,13 +19,13 @@ class SignIn;
 
 // The log-in screen ("login"): document type, document number, remember-me box, the send image
 // that starts the sign-in, and the links to the forgotten password and the terms.
-class login : public Screen {
+class login : public FormScreen {
  public:
   explicit login(App& app);
   ~login() override;
 
   // Where the send image stands: the dialogs of the sign-in put their accept button there.
-  static constexpr float kSendX = 384;
+  static constexpr float kSendX = kCentreX;
   static constexpr float kSendY = 640;
   static constexpr const char* kPlaceholder = "# De Documento";
 
@@ -31,14 +33,8 @@ class login : public Screen {
   static nlohmann::json tiposDocumento();
 
   void main() override;
-  void Destroy() override;
-  void remove_Event() override;
-  void add_Event() override;
-  void Addline() override;
-  void Destroyline() override;
   void Ocultar() override;
   void Visible() override;
-  bool onDisplay() const override;
 
   // Tap handlers of the three images (attached by properties::Create_Boton).
   void EventBoton_e();
@@ -53,19 +49,22 @@ class login : public Screen {
   void mostrarEnviar();
 
   // For inspection.
-  const engine::GroupPtr& grupo() const { return group_; }
   SignIn& signIn() { return *signIn_; }
+
+ protected:
+  void release() override;
+  void attachTaps() override;
+  void detachTaps() override;
+  void disable() override;
+  void enable() override;
 
  private:
   void buildField(float y);
   void beginTyping();
   void endTyping();
   void showFieldText();
-  void attachHandlers();
-  void detachHandlers();
 
   std::unique_ptr<SignIn> signIn_;
-  engine::GroupPtr group_;
   std::shared_ptr<engine::Image> fieldImage_;
   std::shared_ptr<engine::TextField> field_;
   std::shared_ptr<engine::Text> fieldText_;
@@ -73,14 +72,11 @@ class login : public Screen {
   std::shared_ptr<engine::Text> checkLabel_;
   std::shared_ptr<engine::Rect> checkBlocker_;
   std::shared_ptr<engine::Image> send_, forget_, terms_;
-  OverlayStack overlays_;
   bool remember_ = false;  // the box's state when the screen went
   bool enabled_ = false;
   // The send image was shown when the picker's list opened over it.
   bool sendBajoLista_ = false;
   bool typing_ = false;
-  // Bumped whenever the screen is built or goes, so a delayed add_Event finds its screen gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "account/random_password.hpp"
 #include "account/replies.hpp"
 #include "account/sign_in.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "dialogs/comboBox.hpp"
 #include "engine/engine.hpp"
@@ -26,23 +27,19 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kCentreX = 384;
 constexpr float kFieldImageW = 460, kFieldImageH = 70;
 // The dialogs of this screen put their accept button here.
-constexpr float kDialogX = 384, kDialogY = 740;
+constexpr float kDialogX = kCentreX, kDialogY = 740;
 constexpr std::size_t kNoUser = 10;
-constexpr engine::Millis kEnableDelay = 10;
 // The temporary password's replacement is sent again twice at most when its reply is lost.
 constexpr int kEnviosGuardar = 3;
 
 }  // namespace
 
-o_password::o_password(App& app) : Screen(app) {}
+o_password::o_password(App& app) : FormScreen(app, "o_pass") {}
 
-o_password::~o_password() {
-  campo_.reset();
-  if (group_) group_->removeSelf();
-}
+// Out of line: the fields are complete only here.
+o_password::~o_password() = default;
 
 std::string o_password::mensajeCorreo(const std::string& temporal) {
   return "Estas recuperando tu contraseña?, tu contraseña temporal es: " + temporal +
@@ -51,13 +48,10 @@ std::string o_password::mensajeCorreo(const std::string& temporal) {
 
 void o_password::main() {
   Destroy();
-  ++*generation_;
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
-  cuenta::fondo(*group_);
-  cuenta::logo(*group_, top + 190);
-  cuenta::leyenda(*group_, "¿Olvidaste tu contraseña?", top + 300, "Ubuntu-B", 19);
+  cuenta::encabezado(*group_, top, "¿Olvidaste tu contraseña?", "Ubuntu-B", 19);
 
   if (auto picker = app.comboBox->crearComboBox(login::tiposDocumento(), kFieldImageW - 40, kFieldImageH - 20,
                                                 top + 370, 0, 0)) {
@@ -68,7 +62,7 @@ void o_password::main() {
   campo.y = top + 450;
   campo.placeholder = login::kPlaceholder;
   campo.teclado = engine::KeyboardType::Number;
-  campo_ = std::make_unique<CampoImagen>(*group_, campo);
+  campo_ = std::make_unique<CampoImagen>(app.engine.stage(), *group_, campo);
 
   const float checkY = top + 530;
   auto box = cuenta::casilla(*group_, "Enviar por correo electrónico", "Correo", "Images/Checkbox2.png",
@@ -81,50 +75,30 @@ void o_password::main() {
     aceptar_->x = kCentreX;
     aceptar_->y = top + 620;
   }
-  attachAccept();
+  attachTaps();
 
   if (auto bar = app.navegacion->main("o_pass")) group_->insert(bar);
   if (auto bar = app.navegacion_var->Botones_o_pass_navegacion()) group_->insert(bar);
 }
 
-void o_password::attachAccept() {
-  cuenta::alTocar(aceptar_, "EventBoton_a", [owner = &app] { owner->o_password->EventBoton_a(); });
+void o_password::attachTaps() {
+  cuenta::attachTap(aceptar_, "EventBoton_a", [owner = &app] { owner->o_password->EventBoton_a(); });
 }
 
-void o_password::detachAccept() {
+void o_password::detachTaps() {
   if (aceptar_) aceptar_->removeTap("EventBoton_a");
 }
 
-void o_password::Destroy() {
-  ++*generation_;
-  if (!group_) return;
+void o_password::release() {
   campo_.reset();
-  group_->removeSelf();
-  group_.reset();
   check_.reset();
   checkLabel_.reset();
   aceptar_.reset();
-  overlays_.clear();
 }
 
-void o_password::remove_Event() {
-  app.comboBox->Remove_Combo();
-  app.navegacion->remove_Event();
-  detachAccept();
-}
+void o_password::disable() { app.comboBox->Remove_Combo(); }
 
-void o_password::add_Event() {
-  cuenta::enTurno(kEnableDelay, generation_, [this] {
-    if (!group_) return;
-    app.comboBox->Add_Combo();
-    app.navegacion->add_Event();
-    attachAccept();
-  });
-}
-
-void o_password::Addline() { overlays_.push(*app.Notificaciones, group_); }
-
-void o_password::Destroyline() { overlays_.popLast(); }
+void o_password::enable() { app.comboBox->Add_Combo(); }
 
 void o_password::Ocultar() {
   if (campo_) campo_->ocultar();
@@ -137,8 +111,6 @@ void o_password::Visible() {
   if (check_) check_->isVisible = true;
   if (checkLabel_) checkLabel_->isVisible = true;
 }
-
-bool o_password::onDisplay() const { return group_ && !group_->removed(); }
 
 // ---- submit ----
 
@@ -174,21 +146,20 @@ void o_password::EventBoton_a() {
   cadena_->tipo = tipo;
   post(app.properties->servidor() + "Personas.php", {{"id", documento}, {"tipo_id", tipo}},
        &o_password::onPersona);
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
 }
 
 void o_password::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                       void (o_password::*handler)(bool, const std::string&)) {
-  std::weak_ptr<int> alive = alive_;
   const std::uint64_t id = cadena_ ? cadena_->id : 0;
-  cuenta::enviar(url, form, [this, alive, id, handler](bool isError, const std::string& response) {
-    if (alive.expired() || !sigue(id)) return;
-    (this->*handler)(isError, response);
-  });
+  cuenta::enviar(app.engine, url, form,
+                 alive_.guard([this, id, handler](bool isError, const std::string& response) {
+                   if (sigue(id)) (this->*handler)(isError, response);
+                 }));
 }
 
 void o_password::fin() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   running_ = false;
   if (cadena_) cadena_->fallida = true;
 }
@@ -276,14 +247,11 @@ void o_password::onCifrado(bool isError, const std::string& response) {
 
 void o_password::guardar() {
   ++cadena_->envios;
-  cuenta::ocupado(true);
-  std::weak_ptr<int> alive = alive_;
+  cuenta::ocupado(app.engine, true);
   const std::uint64_t id = cadena_->id;
-  app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, cadena_->forma,
-                                      [this, alive, id](bool delivered) {
-                                        if (alive.expired() || !sigue(id)) return;
-                                        onGuardada(delivered);
-                                      });
+  app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, cadena_->forma, alive_.guard([this, id](bool delivered) {
+    if (sigue(id)) onGuardada(delivered);
+  }));
 }
 
 void o_password::onGuardada(bool delivered) {
@@ -321,7 +289,7 @@ void o_password::avisar() {
     count = rows.count;
   }
   app.fileSqlite->Inscribir_Notificacion(3, cadena_->codigo, cadena_->temporal, devices, count);
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
   post(app.properties->segundoHost() + "EnviarEmailCooperativa.php",
        {{"email", cadena_->correo}, {"mensaje", mensajeCorreo(cadena_->temporal)}}, &o_password::onCorreo);
 }

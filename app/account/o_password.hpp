@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/form_screen.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -21,20 +21,14 @@ class CampoImagen;
 // password, records an inbox notice that tells it (with pushes to the member's devices) and has it
 // e-mailed. The chain goes on when the member leaves the screen; only what it shows needs the
 // screen.
-class o_password : public Screen {
+class o_password : public FormScreen {
  public:
   explicit o_password(App& app);
   ~o_password() override;
 
   void main() override;
-  void Destroy() override;
-  void remove_Event() override;
-  void add_Event() override;
-  void Addline() override;
-  void Destroyline() override;
   void Ocultar() override;
   void Visible() override;
-  bool onDisplay() const override;
 
   // The accept button.
   void EventBoton_a();
@@ -44,7 +38,13 @@ class o_password : public Screen {
 
   // For inspection.
   bool enCurso() const { return running_; }
-  const engine::GroupPtr& grupo() const { return group_; }
+
+ protected:
+  void release() override;
+  void attachTaps() override;
+  void detachTaps() override;
+  void disable() override;
+  void enable() override;
 
  private:
   struct Cadena {
@@ -59,8 +59,6 @@ class o_password : public Screen {
     std::optional<std::pair<bool, std::string>> dispositivos;  // a device reply waiting for the password
   };
 
-  void attachAccept();
-  void detachAccept();
   // A notice over the form (dimmed and inert first), or nothing when the screen is gone.
   void sinConexion();
   void fin();
@@ -77,19 +75,15 @@ class o_password : public Screen {
   void avisar();
   void onCorreo(bool isError, const std::string& response);
 
-  engine::GroupPtr group_;
   std::unique_ptr<CampoImagen> campo_;
   std::shared_ptr<engine::Switch> check_;
   std::shared_ptr<engine::Text> checkLabel_;
   std::shared_ptr<engine::Image> aceptar_;
-  OverlayStack overlays_;
   bool running_ = false;
   std::unique_ptr<Cadena> cadena_;
   std::uint64_t nextChain_ = 0;
-  // Bumped whenever the screen is built or goes, so a delayed add_Event finds its screen gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
   // Replies that come after the module went find this expired.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  engine::Lifetime alive_;
 };
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include "account/cuenta_comun.hpp"
 #include "account/o_password.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -22,19 +23,16 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kCentreX = 384;
 constexpr float kFieldY = 380;
 // A device reply this short means the device is not registered.
 constexpr std::size_t kNoDevice = 10;
 
 }  // namespace
 
-password::password(App& app) : Screen(app) {}
+password::password(App& app) : FormScreen(app, "pass") {}
 
-password::~password() {
-  campo_.reset();
-  if (group_) group_->removeSelf();
-}
+// Out of line: the fields are complete only here.
+password::~password() = default;
 
 const replies::Fields& password::camposDispositivo() {
   static const replies::Fields fields = {"ID", "TOKEN", "IMEI", "MODELO", "USUARIO_CODIGO"};
@@ -57,7 +55,6 @@ std::shared_ptr<engine::Image> password::Create_Boton(const std::string& name, f
 
 void password::main() {
   Destroy();
-  ++*generation_;
   checking_ = false;
   auto& props = *app.properties;
   group_ = engine::newGroup();
@@ -71,7 +68,7 @@ void password::main() {
   campo.y = kFieldY;
   campo.placeholder = "Contraseña";
   campo.seguro = true;
-  campo_ = std::make_unique<CampoImagen>(*group_, campo);
+  campo_ = std::make_unique<CampoImagen>(app.engine.stage(), *group_, campo);
 
   ingresar_ = Create_Boton("Ingresar.png", kIngresarX, kIngresarY);
   if (ingresar_) group_->insert(ingresar_);
@@ -82,48 +79,36 @@ void password::main() {
   line->strokeWidth = 1;
   terms_ = Create_Boton("Terminos_condiciones.png", kCentreX, bottom - 240);
   if (terms_) group_->insert(terms_);
-  attach();
+  attachTaps();
 
   if (auto bar = app.navegacion->main("pass")) group_->insert(bar);
 }
 
-void password::attach() {
-  if (campo_) campo_->enganchar();
+void password::attachTaps() {
+  if (campo_) campo_->attachTaps();
   App* owner = &app;
-  cuenta::alTocar(ingresar_, "EventBoton_i", [owner] { owner->password->EventBoton_i(); });
-  cuenta::alTocar(forget_, "EventBoton_f", [owner] { owner->password->EventBoton_f(); });
-  cuenta::alTocar(terms_, "EventBoton_t", [owner] { owner->password->EventBoton_t(); });
+  cuenta::attachTap(ingresar_, "EventBoton_i", [owner] { owner->password->EventBoton_i(); });
+  cuenta::attachTap(forget_, "EventBoton_f", [owner] { owner->password->EventBoton_f(); });
+  cuenta::attachTap(terms_, "EventBoton_t", [owner] { owner->password->EventBoton_t(); });
 }
 
-void password::detach() {
-  if (campo_) campo_->desenganchar();
+void password::detachTaps() {
+  if (campo_) campo_->detachTaps();
   if (ingresar_) ingresar_->removeTap("EventBoton_i");
   if (forget_) forget_->removeTap("EventBoton_f");
   if (terms_) terms_->removeTap("EventBoton_t");
 }
 
 void password::Destroy() {
-  ++*generation_;
   checking_ = false;
-  if (!group_) return;
+  FormScreen::Destroy();
+}
+
+void password::release() {
   campo_.reset();
-  group_->removeSelf();
-  group_.reset();
   ingresar_.reset();
   forget_.reset();
   terms_.reset();
-  overlays_.clear();
-}
-
-void password::remove_Event() {
-  detach();
-  app.navegacion->remove_Event();
-}
-
-void password::add_Event() {
-  if (!group_) return;
-  attach();
-  app.navegacion->add_Event();
 }
 
 void password::Addline() {
@@ -133,12 +118,8 @@ void password::Addline() {
   overlays_.push(*app.Notificaciones, group_);
 }
 
-void password::Destroyline() { overlays_.popLast(); }
-
-bool password::onDisplay() const { return group_ && !group_->removed(); }
-
 void password::inerte() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   checking_ = false;
   Addline();
   remove_Event();
@@ -148,7 +129,7 @@ void password::EventBoton_i() {
   // A check under way answers for itself: a second tap starts nothing.
   if (checking_ || !group_) return;
   profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
-  cuenta::ocupado(true);
+  cuenta::ocupado(app.engine, true);
   if (!probe::reachable(app)) {
     inerte();
     app.Notificaciones->No_hay_internet(kIngresarX, kIngresarY);
@@ -161,9 +142,9 @@ void password::EventBoton_i() {
     return;
   }
   checking_ = true;
-  cuenta::enviarEnTurno(
-      app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}}, generation_,
-      [this](bool isError, const std::string& response) { onStoredForm(isError, response); });
+  cuenta::enviar(
+      app.engine, app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}},
+      guard([this](bool isError, const std::string& response) { onStoredForm(isError, response); }));
 }
 
 void password::onStoredForm(bool isError, const std::string& response) {
@@ -182,10 +163,10 @@ void password::onStoredForm(bool isError, const std::string& response) {
     return;
   }
   const std::string codigo = replies::textField(profile_, "CODIGO");
-  cuenta::enviarEnTurno(
-      app.properties->servidor_base() + "consulta.php",
-      {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}}, generation_,
-      [this](bool isError, const std::string& response) { onThisDevice(isError, response); });
+  cuenta::enviar(
+      app.engine, app.properties->servidor_base() + "consulta.php",
+      {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
+      guard([this](bool isError, const std::string& response) { onThisDevice(isError, response); }));
   app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
 }
 
@@ -207,9 +188,10 @@ void password::onThisDevice(bool isError, const std::string& response) {
   if (!rows.records.empty() && rows.records.front().get("USUARIO_CODIGO") == codigo) {
     app.fileSqlite->Actualizar_Token(rows.records.front().get("ID"));
   }
-  cuenta::enviarEnTurno(
-      app.properties->servidor_base() + "consulta.php", {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
-      generation_, [this](bool isError, const std::string& response) { onMemberDevices(isError, response); });
+  cuenta::enviar(
+      app.engine, app.properties->servidor_base() + "consulta.php",
+      {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
+      guard([this](bool isError, const std::string& response) { onMemberDevices(isError, response); }));
 }
 
 void password::onMemberDevices(bool isError, const std::string& response) {
@@ -227,7 +209,7 @@ void password::onMemberDevices(bool isError, const std::string& response) {
 }
 
 void password::toHome() {
-  cuenta::ocupado(false);
+  cuenta::ocupado(app.engine, false);
   checking_ = false;
   Destroy();
   app.inicio->main();

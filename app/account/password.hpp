@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "Screen.hpp"
 #include "account/replies.hpp"
+#include "core/form_screen.hpp"
+#include "core/medidas.hpp"
 #include "engine/display.hpp"
-#include "shell/overlay_stack.hpp"
+#include "engine/lifetime.hpp"
 
 namespace velmora {
 
@@ -19,22 +20,18 @@ class CampoImagen;
 // stored form, which must equal the one of the member profile. On a match the device is registered
 // (or its push token updated), the member's other devices are told of the log-in and the home
 // screen opens.
-class password : public Screen {
+class password : public FormScreen {
  public:
   explicit password(App& app);
   ~password() override;
 
   // Where "Ingresar.png" stands: the dialogs of this screen put their accept button there.
-  static constexpr float kIngresarX = 384;
+  static constexpr float kIngresarX = kCentreX;
   static constexpr float kIngresarY = 532;
 
   void main() override;
   void Destroy() override;
-  void remove_Event() override;
-  void add_Event() override;
   void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
 
   void EventBoton_i();
   void EventBoton_f();
@@ -49,27 +46,24 @@ class password : public Screen {
 
   // For inspection.
   bool comprobando() const { return checking_; }
-  const engine::GroupPtr& grupo() const { return group_; }
+
+ protected:
+  void release() override;
+  void attachTaps() override;
+  void detachTaps() override;
 
  private:
-  void attach();
-  void detach();
   void onStoredForm(bool isError, const std::string& response);
   void onThisDevice(bool isError, const std::string& response);
   void onMemberDevices(bool isError, const std::string& response);
   void toHome();
   // A dialog over the screen: the screen dims and goes inert first.
   void inerte();
-  bool vigente(std::uint64_t gen) const { return *generation_ == gen && group_ != nullptr; }
 
-  engine::GroupPtr group_;
   std::unique_ptr<CampoImagen> campo_;
   std::shared_ptr<engine::Image> ingresar_, forget_, terms_;
-  OverlayStack overlays_;
   nlohmann::json profile_;
   bool checking_ = false;
-  // Bumped whenever the screen is built or goes, so that a late reply finds its screen gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace velmora

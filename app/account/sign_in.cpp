@@ -31,8 +31,6 @@ constexpr engine::Millis kTapDelay = 70;
 // An app-user reply this short holds no record.
 constexpr std::size_t kNoUser = 10;
 
-void busy(bool on) { engine::Engine::current().ui().setActivityIndicator(on); }
-
 std::string chosenType(const json& value) {
   std::string text = replies::text(value);
   return text == "0" ? std::string() : text;
@@ -62,9 +60,10 @@ std::string SignIn::person(const char* field) const { return replies::textField(
 
 void SignIn::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                   Handler handler) {
-  cuenta::enviarEnTurno(url, form, sequence_, [this, handler](bool isError, const std::string& response) {
-    (this->*handler)(isError, response);
-  });
+  cuenta::enviar(app.engine, url, form,
+                 sequence_.guard([this, handler](bool isError, const std::string& response) {
+                   (this->*handler)(isError, response);
+                 }));
 }
 
 void SignIn::start() {
@@ -72,9 +71,9 @@ void SignIn::start() {
   running_ = true;
   registered_ = false;
   lookupsAfterRegistration_ = 0;
-  ++*sequence_;
-  busy(true);
-  cuenta::enTurno(kTapDelay, sequence_, [this] { checks(); });
+  sequence_.renew();
+  cuenta::ocupado(app.engine, true);
+  engine::after(app.engine.runtime(), sequence_, kTapDelay, [this] { checks(); });
 }
 
 void SignIn::finish() { running_ = false; }
@@ -88,7 +87,7 @@ void SignIn::checks() {
   if (documento_.empty() || tipo_.empty()) {
     screen.Addline();
     screen.remove_Event();
-    busy(false);
+    cuenta::ocupado(app.engine, false);
     app.Notificaciones->Ingrese_Usuario(login::kSendX, login::kSendY);
     finish();
     return;
@@ -96,7 +95,7 @@ void SignIn::checks() {
   if (!probe::reachable(app)) {
     screen.Addline();
     screen.remove_Event();
-    busy(false);
+    cuenta::ocupado(app.engine, false);
     app.Notificaciones->No_hay_internet(login::kSendX, login::kSendY);
     finish();
     return;
@@ -108,7 +107,7 @@ void SignIn::checks() {
 }
 
 void SignIn::notMember() {
-  busy(false);
+  cuenta::ocupado(app.engine, false);
   app.login->Addline();
   app.login->remove_Event();
   app.Notificaciones->No_Existe_Usuario(login::kSendX, login::kSendY);
@@ -116,7 +115,7 @@ void SignIn::notMember() {
 }
 
 void SignIn::noConnection() {
-  busy(false);
+  cuenta::ocupado(app.engine, false);
   app.login->Addline();
   app.login->remove_Event();
   app.Notificaciones->No_hay_internet(login::kSendX, login::kSendY);
@@ -124,7 +123,7 @@ void SignIn::noConnection() {
 }
 
 void SignIn::failed() {
-  busy(false);
+  cuenta::ocupado(app.engine, false);
   app.login->Addline();
   app.login->remove_Event();
   app.Notificaciones->Mns_Notificacion(kFalloSolicitud);
@@ -157,7 +156,7 @@ void SignIn::onRole(bool isError, const std::string& response) {
   if (isError) {
     app.login->Destroy();
     app.login->main();
-    busy(false);
+    cuenta::ocupado(app.engine, false);
     finish();
     return;
   }
@@ -188,7 +187,7 @@ void SignIn::onUser(bool isError, const std::string& response) {
       return;
     }
     ++lookupsAfterRegistration_;
-    cuenta::enTurno(kRegistrationWait, sequence_, [this] { askUser(); });
+    engine::after(app.engine.runtime(), sequence_, kRegistrationWait, [this] { askUser(); });
     return;
   }
   auto password = generatedPassword();
@@ -233,7 +232,7 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
         kNeverLoggedIn);
     registered_ = true;
     ++lookupsAfterRegistration_;
-    cuenta::enTurno(kRegistrationWait, sequence_, [this] { askUser(); });
+    engine::after(app.engine.runtime(), sequence_, kRegistrationWait, [this] { askUser(); });
     return;
   }
   if (user_.get("PRIMER_INGRESO") == "0") {
@@ -241,23 +240,19 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
     // and the profile's until then. The busy indicator stays on until the credit import ends.
     previousDate_ = kNeverLoggedIn;
     app.login->quitarEnviar();
-    std::weak_ptr<std::uint64_t> seq = sequence_;
-    const std::uint64_t mine = *sequence_;
     const std::string codigo = user_.get("CODIGO");
-    app.fileSqlite->Actualizar_Password(codigo, stored, [this, seq, mine, stored](bool delivered) {
-      auto s = seq.lock();
-      if (!s || *s != mine) return;
+    app.fileSqlite->Actualizar_Password(codigo, stored, sequence_.guard([this, stored](bool delivered) {
       // The profile keeps the previous stored form unless the backend took the new one.
       if (delivered) writeRecords(stored);
       finish();
-    });
+    }));
     return;
   }
   // A returning member: the password screen compares with the stored form the backend holds.
   writeRecords(user_.get("PASSWORD"));
   app.login->Destroy();
   app.password->main();
-  busy(false);
+  cuenta::ocupado(app.engine, false);
   finish();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "account/replies.hpp"
+#include "engine/lifetime.hpp"
 
 namespace velmora {
 
@@ -74,7 +75,7 @@ class SignIn {
   std::string previousDate_;
   std::unique_ptr<CreditImport> import_;
   // Each sign-in has its own number; replies of an earlier one are dropped.
-  std::shared_ptr<std::uint64_t> sequence_ = std::make_shared<std::uint64_t>(0);
+  engine::Lifetime sequence_;
 };
 
 }  // namespace velmora

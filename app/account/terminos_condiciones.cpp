@@ -7,6 +7,7 @@
 #include "account/FileSqlite.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/replies.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -21,7 +22,6 @@ namespace velmora {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = 384;
 constexpr float kViewW = 450;
 // Lines never run past the view's right edge (the text starts 10 in).
 constexpr float kMaxWrap = kViewW - 20;
@@ -42,11 +42,7 @@ Medidas medidas(int modo, float top) {
 }  // namespace
 
 terminos_condiciones::terminos_condiciones(App& app)
-    : Screen(app), ubicacion_(std::make_shared<registro::Ubicacion>()) {}
-
-terminos_condiciones::~terminos_condiciones() {
-  if (group_) group_->removeSelf();
-}
+    : ScreenCore(app), ubicacion_(std::make_shared<registro::Ubicacion>()) {}
 
 void terminos_condiciones::main() { construir(0); }
 
@@ -54,7 +50,6 @@ void terminos_condiciones::main_vol() { construir(1); }
 
 void terminos_condiciones::construir(int modo) {
   Destroy();
-  ++*generation_;
   modo_ = modo;
   sending_ = false;
   const float top = static_cast<float>(app.properties->top());
@@ -187,46 +182,39 @@ void terminos_condiciones::construir(int modo) {
       aceptar_->x = kCentreX;
       aceptar_->y = radioY + 75;
     }
-    attachAccept();
+    attachTaps();
   } else if (auto bar = app.navegacion_var->Botones_terminos_navegacion()) {
     group_->insert(bar);
   }
   app.navegacion->terminos_condiciones();
 }
 
-void terminos_condiciones::attachAccept() {
-  cuenta::alTocar(aceptar_, "EventBoton_a", [owner = &app] { owner->terminos->EventBoton_a(); });
+void terminos_condiciones::attachTaps() {
+  cuenta::attachTap(aceptar_, "EventBoton_a", [owner = &app] { owner->terminos->EventBoton_a(); });
 }
 
-void terminos_condiciones::detachAccept() {
+void terminos_condiciones::detachTaps() {
   if (aceptar_) aceptar_->removeTap("EventBoton_a");
 }
 
 void terminos_condiciones::Destroy() {
-  ++*generation_;
   sending_ = false;
-  if (!group_) return;
-  group_->removeSelf();
-  group_.reset();
+  ScreenCore::Destroy();
+}
+
+void terminos_condiciones::release() {
   acepto_.reset();
   noAcepto_.reset();
   aceptar_.reset();
-  overlays_.clear();
 }
 
 void terminos_condiciones::Remove() {
-  if (modo_ == 0) detachAccept();
+  if (modo_ == 0) detachTaps();
 }
 
 void terminos_condiciones::Add() {
-  if (modo_ == 0 && group_) attachAccept();
+  if (modo_ == 0 && group_) attachTaps();
 }
-
-void terminos_condiciones::Addline() { overlays_.push(*app.Notificaciones, group_); }
-
-void terminos_condiciones::Destroyline() { overlays_.popLast(); }
-
-bool terminos_condiciones::onDisplay() const { return group_ && !group_->removed(); }
 
 void terminos_condiciones::EventBoton_a() {
   // The acceptance under way answers for itself: a second tap starts nothing.
@@ -240,27 +228,24 @@ void terminos_condiciones::EventBoton_a() {
   const nlohmann::json profile = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
   const std::string codigo = replies::textField(profile, "CODIGO");
   sending_ = true;
-  cuenta::ocupado(true);
-  std::weak_ptr<std::uint64_t> gen = generation_;
-  const std::uint64_t mine = *generation_;
-  app.fileSqlite->Actualizar_Primer_Ingreso(codigo, [this, gen, mine, codigo](bool delivered) {
-    auto g = gen.lock();
-    if (!g || *g != mine) return;
-    sending_ = false;
-    cuenta::ocupado(false);
-    if (!delivered) {
-      // Without the flag the next sign-in would take the first-log-in road again and replace the
-      // password just chosen: the member is told and tries again from here.
-      Addline();
-      Remove();
-      app.Notificaciones->Mns_Notificacion("No cuentas con una conexión a internet.");
-      return;
-    }
-    Destroy();
-    app.inicio->main();
-    app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
-    registro::registroEvento(app, 1, ubicacion_);
-  });
+  cuenta::ocupado(app.engine, true);
+  app.fileSqlite->Actualizar_Primer_Ingreso(
+      codigo, guard([this, codigo](bool delivered) {
+        sending_ = false;
+        cuenta::ocupado(app.engine, false);
+        if (!delivered) {
+          // Without the flag the next sign-in would take the first-log-in road again and replace the
+          // password just chosen: the member is told and tries again from here.
+          Addline();
+          Remove();
+          app.Notificaciones->Mns_Notificacion("No cuentas con una conexión a internet.");
+          return;
+        }
+        Destroy();
+        app.inicio->main();
+        app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
+        registro::registroEvento(app, 1, ubicacion_);
+      }));
 }
 
 }  // namespace velmora

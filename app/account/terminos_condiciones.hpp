@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -21,19 +21,16 @@ struct Ubicacion;
 // log-in) accepting marks the first log-in as done and opens the home screen; in read mode
 // (`main_vol`, from the log-in road) it is shown under a top bar with a back arrow. It registers
 // no screen id: the opener's stays current.
-class terminos_condiciones : public Screen {
+class terminos_condiciones : public ScreenCore {
  public:
   explicit terminos_condiciones(App& app);
-  ~terminos_condiciones() override;
 
   void main() override;
   void main_vol();
   void Destroy() override;
   void Remove() override;
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
+  bool onDisplay() const override { return group_ && !group_->removed(); }
   // 0 acceptance mode, 1 read mode.
   int Return_consulta() const { return modo_; }
 
@@ -44,7 +41,6 @@ class terminos_condiciones : public Screen {
   static std::string_view texto();
 
   // For inspection.
-  const engine::GroupPtr& grupo() const { return group_; }
   std::shared_ptr<engine::ScrollView> vistaTexto() const { return texto_.lock(); }
   std::shared_ptr<engine::ScrollView> vistaBarra() const { return barra_.lock(); }
   // The text's and the thumb's scroll ranges (positive), as built.
@@ -54,21 +50,19 @@ class terminos_condiciones : public Screen {
 
  private:
   void construir(int modo);
-  void attachAccept();
-  void detachAccept();
+  void release() override;
+  void attachTaps();
+  void detachTaps();
   void onPrimerIngreso(bool delivered);
 
   int modo_ = 0;
-  engine::GroupPtr group_;
   std::weak_ptr<engine::ScrollView> texto_, barra_;
   std::shared_ptr<engine::Switch> acepto_, noAcepto_;
   std::shared_ptr<engine::Image> aceptar_;
-  OverlayStack overlays_;
   float rangoTexto_ = 0, rangoBarra_ = 0;
   bool sending_ = false;
   // The position the event record carries; the location listener keeps it up to date.
   std::shared_ptr<registro::Ubicacion> ubicacion_;
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace velmora

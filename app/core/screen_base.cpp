@@ -1,6 +1,7 @@
 #include "core/screen_base.hpp"
 
 #include "App.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -13,7 +14,8 @@
 
 namespace velmora {
 
-ScreenBase::ScreenBase(App& app, std::string id) : Screen(app), id_(std::move(id)), row_(findScreen(id_)) {
+ScreenBase::ScreenBase(App& app, std::string id)
+    : ScreenCore(app), id_(std::move(id)), row_(findScreen(id_)) {
   if (!row_) engine::log("screen: unknown screen id " + id_);
 }
 
@@ -35,9 +37,7 @@ void ScreenBase::main() {
   if (row_->menuToZero) app.properties->Cambiar_Estado_Menu0();
 
   group_ = engine::newGroup();
-  auto background = engine::newRect(
-      group_.get(), engine::DisplayMetrics::kContentWidth / 2, engine::DisplayMetrics::kContentHeight / 2,
-      engine::DisplayMetrics::kContentWidth, engine::DisplayMetrics::kContentHeight);
+  auto background = engine::newRect(group_.get(), kCentreX, kCentreY, kContentW, kContentH);
   background->paint.fill = engine::colors::white;
   build(*group_);
   if (!group_) return;  // the content gave the screen up while it was built
@@ -47,10 +47,7 @@ void ScreenBase::main() {
 }
 
 void ScreenBase::Destroy() {
-  if (group_) group_->removeSelf();
-  group_.reset();
-  overlays_.clear();
-  life_.renew();
+  ScreenCore::Destroy();
   enabled_ = false;
 }
 
@@ -75,17 +72,7 @@ void ScreenBase::Add() {
   }
 }
 
-void ScreenBase::Addline() {
-  overlays_.push(*app.Notificaciones, group_, row_ && row_->overlayShifted ? 100.0f : 0.0f);
-}
-
-void ScreenBase::Destroyline() { overlays_.popLast(); }
-
-bool ScreenBase::onDisplay() const { return grupoEnPantalla(group_); }
-
-void ScreenBase::later(engine::Millis delay, std::function<void()> fn) {
-  engine::after(app.engine.runtime(), life_, delay, std::move(fn));
-}
+float ScreenBase::dimShift() const { return row_ && row_->overlayShifted ? 100.0f : 0.0f; }
 
 void ScreenBase::enviar(const std::string& url, const Formulario& form,
                         std::function<void(const engine::NetworkEvent&)> done) {

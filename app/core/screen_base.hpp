@@ -7,12 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "Screen.hpp"
 #include "core/respuesta.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
-#include "engine/lifetime.hpp"
 #include "engine/network.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -22,12 +20,11 @@ struct ScreenDescriptor;
 inline constexpr const char* kFalloSolicitud =
     "No fue posible completar la solicitud. Intenta de nuevo más tarde.";
 
-// What every first-generation content screen shares: its group, the dim layers of the dialogs
-// above it, the lifetime its late callbacks are guarded by, the enable state, and the opening
-// every such screen goes through (probe, opener, back flag, visit record, menu state, then its
-// content under the top bar and the bottom bar). A screen overrides build() for its content and
-// only the operations where it differs.
-class ScreenBase : public Screen {
+// What every first-generation content screen shares: the screen core (group, dim layers, lifetime),
+// the enable state, and the opening every such screen goes through (probe, opener, back flag,
+// visit record, menu state, then its content under the top bar and the bottom bar). A screen overrides
+// build() for its content and only the operations where it differs.
+class ScreenBase : public ScreenCore {
  public:
   ScreenBase(App& app, std::string id);
 
@@ -35,12 +32,8 @@ class ScreenBase : public Screen {
   void Destroy() override;
   void Remove() override;
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
 
   const std::string& screenId() const { return id_; }
-  const engine::GroupPtr& group() const { return group_; }
   bool enabled() const { return enabled_; }
 
  protected:
@@ -56,15 +49,7 @@ class ScreenBase : public Screen {
 
   const ScreenDescriptor& row() const { return *row_; }
   bool hasRow() const { return row_ != nullptr; }
-  const engine::Lifetime& life() const { return life_; }
-
-  // `fn` guarded by the screen's lifetime: once the screen is destroyed or rebuilt it does nothing.
-  template <class F>
-  auto guard(F fn) const {
-    return life_.guard(std::move(fn));
-  }
-  // `fn` `delay` ms from now, unless the screen went or was rebuilt by then.
-  void later(engine::Millis delay, std::function<void()> fn);
+  float dimShift() const override;
 
   // A POST of a form body whose reply reaches `done` only while this opening of the screen
   // stands. Nothing of the body reaches the console.
@@ -83,9 +68,6 @@ class ScreenBase : public Screen {
  private:
   std::string id_;
   const ScreenDescriptor* row_;
-  engine::GroupPtr group_;
-  OverlayStack overlays_;
-  engine::Lifetime life_;
   bool enabled_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "account/change_password.hpp"
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
@@ -30,8 +31,6 @@ namespace velmora {
 
 namespace {
 
-constexpr float kCentreX = 384;
-constexpr float kCentreY = 512;
 // Dark text on the white panel.
 constexpr engine::Color kTextColour = engine::Color::rgb(64, 64, 64);
 
@@ -692,7 +691,7 @@ void Notificaciones::TransRegis() {
 
 void Notificaciones::TransNORegis() {
   nuevoGrupo(false);
-  auto& m = engine::eng().metrics();
+  auto& m = app.engine.metrics();
   app.boton->boton_invisible(nullptr, kCentreX, kCentreY, m.visibleWidth(), m.visibleHeight(), group_);
   backdrop();
   aviso("registrado_", kCentreX, 700,
@@ -703,7 +702,7 @@ void Notificaciones::TransNORegis() {
 void Notificaciones::notificacionAlerta(Reaccion aceptar, Reaccion cancelar, const std::string& first,
                                         const std::string& second) {
   nuevoGrupo(false);
-  auto& m = engine::eng().metrics();
+  auto& m = app.engine.metrics();
   app.boton->boton_invisible(nullptr, kCentreX, kCentreY, 2 * m.visibleWidth(), m.visibleHeight(), group_);
   app.panel->fondo_transparente(group_);
   backdrop();

@@ -102,7 +102,7 @@ class Notificaciones : public Module {
   void cer_On_off();
 
   // The group of the dialog on display (null when none); for inspection.
-  const engine::GroupPtr& grupo() const { return group_; }
+  const engine::GroupPtr& group() const { return group_; }
 
  private:
   // Button handlers: only the buttons of Create_Boton call them.

@@ -6,6 +6,7 @@
 
 #include "App.hpp"
 #include "Screen.hpp"
+#include "core/medidas.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "shell/navegacion.hpp"
@@ -15,7 +16,6 @@ namespace velmora {
 
 namespace {
 
-constexpr float kCentreX = 384;
 // Presses on the box do nothing for this long after the list opened or closed.
 constexpr engine::Millis kArming = 300;
 constexpr engine::Millis kFadeIn = 100;
@@ -120,7 +120,7 @@ std::shared_ptr<engine::Button> comboBox::newButton(const engine::ButtonOptions&
 
 engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float width, float height, float y,
                                          int position, int variant) {
-  ++generation_;
+  life_.renew();
   items_ = items.is_array() ? items : nlohmann::json::array();
   variant_ = variant;
   width_ = width;
@@ -141,10 +141,8 @@ engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float widt
   box.x = looks_.x;
   box.y = y;
   // A box left on a screen by an earlier picker of this module must not drive the current one.
-  const unsigned generation = generation_;
-  std::weak_ptr<int> alive = alive_;
-  box.onRelease = [this, alive, generation](const engine::ButtonEvent&) {
-    if (alive.expired() || generation != generation_) return true;
+  box.onRelease = [this, vigente = life_.stamp()](const engine::ButtonEvent&) {
+    if (!vigente) return true;
     return reaccion();
   };
   box_ = newButton(box, group_.get());
@@ -165,7 +163,7 @@ engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float widt
   value_ = preselected ? position : 0;
   // Decode the row images now, while the screen builds, so the frame that opens the list only
   // places them.
-  auto& assets = engine::eng().assets();
+  auto& assets = app.engine.assets();
   assets.image(assets.resolve(looks_.row, engine::BaseDir::Resource));
   assets.image(assets.resolve(looks_.rowOver, engine::BaseDir::Resource));
   return group_;
@@ -182,19 +180,14 @@ bool comboBox::reaccion() {
 }
 
 void comboBox::armar() {
-  const unsigned generation = generation_;
-  std::weak_ptr<int> alive = alive_;
-  engine::runtime().after(kArming, [this, alive, generation] {
-    // A picker replaced in the meantime, or a module gone with its app, keeps nothing armed.
-    if (alive.expired() || generation != generation_) return;
-    armed_ = true;
-  });
+  // A picker replaced in the meantime, or a module gone with its app, keeps nothing armed.
+  engine::after(app.engine.runtime(), life_, kArming, [this] { armed_ = true; });
 }
 
 void comboBox::showCombo() {
   if (!group_ || !label_) return;
   armed_ = false;
-  engine::eng().stage().setKeyboardFocus(nullptr);
+  app.engine.stage().setKeyboardFocus(nullptr);
   open_ = true;
 
   const std::string shown = label_->text();
@@ -208,11 +201,9 @@ void comboBox::showCombo() {
     opts.defaultFile = looks_.row;
     opts.overFile = looks_.rowOver;
     opts.x = looks_.x;
-    const unsigned generation = generation_;
-    std::weak_ptr<int> alive = alive_;
-    opts.onRelease = [this, alive, generation, i](const engine::ButtonEvent&) {
+    opts.onRelease = [this, vigente = life_.stamp(), i](const engine::ButtonEvent&) {
       // Rows of a replaced picker, or of a covered screen, take the press and do nothing.
-      if (alive.expired() || generation != generation_ || disabled_ || !open_) return true;
+      if (!vigente || disabled_ || !open_) return true;
       updateCombo(i);
       return true;
     };
@@ -242,7 +233,7 @@ void comboBox::showCombo() {
   engine::TransitionParams fade;
   fade.time = kFadeIn;
   fade.alpha = 1.0f;
-  engine::runtime().transition(group_, fade);
+  app.engine.runtime().transition(group_, fade);
   armar();
   ocultar();
 }
@@ -259,7 +250,7 @@ void comboBox::updateCombo(std::size_t index) {
 void comboBox::hideCombo() {
   visible();
   armed_ = false;
-  engine::eng().stage().setKeyboardFocus(nullptr);
+  app.engine.stage().setKeyboardFocus(nullptr);
   open_ = false;
   for (auto& obj : rows_) obj->removeSelf();
   rows_.clear();

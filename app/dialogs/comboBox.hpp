@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Module.hpp"
+#include "core/medidas.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
 
 namespace velmora {
@@ -41,12 +43,12 @@ class comboBox : public Module {
 
   // For inspection.
   bool abierto() const { return open_; }
-  const engine::GroupPtr& grupo() const { return group_; }
+  const engine::GroupPtr& group() const { return group_; }
 
  private:
   struct Looks {
     std::string box, row, rowOver, placeholder;
-    float size = 22, x = 384;
+    float size = 22, x = kCentreX;
     engine::Color grey;
   };
   Looks looks(int variant) const;
@@ -68,9 +70,8 @@ class comboBox : public Module {
   bool open_ = false;
   bool armed_ = false;
   bool disabled_ = false;
-  // Bumped by every new picker, so that an arming that falls due for an earlier one is dropped.
-  unsigned generation_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Renewed by every new picker, so that an arming that falls due for an earlier one is dropped.
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

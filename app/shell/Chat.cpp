@@ -1,6 +1,7 @@
 #include "shell/Chat.hpp"
 
 #include "App.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
@@ -19,18 +20,14 @@ namespace velmora {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
-constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
 constexpr const char* kBarcodeFile = "prueba.png";
 constexpr engine::Millis kEnableDelay = 59;
 
 }  // namespace
 
-Chat::Chat(App& app) : Screen(app) {}
+Chat::Chat(App& app) : ScreenCore(app) {}
 
-Chat::~Chat() {
-  if (enableTimer_ && engine::Engine::exists()) app.engine.runtime().cancel(enableTimer_);
-}
+Chat::~Chat() = default;
 
 std::string Chat::direccionCodigoBarras(std::string_view servicio, std::string_view codigo) {
   // The code comes from the backend: encoded, a "&" or "#" in it cannot add or cut query keys.
@@ -84,7 +81,7 @@ void Chat::main(const std::string& mode) {
     barcodeMode_ = false;
     if (auto web = web_.lock()) web->request(address);
   }
-  engancharEnlaces();
+  attachLinks();
   Remove();
   Add();
 }
@@ -106,7 +103,7 @@ void Chat::abrirPagina(engine::GroupPtr (navegacion_var::*bar)(), const std::str
   // The bar is made once the old view is gone.
   abrir((app.navegacion_var.get()->*bar)());
   if (auto web = web_.lock(); web && !address.empty()) web->request(address);
-  engancharEnlaces();
+  attachLinks();
 }
 
 void Chat::abrir(const engine::GroupPtr& bar) {
@@ -141,23 +138,15 @@ void Chat::pedirCodigoBarras() {
     engine::log("Chat: no receipt to draw a barcode for");
     // The payment options switch the busy indicator on right after opening the view, so it goes
     // off in the next turn of the loop, after theirs.
-    std::weak_ptr<std::uint64_t> guard = generation_;
-    const std::uint64_t built = *generation_;
-    app.engine.runtime().post([this, guard, built] {
-      auto gen = guard.lock();
-      if (!gen) return;
+    app.engine.runtime().post(alive_.guard([this, vista = life_.stamp()] {
       app.engine.ui().setActivityIndicator(false);
-      if (*gen == built) mostrarError("No se encontró el recibo.");
-    });
+      if (vista) mostrarError("No se encontró el recibo.");
+    }));
     return;
   }
   downloadPending_ = true;
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  const std::uint64_t built = *generation_;
-  auto done = [this, guard, built](const engine::NetworkEvent& ev) {
-    auto gen = guard.lock();
-    if (!gen) return;
-    if (*gen != built) {
+  auto done = alive_.guard([this, vista = life_.stamp()](const engine::NetworkEvent& ev) {
+    if (!vista) {
       // The view it was meant for is gone (its Destroy switched the indicator off).
       engine::log("Chat: barcode image arrived after its view closed");
       return;
@@ -193,23 +182,17 @@ void Chat::pedirCodigoBarras() {
     }
     group_->insert(at, image);
     barcode_ = image;
-  };
+  });
   app.engine.network().download(direccionCodigoBarras(app.properties->barcodeService(), code),
                                 std::move(done), kBarcodeFile, engine::BaseDir::Temporary);
 }
 
 // ---- links ----
 
-void Chat::engancharEnlaces() {
+void Chat::attachLinks() {
   auto web = web_.lock();
   if (!web) return;
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  const std::uint64_t built = *generation_;
-  web->setUrlListener([this, guard, built](const engine::UrlRequestEvent& ev) {
-    auto gen = guard.lock();
-    if (!gen || *gen != built) return;
-    alPedirDireccion(ev);
-  });
+  web->setUrlListener(guard([this](const engine::UrlRequestEvent& ev) { alPedirDireccion(ev); }));
 }
 
 void Chat::alPedirDireccion(const engine::UrlRequestEvent& event) {
@@ -236,14 +219,8 @@ void Chat::mostrarError(const std::string& message) {
 // ---- screen contract ----
 
 void Chat::Destroy() {
-  if (group_) group_->removeSelf();
-  group_.reset();
-  overlays_.clear();
-  ++*generation_;
-  if (enableTimer_) {
-    app.engine.runtime().cancel(enableTimer_);
-    enableTimer_ = {};
-  }
+  ScreenCore::Destroy();
+  enableTimer_.cancel();
   if (downloadPending_) {
     // Nothing will arrive for this view any more: the busy indicator must not stay on.
     downloadPending_ = false;
@@ -254,10 +231,7 @@ void Chat::Destroy() {
 void Chat::Remove() {
   if (!group_) return;
   // A re-enable still due would hand the view back under whatever is being shown over it.
-  if (enableTimer_) {
-    app.engine.runtime().cancel(enableTimer_);
-    enableTimer_ = {};
-  }
+  enableTimer_.cancel();
   if (auto web = web_.lock()) {
     web->clearUrlListener();
     web->isVisible = false;
@@ -267,26 +241,15 @@ void Chat::Remove() {
 
 void Chat::Add() {
   if (!group_) return;
-  if (enableTimer_) app.engine.runtime().cancel(enableTimer_);
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  const std::uint64_t built = *generation_;
-  enableTimer_ = app.engine.runtime().after(kEnableDelay, [this, guard, built] {
-    auto gen = guard.lock();
-    if (!gen || *gen != built || !group_) return;
-    enableTimer_ = {};
-    engancharEnlaces();
-    auto web = web_.lock();
-    auto panel = panel_.lock();
-    // The barcode is drawn on the panel; the native view stays out of its way.
-    if (web) web->isVisible = !barcodeMode_;
-    if (panel) panel->isVisible = barcodeMode_;
-  });
+  enableTimer_.start(app.engine.runtime(), kEnableDelay, guard([this] {
+                       if (!group_) return;
+                       attachLinks();
+                       auto web = web_.lock();
+                       auto panel = panel_.lock();
+                       // The barcode is drawn on the panel; the native view stays out of its way.
+                       if (web) web->isVisible = !barcodeMode_;
+                       if (panel) panel->isVisible = barcodeMode_;
+                     }));
 }
-
-void Chat::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
-
-void Chat::Destroyline() { overlays_.popLast(); }
-
-bool Chat::onDisplay() const { return grupoEnPantalla(group_); }
 
 }  // namespace velmora

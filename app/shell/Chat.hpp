@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/native.hpp"
 #include "engine/runtime.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -20,12 +20,12 @@ class navegacion_var;
 // place of the screen on display under that screen's web-view bar. It registers no screen id: the
 // current id stays that of the screen it replaced, which is how its back button knows what to
 // rebuild. One view at a time.
-class Chat : public Screen {
+class Chat : public ScreenCore {
  public:
   explicit Chat(App& app);
   ~Chat() override;
 
-  using Screen::main;
+  using ScreenCore::main;
   // "Pqrsf": the complaints portal; "pago_productos_c_barras": the receipt barcode on white.
   void main(const std::string& mode);
   // The join page, under the back-only bar of the log-in road.
@@ -41,16 +41,12 @@ class Chat : public Screen {
   void Remove() override;
   // 59 ms later the view answers again (in barcode mode the panel stays and the view stays hidden).
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
 
   // The address the barcode image is asked at: the service's root with the receipt code as the
   // barcode text and as the caption, percent-encoded both times.
   static std::string direccionCodigoBarras(std::string_view servicio, std::string_view codigo);
 
   // For inspection.
-  const engine::GroupPtr& grupo() const { return group_; }
   std::shared_ptr<engine::WebView> webView() const { return web_.lock(); }
   std::shared_ptr<engine::Rect> panel() const { return panel_.lock(); }
   std::shared_ptr<engine::Image> codigoBarras() const { return barcode_.lock(); }
@@ -69,19 +65,20 @@ class Chat : public Screen {
   void cargarEnlace(const char* key);
   void pedirCodigoBarras();
   void alPedirDireccion(const engine::UrlRequestEvent& event);
-  void engancharEnlaces();
+  void attachLinks();
   void mostrarError(const std::string& message);
+  float dimShift() const override { return 100; }
 
-  engine::GroupPtr group_;
   std::weak_ptr<engine::Rect> panel_;
   std::weak_ptr<engine::WebView> web_;
   std::weak_ptr<engine::Image> barcode_;
-  OverlayStack overlays_;
   bool barcodeMode_ = false;
   bool downloadPending_ = false;
-  engine::TimerId enableTimer_;
-  // Bumped whenever the view goes, so that a delayed Add or a late barcode finds it gone.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
+  engine::Timer enableTimer_;
+  // The screen's lifetime is renewed whenever the view goes, so that a delayed Add or a late barcode
+  // finds it gone; this one is the module's own: a barcode that arrives for a view that went still switches
+  // the busy indicator off, but nothing once the module itself is gone.
+  engine::Lifetime alive_;
 };
 
 }  // namespace velmora

@@ -6,6 +6,8 @@
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
 #include "account/actualizar.hpp"
+#include "core/medidas.hpp"
+#include "core/miembro.hpp"
 #include "core/respuesta.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/assets.hpp"
@@ -25,8 +27,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
-constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
 constexpr float kCardY = kCentreY - 50;
 constexpr engine::Color kPurple = engine::Color::rgb(128, 57, 140);
 constexpr engine::Millis kEnableDelay = 100;
@@ -41,17 +41,6 @@ std::string campo(const json& record, const char* key) {
   if (it->is_number()) return it->dump();
   if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
   return {};
-}
-
-// A name that stays a single file in the documents folder and a clean header value.
-bool nombreDeArchivo(const std::string& name) {
-  if (name.empty() || name.size() > 64 || name.front() == '.') return false;
-  for (const char c : name) {
-    const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-                    c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
 }
 
 // Whether the file holds one whole JPEG: its start, marker segments that stay inside the file, and
@@ -100,18 +89,6 @@ json primero(const json& list) {
   return json::object();
 }
 
-// "1020304050" -> "1.020.304.050".
-std::string enMiles(const std::string& digits) {
-  std::string out;
-  const std::size_t n = digits.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    out += digits[i];
-    const std::size_t left = n - i - 1;
-    if (left > 0 && left % 3 == 0) out += '.';
-  }
-  return out;
-}
-
 void linea(engine::Group& g, const std::string& text, float dx, float dy, const char* font, float size,
            engine::Color color) {
   engine::TextOptions o;
@@ -129,7 +106,7 @@ void linea(engine::Group& g, const std::string& text, float dx, float dy, const 
 
 }  // namespace
 
-inicio::inicio(App& app) : Screen(app), ubicacion_(std::make_shared<registro::Ubicacion>()) {}
+inicio::inicio(App& app) : ScreenCore(app), ubicacion_(std::make_shared<registro::Ubicacion>()) {}
 
 inicio::~inicio() = default;
 
@@ -147,15 +124,6 @@ std::string inicio::textoUltimoIngreso(const std::string& u) {
   }
   if (day.size() == 1) day = "0" + day;
   return "Tu ultimo ingreso fue el " + day + "/" + month + "/" + year;
-}
-
-std::string inicio::lineaDocumento(const std::string& tipo, const std::string& numero) {
-  if (tipo == "1") return "C.C " + enMiles(numero);
-  if (tipo == "2") return "C.E " + enMiles(numero);
-  if (tipo == "3") return "T.I " + enMiles(numero);
-  if (tipo == "4") return "P.A " + numero;
-  if (tipo == "5") return "NIT " + numero;
-  return numero;
 }
 
 void inicio::ocupado(bool on) {
@@ -205,8 +173,8 @@ void inicio::main() {
 
   linea(g, campo(perfil, "NOMBRES"), 0, -50, "Ubuntu-B", 19, kPurple);
   linea(g, campo(perfil, "APELLIDOS"), 0, -25, "Ubuntu-B", 19, kPurple);
-  linea(g, lineaDocumento(campo(perfil, "TIPO_ID"), campo(perfil, "IDENTIFICACION")), 0, 0, "Ubuntu-L", 15,
-        kPurple);
+  linea(g, miembro::lineaDocumento(campo(perfil, "TIPO_ID"), campo(perfil, "IDENTIFICACION")), 0, 0,
+        "Ubuntu-L", 15, kPurple);
   linea(g, "Código Asociado", 0, 25, "Ubuntu-L", 15, kPurple);
   if (auto caja = engine::newImage(&g, "Images/codigo_asociado.png")) {
     caja->x = kCentreX + 110 - 90;
@@ -216,27 +184,22 @@ void inicio::main() {
   linea(g, textoUltimoIngreso(campo(interna, "ULTIMO_INGRESO")), 0, 120, "Ubuntu-B", 15, kPurple);
 
   ocupado(true);
-  const std::uint64_t built = *generation_;
-  if (!nombreDeArchivo(codigo_)) {
+  if (!miembro::archivoFoto(codigo_)) {
     // The member code names the photo file and goes into a header: one that is no plain file name
     // gets no photo rather than a file written outside the documents folder.
     engine::log("inicio: member code unfit for a photo file name; default picture shown");
     engine::NetworkEvent none;
     none.isError = true;
-    networkListener(none, built);
+    networkListener(none);
     return;
   }
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  app.engine.network().download(
-      app.properties->servidor() + "Fotos/" + engine::urlEncode(codigo_) + ".jpg",
-      [this, guard, built](const engine::NetworkEvent& ev) {
-        if (guard.lock()) networkListener(ev, built);
-      },
-      codigo_ + ".jpg", engine::BaseDir::Documents);
+  app.engine.network().download(app.properties->servidor() + "Fotos/" + engine::urlEncode(codigo_) + ".jpg",
+                                guard([this](const engine::NetworkEvent& ev) { networkListener(ev); }),
+                                codigo_ + ".jpg", engine::BaseDir::Documents);
 }
 
-void inicio::networkListener(const engine::NetworkEvent& ev, std::uint64_t built) {
-  if (!vigente(built)) return;
+void inicio::networkListener(const engine::NetworkEvent& ev) {
+  if (!group_) return;
   std::shared_ptr<engine::Image> picture;
   if (!respuestaFallida(ev)) {
     // The same file name is written at every opening: drop what was decoded from it before.
@@ -258,7 +221,7 @@ void inicio::networkListener(const engine::NetworkEvent& ev, std::uint64_t built
     picture->xScale = picture->yScale = s;
   }
   if (entera) send_file();
-  consultarPublicidad(built);
+  consultarPublicidad();
 }
 
 void inicio::send_file() {
@@ -272,20 +235,16 @@ void inicio::send_file() {
       app.properties->servidor() + "guardarFotos.php", [](const engine::NetworkEvent&) {}, p);
 }
 
-void inicio::consultarPublicidad(std::uint64_t built) {
+void inicio::consultarPublicidad() {
   engine::RequestParams p;
   p.body = engine::formBody({{"Dato0", "15"}});
-  std::weak_ptr<std::uint64_t> guard = generation_;
   app.engine.network().request(
       app.properties->servidor_base() + "consulta.php", "POST",
-      [this, guard, built](const engine::NetworkEvent& ev) {
-        if (guard.lock()) RespuestaConsultaPublicidad(ev, built);
-      },
-      p);
+      guard([this](const engine::NetworkEvent& ev) { RespuestaConsultaPublicidad(ev); }), p);
 }
 
-void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::uint64_t built) {
-  if (!vigente(built)) return;
+void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev) {
+  if (!group_) return;
   Remove();
   // The advert's file name: the second text of a JSON array. Anything else means no advert.
   std::string archivo;
@@ -297,21 +256,18 @@ void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::ui
   if (archivo.empty()) {
     listo();
   } else {
-    std::weak_ptr<std::uint64_t> guard = generation_;
     app.engine.network().download(
         app.properties->servidor_base() + "Publicidad/" + engine::urlEncode(archivo),
-        [this, guard, built](const engine::NetworkEvent& e) {
-          if (guard.lock()) networkListener1(e, built);
-        },
-        "publicidad.jpg", engine::BaseDir::Documents);
+        guard([this](const engine::NetworkEvent& e) { networkListener1(e); }), "publicidad.jpg",
+        engine::BaseDir::Documents);
   }
   registroIngreso();
 }
 
 void inicio::registroIngreso() { registro::registroEvento(app, 2, ubicacion_); }
 
-void inicio::networkListener1(const engine::NetworkEvent& ev, std::uint64_t built) {
-  if (!vigente(built)) return;
+void inicio::networkListener1(const engine::NetworkEvent& ev) {
+  if (!group_) return;
   std::shared_ptr<engine::Image> image;
   if (!respuestaFallida(ev)) {
     app.engine.assets().forget(ev.response);
@@ -339,14 +295,11 @@ void inicio::networkListener1(const engine::NetworkEvent& ev, std::uint64_t buil
     shield->x = kCentreX;
     shield->y = kCentreY;
     shield->name = "boton_invisible.png";
-    std::weak_ptr<std::uint64_t> guard = generation_;
-    shield->addTouch("cerrarPublicidad", [this, guard, built](const engine::TouchEvent& t) {
+    shield->addTouch("cerrarPublicidad", [this](const engine::TouchEvent& t) {
       // Closed right after this touch has been delivered: the overlay is still there for the tap
       // that the same release makes, so that tap cannot reach the screen or the menu below.
       if (t.phase == engine::TouchPhase::Ended) {
-        app.engine.runtime().post([this, guard, built] {
-          if (guard.lock()) cerrarPublicidad(built);
-        });
+        app.engine.runtime().post(guard([this] { cerrarPublicidad(); }));
       }
       return true;
     });
@@ -361,10 +314,10 @@ void inicio::networkListener1(const engine::NetworkEvent& ev, std::uint64_t buil
   if (!cubierta()) app.navegacion_var->Remove();
 }
 
-void inicio::cerrarPublicidad(std::uint64_t built) {
+void inicio::cerrarPublicidad() {
   if (advert_) advert_->removeSelf();
   advert_.reset();
-  if (!vigente(built)) return;
+  if (!group_) return;
   listo();
 }
 
@@ -372,7 +325,7 @@ bool inicio::cubierta() const {
   // The menu detached the screen when it opened and gives it back when it closes; a dialog gives
   // it back with its own button.
   if (menuOpenOnDisplay(app)) return true;
-  const auto& dialog = app.Notificaciones->grupo();
+  const auto& dialog = app.Notificaciones->group();
   return dialog && !dialog->removed() && dialog->onStage();
 }
 
@@ -386,30 +339,22 @@ void inicio::listo() {
 void inicio::Destroy() {
   if (advert_) advert_->removeSelf();
   advert_.reset();
-  if (group_) group_->removeSelf();
-  group_.reset();
-  button_.reset();
-  picture_.reset();
-  overlays_.clear();
-  ++*generation_;
+  ScreenCore::Destroy();
   // A load that never finished leaves no spinner behind on the next screen.
   if (busy_) ocupado(false);
 }
 
 void inicio::Remove() {
   if (!group_) return;
-  ++enableToken_;
+  enable_.renew();
   if (button_) button_->removeTap(kButtonKey);
   app.navegacion->remove_Event();
 }
 
 void inicio::Add() {
   if (!group_) return;
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  const std::uint64_t built = *generation_;
-  const std::uint64_t token = enableToken_;
-  app.engine.runtime().after(kEnableDelay, [this, guard, built, token] {
-    if (!guard.lock() || !vigente(built) || token != enableToken_) return;
+  later(kEnableDelay, enable_.guard([this] {
+    if (!group_) return;
     if (button_) {
       button_->addTap(kButtonKey, [this](const engine::TapEvent&) {
         EventBoton_ad();
@@ -417,14 +362,13 @@ void inicio::Add() {
       });
     }
     app.navegacion->add_Event();
-  });
+  }));
 }
 
-void inicio::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
-
-void inicio::Destroyline() { overlays_.popLast(); }
-
-bool inicio::onDisplay() const { return grupoEnPantalla(group_); }
+void inicio::release() {
+  button_.reset();
+  picture_.reset();
+}
 
 bool inicio::botonActivo() const {
   return button_ && !button_->removed() && button_->hasListener(kButtonKey);

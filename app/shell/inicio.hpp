@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/network.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -20,7 +20,7 @@ struct Ubicacion;
 // The home screen "inicio": the greeting, the member card with the photo and the date of the
 // previous log-in, the update-my-data button, and once per opening the full-screen advert. The
 // button and the bottom bar come alive only once the advert step has ended.
-class inicio : public Screen {
+class inicio : public ScreenCore {
  public:
   explicit inicio(App& app);
   ~inicio() override;
@@ -29,9 +29,6 @@ class inicio : public Screen {
   void Destroy() override;
   void Remove() override;
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
-  bool onDisplay() const override;
 
   // The event record of kind 2 (home reached) with this screen's location values.
   void registroIngreso();
@@ -40,39 +37,33 @@ class inicio : public Screen {
 
   // "Tu ultimo ingreso fue el DD/MM/YYYY", or the first-log-in text for the sentinel date.
   static std::string textoUltimoIngreso(const std::string& ultimoIngreso);
-  // "C.C 1.020.304.050", "P.A PA78", "NIT 900123456" ... from the document type and number.
-  static std::string lineaDocumento(const std::string& tipo, const std::string& numero);
 
   // What a test or a bench looks at.
-  const engine::GroupPtr& group() const { return group_; }
   const engine::GroupPtr& publicidad() const { return advert_; }
   const std::shared_ptr<engine::Image>& foto() const { return picture_; }
   bool botonActivo() const;
 
  private:
-  void networkListener(const engine::NetworkEvent& ev, std::uint64_t built);
+  void networkListener(const engine::NetworkEvent& ev);
   void send_file();
-  void consultarPublicidad(std::uint64_t built);
-  void RespuestaConsultaPublicidad(const engine::NetworkEvent& ev, std::uint64_t built);
-  void networkListener1(const engine::NetworkEvent& ev, std::uint64_t built);
-  void cerrarPublicidad(std::uint64_t built);
+  void consultarPublicidad();
+  void RespuestaConsultaPublicidad(const engine::NetworkEvent& ev);
+  void networkListener1(const engine::NetworkEvent& ev);
+  void cerrarPublicidad();
   // The end of the advert step: the screen and its top bar come back, unless the menu or a dialog
   // covers the screen; then that layer gives them back when it goes.
   void listo();
   bool cubierta() const;
-  bool vigente(std::uint64_t built) const { return group_ && built == *generation_; }
   void ocupado(bool on);
+  void release() override;
+  float dimShift() const override { return 100; }
 
-  engine::GroupPtr group_;
   engine::GroupPtr advert_;
   std::shared_ptr<engine::Image> button_, picture_;
-  OverlayStack overlays_;
   std::string codigo_;
   std::shared_ptr<registro::Ubicacion> ubicacion_;
-  // Bumped when the group goes: late replies and timers of an earlier opening do nothing.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
-  // Bumped by every Remove: an Add still waiting its 100 ms gives nothing back after it.
-  std::uint64_t enableToken_ = 0;
+  // Renewed by every Remove: an Add still waiting its 100 ms gives nothing back after it.
+  engine::Lifetime enable_;
   bool busy_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "Pantallas/consultaMisPuntos.hpp"
 #include "Pantallas/inscripcion.hpp"
 #include "account/FileSqlite.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -31,8 +32,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
-constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
 // The menu waits this far above its place while it is not shown.
 constexpr float kOutOfSight = -1115;
 constexpr engine::Millis kSlideMs = 800;
@@ -101,7 +100,7 @@ double numero(const json& record, const char* key) {
 
 }  // namespace
 
-menu::menu(App& app) : Screen(app) {}
+menu::menu(App& app) : ScreenCore(app) {}
 
 menu::~menu() = default;
 
@@ -139,17 +138,16 @@ std::shared_ptr<engine::Image> menu::Create_Boton(const std::string& name, float
   image->y = y;
   image->name = name;
   Item item{name, std::string(d->clave), image};
-  enganchar(item);
+  attachTap(item);
   return image;
 }
 
-void menu::enganchar(Item& item) {
+void menu::attachTap(Item& item) {
   auto image = item.imagen.lock();
   if (!image || image->removed()) return;
-  std::weak_ptr<std::uint64_t> guard = generation_;
   const std::string clave = item.clave;
-  image->addTap(clave, [this, guard, clave](const engine::TapEvent&) {
-    if (guard.lock()) ejecutar(clave);
+  image->addTap(clave, [this, vivo = life_.stamp(), clave](const engine::TapEvent&) {
+    if (vivo) ejecutar(clave);
     return true;
   });
 }
@@ -258,7 +256,7 @@ void menu::bloqueInferior(float start) {
 
 void menu::construir() {
   if (group_) group_->removeSelf();
-  ++*generation_;
+  life_.renew();
   overlays_.clear();
   fixedItems_.clear();
   subItems_.clear();
@@ -331,10 +329,8 @@ void menu::quitarCubierta() {
   cover_.reset();
 }
 
-void menu::finDeslizamiento(std::uint64_t built) {
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  app.engine.runtime().after(kSlideMs, [this, guard, built] {
-    if (!guard.lock() || built != *generation_) return;
+void menu::finDeslizamiento() {
+  later(kSlideMs, [this] {
     quitarCubierta();
     const ScreenDescriptor* row = findScreen(app.navegacion->Respuesta_Pantalla());
     if (row && row->content && row->barAdd) row->barAdd(app);
@@ -354,7 +350,7 @@ void menu::Sacar_menu() {
   t.y = 0;
   app.engine.runtime().transition(group_, t);
   cubrir();
-  finDeslizamiento(*generation_);
+  finDeslizamiento();
 }
 
 void menu::Entrar_menu() {
@@ -368,13 +364,16 @@ void menu::Entrar_menu() {
     t.y = kOutOfSight;
     app.engine.runtime().transition(group_, t);
   }
-  finDeslizamiento(*generation_);
+  finDeslizamiento();
 }
 
 void menu::Destroy() {
   quitarCubierta();
-  if (group_) group_->removeSelf();
-  group_.reset();
+  ScreenCore::Destroy();
+  open_ = false;
+}
+
+void menu::release() {
   list_.reset();
   bar_.reset();
   caps_.reset();
@@ -385,9 +384,6 @@ void menu::Destroy() {
   fixedItems_.clear();
   subItems_.clear();
   lowerItems_.clear();
-  overlays_.clear();
-  open_ = false;
-  ++*generation_;
 }
 
 bool menu::onDisplay() const { return open_ && grupoEnPantalla(group_); }
@@ -395,7 +391,7 @@ bool menu::onDisplay() const { return open_ && grupoEnPantalla(group_); }
 // ---- disabling ----
 
 void menu::Remove() {
-  ++enableToken_;
+  enable_.renew();
   for (Items* items : {&fixedItems_, &subItems_, &lowerItems_}) {
     for (auto& i : *items) {
       if (auto image = i.imagen.lock()) image->removeTap(i.clave);
@@ -405,20 +401,12 @@ void menu::Remove() {
 
 void menu::Add() {
   if (!group_) return;
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  const std::uint64_t built = *generation_;
-  const std::uint64_t token = enableToken_;
-  app.engine.runtime().after(kEnableDelay, [this, guard, built, token] {
-    if (!guard.lock() || built != *generation_ || token != enableToken_) return;
+  later(kEnableDelay, enable_.guard([this] {
     for (Items* items : {&fixedItems_, &subItems_, &lowerItems_}) {
-      for (auto& i : *items) enganchar(i);
+      for (auto& i : *items) attachTap(i);
     }
-  });
+  }));
 }
-
-void menu::Addline() { overlays_.push(*app.Notificaciones, group_, 100); }
-
-void menu::Destroyline() { overlays_.popLast(); }
 
 // ---- sections ----
 
@@ -464,14 +452,10 @@ void menu::subEstadoCuenta(float fromY, bool slideIn) {
     copy->y = fromY;
   }
   if (!slideIn) {
-    std::weak_ptr<std::uint64_t> guard = generation_;
-    const std::uint64_t built = *generation_;
     std::vector<std::weak_ptr<engine::DisplayObject>> gone;
     for (auto& d : drawn) gone.push_back(d);
     if (copy) gone.push_back(copy);
-    rt.after(kSectionMs, [guard, built, gone] {
-      auto g = guard.lock();
-      if (!g || *g != built) return;
+    later(kSectionMs, [gone] {
       for (const auto& w : gone) {
         if (auto o = w.lock()) o->removeSelf();
       }
@@ -479,7 +463,7 @@ void menu::subEstadoCuenta(float fromY, bool slideIn) {
   } else if (copy) {
     // The copy only hides the entries while they come out.
     std::weak_ptr<engine::DisplayObject> weakCopy = copy;
-    rt.after(kSectionMs, [weakCopy] {
+    later(kSectionMs, [weakCopy] {
       if (auto o = weakCopy.lock()) o->removeSelf();
     });
   }
@@ -523,13 +507,7 @@ void menu::alternarEstadoCuenta() {
   if (!statement_) list_->scrollToPosition(0, kSectionMs);
 
   Remove();
-  std::weak_ptr<std::uint64_t> guard = generation_;
-  const std::uint64_t built = *generation_;
-  const std::uint64_t token = enableToken_;
-  rt.after(kSectionMs, [this, guard, built, token] {
-    if (!guard.lock() || built != *generation_ || token != enableToken_) return;
-    Add();
-  });
+  later(kSectionMs, enable_.guard([this] { Add(); }));
 }
 
 void menu::alternarSeccion(bool& flag) {

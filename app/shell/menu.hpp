@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Screen.hpp"
+#include "core/screen_core.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/widgets.hpp"
-#include "shell/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -21,7 +21,7 @@ class Scroll_Bar;
 // statement, certificates, product-payment and points-plan entries open sections of sub-entries;
 // every other entry runs the destroy-all step and opens its screen. A member who is only a
 // co-signer sees no contribution entries and no product payment.
-class menu : public Screen {
+class menu : public ScreenCore {
  public:
   explicit menu(App& app);
   ~menu() override;
@@ -35,8 +35,6 @@ class menu : public Screen {
   // Detach and, 10 ms after Add, re-attach the taps of every entry on display.
   void Remove() override;
   void Add() override;
-  void Addline() override;
-  void Destroyline() override;
   // Open (or opening) and on the stage.
   bool onDisplay() const override;
 
@@ -71,7 +69,6 @@ class menu : public Screen {
   static bool codeudorSolo(const nlohmann::json& creditos, const nlohmann::json& aportes);
 
   // What tests and benches look at.
-  const engine::GroupPtr& group() const { return group_; }
   const std::shared_ptr<engine::ScrollView>& lista() const { return list_; }
   const std::shared_ptr<Scroll_Bar>& barra() const { return bar_; }
   const engine::GroupPtr& tapasBarra() const { return caps_; }
@@ -106,13 +103,14 @@ class menu : public Screen {
   void alternarEstadoCuenta();
   void alternarSeccion(bool& flag);
   void cubrir();
-  void finDeslizamiento(std::uint64_t built);
-  void enganchar(Item& item);
+  void finDeslizamiento();
+  void attachTap(Item& item);
   void ejecutar(const std::string& clave);
   void quitarCubierta();
   Screen* pantallaDebajo() const;
+  void release() override;
+  float dimShift() const override { return 100; }
 
-  engine::GroupPtr group_;
   std::shared_ptr<engine::ScrollView> list_;
   std::shared_ptr<Scroll_Bar> bar_;
   engine::GroupPtr caps_;
@@ -120,14 +118,11 @@ class menu : public Screen {
   std::shared_ptr<engine::Image> statementTriangle_;
   engine::GroupPtr cover_;
   Items fixedItems_, subItems_, lowerItems_;
-  OverlayStack overlays_;
   bool coSigner_ = false;
   bool statement_ = false, certificates_ = false, payment_ = false, points_ = false;
   bool open_ = false;
-  // Bumped when the group goes or is rebuilt: timers of an earlier menu do nothing.
-  std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(0);
-  // Bumped by every Remove: an Add still waiting gives nothing back after it.
-  std::uint64_t enableToken_ = 0;
+  // Renewed by every Remove: an Add still waiting gives nothing back after it.
+  engine::Lifetime enable_;
 };
 
 }  // namespace velmora

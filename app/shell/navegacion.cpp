@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App.hpp"
+#include "core/medidas.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/solicitud_productos.hpp"
@@ -31,7 +32,7 @@ engine::GroupPtr navegacion::main(const std::string& id) {
   current_ = id;
   terms_ = false;
   auto bar = std::make_shared<engine::Group>();
-  const float cx = engine::DisplayMetrics::kContentWidth / 2;
+  const float cx = kCentreX;
   const float y = static_cast<float>(app.properties->bottom()) - 100;
   struct Place {
     const char* image;
@@ -63,11 +64,11 @@ std::shared_ptr<engine::Image> navegacion::Create_Boton(engine::Group& bar, cons
   if (!image) return nullptr;
   image->x = x;
   image->y = y;
-  attach(*image, name);
+  attachTap(*image, name);
   return image;
 }
 
-void navegacion::attach(engine::DisplayObject& button, const std::string& name) {
+void navegacion::attachTap(engine::DisplayObject& button, const std::string& name) {
   const char* key = handlerName(name);
   if (!key) return;
   App* owner = &app;
@@ -98,12 +99,10 @@ void navegacion::remove_Event() {
 
 void navegacion::add_Event() {
   // The bar answers again only after its own wait; a bar removed meanwhile is simply gone.
-  App* owner = &app;
-  app.engine.runtime().after(50, [owner] {
-    navegacion& nav = *owner->navegacion;
-    for (auto& entry : nav.buttons_) {
+  engine::after(app.engine.runtime(), life_, 50, [this] {
+    for (auto& entry : buttons_) {
       auto image = entry.image.lock();
-      if (image && !image->removed()) nav.attach(*image, entry.name);
+      if (image && !image->removed()) attachTap(*image, entry.name);
     }
   });
 }

@@ -6,6 +6,7 @@
 
 #include "Module.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 
 namespace velmora {
 
@@ -38,7 +39,7 @@ class navegacion : public Module {
   void EventBoton_p();
 
  private:
-  void attach(engine::DisplayObject& button, const std::string& name);
+  void attachTap(engine::DisplayObject& button, const std::string& name);
   void openLink(const char* key);
 
   std::string current_;
@@ -48,6 +49,8 @@ class navegacion : public Module {
     std::string name;
   };
   std::array<Entry, 5> buttons_;
+  // The bar's delayed re-enable runs only while the module stands.
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include "account/change_password.hpp"
 #include "account/o_password.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -21,7 +22,6 @@ namespace velmora {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
 constexpr float kWidth = engine::DisplayMetrics::kContentWidth;
 constexpr std::string_view kSalida = "on_off.png";
 constexpr std::string_view kClaveSalida = "EventBoton_off";
@@ -77,7 +77,7 @@ std::string claveIzquierda(std::string_view nombre) {
 
 }  // namespace
 
-navegacion_var::navegacion_var(App& app) : Module(app), self_(std::make_shared<navegacion_var*>(this)) {}
+navegacion_var::navegacion_var(App& app) : Module(app) {}
 
 navegacion_var::~navegacion_var() = default;
 
@@ -100,14 +100,13 @@ std::shared_ptr<engine::Image> navegacion_var::Create_Boton(const std::string& n
   image->x = x;
   image->y = y;
   image->name = name;
-  enganchar(*image, clave);
+  attachTap(*image, clave);
   return image;
 }
 
-void navegacion_var::enganchar(engine::DisplayObject& button, const std::string& key) {
-  std::weak_ptr<navegacion_var*> guard = self_;
-  button.addTap(key, [guard, key](const engine::TapEvent&) {
-    if (auto self = guard.lock()) (*self)->ejecutar(key);
+void navegacion_var::attachTap(engine::DisplayObject& button, const std::string& key) {
+  button.addTap(key, [this, vivo = life_.stamp(), key](const engine::TapEvent&) {
+    if (vivo) ejecutar(key);
     return true;
   });
 }
@@ -117,7 +116,7 @@ void navegacion_var::alternar(const std::weak_ptr<engine::Image>& ref, const std
   auto button = ref.lock();
   if (!button || button->removed() || key.empty()) return;
   if (attach) {
-    enganchar(*button, key);
+    attachTap(*button, key);
   } else {
     button->removeTap(key);
   }

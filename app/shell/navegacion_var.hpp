@@ -7,6 +7,7 @@
 
 #include "Module.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 
 namespace velmora {
 
@@ -201,7 +202,7 @@ class navegacion_var : public Module {
   // Runs the handler attached under `key` (a button's listener calls this).
   void ejecutar(const std::string& key);
   // Puts the handler `key` on a button (at most once).
-  void enganchar(engine::DisplayObject& button, const std::string& key);
+  void attachTap(engine::DisplayObject& button, const std::string& key);
   void alternar(const std::weak_ptr<engine::Image>& ref, const std::string& key, bool attach);
 
   void cerrarSesion(std::string_view id);
@@ -215,8 +216,8 @@ class navegacion_var : public Module {
   std::optional<int> P_vol;
   std::weak_ptr<engine::Image> Boton_menu, Boton_volver, Boton_on_off;
   std::weak_ptr<engine::Image> menu_iTI, menu_iTA, menu_iT;
-  // Listeners hold this weakly, so a tap that comes after the module went does nothing.
-  std::shared_ptr<navegacion_var*> self_;
+  // Listeners are guarded by it, so a tap that comes after the module went does nothing.
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

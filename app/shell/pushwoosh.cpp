@@ -3,6 +3,7 @@
 #include "App.hpp"
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "core/medidas.hpp"
 #include "core/respuesta.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
@@ -20,8 +21,6 @@ namespace velmora {
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
-constexpr float kCentreX = engine::DisplayMetrics::kContentWidth / 2;
-constexpr float kCentreY = engine::DisplayMetrics::kContentHeight / 2;
 constexpr engine::Millis kSplashWait = 1500;
 constexpr engine::Millis kLaunchNotificationWait = 4000;
 // A failed version check is sent again after 500 ms, then after twice as long each time, up to 5 s.
@@ -49,20 +48,15 @@ void pushwoosh::registerForPushNotifications(const std::string& applicationCode,
   applicationOpen();
 
   if (auto launching = launchNotification(launchArgs)) {
-    std::weak_ptr<int> alive = life_;
-    app.engine.runtime().after(kLaunchNotificationWait, [this, alive, ev = *launching] {
-      if (alive.lock()) notificationListener(ev);
-    });
+    engine::after(app.engine.runtime(), life_, kLaunchNotificationWait,
+                  [this, ev = *launching] { notificationListener(ev); });
   }
 
   buildSplash();
   ConsultaVersion();
 
-  std::weak_ptr<int> alive = life_;
-  notifications_ =
-      app.engine.device().addNotificationListener([this, alive](const engine::NotificationEvent& ev) {
-        if (alive.lock()) notificationListener(ev);
-      });
+  notifications_ = app.engine.device().addNotificationListener(
+      life_.guard([this](const engine::NotificationEvent& ev) { notificationListener(ev); }));
 }
 
 void pushwoosh::applicationOpen() {
@@ -117,13 +111,9 @@ void pushwoosh::ConsultaVersion() {
   engine::RequestParams params;
   params.body = engine::formBody(
       {{"Dato0", ios ? "17" : "16"}, {"Dato1", engine::base64Encode(std::to_string(version))}});
-  std::weak_ptr<int> alive = life_;
   app.engine.network().request(
       app.properties->servidor_base() + "consulta2.php", "POST",
-      [this, alive](const engine::NetworkEvent& ev) {
-        if (alive.lock()) RespuestaConsultaVersion(ev);
-      },
-      params);
+      life_.guard([this](const engine::NetworkEvent& ev) { RespuestaConsultaVersion(ev); }), params);
 }
 
 void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
@@ -144,7 +134,6 @@ void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
     versionRetry_.start(app.engine.runtime(), wait, [this] { ConsultaVersion(); });
     return;
   }
-  std::weak_ptr<int> alive = life_;
   const nlohmann::json reply = engine::parseJson(event.response);
   const nlohmann::json* flag = nullptr;
   if (!reply.is_discarded() && reply.is_object()) {
@@ -154,16 +143,13 @@ void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
   if (!flag) {
     // Not JSON, not an object, or no yes/no answer: the same as a reply that does not decode.
     engine::log("pushwoosh: version reply not understood");
-    app.engine.runtime().after(kSplashWait, [this, alive] {
-      if (alive.lock()) listenerLoadSplash1();
-    });
+    engine::after(app.engine.runtime(), life_, kSplashWait, [this] { listenerLoadSplash1(); });
     return;
   }
   auto url = reply.find("url");
   app.RutasGlobales = (url != reply.end() && url->is_object()) ? *url : nlohmann::json::object();
   const bool allowed = flag->get<bool>();
-  app.engine.runtime().after(kSplashWait, [this, alive, allowed] {
-    if (!alive.lock()) return;
+  engine::after(app.engine.runtime(), life_, kSplashWait, [this, allowed] {
     if (allowed) {
       listenerLoadSplash();
     } else {
@@ -219,9 +205,8 @@ void pushwoosh::listenerLoadSplash1() {
       button->xScale = 250 / larger;
       button->yScale = 250 / larger;
     }
-    std::weak_ptr<int> alive = life_;
-    button->addTap("urlopen", [this, alive](const engine::TapEvent&) {
-      if (alive.lock()) urlopen();
+    button->addTap("urlopen", [this, vivo = life_.stamp()](const engine::TapEvent&) {
+      if (vivo) urlopen();
       return true;
     });
   }

@@ -63,8 +63,8 @@ class pushwoosh : public Module {
   std::string text_;
   bool show_ = false;
   engine::ListenerId notifications_;
-  // Timers and replies hold a weak reference to this, so none of them outlives the module.
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  // Timers and replies are guarded by it, so none of them outlives the module.
+  engine::Lifetime life_;
 };
 
 }  // namespace velmora

@@ -20,39 +20,12 @@ namespace {
 using account2test::AccountScreens;
 using velmora::actualizar;
 
-struct DocCase {
-  const char* tipo;
-  const char* numero;
-  const char* line;
-};
-class DocumentLine : public ::testing::TestWithParam<DocCase> {};
-
-TEST_P(DocumentLine, GroupsOnlyTheFirstThreeTypes) {
-  EXPECT_EQ(actualizar::lineaDocumento(GetParam().tipo, GetParam().numero), GetParam().line);
-}
-
-INSTANTIATE_TEST_SUITE_P(Types, DocumentLine,
-                         ::testing::Values(DocCase{"1", "1020304050", "C.C 1.020.304.050"},
-                                           DocCase{"2", "587341", "C.E 587.341"},
-                                           DocCase{"3", "12", "T.I 12"},
-                                           DocCase{"4", "PA7834512", "P.A PA7834512"},
-                                           DocCase{"5", "900123456", "NIT 900123456"}));
-
 TEST(ShownValue, TwentyFourBytesWholeTwentyFiveCut) {
   EXPECT_EQ(actualizar::mostrarValor(std::string(24, 'a')), std::string(24, 'a'));
   EXPECT_EQ(actualizar::mostrarValor(std::string(25, 'a')), std::string(21, 'a') + "...");
   // A cut never splits a character: "é" is two bytes at 20 and 21.
   EXPECT_EQ(actualizar::mostrarValor(std::string(20, 'a') + "é" + std::string(10, 'b')),
             std::string(20, 'a') + "...");
-}
-
-TEST(PhotoFile, ComesOnlyFromAPlainCode) {
-  EXPECT_EQ(actualizar::archivoFoto("4455"), "4455.jpg");
-  EXPECT_FALSE(actualizar::archivoFoto("../4455"));
-  EXPECT_FALSE(actualizar::archivoFoto("a/b"));
-  EXPECT_FALSE(actualizar::archivoFoto("a\\b"));
-  EXPECT_FALSE(actualizar::archivoFoto(".."));
-  EXPECT_FALSE(actualizar::archivoFoto(""));
 }
 
 class PersonalData : public AccountScreens {
@@ -150,7 +123,7 @@ TEST_F(PersonalData, WhiteTextsStandOutFromTheBackground) {
   // The screen's texts are white; what lies under each of them is the background picture. Render
   // it with the texts hidden and read the pixels where they would be.
   std::vector<engine::Text*> texts;
-  for (auto* o : engine::findByText(*app->actualizar->grupo(), "")) {
+  for (auto* o : engine::findByText(*app->actualizar->group(), "")) {
     if (auto* t = dynamic_cast<engine::Text*>(o); t && !t->text().empty()) texts.push_back(t);
   }
   ASSERT_GE(texts.size(), 8u) << "names, document line, four labels, four values";

@@ -640,7 +640,7 @@ namespace {
 // Two dialogs in a row over the log-in form each lay a dim layer; giving the form back twice must
 // leave none of them behind.
 TEST_F(SignInTest, NestedDimLayersAllComeOff) {
-  const auto group = app->login->grupo();
+  const auto group = app->login->group();
   ASSERT_TRUE(group);
   const std::size_t n = group->numChildren();
   app->login->Addline();

@@ -67,7 +67,7 @@ class BarsFixture : public enginetest::EngineFixture {
   }
   // The No button of the log-out confirmation on display; null when none shows.
   std::shared_ptr<engine::DisplayObject> dialogButton(const std::string& label) {
-    const auto& group = app->Notificaciones->grupo();
+    const auto& group = app->Notificaciones->group();
     return group ? named(*group, label) : nullptr;
   }
 

@@ -142,9 +142,9 @@ TEST_P(OwnBarTest, LogOutShowsTheScreensConfirmation) {
   EXPECT_FALSE(logout->hasTapListeners());
   auto leftButton = row.slot == Slot::Menu ? bars().botonMenu() : bars().botonVolver();
   EXPECT_FALSE(leftButton->hasTapListeners());
-  auto dialog = app->Notificaciones->grupo();
+  auto dialog = app->Notificaciones->group();
   tap(logout);
-  EXPECT_EQ(app->Notificaciones->grupo(), dialog);
+  EXPECT_EQ(app->Notificaciones->group(), dialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, OwnBarTest, ::testing::ValuesIn(kOwnBars),
@@ -367,7 +367,7 @@ TEST_F(TopBarTest, LogOutOverTheOpenMenuDimsTheMenu) {
   tap(bars().botonMenu());
   advance(850);
   ASSERT_TRUE(app->menu->onDisplay());
-  EXPECT_FALSE(app->Notificaciones->grupo());
+  EXPECT_FALSE(app->Notificaciones->group());
   tap(bars().botonOnOff());
   EXPECT_TRUE(dialogButton("A_Boton no"));
   EXPECT_FALSE(bars().botonMenu()->hasTapListeners());

@@ -111,7 +111,7 @@ TEST_F(WebViewTest, OverTheLogInRoadOnlyTheBackButtonShows) {
   app->navegacion->main("login");
   chat().main("Pqrsf");
   ASSERT_TRUE(chat().onDisplay());
-  EXPECT_FALSE(findFile(*chat().grupo(), "Images/on_off.png"));
+  EXPECT_FALSE(findFile(*chat().group(), "Images/on_off.png"));
   EXPECT_TRUE(bars().botonVolver()->parent());
   EXPECT_EQ(bars().botonOnOff(), earlierLogout);
   EXPECT_EQ(bars().returnvar(), "Inicio");
@@ -259,7 +259,7 @@ TEST_F(WebViewTest, BarcodeArrivesTurnedDownTheScreenOnWhite) {
   EXPECT_FLOAT_EQ(barcode->rotation, 90);
   EXPECT_FLOAT_EQ(barcode->width(), (right() - 150) * 1.7f);
   EXPECT_FLOAT_EQ(barcode->height(), 225);
-  EXPECT_EQ(barcode->parent(), chat().grupo().get());
+  EXPECT_EQ(barcode->parent(), chat().group().get());
   EXPECT_FALSE(e().ui().activityIndicator());
   // Re-enabling keeps the white page: the native view stays hidden.
   EXPECT_FALSE(chat().webView()->isVisible);

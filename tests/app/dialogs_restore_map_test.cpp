@@ -108,7 +108,7 @@ TEST_P(FormRestore, GivesBackExactlyTheForm) {
   GetParam().show(dialogs());
   tap(GetParam().button);
   EXPECT_EQ(calls(), GetParam().expected);
-  EXPECT_EQ(dialogs().grupo(), nullptr);
+  EXPECT_EQ(dialogs().group(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -85,7 +85,7 @@ TEST_F(DialogsFixture, OverlayLiesOnTopUntilInserted) {
 
 TEST_F(DialogsFixture, OnlyOneDialogAtATime) {
   dialogs().Clave_Errada(384, 600);
-  auto first = dialogs().grupo();
+  auto first = dialogs().group();
   dialogs().No_hay_internet(384, 600);
   dialogs().Mns_Notificacion("Hola");
   EXPECT_TRUE(first->removed());
@@ -93,12 +93,12 @@ TEST_F(DialogsFixture, OnlyOneDialogAtATime) {
   EXPECT_EQ(count("aceptar.png"), 1u);
   EXPECT_TRUE(showsText("Hola"));
   EXPECT_FALSE(showsText("a internet."));
-  EXPECT_EQ(root().children().back(), dialogs().grupo()) << "the dialog lies above everything";
+  EXPECT_EQ(root().children().back(), dialogs().group()) << "the dialog lies above everything";
 }
 
 TEST_F(DialogsFixture, StandardNoticeLayout) {
   dialogs().FueEnviadoCorreo();
-  const auto& members = dialogs().grupo()->children();
+  const auto& members = dialogs().group()->children();
   ASSERT_EQ(members.size(), 7u);  // button, panel, five lines
   EXPECT_FLOAT_EQ(members[0]->x, 384);
   EXPECT_FLOAT_EQ(members[0]->y, 700);
@@ -112,7 +112,7 @@ TEST_F(DialogsFixture, MessageBoxPlacesSixLines) {
   std::string text;
   for (int i = 0; i < 29; ++i) text += "palabra ";  // 232 bytes: six lines
   dialogs().Mns_Notificacion(text);
-  const auto& members = dialogs().grupo()->children();
+  const auto& members = dialogs().group()->children();
   ASSERT_EQ(members.size(), 8u);
   EXPECT_FLOAT_EQ(members[0]->y, 740);
   const float offsets[] = {-50, -30, -10, 10, 30, 50};
@@ -131,7 +131,7 @@ TEST_F(DialogsFixture, LogOutConfirmationLayoutAndYes) {
   EXPECT_FLOAT_EQ(engine::centreOf(*panel.front()).y, 402);
 
   ASSERT_TRUE(tapImage("si.png"));
-  EXPECT_EQ(dialogs().grupo(), nullptr);
+  EXPECT_EQ(dialogs().group(), nullptr);
   EXPECT_EQ(count("si.png"), 0u);
   EXPECT_EQ(screen.group(), nullptr) << "the destroy-all step ran";
 }
@@ -152,7 +152,7 @@ TEST_P(RestoreDelay, NoticeGivesScreenBackAfterItsDelay) {
   ASSERT_TRUE(dimmed(screen));
   dialogs().SeleccionP();
   ASSERT_TRUE(tapImage("aceptar.png"));
-  EXPECT_EQ(dialogs().grupo(), nullptr);
+  EXPECT_EQ(dialogs().group(), nullptr);
   EXPECT_FALSE(dimmed(screen));
   if (GetParam().delay > 0) {
     EXPECT_FALSE(screen.enabled());
@@ -216,7 +216,7 @@ TEST_F(DialogsFixture, MessageBoxOverNoConnectionNoticeBringsItBack) {
   // Its own button still leads on: nothing of the notice remains.
   app_.engine.fakeProbe()->up = true;
   ASSERT_TRUE(tapImage("aceptar.png"));
-  EXPECT_EQ(dialogs().grupo(), nullptr);
+  EXPECT_EQ(dialogs().group(), nullptr);
   EXPECT_FALSE(showsText("No cuentas con una conexión"));
 }
 
@@ -226,7 +226,7 @@ TEST_F(DialogsFixture, MessageBoxOverRestoringNoticeRestoresScreen) {
   dialogs().SeleccionP();
   dialogs().Mns_Notificacion("Mensaje");
   ASSERT_TRUE(tapImage("aceptar.png"));
-  EXPECT_EQ(dialogs().grupo(), nullptr) << "a notice that gives the screen back is not shown again";
+  EXPECT_EQ(dialogs().group(), nullptr) << "a notice that gives the screen back is not shown again";
   engine_.advance(140);
   EXPECT_TRUE(screen.enabled());
 }
@@ -236,7 +236,7 @@ TEST_F(DialogsFixture, NavigatingNoticeLeavesNothingBehind) {
   handOver(screen);
   dialogs().SeleccionN();
   ASSERT_TRUE(tapImage("aceptar.png"));
-  EXPECT_EQ(dialogs().grupo(), nullptr);
+  EXPECT_EQ(dialogs().group(), nullptr);
   EXPECT_EQ(count("Notificacion.png"), 0u);
   EXPECT_EQ(screen.group(), nullptr) << "destroy-all ran before the home screen opened";
 }
@@ -247,7 +247,7 @@ TEST_F(DialogsFixture, JoinNoticeWithoutLinkGivesFormBack) {
   app_.RutasGlobales = nlohmann::json::object({{"Afiliarte", 12}});  // not a text
   dialogs().No_Existe_Usuario(384, 700);
   ASSERT_TRUE(tapImage("aceptar.png"));
-  EXPECT_EQ(dialogs().grupo(), nullptr);
+  EXPECT_EQ(dialogs().group(), nullptr);
   engine_.advance(140);
   EXPECT_TRUE(screen.enabled());
 }
@@ -259,7 +259,7 @@ TEST_F(DialogsFixture, TapOnDimmedScreenUnderDialogReachesNothing) {
   engine_.stage().tap(384, 300);
   engine_.advance(500);
   EXPECT_FALSE(screen.enabled());
-  EXPECT_NE(dialogs().grupo(), nullptr);
+  EXPECT_NE(dialogs().group(), nullptr);
 }
 
 // The whole log-out road of a content screen: its bar's log-out button hands the screen over, the
@@ -278,7 +278,7 @@ TEST_P(LogOutNo, GivesBackScreenAndBar) {
   EXPECT_FALSE(offButton.front()->hasTapListeners()) << "the bar is detached under the confirmation";
 
   ASSERT_TRUE(tapImage("no.png"));
-  EXPECT_EQ(dialogs().grupo(), nullptr);
+  EXPECT_EQ(dialogs().group(), nullptr);
   EXPECT_FALSE(dimmed(screen));
   EXPECT_TRUE(offButton.front()->hasTapListeners()) << "the bar answers at once";
   if (GetParam().delay > 0) {
@@ -307,14 +307,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, LogOutNo,
 
 TEST_F(DialogsFixture, BackendTextShrinksOnceWhenTall) {
   dialogs().Ingreso_Primera_Vez1(384, 700, "Revisa tu correo.");
-  auto* shortText = dynamic_cast<engine::Text*>(dialogs().grupo()->children().back().get());
+  auto* shortText = dynamic_cast<engine::Text*>(dialogs().group()->children().back().get());
   ASSERT_NE(shortText, nullptr);
   EXPECT_FLOAT_EQ(shortText->fontSize(), 23);
 
   std::string longText;
   for (int i = 0; i < 12; ++i) longText += "Hemos enviado una nueva clave a tu correo registrado. ";
   dialogs().Ingreso_Primera_Vez1(384, 700, longText);
-  auto* tall = dynamic_cast<engine::Text*>(dialogs().grupo()->children().back().get());
+  auto* tall = dynamic_cast<engine::Text*>(dialogs().group()->children().back().get());
   ASSERT_NE(tall, nullptr);
   EXPECT_FLOAT_EQ(tall->fontSize(), 20);
   EXPECT_LE(tall->height(), 300) << "kept inside the panel";
@@ -326,7 +326,7 @@ TEST_F(DialogsFixture, AlertGoesBeforeItsReactionRuns) {
   dialogs().notificacionAlerta(
       [&](const engine::TapEvent&) {
         accepted = true;
-        EXPECT_EQ(catalogue->grupo(), nullptr);
+        EXPECT_EQ(catalogue->group(), nullptr);
       },
       [&](const engine::TapEvent&) { cancelled = true; }, "¿Deseas realizar la operación a esta cuenta?",
       " Si no es así, comunícate con la cooperativa.");
@@ -389,7 +389,7 @@ TEST_F(DialogsFixture, LogInFormComesBackTenMsAfterItsNotice) {
   const auto boxCentre = engine::centreOf(*box.front());
 
   ASSERT_TRUE(tapImage("aceptar.png"));
-  EXPECT_EQ(dialogs().grupo(), nullptr);
+  EXPECT_EQ(dialogs().group(), nullptr);
   engine_.stage().tap(boxCentre.x, boxCentre.y);
   EXPECT_FALSE(app_.comboBox->abierto()) << "the picker stays off until the form's 10 ms are up";
   engine_.advance(20);

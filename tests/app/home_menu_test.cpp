@@ -78,7 +78,7 @@ class MenuOverHome : public ::testing::Test, public HomeFixture {
     return out;
   }
   std::shared_ptr<engine::DisplayObject> dialogButton(const std::string& label) {
-    const auto& g = app->Notificaciones->grupo();
+    const auto& g = app->Notificaciones->group();
     if (!g) return nullptr;
     std::function<std::shared_ptr<engine::DisplayObject>(const engine::Group&)> find =
         [&](const engine::Group& group) -> std::shared_ptr<engine::DisplayObject> {
@@ -308,7 +308,7 @@ TEST_F(MenuOverHome, LogOutOverTheOpenMenuDisablesTheMenuAndNoGivesItBack) {
   ASSERT_TRUE(no);
   const engine::Point c = engine::centreOf(*no);
   h.tapAt(c.x, c.y);
-  EXPECT_FALSE(app->Notificaciones->grupo() && app->Notificaciones->grupo()->onStage());
+  EXPECT_FALSE(app->Notificaciones->group() && app->Notificaciones->group()->onStage());
   EXPECT_TRUE(menuButtonLive());
   h.waitMs(20);
   EXPECT_TRUE(app->menu->entradaActiva("inicio_boton.png"));

@@ -37,14 +37,6 @@ INSTANTIATE_TEST_SUITE_P(Dates, LastLoginText,
                                            LastLogin{"", "Tu ultimo ingreso fue el //"},
                                            LastLogin{"2026", "Tu ultimo ingreso fue el //2026"}));
 
-TEST(DocumentLine, GroupsCedulasAndKeepsOtherDocumentsAsStored) {
-  EXPECT_EQ(inicio::lineaDocumento("1", "1020304050"), "C.C 1.020.304.050");
-  EXPECT_EQ(inicio::lineaDocumento("2", "587341"), "C.E 587.341");
-  EXPECT_EQ(inicio::lineaDocumento("3", "123"), "T.I 123");
-  EXPECT_EQ(inicio::lineaDocumento("4", "PA7834512"), "P.A PA7834512");
-  EXPECT_EQ(inicio::lineaDocumento("5", "900123456"), "NIT 900123456");
-}
-
 class HomeScreen : public ::testing::Test, public HomeFixture {
  protected:
   void SetUp() override { toLogin(); }

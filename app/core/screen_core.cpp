@@ -1,0 +1,32 @@
+#include "core/screen_core.hpp"
+
+#include "App.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+
+namespace velmora {
+
+ScreenCore::~ScreenCore() {
+  if (group_) group_->removeSelf();
+}
+
+void ScreenCore::Destroy() {
+  life_.renew();
+  if (!group_) return;
+  release();
+  group_->removeSelf();
+  group_.reset();
+  overlays_.clear();
+}
+
+void ScreenCore::Addline() { overlays_.push(*app.Notificaciones, group_, dimShift()); }
+
+void ScreenCore::Destroyline() { overlays_.popLast(); }
+
+bool ScreenCore::onDisplay() const { return grupoEnPantalla(group_); }
+
+void ScreenCore::later(engine::Millis delay, std::function<void()> fn) {
+  engine::after(app.engine.runtime(), life_, delay, std::move(fn));
+}
+
+}  // namespace velmora
