@@ -161,7 +161,7 @@ void pushwoosh::RespuestaConsultaVersion(const engine::NetworkEvent& event) {
 void pushwoosh::listenerLoadSplash() {
   // A message box shown over the splash stays the member's to answer: the new screen goes under
   // it, disabled, and the box's button gives that screen back.
-  const engine::GroupPtr box = app.Notificaciones->grupo();
+  const engine::GroupPtr box = app.Notificaciones->group();
   const bool boxOpen = box && !box->removed() && box->onStage();
   if (splash_) splash_->removeSelf();
   splash_.reset();

@@ -80,7 +80,7 @@ class NoticeButton : public ::testing::TestWithParam<std::tuple<Notice, float>> 
 TEST_P(NoticeButton, IsNeverCoveredByThePanelOrItsText) {
   const auto& [notice, y] = GetParam();
   notice.show(*app_.Notificaciones, 384, y);
-  const auto group = app_.Notificaciones->grupo();
+  const auto group = app_.Notificaciones->group();
   ASSERT_TRUE(group);
   const auto& members = group->children();
   bool found = false;

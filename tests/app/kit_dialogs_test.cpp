@@ -212,7 +212,7 @@ TEST_F(KitDialogs, CatalogueDialogOverAKitScreenShieldsItsHitAreasAndBar) {
   // A push message arrives while the kit screen shows.
   h.push("Tienes un nuevo mensaje de la cooperativa");
   h.waitMs(100);
-  ASSERT_NE(app->Notificaciones->grupo(), nullptr);
+  ASSERT_NE(app->Notificaciones->group(), nullptr);
   tap(geo().centerX(), 300);
   EXPECT_EQ(seen.began, 0);
   const auto opened = h.device().openedUrls().size();

@@ -173,7 +173,7 @@ TEST_P(PushOverSplash, TheBoxStaysOnTopOfTheScreenThatFollows) {
   answerVersion(allowed ? shelltest::kAllowed : R"({"flag":false,"url":{}})");
   frames(91);
   ASSERT_EQ(screen(), allowed ? "login" : "");
-  EXPECT_EQ(root().children().back(), app->Notificaciones->grupo()) << "the box lies above the new screen";
+  EXPECT_EQ(root().children().back(), app->Notificaciones->group()) << "the box lies above the new screen";
   EXPECT_TRUE(h.expectText("Aviso durante el inicio"));
   if (allowed) {
     EXPECT_FALSE(tapImage("enviar.png")) << "the form under the box takes no tap";

@@ -45,7 +45,7 @@ bool dibujadoEncima(const engine::DisplayObject& a, const engine::DisplayObject&
 
 bool boton::bajoDialogo(const engine::DisplayObject& obj) const {
   if (!app.Notificaciones) return false;
-  const engine::GroupPtr& dialog = app.Notificaciones->grupo();
+  const engine::GroupPtr& dialog = app.Notificaciones->group();
   if (!dialog || dialog->removed() || !dialog->onStage()) return false;
   return dibujadoEncima(*dialog, obj);
 }
