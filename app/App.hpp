@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "Vista/Librerias/continuaciones.hpp"
+#include "Vista/Librerias/valores.hpp"
 
 namespace engine {
 class Engine;
@@ -128,8 +130,10 @@ class App {
   nlohmann::json launchArgs = nlohmann::json::object();
   // The link table of the version reply (replaced whole by each decoded reply).
   nlohmann::json RutasGlobales = nlohmann::json::object();
-  // Named values written by the kit controls (never cleared).
-  nlohmann::json named = nlohmann::json::object();
+  // Named values written by the kit controls (never cleared by them).
+  ValoresNombrados named;
+  // Next steps the kit runs by name (notice continuations, picker call-backs).
+  Continuaciones continuaciones;
   // The points summary parsed last (puntos::resumenPuntos), read by the points screens.
   nlohmann::json datos_guardados = nlohmann::json::array();
 };

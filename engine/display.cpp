@@ -521,19 +521,23 @@ void wrapParagraph(const std::string& para, const std::string& font, float size,
       flush();
       if (word.empty()) continue;  // blanks at a break are dropped
     }
-    // The word starts a line. One longer than the line is cut at character boundaries.
-    while (!word.empty() && measureRun(font, size, word) > wrap) {
-      std::size_t cut = nextCodePoint(word, 0);  // at least one character per line
-      for (std::size_t next = nextCodePoint(word, cut); cut < word.size(); next = nextCodePoint(word, next)) {
-        if (measureRun(font, size, word.substr(0, next)) > wrap) break;
-        cut = next;
-        if (next >= word.size()) break;
+    // The word starts a line. One longer than the line is cut at character boundaries; the whole
+    // word is measured once only, so a very long one costs one pass, not one pass per line.
+    std::size_t pos = 0;
+    if (!word.empty() && measureRun(font, size, word) > wrap) {
+      while (pos < word.size()) {
+        std::size_t cut = nextCodePoint(word, pos);  // at least one character per line
+        while (cut < word.size()) {
+          const std::size_t next = nextCodePoint(word, cut);
+          if (measureRun(font, size, word.substr(pos, next - pos)) > wrap) break;
+          cut = next;
+        }
+        if (cut >= word.size()) break;  // the rest fits on one line
+        out.push_back(word.substr(pos, cut - pos));
+        pos = cut;
       }
-      if (cut >= word.size()) break;
-      out.push_back(word.substr(0, cut));
-      word.erase(0, cut);
     }
-    line = word;
+    line = word.substr(pos);
     lineHasWord = true;
   }
   flush();

@@ -63,6 +63,9 @@ void properties::Destroy() {
   for (std::string_view name : kDestroyOrder) {
     if (Screen* s = moduleByName(app, name)) s->Destroy();
   }
+  auto pending = std::move(alDestruir_);
+  alDestruir_.clear();
+  for (auto& fn : pending) fn();
 }
 
 std::string properties::comma_value(std::string_view text) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Module.hpp"
 #include "engine/display.hpp"
@@ -58,6 +60,9 @@ class properties : public Module {
   void cargarPantalla(std::string_view id);
   // The destroy-all step: Destroy of the 28 screen modules in their fixed order; no state changes.
   void Destroy();
+  // A step run once, at the end of the next destroy-all step (a kit screen left beneath the
+  // branches or product-request screen goes when the member moves on from them).
+  void alDestruir(std::function<void()> fn) { alDestruir_.push_back(std::move(fn)); }
 
   // "1234567" -> "1,234,567": a "," before every group of three in the leading run of digits.
   static std::string comma_value(std::string_view text);
@@ -73,6 +78,7 @@ class properties : public Module {
   std::string back_ = "inicio";
   int cer_ = 0;
   std::string platform_;
+  std::vector<std::function<void()>> alDestruir_;
 };
 
 }  // namespace velmora

@@ -312,12 +312,16 @@ Painter icon(Glyph g) {
         c.fill(sdf::segment(cx - s * 0.22f, cy, cx - s * 0.03f, cy + s * 0.19f, s * 0.09f), kPurple);
         break;
       case Glyph::Door:
-        c.fill(sdf::outline(sdf::box(cx - s * 0.1f, cy, s * 0.42f, s * 0.7f, s * 0.04f), t), kWhite);
-        c.fill(sdf::circle(cx + s * 0.02f, cy, t * 0.6f), kWhite);
-        c.fill(sdf::segment(cx + s * 0.05f, cy, cx + s * 0.4f, cy, t), kYellow);
-        c.fill(sdf::segment(cx + s * 0.4f, cy, cx + s * 0.26f, cy - s * 0.14f, t), kYellow);
-        c.fill(sdf::segment(cx + s * 0.4f, cy, cx + s * 0.26f, cy + s * 0.14f, t), kYellow);
+      case Glyph::KitDoor: {
+        const float k = g == Glyph::KitDoor ? s * 0.5f : s;
+        const float tk = g == Glyph::KitDoor ? std::max(2.0f, k * 0.1f) : t;
+        c.fill(sdf::outline(sdf::box(cx - k * 0.1f, cy, k * 0.42f, k * 0.7f, k * 0.04f), tk), kWhite);
+        c.fill(sdf::circle(cx + k * 0.02f, cy, tk * 0.6f), kWhite);
+        c.fill(sdf::segment(cx + k * 0.05f, cy, cx + k * 0.4f, cy, tk), kYellow);
+        c.fill(sdf::segment(cx + k * 0.4f, cy, cx + k * 0.26f, cy - k * 0.14f, tk), kYellow);
+        c.fill(sdf::segment(cx + k * 0.4f, cy, cx + k * 0.26f, cy + k * 0.14f, tk), kYellow);
         break;
+      }
       case Glyph::Pin: {
         auto pin = sdf::unite(
             sdf::circle(cx, cy - s * 0.1f, s * 0.26f),

@@ -61,6 +61,9 @@ enum class Glyph {
   TriangleUp,
   BackDisc,
   Door,
+  // The door of the kit screens, drawn small in its square: the screens size that picture to 2.6
+  // of their text unit and the glyph must still sit clear of the screen edge and header line.
+  KitDoor,
   Pin,
   Form,
   Chat,
