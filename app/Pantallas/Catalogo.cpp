@@ -450,8 +450,8 @@ void Catalogo::filaProducto(const engine::GroupPtr& g, double x, double y, const
                    g);
   app.icono->lineaBlanca(y - 0.6 * fs, tx, tx + 5 * fs, g);
   app.icono->cuadro_blanco(tx + 1 * fs, y, g);
-  app.texto->crear(marco::texto(producto, "PUNTOS") + " Puntos", tx + 1 * fs, y, 1.9 * fs, 0, "center", 4,
-                   "B", "morado", g);
+  app.texto->crear(marco::texto(producto, "PUNTOS") + " Puntos", tx + 1 * fs, y, 1.9 * fs, 0, "center",
+                   0.32 * fs, "B", "morado", g);
 }
 
 void Catalogo::ListaProductos(const std::string& titulo, const std::string& seccion,
@@ -476,7 +476,7 @@ void Catalogo::ListaProductos(const std::string& titulo, const std::string& secc
     filaProducto(scroll, x, fy, pr);
     const double yx = x + 1.8 * fs + 1 * fs;
     app.icono->cuadro_amarillo(yx + 2.2 * fs, fy, scroll);
-    app.texto->crear("ver más", yx + 2.2 * fs, fy, 1.7 * fs, 0, "center", 4, "B", "blanco", scroll);
+    app.texto->crear("ver más", yx + 2.2 * fs, fy, 1.7 * fs, 0, "center", 0.32 * fs, "B", "blanco", scroll);
     app.boton->boton_invisible(
         marco::enLista(app, weak, vida.guard([this](const Toque& t) {
           if (!t.target || !t.target->ident.is_string()) return;

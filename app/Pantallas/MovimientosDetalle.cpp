@@ -111,8 +111,8 @@ void MovimientosDetalle::EventConversor(const engine::NetworkEvent& ev) {
   for (const auto& m : movs.filas) {
     app.texto->crear(m.nombre, fs, y, 0.6 * w, 0, "left", 3, "B", "blanco", scroll);
     app.texto->crear(m.saldo, w - fs, y, 0.3 * w, 0, "right", 3, "B", "blanco", scroll);
-    app.texto->crear(componente::convertirfecha(m.fecha), fs, y + 0.55 * fs, 0.6 * w, 0, "left", 4, "L",
-                     "blanco", scroll);
+    app.texto->crear(componente::convertirfecha(m.fecha), fs, y + 0.55 * fs, 0.6 * w, 0, "left", 0.32 * fs,
+                     "L", "blanco", scroll);
     app.icono->lineaBlanca(y + 1.0 * fs, fs, w - fs, scroll);
     y += 1.5 * fs;
   }

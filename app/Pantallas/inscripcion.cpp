@@ -70,7 +70,7 @@ void inscripcion::construir(Modo modo) {
     y += 0.8 * fs;
   }
   auto cuerpo = app.texto->crear(alta ? kBienvenida : kTextoCancelacion, p.left() + fs, y, 0.8 * p.width(), 0,
-                                 "left", alta ? 3 : 4, "L", "blanco", group_);
+                                 "left", 3, "L", "blanco", group_);
   cuerpo->y += cuerpo->height() / 2;
   const double yEleccion = std::max<double>(cuerpo->y + cuerpo->height() / 2 + 1.2 * fs, p.bottom() - 4 * fs);
   app.componente->selectRatio(group_, yEleccion, nullptr, Valor::selecion);
