@@ -283,7 +283,7 @@ void Catalogo::listadoCatalogos(std::optional<nlohmann::json> lista) {
   app.fileSqlite->Insertar_Valores_Puntos(saldo);
 
   const double top = y + 0.9 * fs;
-  auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 1.8 * fs - top);
+  auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 2.7 * fs - top);
   g->insert(scroll);
   std::weak_ptr<engine::ScrollView> weak = scroll;
   double fy = 0.7 * fs;
@@ -398,7 +398,7 @@ void Catalogo::seccion(const std::string& titulo, const nlohmann::json& seccione
   double y = 0;
   auto g = nuevaBase(marco::construir(app, o, &y));
   const double top = y;
-  auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 1.8 * fs - top);
+  auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 2.7 * fs - top);
   g->insert(scroll);
   std::weak_ptr<engine::ScrollView> weak = scroll;
   const double w = p.width();
@@ -466,7 +466,7 @@ void Catalogo::ListaProductos(const std::string& titulo, const std::string& secc
   engine::Lifetime& vida = *abrirCapa(titulo, seccion, &y).life;
   auto g = capas_.back().group;
   const double top = y;
-  auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 1.8 * fs - top);
+  auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 2.7 * fs - top);
   g->insert(scroll);
   std::weak_ptr<engine::ScrollView> weak = scroll;
   double fy = 1.8 * fs;
@@ -501,7 +501,7 @@ void Catalogo::DetalleProductos(const std::string& titulo, const std::string& se
   filaProducto(g, p.left() + 2 * fs, y + 1.8 * fs, producto);
   app.texto->crear(marco::texto(producto, "DESCRIPCION"), p.centerX(), y + 5 * fs, 0.8 * p.width(), 0,
                    "center", 3, "L", "blanco", g);
-  app.boton->boton_amarillo1(p.centerX(), p.bottom() - 2.6 * fs, g,
+  app.boton->boton_amarillo1(p.centerX(), p.bottom() - 3.7 * fs, g,
                              marco::alTerminar(vida.guard([this, titulo, seccion, producto] {
                                DetalleCompras(titulo, seccion, producto);
                              })),
@@ -531,7 +531,7 @@ void Catalogo::DetalleCompras(const std::string& titulo, const std::string& secc
   marco::fila(app, g, fy + 2 * paso, "Saldo", costo ? numeroTexto(disponibles - *costo) : "N/A", "R", "R");
   app.icono->LineaCompletaMedia(fy + 2.5 * paso, g);
   app.boton->boton_amarillo1(
-      p.centerX(), p.bottom() - 2.6 * fs, g,
+      p.centerX(), p.bottom() - 3.7 * fs, g,
       marco::alTerminar(vida.guard([this, indice, producto] { redimir(indice, producto); })), "Redimir",
       "Redimir");
   app.componente->navegacion_inferior(g);

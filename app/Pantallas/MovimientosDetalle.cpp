@@ -102,7 +102,7 @@ void MovimientosDetalle::EventConversor(const engine::NetworkEvent& ev) {
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
   const double top = yContenido_ + 1.0 * fs;
-  const double alto = p.bottom() - 1.8 * fs - top;
+  const double alto = p.bottom() - 2.7 * fs - top;
   auto scroll = app.componente->scrollView(top, p.left(), p.width(), alto);
   group_->insert(scroll);
   const auto movs = puntos::leerMovimientos(ev.response);
