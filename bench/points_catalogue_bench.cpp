@@ -10,6 +10,7 @@
 
 #include "App.hpp"
 #include "Pantallas/Catalogo.hpp"
+#include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
 #include "engine/widgets.hpp"
@@ -44,14 +45,17 @@ struct Phone {
   engine::Renderer renderer;
 };
 
-// 200 products whose pictures are in the cache (one real picture copied under every name).
+// 200 products whose pictures are in the cache, decoded as the picture chain leaves them (one
+// catalogue picture copied under every name).
 nlohmann::json productos(const std::string& docs) {
   nlohmann::json out = nlohmann::json::array();
-  const std::string fuente = std::string(VELMORA_SOURCE_DIR) + "/resources/Vista/Imagenes/logo.png";
+  const std::string fuente = std::string(VELMORA_SOURCE_DIR) + "/backend/seed/catalogo/producto_301.png";
   for (int i = 1; i <= 200; ++i) {
     const std::string destino =
         docs + "/" + velmora::Catalogo::kCarpetaImagenes + "/productoSeleccion" + std::to_string(i) + ".png";
     std::filesystem::copy_file(fuente, destino, std::filesystem::copy_options::overwrite_existing);
+    engine::Engine::current().assets().forget(destino);
+    engine::Engine::current().assets().image(destino);
     out.push_back({{"ID", i},
                    {"NOMBRE", "Producto " + std::to_string(i)},
                    {"PUNTOS", std::to_string(100 + i)},

@@ -375,7 +375,9 @@ void Catalogo::descargar(std::shared_ptr<const nlohmann::json> lista, std::size_
           app.icono->notificacion(puntos::kFalloConsulta);
           return;
         }
+        // The picture is decoded as it arrives, so the step that shows the whole list opens at once.
         app.engine.assets().forget(ruta);
+        app.engine.assets().image(ruta);
         descargar(lista, i + 1, prefijo, completa);
       })),
       archivo, engine::BaseDir::Documents);
@@ -412,7 +414,7 @@ void Catalogo::seccion(const std::string& titulo, const nlohmann::json& seccione
     app.icono->cuadro_blanco_completo(x, cy + 2.1 * fs, 3 * fs, scroll);
     if (nombrePlano(id))
       app.icono->cargarImagenDocuments(kSeccionPrefijo + id, x, cy + 2.1 * fs, 2.8 * fs, scroll,
-                                       kCarpetaImagenes);
+                                       kCarpetaImagenes, false);
     app.boton->boton_invisible(marco::enLista(app, weak, life_.guard([this](const Toque& t) {
                                  if (!t.target || !t.target->ident.is_string()) return;
                                  elegirSeccion(t.target->ident.get<std::string>().substr(7));
@@ -444,7 +446,7 @@ void Catalogo::filaProducto(const engine::GroupPtr& g, double x, double y, const
   const std::string id = marco::texto(producto, "ID");
   app.icono->cuadro_blanco_completo(x, y, 3 * fs, g);
   if (nombrePlano(id))
-    app.icono->cargarImagenDocuments(kProductoPrefijo + id, x, y, 2.8 * fs, g, kCarpetaImagenes);
+    app.icono->cargarImagenDocuments(kProductoPrefijo + id, x, y, 2.8 * fs, g, kCarpetaImagenes, false);
   const double tx = x + 1.8 * fs;
   app.texto->crear(marco::texto(producto, "NOMBRE"), tx, y - 1.1 * fs, 5.5 * fs, 0, "left", 3, "B", "morado",
                    g);

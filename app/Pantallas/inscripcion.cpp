@@ -21,12 +21,12 @@ constexpr const char* kBienvenida =
     "mientras realizas tus pagos y usas los productos de la Cooperativa TZ..";
 // Where the explanation of what leaving the plan means will go once it is written.
 constexpr const char* kTextoCancelacion =
-    "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore "
-    "et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco laboris nisi ut "
-    "aliquip ex ea commodo consequat. Duis aute irure dolor in reprehenderit in voluptate velit esse "
-    "cillum dolore eu fugiat nulla pariatur. Excepteur sint occaecat cupidatat non proident, sunt in "
-    "culpa qui officia deserunt mollit anim id est laborum. Sed ut perspiciatis unde omnis iste natus "
-    "error sit voluptatem accusantium doloremque laudantium, totam rem aperiam.";
+    "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut "
+    "labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco "
+    "laboris nisi ut aliquip ex ea commodo consequat. Duis aute irure dolor in reprehenderit in "
+    "voluptate velit esse cillum dolore eu fugiat nulla pariatur. Excepteur sint occaecat cupidatat "
+    "non proident, sunt in culpa qui officia deserunt mollit anim id est laborum. Sed ut "
+    "perspiciatis unde omnis iste natus error sit in voluptate.";
 constexpr const char* kAceptarTerminos = "Tienes que aceptar los términos y condiciones.";
 
 }  // namespace
