@@ -196,6 +196,22 @@ TEST_F(PuntosTest, StatementRowsThatFailLeaveUsedPointsEmptyAndTheIndicatorOff) 
   EXPECT_FALSE(muestra("80"));
 }
 
+TEST_F(PuntosTest, PointsRowsThatArriveAfterLeavingTheStatementChangeNothing) {
+  app().MisPuntosEstadoDeCuenta->inicio(kResumen);
+  auto volver = engine::findByImage(h.stage().root(), "volver.png");
+  ASSERT_FALSE(volver.empty());
+  const auto c = engine::centreOf(*volver.front());
+  h.tapAt(c.x, c.y);
+  h.settle();
+  EXPECT_FALSE(app().MisPuntosEstadoDeCuenta->enPantalla()) << "back at once";
+  ASSERT_TRUE(app().consultaMisPuntos->enPantalla());
+  ASSERT_TRUE(consulta(21, R"([{"ESTADO":"A","PUNTOS":"80"}])"));
+  EXPECT_FALSE(muestra("80"));
+  EXPECT_TRUE(ocupado()) << "the hub's own check is still under way";
+  ASSERT_TRUE(operacion("consultarMisPuntos", kResumen));
+  EXPECT_FALSE(ocupado());
+}
+
 // ---- movements ----
 
 constexpr const char* kTres =
