@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Pantallas/marco_puntos.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "shell/Scroll_Bar.hpp"
 #include "tests/app/home_fixture.hpp"
@@ -239,6 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenuOverHome, PointsPlanEntriesRecordTheMenuClosedAsTheyLeave) {
   readyFor({"0"}, "false");
   for (const char* entry : {"consultas_mp.png", "Inscripcion_mp.png", "cancelar_mp.png"}) {
+    // The points screen the last entry opened lies outside the destroy-all step: leave it first.
+    velmora::marco::cerrarTodas(*app);
     app->properties->Destroy();
     app->inicio->main();
     ASSERT_TRUE(photo("Not Found", 404));

@@ -71,7 +71,8 @@ std::shared_ptr<engine::Image> icono::salirPuerta(double x, double y, double siz
 }
 
 std::shared_ptr<engine::Image> icono::cargarImagenDocuments(std::string_view stem, double x, double y,
-                                                            double size, const engine::GroupPtr& group) {
+                                                            double size, const engine::GroupPtr& group,
+                                                            std::string_view carpeta, bool releer) {
   // The stems carry ids from the backend: one that names another folder is refused, so a reply
   // can never make the app read outside its documents folder.
   if (stem.empty() || stem.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
@@ -79,10 +80,11 @@ std::shared_ptr<engine::Image> icono::cargarImagenDocuments(std::string_view ste
     engine::log("icono: picture name refused: " + engine::utf8Sanitize(stem));
     return nullptr;
   }
-  const std::string file = std::string(stem) + ".png";
+  const std::string file =
+      (carpeta.empty() ? std::string() : std::string(carpeta) + "/") + std::string(stem) + ".png";
   auto& assets = app.engine.assets();
   // A download may have replaced the file since it was last drawn.
-  assets.forget(assets.resolve(file, engine::BaseDir::Documents));
+  if (releer) assets.forget(assets.resolve(file, engine::BaseDir::Documents));
   return ajustada(file, x, y, size, group, engine::BaseDir::Documents);
 }
 

@@ -29,9 +29,13 @@ class icono : public Module {
   std::shared_ptr<engine::Image> salirPuerta(double x, double y, double size, const engine::GroupPtr& group);
   // stem + ".png" from the documents folder, where the downloaded pictures are kept; read afresh
   // at every call (a download may have replaced it). A missing file, one that is no picture, or a
-  // stem that would leave the folder draws nothing (null) and logs one line.
+  // stem that would leave the folder draws nothing (null) and logs one line. `carpeta`, a folder
+  // of the app's own inside the documents folder, is where the file lies (none: the folder itself).
+  // A caller that forgets a file itself whenever it replaces it passes `releer` false, so a long
+  // list of pictures is decoded once rather than at every build.
   std::shared_ptr<engine::Image> cargarImagenDocuments(std::string_view stem, double x, double y, double size,
-                                                       const engine::GroupPtr& group);
+                                                       const engine::GroupPtr& group,
+                                                       std::string_view carpeta = {}, bool releer = true);
 
   // ---- boxes and layers ----
   std::shared_ptr<engine::Rect> cuadro_blanco(double x, double y, const engine::GroupPtr& group);

@@ -1,0 +1,569 @@
+#include "Pantallas/Catalogo.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "App.hpp"
+#include "Controlador/respuesta_puntos.hpp"
+#include "Controlador/webservices.hpp"
+#include "Pantallas/consultaMisPuntos.hpp"
+#include "Pantallas/marco_puntos.hpp"
+#include "Vista/Librerias/componente.hpp"
+#include "Vista/Librerias/icono.hpp"
+#include "Vista/Librerias/propiedades.hpp"
+#include "Vista/Librerias/texto.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/login.hpp"
+#include "core/screen_base.hpp"
+#include "engine/assets.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/util.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kSeccionPrefijo = "seccionCatalogo";
+constexpr const char* kProductoPrefijo = "productoSeleccion";
+
+// A whole number without decimals, anything else as the shortest text that reads back the same.
+std::string numeroTexto(double n) {
+  char buf[64];
+  if (std::floor(n) == n && std::abs(n) < 1e15)
+    std::snprintf(buf, sizeof buf, "%.0f", n);
+  else
+    std::snprintf(buf, sizeof buf, "%g", n);
+  return buf;
+}
+
+// The element of a list whose id, compared as text, is `id`; null when none.
+nlohmann::json porId(const nlohmann::json& lista, const std::string& id) {
+  if (lista.is_array())
+    for (const auto& e : lista)
+      if (marco::texto(e, "ID") == id) return e;
+  return nullptr;
+}
+
+nlohmann::json opciones(const nlohmann::json& filas, const char* prompt, const char* nombre) {
+  nlohmann::json out = nlohmann::json::array();
+  out.push_back({{"nombre", prompt}, {"id", false}});
+  for (const auto& f : filas)
+    if (f.is_object()) out.push_back({{"nombre", marco::texto(f, nombre)}, {"id", marco::texto(f, "ID")}});
+  return out;
+}
+
+}  // namespace
+
+Catalogo::Catalogo(App& app) : Module(app) {
+  App* owner = &app;
+  app.continuaciones.registrar("Catalogo.listadoCatalogos()",
+                               [owner](const nlohmann::json&) { owner->Catalogo->listadoCatalogos(); });
+  app.continuaciones.registrar("Catalogo.Seleccion()", [owner](const nlohmann::json& id) {
+    owner->Catalogo->Seleccion(id.is_string() ? id.get<std::string>()
+                               : id.is_null() ? std::string()
+                                              : id.dump());
+  });
+}
+
+bool Catalogo::nombrePlano(const std::string& id) {
+  if (id.empty()) return false;
+  for (unsigned char c : id)
+    if (!std::isalnum(c) && c != '-' && c != '_') return false;
+  return true;
+}
+
+bool Catalogo::rutaImagenAceptable(const std::string& ruta) {
+  if (ruta.empty() || ruta.rfind("//", 0) == 0 || ruta.find("..") != std::string::npos) return false;
+  // A scheme: letters first, then letters, digits, "+", "-" or "." up to a colon.
+  const auto colon = ruta.find(':');
+  if (colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(ruta[0]))) {
+    bool esquema = true;
+    for (std::size_t i = 0; i < colon; ++i) {
+      const unsigned char c = static_cast<unsigned char>(ruta[i]);
+      if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') esquema = false;
+    }
+    if (esquema) return false;
+  }
+  return ruta.find('\\') == std::string::npos;
+}
+
+bool Catalogo::enPantalla() const { return marco::visible(base_) || !capas_.empty(); }
+
+void Catalogo::quitarCapas() {
+  for (auto& c : capas_) {
+    c.life->renew();
+    if (c.group) c.group->removeSelf();
+  }
+  capas_.clear();
+}
+
+void Catalogo::quitarBase() {
+  quitarCapas();
+  life_.renew();
+  sede_.renew();
+  cadena_.renew();
+  if (base_) base_->removeSelf();
+  base_.reset();
+  parteSede_.reset();
+  marco::ocupado(app, false);
+}
+
+void Catalogo::quitar() { quitarBase(); }
+
+engine::GroupPtr Catalogo::nuevaBase(engine::GroupPtr g) {
+  base_ = std::move(g);
+  return base_;
+}
+
+Catalogo::Capa& Catalogo::abrirCapa(const std::string& titulo, const std::string& seccion,
+                                    double* contenido) {
+  capas_.push_back({nullptr, std::make_unique<engine::Lifetime>()});
+  engine::Lifetime& vida = *capas_.back().life;
+  marco::Opciones o;
+  o.escudo = true;
+  o.titulo = titulo;
+  o.subtitulo = seccion;
+  o.salir = vida.guard(salir());
+  // The back arrow removes this layer alone, once the pause is over.
+  auto yo = std::make_shared<std::weak_ptr<engine::Group>>();
+  o.volver = vida.guard([this, yo, &vida] {
+    engine::after(app.engine.runtime(), vida, 100, [this, yo] {
+      if (auto g = yo->lock()) quitarCapaSuperior(g.get());
+    });
+  });
+  capas_.back().group = marco::construir(app, o, contenido);
+  *yo = capas_.back().group;
+  return capas_.back();
+}
+
+void Catalogo::quitarCapaSuperior(const engine::Group* g) {
+  if (capas_.empty() || capas_.back().group.get() != g) return;
+  capas_.back().life->renew();
+  capas_.back().group->removeSelf();
+  capas_.pop_back();
+}
+
+std::function<void()> Catalogo::salir() {
+  return [this] {
+    quitar();
+    app.login->main();
+  };
+}
+
+// ---- city step ----
+
+void Catalogo::inicio() {
+  quitarBase();
+  marco::Opciones o;
+  o.titulo = "Mis puntos";
+  o.subtitulo = "Redimir puntos";
+  o.volver = life_.guard([this] {
+    engine::after(app.engine.runtime(), life_, 100, [this] {
+      quitar();
+      app.consultaMisPuntos->inicio();
+    });
+  });
+  o.salir = life_.guard(salir());
+  double y = 0;
+  nuevaBase(marco::construir(app, o, &y));
+  app.named.limpiar(Valor::seleccionCombo);
+  marco::ocupado(app, true);
+  app.webservices->consultarCiudades(life_.guard([this](const engine::NetworkEvent& ev) { ciudades(ev); }));
+}
+
+void Catalogo::ciudades(const engine::NetworkEvent& ev) {
+  marco::ocupado(app, false);
+  if (respuestaFallida(ev)) {
+    puntos::registrarFallo("Catalogo: ciudades", ev);
+    app.icono->notificacion(puntos::kFalloConsulta);
+    return;
+  }
+  const nlohmann::json filas = puntos::decodificar(ev.response, "Catalogo: ciudades");
+  if (!filas.is_array()) return;
+  const double y = app.propiedades->barraSup() + 6 * app.fontsize;
+  app.componente->select(opciones(filas, "Selecciona la ciudad", "NOMBRE"), y, Valor::seleccionCombo, base_,
+                         std::nullopt, nullptr, "catalogoCiudad");
+}
+
+void Catalogo::Seleccion(const std::string& ciudad) {
+  if (!marco::visible(base_) || !capas_.empty()) return;
+  if (parteSede_) parteSede_->removeSelf();
+  sede_.renew();
+  parteSede_ = engine::newGroup(base_);
+  app.named.limpiar(Valor::seleecionSede);
+  marco::ocupado(app, true);
+  app.webservices->consultarSedes(
+      ciudad, life_.guard(sede_.guard([this](const engine::NetworkEvent& ev) { sedes(ev); })));
+}
+
+void Catalogo::sedes(const engine::NetworkEvent& ev) {
+  marco::ocupado(app, false);
+  if (respuestaFallida(ev)) {
+    puntos::registrarFallo("Catalogo: sedes", ev);
+    app.icono->notificacion(puntos::kFalloConsulta);
+    return;
+  }
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  const nlohmann::json filas = puntos::decodificar(ev.response, "Catalogo: sedes");
+  if (filas.is_array())
+    app.componente->select(opciones(filas, "Selecciona la sede", "DESCRIPCION"), p.barraSup() + 7.6 * fs,
+                           Valor::seleecionSede, parteSede_, std::nullopt, nullptr, "");
+  app.boton->boton_morado_largo(p.centerX(), p.bottom() - 2 * fs, parteSede_,
+                                marco::alTerminar(life_.guard([this] { buscarCatalogos(); })),
+                                "Buscar catalogos");
+}
+
+void Catalogo::buscarCatalogos() {
+  if (!capas_.empty()) return;
+  if (app.named.vacio(Valor::seleecionSede)) {
+    app.icono->notificacion("Debes elegit la sede");
+    return;
+  }
+  marco::ocupado(app, true);
+  app.webservices->EstadoCuenta(life_.guard([this](const engine::NetworkEvent& ev) { estado(ev); }));
+}
+
+void Catalogo::estado(const engine::NetworkEvent& ev) {
+  marco::ocupado(app, false);
+  switch (puntos::estadoInscripcion(ev)) {
+    case puntos::Inscripcion::Activa:
+      app.datos_guardados = puntos::resumenPuntos(ev.response, 5);
+      app.webservices->consultaCatalogos(
+          app.named.texto(Valor::seleecionSede),
+          life_.guard([this](const engine::NetworkEvent& c) { catalogos(c); }));
+      break;
+    case puntos::Inscripcion::NoInscrito:
+      app.icono->notificacion("No cuentas con una inscripción activa.");
+      break;
+    case puntos::Inscripcion::Fallo:
+      puntos::registrarFallo("Catalogo: consulta de estado", ev);
+      app.icono->notificacion(puntos::kFalloConsulta);
+      break;
+  }
+}
+
+void Catalogo::catalogos(const engine::NetworkEvent& ev) {
+  if (respuestaFallida(ev)) {
+    puntos::registrarFallo("Catalogo: catálogos", ev);
+    app.icono->notificacion(puntos::kFalloConsulta);
+    return;
+  }
+  const nlohmann::json lista = puntos::decodificar(ev.response, "Catalogo: catálogos");
+  if (!lista.is_array()) return;
+  if (lista.empty()) {
+    app.icono->notificacion("Lo sentimos esta sede no cuenta con productos disponibles");
+    return;
+  }
+  listadoCatalogos(lista);
+}
+
+// ---- catalogue list ----
+
+void Catalogo::listadoCatalogos(std::optional<nlohmann::json> lista) {
+  if (lista) catalogos_ = std::move(*lista);
+  quitarBase();
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  marco::Opciones o;
+  o.volver = life_.guard([this] { engine::after(app.engine.runtime(), life_, 100, [this] { inicio(); }); });
+  o.salir = life_.guard(salir());
+  double y = 0;
+  auto g = nuevaBase(marco::construir(app, o, &y));
+  y += 0.2 * fs;
+  const std::string saldo = puntos::valorResumen(app.datos_guardados, puntos::kSaldo);
+  app.texto->crear("Puntos disponibles:", p.left() + fs, y, 0.5 * p.width(), 0, "left", 1, "B", "blanco", g);
+  app.icono->cuadro_blanco(p.right() - 2 * fs, y, g);
+  app.texto->crear(saldo, p.right() - 2 * fs, y, 1.9 * fs, 0, "center", 3, "B", "morado", g);
+  app.icono->LineaCompletaMedia(y + 0.6 * fs, g);
+  app.fileSqlite->Insertar_Valores_Puntos(saldo);
+
+  const double top = y + 0.9 * fs;
+  auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 2.7 * fs - top);
+  g->insert(scroll);
+  std::weak_ptr<engine::ScrollView> weak = scroll;
+  double fy = 0.7 * fs;
+  for (const auto& c : catalogos_) {
+    if (!c.is_object()) continue;
+    app.boton->boton_amarillo1(
+        p.width() / 2, fy, scroll, marco::enLista(app, weak, life_.guard([this](const Toque& t) {
+          if (t.target)
+            elegirCatalogo(t.target->ident.is_string() ? t.target->ident.get<std::string>()
+                                                       : t.target->ident.dump());
+        })),
+        marco::texto(c, "NOMBRE"), marco::texto(c, "ID"));
+    fy += 1.4 * fs;
+  }
+  app.boton->boton_invisible(nullptr, p.width() / 2, fy, fs, fs, scroll);
+  app.componente->navegacion_inferior(g);
+}
+
+void Catalogo::elegirCatalogo(const std::string& id) {
+  if (!capas_.empty()) return;
+  marco::ocupado(app, true);
+  titulo_ = marco::texto(porId(catalogos_, id), "NOMBRE");
+  app.webservices->consultaSecciones(conImagenes("Catalogo: secciones", kSeccionPrefijo,
+                                                 [this](const nlohmann::json& secciones) {
+                                                   marco::ocupado(app, false);
+                                                   seccion(titulo_, secciones);
+                                                 }),
+                                     id, app.named.texto(Valor::seleecionSede));
+}
+
+// ---- picture chain ----
+
+std::function<void(const engine::NetworkEvent&)> Catalogo::conImagenes(
+    const char* que, const char* prefijo, std::function<void(const nlohmann::json&)> completa) {
+  // A new choice supersedes a chain still under way.
+  cadena_.renew();
+  return life_.guard(cadena_.guard([this, que, prefijo, completa](const engine::NetworkEvent& ev) {
+    if (respuestaFallida(ev)) puntos::registrarFallo(que, ev);
+    nlohmann::json lista = respuestaFallida(ev) ? nlohmann::json() : puntos::decodificar(ev.response, que);
+    if (!lista.is_array()) {
+      marco::ocupado(app, false);
+      app.icono->notificacion(puntos::kFalloConsulta);
+      return;
+    }
+    cadena(std::move(lista), prefijo, completa);
+  }));
+}
+
+void Catalogo::cadena(nlohmann::json lista, std::string prefijo,
+                      std::function<void(const nlohmann::json&)> completa) {
+  std::error_code ec;
+  std::filesystem::create_directories(
+      app.engine.assets().resolve(kCarpetaImagenes, engine::BaseDir::Documents), ec);
+  if (ec) engine::log("Catalogo: picture folder not created: " + ec.message());
+  descargar(std::make_shared<const nlohmann::json>(std::move(lista)), 0, std::move(prefijo),
+            std::move(completa));
+}
+
+void Catalogo::descargar(std::shared_ptr<const nlohmann::json> lista, std::size_t i, std::string prefijo,
+                         std::function<void(const nlohmann::json&)> completa) {
+  // Items whose id or picture path cannot be used are shown without a picture.
+  for (; i < lista->size(); ++i) {
+    const auto& e = (*lista)[i];
+    const std::string id = marco::texto(e, "ID");
+    const std::string ruta = marco::texto(e, "IMAGEN");
+    if (nombrePlano(id) && rutaImagenAceptable(ruta)) break;
+    engine::log("Catalogo: picture of item " + std::to_string(i + 1) + " not downloaded (unfit id or path)");
+  }
+  if (i >= lista->size()) {
+    completa(*lista);
+    return;
+  }
+  const auto& e = (*lista)[i];
+  const std::string archivo = std::string(kCarpetaImagenes) + "/" + prefijo + marco::texto(e, "ID") + ".png";
+  const std::string url = app.properties->servidor_base() + marco::texto(e, "IMAGEN");
+  app.engine.network().download(
+      url,
+      life_.guard(cadena_.guard([this, lista, i, prefijo, completa, archivo](const engine::NetworkEvent& ev) {
+        const std::string ruta = app.engine.assets().resolve(archivo, engine::BaseDir::Documents);
+        if (respuestaFallida(ev)) {
+          std::error_code ec;
+          const auto largo = std::filesystem::file_size(ruta, ec);
+          engine::log("Network error - download failed: " +
+                      (ev.isError ? std::string("network error") : "status " + std::to_string(ev.status)) +
+                      ", " + std::to_string(ec ? 0 : largo) + " bytes");
+          // What an error page wrote is no picture: the next opening must not show it.
+          std::filesystem::remove(ruta, ec);
+          marco::ocupado(app, false);
+          app.icono->notificacion(puntos::kFalloConsulta);
+          return;
+        }
+        // The picture is decoded as it arrives, so the step that shows the whole list opens at once.
+        app.engine.assets().forget(ruta);
+        app.engine.assets().image(ruta);
+        descargar(lista, i + 1, prefijo, completa);
+      })),
+      archivo, engine::BaseDir::Documents);
+}
+
+// ---- section grid ----
+
+void Catalogo::seccion(const std::string& titulo, const nlohmann::json& secciones) {
+  titulo_ = titulo;
+  secciones_ = secciones;
+  quitarBase();
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  marco::Opciones o;
+  o.escudo = true;
+  o.titulo = titulo;
+  o.volver = life_.guard(
+      [this] { engine::after(app.engine.runtime(), life_, 100, [this] { listadoCatalogos(); }); });
+  o.salir = life_.guard(salir());
+  double y = 0;
+  auto g = nuevaBase(marco::construir(app, o, &y));
+  const double top = y;
+  auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 2.7 * fs - top);
+  g->insert(scroll);
+  std::weak_ptr<engine::ScrollView> weak = scroll;
+  const double w = p.width();
+  std::size_t n = 0;
+  for (const auto& s : secciones_) {
+    if (!s.is_object()) continue;
+    const double x = (n % 2 == 0) ? w / 4 : 3 * w / 4;
+    const double cy = 0.6 * fs + static_cast<double>(n / 2) * 4.4 * fs;
+    const std::string id = marco::texto(s, "ID");
+    app.texto->crear(marco::texto(s, "NOMBRE"), x, cy, 0.45 * w, 0, "center", 3, "B", "blanco", scroll);
+    app.icono->cuadro_blanco_completo(x, cy + 2.1 * fs, 3 * fs, scroll);
+    if (nombrePlano(id))
+      app.icono->cargarImagenDocuments(kSeccionPrefijo + id, x, cy + 2.1 * fs, 2.8 * fs, scroll,
+                                       kCarpetaImagenes, false);
+    app.boton->boton_invisible(marco::enLista(app, weak, life_.guard([this](const Toque& t) {
+                                 if (!t.target || !t.target->ident.is_string()) return;
+                                 elegirSeccion(t.target->ident.get<std::string>().substr(7));
+                               })),
+                               x, cy + 1.6 * fs, 3.2 * fs, 4 * fs, scroll, "seccion" + id);
+    ++n;
+  }
+  app.boton->boton_invisible(nullptr, w / 2, 0.6 * fs + static_cast<double>((n + 1) / 2) * 4.4 * fs, fs, fs,
+                             scroll);
+  app.componente->navegacion_inferior(g);
+}
+
+void Catalogo::elegirSeccion(const std::string& id) {
+  if (!capas_.empty()) return;
+  marco::ocupado(app, true);
+  subtitulo_ = marco::texto(porId(secciones_, id), "NOMBRE");
+  app.webservices->consultaProductos(conImagenes("Catalogo: productos", kProductoPrefijo,
+                                                 [this](const nlohmann::json& productos) {
+                                                   marco::ocupado(app, false);
+                                                   ListaProductos(titulo_, subtitulo_, productos);
+                                                 }),
+                                     id);
+}
+
+// ---- layers ----
+
+void Catalogo::filaProducto(const engine::GroupPtr& g, double x, double y, const nlohmann::json& producto) {
+  const double fs = app.fontsize;
+  const std::string id = marco::texto(producto, "ID");
+  app.icono->cuadro_blanco_completo(x, y, 3 * fs, g);
+  if (nombrePlano(id))
+    app.icono->cargarImagenDocuments(kProductoPrefijo + id, x, y, 2.8 * fs, g, kCarpetaImagenes, false);
+  const double tx = x + 1.8 * fs;
+  app.texto->crear(marco::texto(producto, "NOMBRE"), tx, y - 1.1 * fs, 5.5 * fs, 0, "left", 3, "B", "morado",
+                   g);
+  app.icono->lineaBlanca(y - 0.6 * fs, tx, tx + 5 * fs, g);
+  app.icono->cuadro_blanco(tx + 1 * fs, y, g);
+  app.texto->crear(marco::texto(producto, "PUNTOS") + " Puntos", tx + 1 * fs, y, 1.9 * fs, 0, "center",
+                   0.32 * fs, "B", "morado", g);
+}
+
+void Catalogo::ListaProductos(const std::string& titulo, const std::string& seccion,
+                              const nlohmann::json& productos) {
+  if (!marco::visible(base_)) return;
+  titulo_ = titulo;
+  subtitulo_ = seccion;
+  productos_ = productos;
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  double y = 0;
+  engine::Lifetime& vida = *abrirCapa(titulo, seccion, &y).life;
+  auto g = capas_.back().group;
+  const double top = y;
+  auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 2.7 * fs - top);
+  g->insert(scroll);
+  std::weak_ptr<engine::ScrollView> weak = scroll;
+  double fy = 1.8 * fs;
+  for (const auto& pr : productos_) {
+    if (!pr.is_object()) continue;
+    const double x = 2 * fs;
+    filaProducto(scroll, x, fy, pr);
+    const double yx = x + 1.8 * fs + 1 * fs;
+    app.icono->cuadro_amarillo(yx + 2.2 * fs, fy, scroll);
+    app.texto->crear("ver más", yx + 2.2 * fs, fy, 1.7 * fs, 0, "center", 0.32 * fs, "B", "blanco", scroll);
+    app.boton->boton_invisible(
+        marco::enLista(app, weak, vida.guard([this](const Toque& t) {
+          if (!t.target || !t.target->ident.is_string()) return;
+          const auto pr = porId(productos_, t.target->ident.get<std::string>().substr(8));
+          if (pr.is_object()) DetalleProductos(titulo_, subtitulo_, pr);
+        })),
+        yx + 2.2 * fs, fy, 1.8 * fs, 0.6 * fs, scroll, "producto" + marco::texto(pr, "ID"));
+    fy += 3.6 * fs;
+  }
+  // Room under the last product, so the list scrolls clear of the bottom bar.
+  app.boton->boton_invisible(nullptr, p.width() / 2, fy, fs, 2 * fs, scroll);
+  app.componente->navegacion_inferior(g);
+}
+
+void Catalogo::DetalleProductos(const std::string& titulo, const std::string& seccion,
+                                const nlohmann::json& producto) {
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  double y = 0;
+  engine::Lifetime& vida = *abrirCapa(titulo, seccion, &y).life;
+  auto g = capas_.back().group;
+  filaProducto(g, p.left() + 2 * fs, y + 1.8 * fs, producto);
+  app.texto->crear(marco::texto(producto, "DESCRIPCION"), p.centerX(), y + 5 * fs, 0.8 * p.width(), 0,
+                   "center", 3, "L", "blanco", g);
+  app.boton->boton_amarillo1(p.centerX(), p.bottom() - 3.7 * fs, g,
+                             marco::alTerminar(vida.guard([this, titulo, seccion, producto] {
+                               DetalleCompras(titulo, seccion, producto);
+                             })),
+                             "Redimir", "Redimir");
+  app.componente->navegacion_inferior(g);
+}
+
+void Catalogo::DetalleCompras(const std::string& titulo, const std::string& seccion,
+                              const nlohmann::json& producto) {
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  double y = 0;
+  engine::Lifetime& vida = *abrirCapa(titulo, seccion, &y).life;
+  const std::size_t indice = capas_.size() - 1;
+  auto g = capas_.back().group;
+  redimiendo_ = false;
+  filaProducto(g, p.left() + 2 * fs, y + 1.8 * fs, producto);
+  // The stored balance is read once: a redemption does not change it on the device.
+  const double disponibles = puntos::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
+  const auto costo = puntos::comoNumero(marco::texto(producto, "PUNTOS"));
+  const double paso = 1.2 * fs;
+  double fy = y + 4.4 * fs;
+  marco::fila(app, g, fy, "Puntos disponibles", numeroTexto(disponibles), "B", "B");
+  app.icono->LineaCompletaMedia(fy + paso / 2, g);
+  marco::fila(app, g, fy + paso, "Puntos a redimir", costo ? numeroTexto(*costo) : "N/A", "R", "R");
+  app.icono->LineaCompletaMedia(fy + 1.5 * paso, g);
+  marco::fila(app, g, fy + 2 * paso, "Saldo", costo ? numeroTexto(disponibles - *costo) : "N/A", "R", "R");
+  app.icono->LineaCompletaMedia(fy + 2.5 * paso, g);
+  app.boton->boton_amarillo1(
+      p.centerX(), p.bottom() - 3.7 * fs, g,
+      marco::alTerminar(vida.guard([this, indice, producto] { redimir(indice, producto); })), "Redimir",
+      "Redimir");
+  app.componente->navegacion_inferior(g);
+}
+
+void Catalogo::redimir(std::size_t indice, const nlohmann::json& producto) {
+  // One request at a time: the button is inert until the service has answered.
+  if (redimiendo_ || indice >= capas_.size()) return;
+  const double disponibles = puntos::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
+  const auto costo = puntos::comoNumero(marco::texto(producto, "PUNTOS"));
+  if (!costo) {
+    app.icono->notificacion("No se pudo realizar la transacción, intente de nuevo");
+    return;
+  }
+  if (disponibles < *costo) {
+    app.icono->notificacion("Upps, no tienes puntos suficientes.");
+    return;
+  }
+  redimiendo_ = true;
+  app.webservices->consumirPuntos(
+      marco::texto(producto, "PUNTOS"), marco::texto(producto, "ID"),
+      capas_[indice].life->guard([this](const engine::NetworkEvent& ev) {
+        redimiendo_ = false;
+        if (puntos::redencionExitosa(ev)) {
+          app.icono->notificacionOnEvent("Se realizo correctamente.", "Catalogo.listadoCatalogos()", nullptr);
+          return;
+        }
+        puntos::registrarFallo("Catalogo: redención", ev);
+        app.icono->notificacion("No se pudo realizar la transacción, intente de nuevo");
+      }));
+}
+
+}  // namespace velmora

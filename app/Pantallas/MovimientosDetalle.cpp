@@ -1,0 +1,121 @@
+#include "Pantallas/MovimientosDetalle.hpp"
+
+#include "App.hpp"
+#include "Controlador/respuesta_puntos.hpp"
+#include "Controlador/webservices.hpp"
+#include "Pantallas/consultaMisPuntos.hpp"
+#include "Pantallas/marco_puntos.hpp"
+#include "Vista/Librerias/componente.hpp"
+#include "Vista/Librerias/icono.hpp"
+#include "Vista/Librerias/propiedades.hpp"
+#include "Vista/Librerias/texto.hpp"
+#include "account/login.hpp"
+#include "core/screen_base.hpp"
+#include "engine/engine.hpp"
+
+namespace velmora {
+
+namespace {
+struct Clase {
+  const char* encabezado;
+  int posicion;
+  const char* vacio;
+};
+constexpr Clase kClases[] = {
+    {"Saldo total puntos: ", puntos::kSaldo, "No cuentas con puntos vigentes"},
+    {"Total puntos utilizados: ", puntos::kUtilizados, "No cuentas con puntos redimidos"},
+    {"Total puntos vencidos: ", puntos::kVencidos, "No cuentas con puntos vencidos"},
+};
+const Clase& clase(int tipo) { return kClases[(tipo >= 1 && tipo <= 3 ? tipo : 1) - 1]; }
+}  // namespace
+
+void MovimientosDetalle::quitar() {
+  life_.renew();
+  if (group_) group_->removeSelf();
+  group_.reset();
+  marco::ocupado(app, false);
+}
+
+void MovimientosDetalle::inicio(int tipo) {
+  quitar();
+  tipo_ = tipo;
+  marco::ocupado(app, true);
+  marco::Opciones o;
+  o.titulo = "Mis puntos";
+  o.subtitulo = "Detalle de movimientos";
+  o.volver = life_.guard([this] {
+    quitar();
+    app.consultaMisPuntos->movimientos();
+  });
+  o.salir = life_.guard([this] {
+    quitar();
+    app.login->main();
+  });
+  group_ = marco::construir(app, o, &yContenido_);
+  app.componente->navegacion_inferior(group_);
+  app.webservices->MovimientosPuntos(
+      tipo, life_.guard([this](const engine::NetworkEvent& ev) { EventMovimientos(ev); }));
+}
+
+void MovimientosDetalle::EventMovimientos(const engine::NetworkEvent& ev) {
+  if (!enPantalla()) return;
+  if (respuestaFallida(ev)) {
+    marco::ocupado(app, false);
+    puntos::registrarFallo("MovimientosDetalle: movimientos", ev);
+    app.icono->notificacion(puntos::kFalloConsulta);
+    return;
+  }
+  const auto partes = puntos::dividirMovimientos(ev.response);
+  app.datos_guardados = puntos::resumenPuntos(partes.resumen, 7);
+  if (partes.xml.empty()) {
+    // No movements XML at all: the figures are known, there is nothing to convert.
+    marco::ocupado(app, false);
+    encabezado();
+    return;
+  }
+  app.webservices->ConversorPuntos(puntos::desescaparMovimientos(partes.xml),
+                                   life_.guard([this](const engine::NetworkEvent& c) { EventConversor(c); }));
+}
+
+void MovimientosDetalle::encabezado() {
+  const auto& p = *app.propiedades;
+  const Clase& c = clase(tipo_);
+  app.texto->crear(std::string(c.encabezado) + puntos::valorResumen(app.datos_guardados, c.posicion),
+                   p.centerX(), yContenido_ + 0.3 * app.fontsize, p.width(), 0, "center", 3, "B", "blanco",
+                   group_);
+}
+
+void MovimientosDetalle::EventConversor(const engine::NetworkEvent& ev) {
+  if (!enPantalla()) return;
+  marco::ocupado(app, false);
+  if (respuestaFallida(ev)) {
+    puntos::registrarFallo("MovimientosDetalle: conversor", ev);
+    encabezado();
+    app.icono->notificacion(puntos::kFalloConsulta);
+    return;
+  }
+  if (ev.response == puntos::kSinMovimientos) {
+    app.icono->notificacionOnEvent(clase(tipo_).vacio, "consultaMisPuntos.movimientos()", group_);
+    return;
+  }
+  encabezado();
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  const double top = yContenido_ + 1.0 * fs;
+  const double alto = p.bottom() - 2.7 * fs - top;
+  auto scroll = app.componente->scrollView(top, p.left(), p.width(), alto);
+  group_->insert(scroll);
+  const auto movs = puntos::leerMovimientos(ev.response);
+  const double w = p.width();
+  double y = 0.5 * fs;
+  for (const auto& m : movs.filas) {
+    app.texto->crear(m.nombre, fs, y, 0.6 * w, 0, "left", 3, "B", "blanco", scroll);
+    app.texto->crear(m.saldo, w - fs, y, 0.3 * w, 0, "right", 3, "B", "blanco", scroll);
+    app.texto->crear(componente::convertirfecha(m.fecha), fs, y + 0.55 * fs, 0.6 * w, 0, "left", 0.32 * fs,
+                     "L", "blanco", scroll);
+    app.icono->lineaBlanca(y + 1.0 * fs, fs, w - fs, scroll);
+    y += 1.5 * fs;
+  }
+}
+
+}  // namespace velmora

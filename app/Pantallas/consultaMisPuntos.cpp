@@ -1,0 +1,168 @@
+#include "Pantallas/consultaMisPuntos.hpp"
+
+#include "App.hpp"
+#include "Controlador/respuesta_puntos.hpp"
+#include "Controlador/webservices.hpp"
+#include "Pantallas/Catalogo.hpp"
+#include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
+#include "Pantallas/MovimientosDetalle.hpp"
+#include "Pantallas/marco_puntos.hpp"
+#include "Vista/Librerias/componente.hpp"
+#include "Vista/Librerias/icono.hpp"
+#include "Vista/Librerias/propiedades.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/login.hpp"
+#include "engine/engine.hpp"
+#include "shell/inicio.hpp"
+
+namespace velmora {
+
+namespace {
+constexpr const char* kCerrarPlan = "consultaMisPuntos.cerrarPlan()";
+}
+
+consultaMisPuntos::consultaMisPuntos(App& app) : Module(app) {
+  App* owner = &app;
+  app.continuaciones.registrar("consultaMisPuntos.inicio()",
+                               [owner](const nlohmann::json&) { owner->consultaMisPuntos->inicio(); });
+  app.continuaciones.registrar("consultaMisPuntos.movimientos()",
+                               [owner](const nlohmann::json&) { owner->consultaMisPuntos->movimientos(); });
+  // The inactive-enrolment notice may show over any points screen: accepting it leaves the plan.
+  app.continuaciones.registrar(kCerrarPlan,
+                               [owner](const nlohmann::json&) { owner->consultaMisPuntos->salirDelPlan(); });
+}
+
+bool consultaMisPuntos::enPantalla() const { return marco::visible(hub_) || marco::visible(menu_); }
+
+void consultaMisPuntos::quitar() {
+  life_.renew();
+  if (hub_) hub_->removeSelf();
+  if (menu_) menu_->removeSelf();
+  hub_.reset();
+  menu_.reset();
+  marco::ocupado(app, false);
+}
+
+void consultaMisPuntos::salirDelPlan() {
+  marco::cerrarTodas(app);
+  app.inicio->main();
+}
+
+void consultaMisPuntos::inicio() {
+  quitar();
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  marco::Opciones o;
+  o.titulo = "Mis puntos";
+  o.subtitulo = "Consultas";
+  o.volver = life_.guard([this] {
+    engine::after(app.engine.runtime(), life_, 100, [this] {
+      quitar();
+      app.inicio->main();
+    });
+  });
+  o.salir = life_.guard([this] {
+    quitar();
+    app.login->main();
+  });
+  double y = 0;
+  hub_ = marco::construir(app, o, &y);
+  y += 1.2 * fs;
+  app.boton->boton_morado_largo(
+      p.centerX(), y, hub_, marco::alTerminar(life_.guard([this] { estadoDeCuenta(); })), "Estado de cuenta");
+  app.boton->boton_morado_largo(p.centerX(), y + 1.7 * fs, hub_, marco::alTerminar(life_.guard([this] {
+                                  quitar();
+                                  movimientos();
+                                })),
+                                "Movimientos");
+  app.boton->boton_morado_largo(p.centerX(), y + 3.4 * fs, hub_,
+                                marco::alTerminar(life_.guard([this] { redimir(); })), "Redimir puntos");
+  app.componente->navegacion_inferior(hub_);
+
+  marco::ocupado(app, true);
+  chequeo_.renew();
+  app.webservices->EstadoCuenta(chequeo_.guard([this](const engine::NetworkEvent& ev) { chequeo(ev); }));
+}
+
+void consultaMisPuntos::chequeo(const engine::NetworkEvent& ev) {
+  // Another screen may be waiting on its own request by now: only the hub's indicator is ours.
+  if (marco::visible(hub_)) marco::ocupado(app, false);
+  const auto estado = puntos::estadoInscripcion(ev);
+  if (estado == puntos::Inscripcion::Activa) return;
+  if (estado == puntos::Inscripcion::Fallo)
+    puntos::registrarFallo("consultaMisPuntos: consulta de estado", ev);
+  // The member left the plan meanwhile: nothing to say any more.
+  if (!marco::hayPantallaPuntos(app)) return;
+  app.icono->notificacionOnEvent(estado == puntos::Inscripcion::NoInscrito
+                                     ? "Tu inscripción no se encuentra activa."
+                                     : puntos::kFalloConsulta,
+                                 kCerrarPlan, nullptr);
+}
+
+void consultaMisPuntos::estadoDeCuenta() {
+  if (!marco::visible(hub_)) return;
+  marco::ocupado(app, true);
+  app.webservices->EstadoCuenta(life_.guard([this](const engine::NetworkEvent& ev) { respuestaEstado(ev); }));
+}
+
+void consultaMisPuntos::respuestaEstado(const engine::NetworkEvent& ev) {
+  if (!marco::visible(hub_)) return;
+  marco::ocupado(app, false);
+  switch (puntos::estadoInscripcion(ev)) {
+    case puntos::Inscripcion::Activa: {
+      const std::string texto = ev.response;
+      quitar();
+      app.MisPuntosEstadoDeCuenta->inicio(texto);
+      break;
+    }
+    case puntos::Inscripcion::NoInscrito:
+      app.icono->notificacion("No cuentas con una inscripción activa.");
+      break;
+    case puntos::Inscripcion::Fallo:
+      puntos::registrarFallo("consultaMisPuntos: estado de cuenta", ev);
+      app.icono->notificacion(puntos::kFalloConsulta);
+      break;
+  }
+}
+
+void consultaMisPuntos::redimir() {
+  if (!marco::visible(hub_)) return;
+  const nlohmann::json perfiles = app.fileSqlite->Ver_Datos_Login();
+  std::string tipo;
+  if (perfiles.is_array() && !perfiles.empty()) tipo = marco::texto(perfiles.front(), "TIPO_USUARIO");
+  if (const auto n = puntos::comoNumero(tipo); n && *n == 3) {
+    app.icono->notificacion("Usuario inactivo");
+    return;
+  }
+  quitar();
+  app.Catalogo->inicio();
+}
+
+void consultaMisPuntos::movimientos() {
+  quitar();
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  marco::Opciones o;
+  o.titulo = "Mis puntos";
+  o.subtitulo = "Movimientos";
+  o.volver = life_.guard([this] { inicio(); });
+  o.salir = life_.guard([this] {
+    quitar();
+    app.login->main();
+  });
+  double y = 0;
+  menu_ = marco::construir(app, o, &y);
+  y += 1.2 * fs;
+  const char* etiquetas[] = {"Puntos Vigentes", "Puntos Redimidos", "Puntos Vencidos"};
+  for (int tipo = 1; tipo <= 3; ++tipo) {
+    app.boton->boton_morado_largo(p.centerX(), y + (tipo - 1) * 1.7 * fs, menu_,
+                                  marco::alTerminar(life_.guard([this, tipo] {
+                                    quitar();
+                                    app.MovimientosDetalle->inicio(tipo);
+                                  })),
+                                  etiquetas[tipo - 1]);
+  }
+  app.componente->navegacion_inferior(menu_);
+}
+
+}  // namespace velmora

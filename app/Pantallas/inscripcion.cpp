@@ -1,0 +1,143 @@
+#include "Pantallas/inscripcion.hpp"
+
+#include "App.hpp"
+#include "Controlador/respuesta_puntos.hpp"
+#include "Controlador/webservices.hpp"
+#include "Pantallas/marco_puntos.hpp"
+#include "Vista/Librerias/componente.hpp"
+#include "Vista/Librerias/icono.hpp"
+#include "Vista/Librerias/propiedades.hpp"
+#include "Vista/Librerias/texto.hpp"
+#include "account/login.hpp"
+#include "engine/engine.hpp"
+#include "shell/inicio.hpp"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kBienvenida =
+    "Te damos la bienvenida a VANTIQO, el plan de puntos en el que podrás redimir diferentes beneficios "
+    "mientras realizas tus pagos y usas los productos de la Cooperativa TZ..";
+// Where the explanation of what leaving the plan means will go once it is written.
+constexpr const char* kTextoCancelacion =
+    "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut "
+    "labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco "
+    "laboris nisi ut aliquip ex ea commodo consequat. Duis aute irure dolor in reprehenderit in "
+    "voluptate velit esse cillum dolore eu fugiat nulla pariatur. Excepteur sint occaecat cupidatat "
+    "non proident, sunt in culpa qui officia deserunt mollit anim id est laborum. Sed ut "
+    "perspiciatis unde omnis iste natus error sit in voluptate.";
+constexpr const char* kAceptarTerminos = "Tienes que aceptar los términos y condiciones.";
+
+}  // namespace
+
+bool inscripcion::enPantalla() const { return marco::visible(group_); }
+
+void inscripcion::quitar() {
+  life_.renew();
+  if (group_) group_->removeSelf();
+  group_.reset();
+  marco::ocupado(app, false);
+}
+
+void inscripcion::aInicio() {
+  quitar();
+  app.inicio->main();
+}
+
+void inscripcion::aceptar() { construir(Modo::Inscripcion); }
+void inscripcion::cancelar() { construir(Modo::Cancelacion); }
+
+void inscripcion::construir(Modo modo) {
+  quitar();
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  const bool alta = modo == Modo::Inscripcion;
+  marco::Opciones o;
+  o.anchoLogo = 0.7;
+  o.yLogo = p.barraSup() + 3.2 * fs;
+  o.titulo = alta ? "Inscripción al programa" : "Cancelar Inscripción";
+  o.subtitulo = {};
+  o.volver = life_.guard([this] { engine::after(app.engine.runtime(), life_, 100, [this] { aInicio(); }); });
+  o.salir = life_.guard([this] {
+    quitar();
+    app.login->main();
+  });
+  double y = 0;
+  group_ = marco::construir(app, o, &y);
+  if (alta) {
+    app.texto->crear("Mis puntos", p.centerX(), y - 0.2 * fs, 0, 0, "center", 1, "B", "blanco", group_);
+    y += 0.8 * fs;
+  }
+  auto cuerpo = app.texto->crear(alta ? kBienvenida : kTextoCancelacion, p.left() + fs, y, 0.8 * p.width(), 0,
+                                 "left", 3, "L", "blanco", group_);
+  cuerpo->y += cuerpo->height() / 2;
+  const double yEleccion = std::max<double>(cuerpo->y + cuerpo->height() / 2 + 1.2 * fs, p.bottom() - 4 * fs);
+  app.componente->selectRatio(group_, yEleccion, nullptr, Valor::selecion);
+  app.boton->boton_amarillo(p.centerX(), yEleccion + 2 * fs, group_,
+                            marco::alTerminar(life_.guard([this, modo] { continuar(modo); })), "Continuar");
+
+  if (alta) marco::ocupado(app, true);
+  app.webservices->EstadoCuenta(
+      life_.guard([this, modo](const engine::NetworkEvent& ev) { estadoInicial(modo, ev); }));
+}
+
+void inscripcion::estadoInicial(Modo modo, const engine::NetworkEvent& ev) {
+  if (!enPantalla()) return;
+  const auto estado = puntos::estadoInscripcion(ev);
+  if (estado == puntos::Inscripcion::Fallo) puntos::registrarFallo("inscripcion: consulta de estado", ev);
+  if (modo == Modo::Inscripcion) {
+    marco::ocupado(app, false);
+    if (estado == puntos::Inscripcion::NoInscrito) {
+      app.icono->notificacion("Realiza tu inscripción");
+    } else if (estado == puntos::Inscripcion::Activa) {
+      app.icono->notificacionOnEvent(
+          "Ya cuentas con una inscripción activa, por favor comunicate con la cooperativa", "inicio.main()",
+          group_);
+    } else {
+      app.icono->notificacionOnEvent(puntos::kFalloConsulta, "inicio.main()", group_);
+    }
+    return;
+  }
+  if (estado == puntos::Inscripcion::NoInscrito) {
+    app.icono->notificacionOnEvent("No cuentas con una inscripción activa.", "inicio.main()", group_);
+  } else if (estado == puntos::Inscripcion::Fallo) {
+    app.icono->notificacionOnEvent(puntos::kFalloConsulta, "inicio.main()", group_);
+  }
+}
+
+void inscripcion::continuar(Modo modo) {
+  if (!enPantalla()) return;
+  if (app.named.verdadero(Valor::selecion)) {
+    app.icono->notificacion(kAceptarTerminos);
+    return;
+  }
+  marco::ocupado(app, true);
+  auto respuesta = life_.guard([this, modo](const engine::NetworkEvent& ev) { respuestaEnvio(modo, ev); });
+  if (modo == Modo::Inscripcion)
+    app.webservices->Aceptar(respuesta);
+  else
+    app.webservices->Rechazar(respuesta);
+}
+
+void inscripcion::respuestaEnvio(Modo modo, const engine::NetworkEvent& ev) {
+  if (!enPantalla()) return;
+  marco::ocupado(app, false);
+  if (modo == Modo::Inscripcion) {
+    if (puntos::inscripcionRegistrada(ev)) {
+      app.icono->notificacionOnEvent("Tu inscripción ha sido exitosa.", "inicio.main()", group_);
+    } else {
+      puntos::registrarFallo("inscripcion: inscripción", ev);
+      app.icono->notificacion("No se pudo realizar tu inscripción, por favor intenta más tarde.");
+    }
+    return;
+  }
+  if (puntos::cancelacionRegistrada(ev)) {
+    app.icono->notificacionOnEvent("Tu cancelación ha sido exitosa.", "inicio.main()", group_);
+  } else {
+    puntos::registrarFallo("inscripcion: cancelación", ev);
+    app.icono->notificacion("No se pudo realizar tu cancelación, por favor intenta más tarde.");
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Vista/Librerias/boton.hpp"
+#include "engine/display.hpp"
+#include "engine/lifetime.hpp"
+#include "engine/widgets.hpp"
+
+namespace velmora {
+
+class App;
+
+// What every points screen shares: the frame (backgrounds, header, back and log-out, logo, title
+// and subtitle), the touch rules of its buttons and the way out of the whole plan.
+namespace marco {
+
+struct Opciones {
+  bool escudo = false;           // a layer: a touch shield first, so nothing beneath takes a touch
+  std::string titulo;            // empty: none
+  std::string subtitulo;         // empty: none
+  double anchoLogo = 0.4;        // of the visible width
+  double yLogo = 0;              // 0: in the header
+  std::function<void()> volver;  // back arrow, on the touch's end
+  std::function<void()> salir;   // "Si" of the log-out question
+};
+
+// A new group on top of the stage holding the frame; `contenido` receives the y where the
+// screen's own content may start.
+engine::GroupPtr construir(App& app, const Opciones& o, double* contenido = nullptr);
+
+// A handler that runs `fn` when a touch ends on the button.
+ManejadorToque alTerminar(std::function<void()> fn);
+// The same for a button inside a list: a touch that moves more than 10 units vertically from
+// where it began is handed to `scroll`, so the list scrolls instead of choosing.
+ManejadorToque enLista(App& app, std::weak_ptr<engine::ScrollView> scroll,
+                       std::function<void(const Toque&)> fn);
+
+// A label at the left and its value right-aligned at the right, on one line; returns the value.
+std::shared_ptr<engine::Text> fila(App& app, const engine::GroupPtr& g, double y, std::string_view etiqueta,
+                                   std::string_view valor, std::string_view fuente = "L",
+                                   std::string_view fuenteValor = "L");
+
+// The busy indicator.
+void ocupado(App& app, bool on);
+
+// A group that was built and is still on display.
+inline bool visible(const engine::GroupPtr& g) { return g && !g->removed(); }
+
+// An id from the backend as text (numbers and texts both occur); "" for anything else.
+std::string texto(const nlohmann::json& item, const char* clave);
+
+// Whether any points screen is on display.
+bool hayPantallaPuntos(App& app);
+// Removes every points screen (every step of the redemption flow included).
+void cerrarTodas(App& app);
+
+}  // namespace marco
+}  // namespace velmora
