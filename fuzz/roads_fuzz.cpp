@@ -2,7 +2,7 @@
 // the credit import it starts), the password recovery, the credit import alone, the home screen
 // (photo, advert, advert image) and the personal data (the city). Whatever the replies, the app
 // must not crash or throw, the busy indicator must end off, and the screen on display must leave
-// the member a way on: an alert to answer, or something on screen that takes a tap.
+// the member a way on: an alert to answer, a dialog's button, or the screen's own way forward.
 //
 // The input: the first byte picks the road; the rest are the replies, split at 0x1E, given in turn
 // to the oldest request waiting. A reply that starts with 0x1F 'F' is a network failure instead, one
