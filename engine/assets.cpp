@@ -28,6 +28,16 @@ bool isFile(const std::string& p) {
   std::error_code ec;
   return !p.empty() && std::filesystem::is_regular_file(p, ec);
 }
+
+// Every image the app draws is a raster one. The image library would also take an SVG document,
+// and its SVG loader leaks on one it cannot parse; a downloaded photo or advert can be anything.
+bool isVectorDocument(const std::string& p) {
+  SDL_RWops* rw = SDL_RWFromFile(p.c_str(), "rb");
+  if (!rw) return false;
+  const bool svg = IMG_isSVG(rw) != 0;
+  SDL_RWclose(rw);
+  return svg;
+}
 }  // namespace
 
 Assets::Assets(std::string resourceDir, std::string documentsDir, std::string temporaryDir)
@@ -56,6 +66,8 @@ SDL_Surface* Assets::image(const std::string& path) {
   SDL_Surface* out = nullptr;
   if (!isFile(path)) {
     log("image: no such file: " + path);
+  } else if (isVectorDocument(path)) {
+    log("image: not a raster image: " + path);
   } else if (SDL_Surface* raw = IMG_Load(path.c_str()); !raw) {
     log("image: cannot decode " + path + ": " + IMG_GetError());
   } else {

@@ -91,7 +91,7 @@ void Device::emitLocation(const LocationEvent& ev) {
   // A copy: a listener may remove itself (or others) while being told.
   auto listeners = location_;
   for (const auto& [id, fn] : listeners) {
-    if (fn) runtime_.guard([&] { fn(ev); });
+    if (fn) runtime_.guard([&, &fn = fn] { fn(ev); });
   }
 }
 
@@ -118,7 +118,7 @@ void Device::deliverNotification(const NotificationEvent& ev) {
 void Device::notifyNow(const NotificationEvent& ev) {
   auto listeners = notify_;
   for (const auto& [id, fn] : listeners) {
-    if (fn) runtime_.guard([&] { fn(ev); });
+    if (fn) runtime_.guard([&, &fn = fn] { fn(ev); });
   }
 }
 

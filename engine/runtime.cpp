@@ -168,7 +168,7 @@ bool Runtime::dispatchKey(const KeyEvent& ev) {
   const auto snapshot = keyListeners_;
   for (const auto& [id, fn] : snapshot) {
     bool consumed = false;
-    guard([&] { consumed = fn(ev); });
+    guard([&, &fn = fn] { consumed = fn(ev); });
     if (consumed) return true;
   }
   return false;
@@ -186,7 +186,7 @@ void Runtime::removeSystemListener(ListenerId id) {
 
 void Runtime::dispatchSystem(SystemEvent ev) {
   const auto snapshot = systemListeners_;
-  for (const auto& [id, fn] : snapshot) guard([&] { fn(ev); });
+  for (const auto& [id, fn] : snapshot) guard([&, &fn = fn] { fn(ev); });
 }
 
 void Runtime::runTimers() {
@@ -278,7 +278,7 @@ void Runtime::step() {
   const auto snapshot = frameListeners_;
   for (const auto& [id, fn] : snapshot) {
     const bool stillThere = std::any_of(frameListeners_.begin(), frameListeners_.end(),
-                                        [&](const auto& p) { return p.first == id; });
+                                        [id = id](const auto& p) { return p.first == id; });
     if (stillThere) guard(fn);
   }
 }

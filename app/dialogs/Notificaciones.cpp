@@ -200,7 +200,7 @@ std::function<void()> Notificaciones::handlerFor(const std::string& label) {
       {"T_Boton no", &Notificaciones::T_EventBoton_no},
   };
   for (const auto& [name, fn] : plain) {
-    if (name == label) return [this, fn] { (this->*fn)(); };
+    if (name == label) return [this, fn = fn] { (this->*fn)(); };
   }
   if (label == "C_Boton no") {
     // Shared by the password screens' confirmation and the agreements directory's: the screen on
