@@ -10,6 +10,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/transform.hpp"
+#include "engine/wrap.hpp"
 
 namespace engine {
 
@@ -47,34 +48,18 @@ const char* kindName(ObjectKind kind) {
   return "object";
 }
 
-namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
-
-}  // namespace
-
-Point toParent(const DisplayObject& o, Point p) {
-  const float sx = p.x * o.xScale, sy = p.y * o.yScale;
-  if (o.rotation == 0) return {o.x + sx, o.y + sy};
-  const float r = o.rotation * kPi / 180.0f;
-  const float c = std::cos(r), s = std::sin(r);
-  return {o.x + sx * c - sy * s, o.y + sx * s + sy * c};
-}
-
-Point fromParent(const DisplayObject& o, Point p) {
-  float dx = p.x - o.x, dy = p.y - o.y;
-  if (o.rotation != 0) {
-    const float r = o.rotation * kPi / 180.0f;
-    const float c = std::cos(r), s = std::sin(r);
-    const float ux = dx * c + dy * s, uy = -dx * s + dy * c;
-    dx = ux;
-    dy = uy;
+bool isGroupKind(ObjectKind k) {
+  switch (k) {
+    case ObjectKind::Group:
+    case ObjectKind::Button:
+    case ObjectKind::ScrollView:
+    case ObjectKind::TableView:
+    case ObjectKind::Switch:
+    case ObjectKind::Spinner:
+      return true;
+    default:
+      return false;
   }
-  // A zero scale collapses the object: no point maps back onto it.
-  if (o.xScale == 0 || o.yScale == 0) {
-    return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
-  }
-  return {dx / o.xScale, dy / o.yScale};
 }
 
 namespace {
@@ -482,63 +467,6 @@ float runLineHeight(const std::string& font, float size) {
   return std::ceil(size * 1.2f);
 }
 
-std::size_t nextCodePoint(const std::string& s, std::size_t i) {
-  ++i;
-  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-  return i;
-}
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-// Breaks one paragraph (no hard breaks in it) into lines no wider than `wrap`.
-void wrapParagraph(const std::string& para, const std::string& font, float size, float wrap,
-                   std::vector<std::string>& out) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t sp = para.find(' ', start);
-    words.push_back(para.substr(start, sp == std::string::npos ? std::string::npos : sp - start));
-    if (sp == std::string::npos) break;
-    start = sp + 1;
-  }
-  std::string line;
-  bool lineHasWord = false;
-  auto flush = [&] {
-    out.push_back(trimRight(line));
-    line.clear();
-    lineHasWord = false;
-  };
-  for (std::string word : words) {
-    if (lineHasWord) {
-      const std::string tryLine = line + " " + word;
-      if (measureRun(font, size, trimRight(tryLine)) <= wrap) {
-        line = tryLine;
-        continue;
-      }
-      flush();
-      if (word.empty()) continue;  // blanks at a break are dropped
-    }
-    // The word starts a line. One longer than the line is cut at character boundaries.
-    while (!word.empty() && measureRun(font, size, word) > wrap) {
-      std::size_t cut = nextCodePoint(word, 0);  // at least one character per line
-      for (std::size_t next = nextCodePoint(word, cut); cut < word.size(); next = nextCodePoint(word, next)) {
-        if (measureRun(font, size, word.substr(0, next)) > wrap) break;
-        cut = next;
-        if (next >= word.size()) break;
-      }
-      if (cut >= word.size()) break;
-      out.push_back(word.substr(0, cut));
-      word.erase(0, cut);
-    }
-    line = word;
-    lineHasWord = true;
-  }
-  flush();
-}
-
 }  // namespace
 
 void Text::relayout() const {
@@ -546,19 +474,9 @@ void Text::relayout() const {
   lines_.clear();
   lineWidths_.clear();
   lineH_ = runLineHeight(font_, fontSize_);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t nl = text_.find('\n', start);
-    std::string para = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (!para.empty() && para.back() == '\r') para.pop_back();
-    if (wrapWidth_ > 0) {
-      wrapParagraph(para, font_, fontSize_, wrapWidth_, lines_);
-    } else {
-      lines_.push_back(para);
-    }
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
+  wrapText(
+      text_, wrapWidth_, [this](const std::string& run) { return measureRun(font_, fontSize_, run); },
+      lines_);
   if (fixedHeight_ > 0 && lineH_ > 0) {
     // Lines that do not fit the box are cut; the first line always shows.
     const auto fit =

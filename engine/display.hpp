@@ -43,6 +43,8 @@ enum class ObjectKind {
   TextField, WebView
 };
 const char* kindName(ObjectKind kind);
+// Kinds that are groups (widgets are built of children): drawn, hit and dumped through them.
+bool isGroupKind(ObjectKind kind);
 
 // Base of everything on the stage. Positions are in content units and, like everything the app
 // places, refer to the object's anchor (its centre by default) in the parent's coordinates.

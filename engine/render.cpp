@@ -14,48 +14,15 @@
 
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/transform.hpp"
 #include "engine/util.hpp"
+#include "engine/wrap.hpp"
 
 namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-// A 2D affine transform: device = M * local.
-struct Xf {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  SDL_FPoint apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
-  // this * o: `o` applies first.
-  Xf operator*(const Xf& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-  }
-  float scaleX() const { return std::hypot(a, b); }
-  float scaleY() const { return std::hypot(c, d); }
-  float angleDeg() const { return std::atan2(b, a) * 180.0f / kPi; }
-  float det() const { return a * d - b * c; }
-};
-
-Xf localTransform(const DisplayObject& o) {
-  float rad = o.rotation * kPi / 180.0f;
-  float cs = std::cos(rad), sn = std::sin(rad);
-  return {cs * o.xScale, sn * o.xScale, -sn * o.yScale, cs * o.yScale, o.x, o.y};
-}
-
-bool isGroupKind(ObjectKind k) {
-  switch (k) {
-    case ObjectKind::Group:
-    case ObjectKind::Button:
-    case ObjectKind::ScrollView:
-    case ObjectKind::TableView:
-    case ObjectKind::Switch:
-    case ObjectKind::Spinner:
-      return true;
-    default:
-      return false;
-  }
-}
+using Xf = Affine;
 
 std::uint8_t mulAlpha(std::uint8_t a, float alpha) {
   float v = static_cast<float>(a) * std::clamp(alpha, 0.0f, 1.0f);
@@ -271,7 +238,7 @@ class Painter {
     if (cover_ || o.removed() || !o.isVisible) return;
     float alpha = parentAlpha * o.alpha;
     if (alpha <= 0.0f) return;
-    Xf m = parent * localTransform(o);
+    Xf m = parent * localAffine(o);
     ObjectKind k = o.kind();
     if (isGroupKind(k)) {
       const auto& g = static_cast<const Group&>(o);
@@ -312,7 +279,7 @@ class Painter {
       float rad = std::max(0.0f, std::min({rc.cornerRadius, w / 2, h / 2}));
       if (px(rad * m.a) > 0) return false;
       float l = -o.anchorX * w, t = -o.anchorY * h;
-      SDL_FPoint p0 = m.apply(l, t), p1 = m.apply(l + w, t + h);
+      Point p0 = m.apply(l, t), p1 = m.apply(l + w, t + h);
       *out = SDL_Rect{px(p0.x), px(p0.y), px(p1.x) - px(p0.x), px(p1.y) - px(p0.y)};
       return out->w > 0 && out->h > 0;
     }
@@ -330,7 +297,7 @@ class Painter {
         src = SDL_Rect{fr.x, fr.y, fr.w, fr.h};
       }
       // Where drawImage puts it.
-      SDL_FPoint p = m.apply(-img.anchorX * w, -img.anchorY * h);
+      Point p = m.apply(-img.anchorX * w, -img.anchorY * h);
       float sx = m.scaleX();
       SDL_Rect d = wholeRect(SDL_FRect{p.x, p.y, w * sx, h * (m.det() / sx)});
       if (std::abs(d.w - src.w) <= 1 && std::abs(d.h - src.h) <= 1) {
@@ -404,7 +371,7 @@ class Painter {
     if (o.removed() || !o.isVisible) return;
     float alpha = parentAlpha * o.alpha;
     if (alpha <= 0.0f) return;
-    Xf m = parent * localTransform(o);
+    Xf m = parent * localAffine(o);
     ObjectKind k = o.kind();
     if (!occluders_.empty() && !isGroupKind(k) && k != ObjectKind::TextField && k != ObjectKind::WebView) {
       if (cover_) {
@@ -492,7 +459,7 @@ class Painter {
 
   // Device-pixel bounding rectangle of a local rectangle.
   static SDL_Rect deviceRect(const Xf& m, float l, float t, float r, float b) {
-    SDL_FPoint p[4] = {m.apply(l, t), m.apply(r, t), m.apply(r, b), m.apply(l, b)};
+    Point p[4] = {m.apply(l, t), m.apply(r, t), m.apply(r, b), m.apply(l, b)};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (auto& q : p) {
       x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
@@ -618,7 +585,7 @@ class Painter {
     if (sx <= 0) return;
     float sy = m.det() / sx;
     int flip = SDL_FLIP_NONE;
-    SDL_FPoint origin = m.apply(l, t);
+    Point origin = m.apply(l, t);
     if (sy < 0) {
       // A mirrored transform: draw from the other edge, flipped.
       origin = m.apply(l, t + h);
@@ -668,7 +635,7 @@ class Painter {
     float l = -img.anchorX * w, t = -img.anchorY * h;
     float sx = m.scaleX();
     if (sx > 0 && m.det() > 0 && std::fabs(m.angleDeg()) < 1e-3) {
-      SDL_FPoint o = m.apply(l, t);
+      Point o = m.apply(l, t);
       SDL_Rect idst = wholeRect(SDL_FRect{o.x, o.y, w * sx, h * (m.det() / sx)});
       if (!onTarget(idst)) return;
       if (std::abs(idst.w - src.w) > 1 || std::abs(idst.h - src.h) > 1) {
@@ -809,8 +776,8 @@ class Painter {
     idx_.clear();
   }
   int vertex(const Xf& m, float x, float y, SDL_Color c) {
-    SDL_FPoint p = m.apply(x, y);
-    verts_.push_back(SDL_Vertex{p, c, SDL_FPoint{0, 0}});
+    Point p = m.apply(x, y);
+    verts_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, SDL_FPoint{0, 0}});
     return static_cast<int>(verts_.size()) - 1;
   }
   void tri(int a, int b, int c) {
@@ -1024,7 +991,7 @@ class Painter {
     rad = std::max(rad, 0.0f);
     float s = std::max(m.scaleX(), m.scaleY());
     if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0) {
-      SDL_FPoint p0 = m.apply(l, t), p1 = m.apply(r, b);
+      Point p0 = m.apply(l, t), p1 = m.apply(r, b);
       std::optional<SDL_Color> stroke;
       if (p.stroke && p.strokeWidth > 0) stroke = sdlColor(*p.stroke, alpha);
       axisRoundRect(p0.x, p0.y, p1.x, p1.y, rad * m.a, p.strokeWidth * m.a, sdlColor(p.fill, alpha), stroke);
@@ -1063,7 +1030,7 @@ class Painter {
     if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 &&
         std::fabs(rx * m.a - ry * m.d) < 0.5f) {
       // A round circle on an unrotated transform: copied from the disc textures.
-      SDL_FPoint c = m.apply(cx, cy);
+      Point c = m.apply(cx, cy);
       int icx = static_cast<int>(std::lround(c.x)), icy = static_cast<int>(std::lround(c.y));
       int R = static_cast<int>(std::lround(rx * m.a));
       bool ok = R > 0;
@@ -1413,29 +1380,9 @@ std::uint64_t Renderer::Impl::signature() {
 
 void Renderer::Impl::wrap(Painter& p, const std::string& font, int px, const std::string& text, int maxW) {
   wrapped.clear();
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t nl = text.find('\n', start);
-    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    std::string line;
-    std::size_t i = 0;
-    while (i <= para.size()) {
-      std::size_t sp = para.find(' ', i);
-      std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-      std::string candidate = line.empty() ? word : line + " " + word;
-      if (!line.empty() && p.textWidth(font, px, candidate) > maxW) {
-        wrapped.push_back(line);
-        line = word;
-      } else {
-        line = candidate;
-      }
-      if (sp == std::string::npos) break;
-      i = sp + 1;
-    }
-    wrapped.push_back(line);
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
+  wrapText(
+      text, static_cast<float>(maxW),
+      [&](const std::string& run) { return static_cast<float>(p.textWidth(font, px, run)); }, wrapped);
 }
 
 void Renderer::Impl::draw(Painter& p, const DisplayObject* only) {
@@ -1451,7 +1398,7 @@ void Renderer::Impl::draw(Painter& p, const DisplayObject* only) {
       // The object keeps its place within its parents: walk the chain's transforms.
       std::vector<const DisplayObject*> chain;
       for (const Group* g = only->parent(); g; g = g->parent()) chain.push_back(g);
-      for (auto it = chain.rbegin(); it != chain.rend(); ++it) parent = parent * localTransform(**it);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) parent = parent * localAffine(**it);
     }
     p.drawTree(*only, parent, 1.0f);
     drawNatives(p);

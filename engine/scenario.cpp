@@ -317,9 +317,7 @@ long drawOrder(const Group& root, const DisplayObject* target) {
       return;
     }
     ++index;
-    if (o.kind() == ObjectKind::Group || o.kind() == ObjectKind::Button ||
-        o.kind() == ObjectKind::ScrollView || o.kind() == ObjectKind::TableView ||
-        o.kind() == ObjectKind::Switch || o.kind() == ObjectKind::Spinner) {
+    if (isGroupKind(o.kind())) {
       for (const auto& c : static_cast<const Group&>(o).children()) {
         if (c) walk(*c);
       }
@@ -457,9 +455,7 @@ std::vector<TextField*> Driver::textFields() {
       if (o.isEffectivelyVisible()) out.push_back(static_cast<TextField*>(&o));
       return;
     }
-    if (o.kind() == ObjectKind::Group || o.kind() == ObjectKind::Button ||
-        o.kind() == ObjectKind::ScrollView || o.kind() == ObjectKind::TableView ||
-        o.kind() == ObjectKind::Switch || o.kind() == ObjectKind::Spinner) {
+    if (isGroupKind(o.kind())) {
       for (const auto& c : static_cast<Group&>(o).children()) {
         if (c) walk(*c);
       }

@@ -80,20 +80,6 @@ bool isScroller(const DisplayObject& o) {
 
 bool shows(const DisplayObject& o) { return o.isVisible && o.alpha > 0; }
 
-bool isGroupKind(ObjectKind k) {
-  switch (k) {
-    case ObjectKind::Group:
-    case ObjectKind::Button:
-    case ObjectKind::ScrollView:
-    case ObjectKind::TableView:
-    case ObjectKind::Switch:
-    case ObjectKind::Spinner:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A point in the parent's coordinates, in the object's own. Most objects are neither turned nor
 // scaled, and this runs for every object under a touch.
 inline Point intoLocal(const DisplayObject& o, Point p) {
