@@ -30,10 +30,12 @@ Point fromParent(const DisplayObject& o, Point p) {
   return {dx / o.xScale, dy / o.yScale};
 }
 
-Affine localAffine(const DisplayObject& o) {
-  const float rad = o.rotation * kPi / 180.0f;
+Affine affineFrom(float x, float y, float rotation, float xScale, float yScale) {
+  const float rad = rotation * kPi / 180.0f;
   const float cs = std::cos(rad), sn = std::sin(rad);
-  return {cs * o.xScale, sn * o.xScale, -sn * o.yScale, cs * o.yScale, o.x, o.y};
+  return {cs * xScale, sn * xScale, -sn * yScale, cs * yScale, x, y};
 }
+
+Affine localAffine(const DisplayObject& o) { return affineFrom(o.x, o.y, o.rotation, o.xScale, o.yScale); }
 
 }  // namespace engine

@@ -34,7 +34,9 @@ struct Affine {
   bool axisAligned() const { return std::fabs(b) < 1e-6f && std::fabs(c) < 1e-6f && a > 0 && d > 0; }
 };
 
-// The object's own matrix: what toParent applies.
+// The matrix of a position, a rotation (degrees) and a scale: what toParent applies.
+Affine affineFrom(float x, float y, float rotation, float xScale, float yScale);
+// The object's own matrix.
 Affine localAffine(const DisplayObject& o);
 
 }  // namespace engine
