@@ -7,8 +7,9 @@
 #include <limits>
 
 #include "engine/assets.hpp"
-#include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/runtime.hpp"
+#include "engine/stage.hpp"
 #include "engine/transform.hpp"
 #include "engine/wrap.hpp"
 
@@ -89,8 +90,8 @@ Bounds boundsOfLocalPoints(const DisplayObject& o, const Point* pts, std::size_t
 
 Group* defaultParent(Group* parent) {
   if (parent) return parent;
-  if (Engine::exists()) return &Engine::current().stage().root();
-  return nullptr;
+  const SceneServices* s = sceneInUse();
+  return s && s->stage ? &s->stage->root() : nullptr;
 }
 
 template <class T>
@@ -192,11 +193,13 @@ bool DisplayObject::hasListener(const ListenerKey& key) const {
 
 namespace {
 template <class Handler, class Event>
-bool runHandlers(const std::vector<Handler>& handlers, const Event& ev) {
+bool runHandlers(const DisplayObject& o, const std::vector<Handler>& handlers, const Event& ev) {
+  const SceneServices* s = o.scene();
+  Runtime* runtime = s ? s->runtime : nullptr;
   for (const auto& h : handlers) {
     bool stop = false;
-    if (Engine::exists()) {
-      Engine::current().runtime().guard([&] { stop = h(ev); });
+    if (runtime) {
+      runtime->guard([&] { stop = h(ev); });
     } else {
       stop = h(ev);
     }
@@ -212,7 +215,7 @@ bool DisplayObject::dispatchTap(const TapEvent& ev) {
   const auto hs = tapHandlers();
   TapEvent e = ev;
   e.target = this;
-  return runHandlers(hs, e);
+  return runHandlers(*this, hs, e);
 }
 
 bool DisplayObject::dispatchTouch(const TouchEvent& ev) {
@@ -221,7 +224,7 @@ bool DisplayObject::dispatchTouch(const TouchEvent& ev) {
   const auto hs = touchHandlers();
   TouchEvent e = ev;
   e.target = this;
-  return runHandlers(hs, e);
+  return runHandlers(*this, hs, e);
 }
 
 Point DisplayObject::localToContent(float lx, float ly) const {
@@ -260,6 +263,22 @@ bool DisplayObject::hitTest(float cx, float cy) const {
   const Bounds b = localBox(*this);
   return !b.empty() && b.contains(l.x, l.y);
 }
+
+const SceneServices* DisplayObject::scene() const {
+  const DisplayObject* o = this;
+  while (o->parent_) o = o->parent_;
+  if (o->kind_ == ObjectKind::Group) {
+    if (const SceneServices* s = static_cast<const Group*>(o)->services_) return s;
+  }
+  return sceneInUse();
+}
+
+namespace {
+const SceneServices* g_sceneInUse = nullptr;
+}  // namespace
+
+const SceneServices* sceneInUse() { return g_sceneInUse; }
+void setSceneInUse(const SceneServices* scene) { g_sceneInUse = scene; }
 
 bool DisplayObject::onStage() const {
   if (removed_) return false;
@@ -456,15 +475,21 @@ float Text::lineX(std::size_t i) const {
 
 namespace {
 
-float measureRun(const std::string& font, float size, const std::string& s) {
+// Without assets (no engine), a rough measure keeps layout going.
+float measureRun(Assets* assets, const std::string& font, float size, const std::string& s) {
   if (s.empty()) return 0;
-  if (Engine::exists()) return Engine::current().assets().measure(font, size, s);
+  if (assets) return assets->measure(font, size, s);
   return 0.5f * size * static_cast<float>(s.size());
 }
 
-float runLineHeight(const std::string& font, float size) {
-  if (Engine::exists()) return Engine::current().assets().lineHeight(font, size);
+float runLineHeight(Assets* assets, const std::string& font, float size) {
+  if (assets) return assets->lineHeight(font, size);
   return std::ceil(size * 1.2f);
+}
+
+Assets* assetsOf(const DisplayObject& o) {
+  const SceneServices* s = o.scene();
+  return s ? s->assets : nullptr;
 }
 
 }  // namespace
@@ -473,9 +498,10 @@ void Text::relayout() const {
   dirty_ = false;
   lines_.clear();
   lineWidths_.clear();
-  lineH_ = runLineHeight(font_, fontSize_);
+  Assets* assets = assetsOf(*this);
+  lineH_ = runLineHeight(assets, font_, fontSize_);
   wrapText(
-      text_, wrapWidth_, [this](const std::string& run) { return measureRun(font_, fontSize_, run); },
+      text_, wrapWidth_, [&](const std::string& run) { return measureRun(assets, font_, fontSize_, run); },
       lines_);
   if (fixedHeight_ > 0 && lineH_ > 0) {
     // Lines that do not fit the box are cut; the first line always shows.
@@ -485,7 +511,7 @@ void Text::relayout() const {
   }
   float widest = 0;
   for (const auto& l : lines_) {
-    const float w = measureRun(font_, fontSize_, l);
+    const float w = measureRun(assets, font_, fontSize_, l);
     lineWidths_.push_back(w);
     widest = std::max(widest, w);
   }
@@ -499,11 +525,11 @@ GroupPtr newGroup(Group* parent) { return place(parent, std::make_shared<Group>(
 GroupPtr newGroup(const GroupPtr& parent) { return newGroup(parent.get()); }
 
 namespace {
-SDL_Surface* loadSurface(const std::string& file, BaseDir dir, std::string& path) {
-  if (!Engine::exists()) return nullptr;
-  auto& assets = Engine::current().assets();
-  path = assets.resolve(file, dir);
-  return assets.image(path);
+SDL_Surface* loadSurface(Group* parent, const std::string& file, BaseDir dir, std::string& path) {
+  const SceneServices* s = parent ? parent->scene() : sceneInUse();
+  if (!s || !s->assets) return nullptr;
+  path = s->assets->resolve(file, dir);
+  return s->assets->image(path);
 }
 
 int surfaceW(SDL_Surface* s) { return s->w; }
@@ -512,7 +538,7 @@ int surfaceH(SDL_Surface* s) { return s->h; }
 
 std::shared_ptr<Image> newImage(Group* parent, const std::string& file, BaseDir dir) {
   std::string path;
-  SDL_Surface* s = loadSurface(file, dir, path);
+  SDL_Surface* s = loadSurface(parent, file, dir, path);
   if (!s) return nullptr;
   auto img = std::make_shared<Image>();
   img->path = path;
@@ -531,7 +557,7 @@ std::shared_ptr<Image> newImageRect(Group* parent, const std::string& file, floa
 
 std::shared_ptr<Image> newSheetImage(Group* parent, const ImageSheet& sheet, int frame) {
   std::string path;
-  SDL_Surface* s = loadSurface(sheet.file, sheet.dir, path);
+  SDL_Surface* s = loadSurface(parent, sheet.file, sheet.dir, path);
   if (!s) return nullptr;
   const int sw = surfaceW(s), sh = surfaceH(s);
   const int fw = sheet.frameWidth > 0 ? sheet.frameWidth : sw;

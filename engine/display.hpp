@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene.hpp"
 #include "engine/types.hpp"
 
 namespace engine {
@@ -108,6 +109,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool isEffectivelyVisible() const;
   float effectiveAlpha() const;
   bool onStage() const;
+  // The services of the stage this object is attached to, or the scene in use when it is not
+  // attached to one (null while no engine lives).
+  const SceneServices* scene() const;
 
   void translate(float dx, float dy) {
     x += dx;
@@ -169,6 +173,10 @@ class Group : public DisplayObject {
   bool isStage = false;
 
  protected:
+  friend class Stage;
+  // A stage's root: the services of its engine.
+  const SceneServices* services_ = nullptr;
+
   explicit Group(ObjectKind kind) : DisplayObject(kind) { anchorX = anchorY = 0; }
   void onRemoved() override;
 

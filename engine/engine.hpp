@@ -25,8 +25,9 @@ struct EngineConfig {
   std::string resourceDir;                   // empty: the build's resource folder
 };
 
-// Everything the platform layer offers, in one place. Exactly one exists at a time; display-object
-// factories and widgets reach it through `Engine::current()`.
+// Everything the platform layer offers, in one place. Exactly one exists at a time. The scene graph
+// and the widgets reach the services they use through their stage (SceneServices), not through
+// the engine.
 class Engine {
  public:
   explicit Engine(EngineConfig config);
@@ -66,6 +67,7 @@ class Engine {
   std::unique_ptr<Device> device_;
   std::unique_ptr<Assets> assets_;
   NativeUi ui_;
+  SceneServices scene_;
   ScriptedTransport* scripted_ = nullptr;
   FakeProbe* fakeProbe_ = nullptr;
   // Directories made for this engine (none were configured); removed with it.
