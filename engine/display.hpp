@@ -230,7 +230,7 @@ class Text : public DisplayObject {
 
  private:
   void relayout() const;
-  std::string text_, font_ = "Ubuntu-R";
+  std::string text_, font_;  // empty: the app's default font
   float fontSize_ = 20, wrapWidth_ = 0, fixedHeight_ = 0;
   mutable bool dirty_ = true;
   mutable std::vector<std::string> lines_;
@@ -312,7 +312,7 @@ struct TextOptions {
   float x = 0, y = 0;
   float width = 0;   // wrap width; 0 no wrapping
   float height = 0;  // fixed height; 0 follows the text
-  std::string font = "Ubuntu-R";
+  std::string font{};  // empty: the app's default font
   float fontSize = 20;
   TextAlign align = TextAlign::Left;
   Color color = colors::black;

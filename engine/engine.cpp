@@ -55,7 +55,10 @@ Engine::Engine(EngineConfig config) : metrics_(config.profile) {
   }
   if (!config.resourceDir.empty()) ds.resourceDir = config.resourceDir;
   if (ds.resourceDir.empty()) ds.resourceDir = VELMORA_RESOURCE_DIR;
+  app_ = std::move(config.app);
+  app_.completeFrom(ds.resourceDir);
   assets_ = std::make_unique<Assets>(ds.resourceDir, ds.documentsDir, ds.temporaryDir);
+  assets_->setFonts(app_.defaultFont, app_.fontAliases);
   device_ = std::make_unique<Device>(*runtime_, std::move(ds));
   // A file name in a request becomes a path the device's way, unless the app says otherwise.
   network_->setPathResolver(

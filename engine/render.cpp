@@ -103,7 +103,9 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
       im.videoStarted = true;
       int ww = std::max(1, static_cast<int>(std::lround(static_cast<float>(im.w) * windowScale)));
       int wh = std::max(1, static_cast<int>(std::lround(static_cast<float>(im.h) * windowScale)));
-      std::string title = "Velmora (" + prof.name + ", " + engine.device().platform() + ")";
+      const std::string& app = engine.appSettings().windowTitle;
+      std::string title =
+          (app.empty() ? "" : app + " ") + "(" + prof.name + ", " + engine.device().platform() + ")";
       im.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, 0);
       if (im.window) {
         im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_ACCELERATED);

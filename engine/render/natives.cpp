@@ -46,7 +46,8 @@ void drawField(Painter& p, const FieldLook& f, const Painter::NativeItem& item, 
   SDL_RenderSetClipRect(p.renderer(), nullptr);
 }
 
-void drawWeb(Painter& p, const WebLook& wv, const Painter::NativeItem& item, const SDL_Rect& rc, float s) {
+void drawWeb(Painter& p, const AppSettings& app, const WebLook& wv, const Painter::NativeItem& item,
+             const SDL_Rect& rc, float s) {
   float x = static_cast<float>(rc.x), y = static_cast<float>(rc.y), fw = static_cast<float>(rc.w),
         fh = static_cast<float>(rc.h);
   p.deviceFill(x, y, fw, fh, Color::rgb(255, 255, 255), item.alpha);
@@ -55,15 +56,15 @@ void drawWeb(Painter& p, const WebLook& wv, const Painter::NativeItem& item, con
   p.deviceRoundRect(x, y, fw, fh, 0, colors::transparent, Color::rgb(120, 120, 120), std::max(1.0f, s));
   SDL_RenderSetClipRect(p.renderer(), &rc);
   int px = std::max(1, static_cast<int>(18 * s));
-  int lh = p.fontHeight("Ubuntu-R", px);
-  p.drawDeviceText("Ubuntu-R", px, Color::rgb(40, 40, 40),
+  int lh = p.fontHeight(app.defaultFont, px);
+  p.drawDeviceText(app.defaultFont, px, Color::rgb(40, 40, 40),
                    wv.url.empty() ? std::string_view("about:blank") : wv.url, x + 8 * s,
                    y + (bar - static_cast<float>(lh)) / 2, item.alpha);
   if (wv.loading) {
     int bpx = std::max(1, static_cast<int>(24 * s));
-    const std::string msg = "Cargando...";
-    int tw = p.textWidth("Ubuntu-R", bpx, msg);
-    p.drawDeviceText("Ubuntu-R", bpx, Color::rgb(90, 90, 90), msg, x + (fw - static_cast<float>(tw)) / 2,
+    const std::string& msg = app.loadingText;
+    int tw = p.textWidth(app.defaultFont, bpx, msg);
+    p.drawDeviceText(app.defaultFont, bpx, Color::rgb(90, 90, 90), msg, x + (fw - static_cast<float>(tw)) / 2,
                      y + bar + (fh - bar) / 2 - static_cast<float>(bpx) / 2, item.alpha);
   }
   SDL_RenderSetClipRect(p.renderer(), nullptr);
@@ -88,7 +89,7 @@ void Renderer::Impl::drawNatives(Painter& p) {
                                },
                                [&](const WebLook& wv) {
                                  SDL_Rect rc = box(wv.width, wv.height);
-                                 if (rc.w > 0 && rc.h > 0) drawWeb(p, wv, item, rc, s);
+                                 if (rc.w > 0 && rc.h > 0) drawWeb(p, eng.appSettings(), wv, item, rc, s);
                                }});
   }
 }

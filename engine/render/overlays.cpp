@@ -24,6 +24,7 @@ render::OverlayLook Renderer::Impl::overlayLook() {
 
 void Renderer::Impl::drawOverlays(Painter& p, const render::OverlayLook& look) {
   const DisplayMetrics& dm = eng.metrics();
+  const AppSettings& app = eng.appSettings();
   const float s = dm.scale();
   const float W = static_cast<float>(w), H = static_cast<float>(h);
   // The status bar of profiles that have one, unless the app hid it.
@@ -34,9 +35,9 @@ void Renderer::Impl::drawOverlays(Painter& p, const render::OverlayLook& look) {
     char clock[16];
     std::snprintf(clock, sizeof clock, "%d:%02d", cf.hour, cf.minute);
     int px = std::max(1, static_cast<int>(sb * 0.45f));
-    int tw = p.textWidth("Ubuntu-M", px, clock);
-    p.drawDeviceText("Ubuntu-M", px, colors::white, clock, (W - static_cast<float>(tw)) / 2,
-                     (sb - static_cast<float>(p.fontHeight("Ubuntu-M", px))) / 2);
+    int tw = p.textWidth(app.mediumFont, px, clock);
+    p.drawDeviceText(app.mediumFont, px, colors::white, clock, (W - static_cast<float>(tw)) / 2,
+                     (sb - static_cast<float>(p.fontHeight(app.mediumFont, px))) / 2);
   }
   if (look.busy) {
     // A ring of dots, one brighter, turning with the clock.
@@ -64,9 +65,9 @@ void Renderer::Impl::drawOverlays(Painter& p, const render::OverlayLook& look) {
     wrapped.clear();
     wrapText(
         a->message, static_cast<float>(maxW),
-        [&](const std::string& run) { return static_cast<float>(p.textWidth("Ubuntu-R", mpx, run)); },
+        [&](const std::string& run) { return static_cast<float>(p.textWidth(app.defaultFont, mpx, run)); },
         wrapped);
-    int mh = p.fontHeight("Ubuntu-R", mpx), th = p.fontHeight("Ubuntu-B", tpx);
+    int mh = p.fontHeight(app.defaultFont, mpx), th = p.fontHeight(app.boldFont, tpx);
     float buttonH = 56 * s;
     bool stacked = a->buttons.size() > 2;
     float buttonsH =
@@ -78,15 +79,15 @@ void Renderer::Impl::drawOverlays(Painter& p, const render::OverlayLook& look) {
                       std::max(1.0f, s));
     float y = by + pad;
     if (!a->title.empty()) {
-      int tw = p.textWidth("Ubuntu-B", tpx, a->title);
-      p.drawDeviceText("Ubuntu-B", tpx, Color::rgb(20, 20, 20), a->title,
+      int tw = p.textWidth(app.boldFont, tpx, a->title);
+      p.drawDeviceText(app.boldFont, tpx, Color::rgb(20, 20, 20), a->title,
                        bx + (bw - static_cast<float>(tw)) / 2, y);
       y += static_cast<float>(th) + pad / 2;
     }
     for (const auto& line : wrapped) {
-      int tw = line.empty() ? 0 : p.textWidth("Ubuntu-R", mpx, line);
-      p.drawDeviceText("Ubuntu-R", mpx, Color::rgb(50, 50, 50), line, bx + (bw - static_cast<float>(tw)) / 2,
-                       y);
+      int tw = line.empty() ? 0 : p.textWidth(app.defaultFont, mpx, line);
+      p.drawDeviceText(app.defaultFont, mpx, Color::rgb(50, 50, 50), line,
+                       bx + (bw - static_cast<float>(tw)) / 2, y);
       y += static_cast<float>(mh);
     }
     y += pad;
@@ -108,12 +109,12 @@ void Renderer::Impl::drawOverlays(Painter& p, const render::OverlayLook& look) {
         p.deviceFill(static_cast<float>(rc.x), static_cast<float>(rc.y) + 1, static_cast<float>(rc.w),
                      static_cast<float>(rc.h) - 1, Color::rgb(225, 225, 225));
       }
-      int tw = p.textWidth("Ubuntu-M", bpx, a->buttons[i]);
+      int tw = p.textWidth(app.mediumFont, bpx, a->buttons[i]);
       p.drawDeviceText(
-          "Ubuntu-M", bpx, Color::rgb(0, 110, 200), a->buttons[i],
+          app.mediumFont, bpx, Color::rgb(0, 110, 200), a->buttons[i],
           static_cast<float>(rc.x) + (static_cast<float>(rc.w) - static_cast<float>(tw)) / 2,
           static_cast<float>(rc.y) +
-              (static_cast<float>(rc.h) - static_cast<float>(p.fontHeight("Ubuntu-M", bpx))) / 2);
+              (static_cast<float>(rc.h) - static_cast<float>(p.fontHeight(app.mediumFont, bpx))) / 2);
     }
   }
 }
