@@ -28,46 +28,6 @@ std::string currentScreenId() {
 
 namespace scenario {
 
-const char* verbName(Verb verb) {
-  switch (verb) {
-    case Verb::Wait:
-      return "wait";
-    case Verb::WaitForText:
-      return "wait-for text";
-    case Verb::WaitForNoText:
-      return "wait-for no-text";
-    case Verb::TapText:
-      return "tap text";
-    case Verb::TapImage:
-      return "tap image";
-    case Verb::TapPoint:
-      return "tap";
-    case Verb::Type:
-      return "type";
-    case Verb::Focus:
-      return "focus";
-    case Verb::Key:
-      return "key";
-    case Verb::Push:
-      return "push";
-    case Verb::Alert:
-      return "alert";
-    case Verb::ExpectText:
-      return "expect text";
-    case Verb::ExpectNoText:
-      return "expect no-text";
-    case Verb::ExpectScreen:
-      return "expect screen";
-    case Verb::ExpectOpened:
-      return "expect opened";
-    case Verb::Shot:
-      return "shot";
-    case Verb::Dump:
-      return "dump";
-  }
-  return "?";
-}
-
 namespace {
 
 struct Token {
@@ -148,6 +108,153 @@ bool endsWith(const std::string& s, std::string_view suffix) {
 
 }  // namespace
 
+namespace {
+
+// The words after a verb's name.
+struct Args {
+  const std::vector<Token>& tok;
+  std::size_t from;
+  std::size_t size() const { return tok.size() - from; }
+  const Token& operator[](std::size_t i) const { return tok[from + i]; }
+  bool quoted(std::size_t i) const { return i < size() && (*this)[i].quoted; }
+  bool word(std::size_t i, const char* w) const {
+    return i < size() && !(*this)[i].quoted && (*this)[i].text == w;
+  }
+  bool bare(std::size_t i) const { return i < size() && !(*this)[i].quoted; }
+};
+
+// Reads a verb's arguments into the step; false leaves the message in `why` (the usage when it
+// stays empty).
+using ArgParser = bool (*)(const Args& a, Step& st, std::string& why);
+using Action = Outcome (*)(Driver& d, const Step& st);
+
+struct VerbSpec {
+  Verb verb;
+  const char* name;   // one or two words
+  const char* usage;  // what follows the name
+  ArgParser args;
+  Action run;
+};
+
+bool oneQuoted(const Args& a, Step& st, std::string&) {
+  if (a.size() != 1 || !a.quoted(0)) return false;
+  st.text = a[0].text;
+  return true;
+}
+bool oneCount(const Args& a, Step& st, std::string&) {
+  return a.size() == 1 && a.bare(0) && toCount(a[0].text, &st.index);
+}
+bool waitFor(const Args& a, Step& st, std::string& why) {
+  if (!a.quoted(0) || a.size() > 2) return false;
+  st.text = a[0].text;
+  if (a.size() == 2 && (!a.bare(1) || !toNumber(a[1].text, &st.ms) || st.ms <= 0)) {
+    why = "wait-for: the time-out must be a positive number of milliseconds";
+    return false;
+  }
+  return true;
+}
+template <const char* Ext>
+bool fileName(const Args& a, Step& st, std::string&) {
+  if (a.size() != 1 || !plainFileName(a[0].text) || !endsWith(a[0].text, Ext)) return false;
+  st.text = a[0].text;
+  return true;
+}
+constexpr char kPng[] = ".png";
+constexpr char kTxt[] = ".txt";
+
+// Every verb: its name, what follows it, and what it does.
+const VerbSpec kVerbs[] = {
+    {Verb::Wait, "wait", "MS",
+     [](const Args& a, Step& st, std::string&) {
+       return a.size() == 1 && a.bare(0) && toNumber(a[0].text, &st.ms) && st.ms >= 0;
+     },
+     [](Driver& d, const Step& st) {
+       d.waitMs(st.ms);
+       return Outcome::pass();
+     }},
+    {Verb::WaitForText, "wait-for text", "\"T\" [MS]", waitFor,
+     [](Driver& d, const Step& st) { return d.waitForText(st.text, st.ms, true); }},
+    {Verb::WaitForNoText, "wait-for no-text", "\"T\" [MS]", waitFor,
+     [](Driver& d, const Step& st) { return d.waitForText(st.text, st.ms, false); }},
+    {Verb::TapText, "tap text", "\"T\"", oneQuoted,
+     [](Driver& d, const Step& st) { return d.tapText(st.text); }},
+    {Verb::TapImage, "tap image", "NAME",
+     [](const Args& a, Step& st, std::string&) {
+       if (a.size() != 1 || a[0].text.empty()) return false;
+       st.text = a[0].text;
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.tapImage(st.text); }},
+    {Verb::TapPoint, "tap", "X Y",
+     [](const Args& a, Step& st, std::string&) {
+       double x = 0, y = 0;
+       if (a.size() != 2 || !a.bare(0) || !a.bare(1) || !toNumber(a[0].text, &x) || !toNumber(a[1].text, &y))
+         return false;
+       st.x = static_cast<float>(x);
+       st.y = static_cast<float>(y);
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.tapAt(st.x, st.y); }},
+    {Verb::Type, "type", "\"T\" [into N]",
+     [](const Args& a, Step& st, std::string&) {
+       if (!a.quoted(0)) return false;
+       st.text = a[0].text;
+       if (a.size() == 1) return true;
+       return a.size() == 3 && a.word(1, "into") && a.bare(2) && toCount(a[2].text, &st.index);
+     },
+     [](Driver& d, const Step& st) { return d.type(st.text, st.index); }},
+    {Verb::Focus, "focus", "N", oneCount, [](Driver& d, const Step& st) { return d.focus(st.index); }},
+    {Verb::Key, "key", "back",
+     [](const Args& a, Step& st, std::string&) {
+       if (a.size() != 1 || !a.word(0, "back")) return false;
+       st.text = a[0].text;
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.key(st.text); }},
+    {Verb::Push, "push", "\"BODY\"", oneQuoted, [](Driver& d, const Step& st) { return d.push(st.text); }},
+    {Verb::Alert, "alert", "N", oneCount, [](Driver& d, const Step& st) { return d.answerAlert(st.index); }},
+    {Verb::ExpectText, "expect text", "\"T\"", oneQuoted,
+     [](Driver& d, const Step& st) { return d.expectText(st.text, true); }},
+    {Verb::ExpectNoText, "expect no-text", "\"T\"", oneQuoted,
+     [](Driver& d, const Step& st) { return d.expectText(st.text, false); }},
+    {Verb::ExpectScreen, "expect screen", "ID",
+     [](const Args& a, Step& st, std::string&) {
+       if (a.size() != 1 || a[0].text.empty()) return false;
+       st.text = a[0].text;
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.expectScreen(st.text); }},
+    {Verb::ExpectOpened, "expect opened", "\"URL-PART\"",
+     [](const Args& a, Step& st, std::string& why) { return oneQuoted(a, st, why) && !st.text.empty(); },
+     [](Driver& d, const Step& st) { return d.expectOpened(st.text); }},
+    {Verb::Shot, "shot", "NAME.png (a file name, no folders)", fileName<kPng>,
+     [](Driver& d, const Step& st) { return d.shot(st.text); }},
+    {Verb::Dump, "dump", "NAME.txt (a file name, no folders)", fileName<kTxt>,
+     [](Driver& d, const Step& st) { return d.dump(st.text); }},
+};
+
+const VerbSpec* specOf(Verb verb) {
+  for (const auto& v : kVerbs) {
+    if (v.verb == verb) return &v;
+  }
+  return nullptr;
+}
+
+// The first word of a name ("wait-for" of "wait-for text") and the second ("" for one word).
+std::pair<std::string_view, std::string_view> nameWords(const char* name) {
+  std::string_view n(name);
+  std::size_t sp = n.find(' ');
+  if (sp == std::string_view::npos) return {n, {}};
+  return {n.substr(0, sp), n.substr(sp + 1)};
+}
+
+}  // namespace
+
+const char* verbName(Verb verb) {
+  const VerbSpec* v = specOf(verb);
+  return v ? v->name : "?";
+}
+
 std::optional<Step> parseLine(std::string_view line, int lineNumber, std::string* error) {
   error->clear();
   std::vector<Token> tok;
@@ -157,111 +264,33 @@ std::optional<Step> parseLine(std::string_view line, int lineNumber, std::string
   st.line = lineNumber;
   st.source = std::string(line);
   while (!st.source.empty() && (st.source.back() == '\r' || st.source.back() == ' ')) st.source.pop_back();
-  auto fail = [&](std::string m) -> std::optional<Step> {
-    *error = std::move(m);
+  const std::string first = tok[0].quoted ? std::string() : tok[0].text;
+  // The verb named by the first two words, else by the first alone.
+  const VerbSpec* spec = nullptr;
+  std::string usages;
+  for (const auto& v : kVerbs) {
+    auto [w1, w2] = nameWords(v.name);
+    if (w1 != first) continue;
+    usages += (usages.empty() ? "" : " | ") + std::string(v.name) + " " + v.usage;
+    if (!w2.empty() && tok.size() > 1 && !tok[1].quoted && tok[1].text == w2) spec = &v;
+    if (w2.empty() && !spec) spec = &v;
+  }
+  if (usages.empty()) {
+    *error = "unknown verb '" + tok[0].text + "'";
     return std::nullopt;
-  };
-  const std::string verb = tok[0].quoted ? std::string() : tok[0].text;
-  const std::size_t n = tok.size();
-  auto quoted = [&](std::size_t i) { return i < n && tok[i].quoted; };
-  auto word = [&](std::size_t i, const char* w) { return i < n && !tok[i].quoted && tok[i].text == w; };
-
-  if (verb == "wait") {
-    if (n != 2 || tok[1].quoted || !toNumber(tok[1].text, &st.ms) || st.ms < 0) return fail("usage: wait MS");
-    st.verb = Verb::Wait;
-    return st;
   }
-  if (verb == "wait-for") {
-    bool text = word(1, "text"), noText = word(1, "no-text");
-    if (!(text || noText) || !quoted(2) || n > 4) return fail("usage: wait-for text|no-text \"T\" [MS]");
-    st.verb = text ? Verb::WaitForText : Verb::WaitForNoText;
-    st.text = tok[2].text;
-    if (n == 4 && (tok[3].quoted || !toNumber(tok[3].text, &st.ms) || st.ms <= 0)) {
-      return fail("wait-for: the time-out must be a positive number of milliseconds");
-    }
-    return st;
+  if (!spec) {
+    *error = "usage: " + usages;
+    return std::nullopt;
   }
-  if (verb == "tap") {
-    if (word(1, "text")) {
-      if (n != 3 || !quoted(2)) return fail("usage: tap text \"T\"");
-      st.verb = Verb::TapText;
-      st.text = tok[2].text;
-      return st;
-    }
-    if (word(1, "image")) {
-      if (n != 3 || tok[2].text.empty()) return fail("usage: tap image NAME");
-      st.verb = Verb::TapImage;
-      st.text = tok[2].text;
-      return st;
-    }
-    double x = 0, y = 0;
-    if (n == 3 && !tok[1].quoted && !tok[2].quoted && toNumber(tok[1].text, &x) &&
-        toNumber(tok[2].text, &y)) {
-      st.verb = Verb::TapPoint;
-      st.x = static_cast<float>(x);
-      st.y = static_cast<float>(y);
-      return st;
-    }
-    return fail("usage: tap text \"T\" | tap image NAME | tap X Y");
+  const std::size_t words = nameWords(spec->name).second.empty() ? 1 : 2;
+  std::string why;
+  if (!spec->args(Args{tok, words}, st, why)) {
+    *error = why.empty() ? "usage: " + std::string(spec->name) + " " + spec->usage : why;
+    return std::nullopt;
   }
-  if (verb == "type") {
-    if (!quoted(1)) return fail("usage: type \"T\" [into N]");
-    st.verb = Verb::Type;
-    st.text = tok[1].text;
-    if (n == 2) return st;
-    if (n == 4 && word(2, "into") && !tok[3].quoted && toCount(tok[3].text, &st.index)) return st;
-    return fail("usage: type \"T\" [into N]");
-  }
-  if (verb == "focus") {
-    if (n != 2 || tok[1].quoted || !toCount(tok[1].text, &st.index)) return fail("usage: focus N");
-    st.verb = Verb::Focus;
-    return st;
-  }
-  if (verb == "key") {
-    if (n != 2 || tok[1].quoted || tok[1].text != "back") return fail("usage: key back");
-    st.verb = Verb::Key;
-    st.text = tok[1].text;
-    return st;
-  }
-  if (verb == "push") {
-    if (n != 2 || !quoted(1)) return fail("usage: push \"BODY\"");
-    st.verb = Verb::Push;
-    st.text = tok[1].text;
-    return st;
-  }
-  if (verb == "alert") {
-    if (n != 2 || tok[1].quoted || !toCount(tok[1].text, &st.index)) return fail("usage: alert N");
-    st.verb = Verb::Alert;
-    return st;
-  }
-  if (verb == "expect") {
-    if (n == 3 && (word(1, "text") || word(1, "no-text")) && quoted(2)) {
-      st.verb = word(1, "text") ? Verb::ExpectText : Verb::ExpectNoText;
-      st.text = tok[2].text;
-      return st;
-    }
-    if (n == 3 && word(1, "screen") && !tok[2].text.empty()) {
-      st.verb = Verb::ExpectScreen;
-      st.text = tok[2].text;
-      return st;
-    }
-    if (n == 3 && word(1, "opened") && quoted(2) && !tok[2].text.empty()) {
-      st.verb = Verb::ExpectOpened;
-      st.text = tok[2].text;
-      return st;
-    }
-    return fail("usage: expect text|no-text \"T\" | expect screen ID | expect opened \"URL-PART\"");
-  }
-  if (verb == "shot" || verb == "dump") {
-    const char* ext = verb == "shot" ? ".png" : ".txt";
-    if (n != 2 || !plainFileName(tok[1].text) || !endsWith(tok[1].text, ext)) {
-      return fail("usage: " + verb + " NAME" + ext + " (a file name, no folders)");
-    }
-    st.verb = verb == "shot" ? Verb::Shot : Verb::Dump;
-    st.text = tok[1].text;
-    return st;
-  }
-  return fail("unknown verb '" + tok[0].text + "'");
+  st.verb = spec->verb;
+  return st;
 }
 
 ParseResult parse(std::string_view script) {
@@ -562,44 +591,9 @@ Outcome Driver::dump(const std::string& fileName) {
 }
 
 Outcome Driver::run(const Step& st) {
-  switch (st.verb) {
-    case Verb::Wait:
-      waitMs(st.ms);
-      return Outcome::pass();
-    case Verb::WaitForText:
-      return waitForText(st.text, st.ms, true);
-    case Verb::WaitForNoText:
-      return waitForText(st.text, st.ms, false);
-    case Verb::TapText:
-      return tapText(st.text);
-    case Verb::TapImage:
-      return tapImage(st.text);
-    case Verb::TapPoint:
-      return tapAt(st.x, st.y);
-    case Verb::Type:
-      return type(st.text, st.index);
-    case Verb::Focus:
-      return focus(st.index);
-    case Verb::Key:
-      return key(st.text);
-    case Verb::Push:
-      return push(st.text);
-    case Verb::Alert:
-      return answerAlert(st.index);
-    case Verb::ExpectText:
-      return expectText(st.text, true);
-    case Verb::ExpectNoText:
-      return expectText(st.text, false);
-    case Verb::ExpectScreen:
-      return expectScreen(st.text);
-    case Verb::ExpectOpened:
-      return expectOpened(st.text);
-    case Verb::Shot:
-      return shot(st.text);
-    case Verb::Dump:
-      return dump(st.text);
-  }
-  return Outcome::failure("unknown step");
+  const VerbSpec* v = specOf(st.verb);
+  if (!v) return Outcome::failure("unknown step");
+  return v->run(*this, st);
 }
 
 Outcome Driver::runAll(const std::vector<Step>& steps) {
