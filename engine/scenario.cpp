@@ -1,12 +1,16 @@
 #include "engine/scenario.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
 
@@ -227,6 +231,13 @@ const VerbSpec kVerbs[] = {
     {Verb::ExpectOpened, "expect opened", "\"URL-PART\"",
      [](const Args& a, Step& st, std::string& why) { return oneQuoted(a, st, why) && !st.text.empty(); },
      [](Driver& d, const Step& st) { return d.expectOpened(st.text); }},
+    {Verb::ExpectBusy, "expect busy", "on|off",
+     [](const Args& a, Step& st, std::string&) {
+       if (a.size() != 1 || !(a.word(0, "on") || a.word(0, "off"))) return false;
+       st.text = a[0].text;
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.expectBusy(st.text == "on"); }},
     {Verb::Shot, "shot", "NAME.png (a file name, no folders)", fileName<kPng>,
      [](Driver& d, const Step& st) { return d.shot(st.text); }},
     {Verb::Dump, "dump", "NAME.txt (a file name, no folders)", fileName<kTxt>,
@@ -367,6 +378,100 @@ std::string describe(const DisplayObject& o) {
   return s;
 }
 
+// The alpha of an image's file (or sheet frame) at a content point: 255 for a file without an alpha
+// channel, -1 when the point is off the image or the file is not loaded.
+int imageAlphaAt(const Image& img, float x, float y, Assets& assets) {
+  SDL_Surface* s = img.valid() && !img.path.empty() ? assets.image(img.path) : nullptr;
+  if (!s) return -1;
+  if (!s->format->Amask) return 255;
+  const float w = img.width(), h = img.height();
+  if (w <= 0 || h <= 0) return -1;
+  const Point l = img.contentToLocal(x, y);
+  int fx = 0, fy = 0, fw = s->w, fh = s->h;
+  if (!img.frames.empty()) {
+    const auto& fr = img.frames[static_cast<std::size_t>(
+        std::clamp(img.frame, 0, static_cast<int>(img.frames.size()) - 1))];
+    fx = fr.x, fy = fr.y, fw = fr.w, fh = fr.h;
+  }
+  const int px = fx + static_cast<int>((l.x / w + img.anchorX) * static_cast<float>(fw));
+  const int py = fy + static_cast<int>((l.y / h + img.anchorY) * static_cast<float>(fh));
+  if (px < 0 || py < 0 || px >= s->w || py >= s->h) return -1;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return -1;
+  std::uint32_t pixel = 0;
+  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(py) * s->pitch;
+  std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(px) * s->format->BytesPerPixel,
+              std::min<std::size_t>(4, s->format->BytesPerPixel));
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+  return a;
+}
+
+// Whether `o` paints the content point opaquely (its own pixels; not its children's).
+bool paintsOpaquely(const DisplayObject& o, float x, float y, Assets& assets) {
+  if (!o.hitTest(x, y) || !o.isEffectivelyVisible() || o.effectiveAlpha() < 0.999f) return false;
+  // A scroll view shows its content only within its view.
+  for (const Group* g = o.parent(); g; g = g->parent()) {
+    if (g->kind() == ObjectKind::ScrollView || g->kind() == ObjectKind::TableView) {
+      const auto& sv = static_cast<const ScrollView&>(*g);
+      const Point l = sv.contentToLocal(x, y);
+      const float l0 = -sv.anchorX * sv.viewWidth(), t0 = -sv.anchorY * sv.viewHeight();
+      if (l.x < l0 || l.x > l0 + sv.viewWidth() || l.y < t0 || l.y > t0 + sv.viewHeight()) return false;
+    }
+  }
+  switch (o.kind()) {
+    case ObjectKind::Rect:
+      return static_cast<const Rect&>(o).paint.fill.a == 255;
+    case ObjectKind::Circle:
+      return static_cast<const Circle&>(o).paint.fill.a == 255;
+    case ObjectKind::Image:
+      return static_cast<const Image&>(o).tint.a == 255 &&
+             imageAlphaAt(static_cast<const Image&>(o), x, y, assets) == 255;
+    case ObjectKind::WebView:
+      return true;
+    case ObjectKind::TextField:
+      return static_cast<const TextField&>(o).hasBackground;
+    default:
+      return false;
+  }
+}
+
+// The topmost object drawn above `target` that hides the content point from view, if any: what a
+// member sees there is not the target. Parts of the target and what holds it do not count.
+const DisplayObject* coverOf(const Group& root, const DisplayObject& target, float x, float y,
+                             Assets& assets) {
+  // A hit area that shows nothing (a clear image over a picture, to be tapped through it) is not
+  // seen either way: the finger lands on what is drawn there.
+  const DisplayObject* shown = &target;
+  if (target.kind() == ObjectKind::Button) {
+    const auto& kids = static_cast<const Group&>(target).children();
+    shown = kids.empty() ? nullptr : kids.front().get();
+  }
+  if (shown && shown->kind() == ObjectKind::Image &&
+      imageAlphaAt(static_cast<const Image&>(*shown), x, y, assets) == 0)
+    return nullptr;
+  const long at = drawOrder(root, &target);
+  const DisplayObject* cover = nullptr;
+  long coverOrder = -1;
+  long index = 0;
+  std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+    // Counted as drawOrder counts.
+    long order = index++;
+    if (isNative(&o)) order += 1'000'000'000L;
+    if (order > at && order > coverOrder && !related(&o, &target) && paintsOpaquely(o, x, y, assets)) {
+      cover = &o;
+      coverOrder = order;
+    }
+    if (isGroupKind(o.kind())) {
+      for (const auto& c : static_cast<const Group&>(o).children()) {
+        if (c) walk(*c);
+      }
+    }
+  };
+  walk(root);
+  return cover;
+}
+
 std::string fmt(float v) {
   std::ostringstream o;
   o << std::round(v * 10) / 10;
@@ -397,9 +502,18 @@ void Driver::waitMs(Millis ms) {
   }
 }
 
-bool Driver::textVisible(const std::string& text) {
-  for (const auto& t : visibleTexts(eng_.stage().root())) {
-    if (t.find(text) != std::string::npos) return true;
+bool Driver::textVisible(const std::string& text) { return textVisible(text, nullptr); }
+
+bool Driver::textVisible(const std::string& text, std::string* hiddenBy) {
+  // A text shows when it is drawn and nothing opaque drawn above hides it (judged at its centre).
+  Group& root = eng_.stage().root();
+  for (DisplayObject* o : findByText(root, text, false)) {
+    if (!o->isEffectivelyVisible()) continue;
+    if (o->kind() != ObjectKind::Text) return true;  // a native field: above the scene
+    Point c = centreOf(*o);
+    const DisplayObject* cover = coverOf(root, *o, c.x, c.y, eng_.assets());
+    if (!cover) return true;
+    if (hiddenBy) *hiddenBy = describe(*cover) + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
   }
   if (const AlertState* a = eng_.ui().currentAlert()) {
     if (a->title.find(text) != std::string::npos || a->message.find(text) != std::string::npos) return true;
@@ -444,6 +558,11 @@ Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::
     DisplayObject* hit = eng_.stage().topmostAt(c.x, c.y, true);
     if (!hit) {
       why = what + " at (" + fmt(c.x) + ", " + fmt(c.y) + ") takes no touch";
+      continue;
+    }
+    // Whatever a finger would hit, an opaque object drawn above hides the target from the member.
+    if (const DisplayObject* cover = coverOf(root, *obj, c.x, c.y, eng_.assets())) {
+      why = what + " is hidden under " + describe(*cover) + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
       continue;
     }
     // The hit may be the object, a part of it, the button that holds it, or what lies beneath a
@@ -547,7 +666,9 @@ Outcome Driver::answerAlert(int index) {
 }
 
 Outcome Driver::expectText(const std::string& text, bool present) {
-  if (textVisible(text) == present) return Outcome::pass();
+  std::string hiddenBy;
+  if (textVisible(text, &hiddenBy) == present) return Outcome::pass();
+  if (present && !hiddenBy.empty()) return Outcome::failure("\"" + text + "\" is hidden under " + hiddenBy);
   return Outcome::failure(present ? "\"" + text + "\" is not on screen" : "\"" + text + "\" is on screen");
 }
 
@@ -568,6 +689,11 @@ Outcome Driver::expectOpened(const std::string& urlPart) {
                           "\" (opened: " + (list.empty() ? "none" : list) + ")");
 }
 
+Outcome Driver::expectBusy(bool on) {
+  if (eng_.ui().activityIndicator() == on) return Outcome::pass();
+  return Outcome::failure(on ? "the busy indicator is off" : "the busy indicator is still on");
+}
+
 Outcome Driver::shot(const std::string& fileName) {
   Renderer& r = renderer();
   r.renderFrame();
@@ -580,9 +706,11 @@ Outcome Driver::dump(const std::string& fileName) {
   std::string path = pathFor(fileName);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << dumpScene(eng_.stage().root());
-  if (const AlertState* a = eng_.ui().currentAlert()) {
-    out << "alert \"" << a->title << "\" \"" << a->message << "\"";
-    for (const auto& b : a->buttons) out << " [" << b << "]";
+  // What lies above the scene: the busy indicator and the native alerts, the top one last.
+  out << "busy " << (eng_.ui().activityIndicator() ? "on" : "off") << "\n";
+  for (const AlertState& a : eng_.ui().alerts()) {
+    out << "alert \"" << a.title << "\" \"" << a.message << "\"";
+    for (const auto& b : a.buttons) out << " [" << b << "]";
     out << "\n";
   }
   out.close();
