@@ -49,19 +49,6 @@ const char* kindName(ObjectKind kind) {
   return "object";
 }
 
-bool isGroupKind(ObjectKind k) {
-  switch (k) {
-    case ObjectKind::Group:
-    case ObjectKind::Button:
-    case ObjectKind::ScrollView:
-    case ObjectKind::TableView:
-    case ObjectKind::Switch:
-    case ObjectKind::Spinner:
-      return true;
-    default:
-      return false;
-  }
-}
 
 namespace {
 

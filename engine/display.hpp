@@ -45,7 +45,20 @@ enum class ObjectKind {
 };
 const char* kindName(ObjectKind kind);
 // Kinds that are groups (widgets are built of children): drawn, hit and dumped through them.
-bool isGroupKind(ObjectKind kind);
+// Inline: every walk of the scene asks it of every object.
+inline bool isGroupKind(ObjectKind k) {
+  switch (k) {
+    case ObjectKind::Group:
+    case ObjectKind::Button:
+    case ObjectKind::ScrollView:
+    case ObjectKind::TableView:
+    case ObjectKind::Switch:
+    case ObjectKind::Spinner:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Base of everything on the stage. Positions are in content units and, like everything the app
 // places, refer to the object's anchor (its centre by default) in the parent's coordinates.
@@ -219,6 +232,7 @@ class Text : public DisplayObject {
   float wrapWidth() const { return wrapWidth_; }
   // 0: height follows the lines; otherwise the box is that high and lines below are cut.
   void setFixedHeight(float h);
+  float fixedHeight() const { return fixedHeight_; }
   TextAlign align = TextAlign::Left;
   Color color = colors::black;
 

@@ -81,24 +81,26 @@ struct Hasher {
   };
 
 // Every object: where it is and how much of it shows.
-#define VELMORA_NODE_FIELDS(F)                                                                         \
-  F(float, x)                                                                                          \
-  F(float, y) F(float, anchorX) F(float, anchorY) F(float, rotation) F(float, xScale) F(float, yScale) \
-      F(float, alpha)
+#define VELMORA_NODE_FIELDS(F) \
+  F(float, x)                  \
+  F(float, y)                  \
+  F(float, anchorX) F(float, anchorY) F(float, rotation) F(float, xScale) F(float, yScale) F(float, alpha)
 VELMORA_LOOK(NodeLook, VELMORA_NODE_FIELDS)
 
-#define VELMORA_IMAGE_FIELDS(F)                                                                          \
-  F(float, width)                                                                                        \
-  F(float, height) F(std::string_view, path) F(bool, valid) F(int, frame)                                \
-      F(std::span<const Image::FrameRect>, frames) F(Color, tint) /* the decoded file: a reload shows */ \
+#define VELMORA_IMAGE_FIELDS(F)                                                                       \
+  F(float, width)                                                                                     \
+  F(float, height)                                                                                    \
+  F(std::string_view, path) F(bool, valid) F(int, frame) F(std::span<const Image::FrameRect>, frames) \
+      F(Color, tint) /* the decoded file: a reload shows */                                           \
       F(SDL_Surface*, source)
 VELMORA_LOOK(ImageLook, VELMORA_IMAGE_FIELDS)
 
-// `layout` gives the laid-out lines, which follow from the fields hashed beside it.
-#define VELMORA_TEXT_FIELDS(F)                                                                      \
-  F(std::string_view, text)                                                                         \
-  F(std::string_view, font) F(float, fontSize) F(float, wrapWidth) F(float, width) F(float, height) \
-      F(float, lineHeight) F(TextAlign, align) F(Color, color) F(const Text*, layout)
+// `layout` gives the laid-out lines and the box (width, height, line height), which follow from
+// the fields hashed beside it.
+#define VELMORA_TEXT_FIELDS(F)                                                                               \
+  F(std::string_view, text)                                                                                  \
+  F(std::string_view, font) F(float, fontSize) F(float, wrapWidth) F(float, fixedHeight) F(TextAlign, align) \
+      F(Color, color) F(const Text*, layout)
 VELMORA_LOOK(TextLook, VELMORA_TEXT_FIELDS)
 
 #define VELMORA_RECT_FIELDS(F) F(float, width) F(float, height) F(float, cornerRadius) F(Paint, paint)
@@ -114,11 +116,12 @@ VELMORA_LOOK(LineLook, VELMORA_LINE_FIELDS)
   F(float, width) F(float, height) F(std::span<const Point>, vertices) F(Paint, paint)
 VELMORA_LOOK(PolygonLook, VELMORA_POLYGON_FIELDS)
 
-#define VELMORA_FIELD_FIELDS(F)                                                                 \
-  F(float, width)                                                                               \
-  F(float, height) F(std::string_view, text) F(std::string_view, placeholder) F(bool, isSecure) \
-      F(bool, hasBackground) F(std::string_view, font) F(float, fontSize) F(TextAlign, align)   \
-          F(Color, textColor) F(bool, focused) F(bool, caretShown)
+#define VELMORA_FIELD_FIELDS(F)                                                                             \
+  F(float, width)                                                                                           \
+  F(float, height)                                                                                          \
+  F(std::string_view, text) F(std::string_view, placeholder) F(bool, isSecure) F(bool, hasBackground)       \
+      F(std::string_view, font) F(float, fontSize) F(TextAlign, align) F(Color, textColor) F(bool, focused) \
+          F(bool, caretShown)
 VELMORA_LOOK(FieldLook, VELMORA_FIELD_FIELDS)
 
 #define VELMORA_WEB_FIELDS(F) F(float, width) F(float, height) F(std::string_view, url) F(bool, loading)
@@ -129,10 +132,10 @@ VELMORA_LOOK(WebLook, VELMORA_WEB_FIELDS)
 VELMORA_LOOK(ViewLook, VELMORA_VIEW_FIELDS)
 
 // What lies above the scene: the status bar, the busy indicator and the native alerts.
-#define VELMORA_OVERLAY_FIELDS(F)                                      \
-  F(bool, statusBar)                                                   \
-  F(std::int64_t, clockMinute) F(bool, busy) F(std::int64_t, busyStep) \
-      F(std::span<const AlertState>, alerts) F(int, pressedAlertButton)
+#define VELMORA_OVERLAY_FIELDS(F) \
+  F(bool, statusBar)              \
+  F(std::int64_t, clockMinute)    \
+  F(bool, busy) F(std::int64_t, busyStep) F(std::span<const AlertState>, alerts) F(int, pressedAlertButton)
 VELMORA_LOOK(OverlayLook, VELMORA_OVERLAY_FIELDS)
 
 #undef VELMORA_LOOK
@@ -176,8 +179,7 @@ bool visitLook(const DisplayObject& o, const LookContext& ctx, Fn&& fn) {
     }
     case ObjectKind::Text: {
       const auto& t = static_cast<const Text&>(o);
-      fn(TextLook{t.text(), t.font(), t.fontSize(), t.wrapWidth(), t.width(), t.height(), t.lineHeight(),
-                  t.align, t.color, &t});
+      fn(TextLook{t.text(), t.font(), t.fontSize(), t.wrapWidth(), t.fixedHeight(), t.align, t.color, &t});
       return true;
     }
     case ObjectKind::Rect: {

@@ -177,9 +177,9 @@ void Painter::draw(const TextLook& t, const NodeLook& n, const Xf& m, float alph
   float sx = m.scaleX(), sy = m.scaleY();
   int px = static_cast<int>(std::lround(t.fontSize * sx));
   if (px <= 0 || sy <= 0) return;
-  float w = t.width, h = t.height;
+  float w = t.layout->width(), h = t.layout->height();
   float l = -n.anchorX * w, top = -n.anchorY * h;
-  float lh = t.lineHeight;
+  float lh = t.layout->lineHeight();
   // Device pixels per texture pixel. The font is opened at a whole pixel size, so this is within
   // a hair of 1 when the text is not scaled: then the texture is copied at its own size rather
   // than resampled (a resampled blit costs several times more).
