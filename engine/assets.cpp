@@ -89,7 +89,8 @@ void Assets::forget(const std::string& path) {
 
 std::string Assets::fontPath(const std::string& name) {
   if (auto it = fontPaths_.find(name); it != fontPaths_.end()) return it->second;
-  std::string base = name == "Ubuntu" ? "Ubuntu-R" : name;
+  std::string base = name.empty() ? defaultFont_ : name;
+  if (auto alias = fontAliases_.find(base); alias != fontAliases_.end()) base = alias->second;
   const std::string fontsDir = resourceDir_ + "/Vista/Librerias/Fuentes/";
   std::vector<std::string> tries;
   const bool hasExt = base.size() > 4 && (base.ends_with(".ttf") || base.ends_with(".otf"));

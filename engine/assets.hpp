@@ -19,14 +19,19 @@ class Assets {
   ~Assets();
 
   const std::string& resourceDir() const { return resourceDir_; }
+  void setFonts(std::string defaultFont, std::map<std::string, std::string> aliases) {
+    defaultFont_ = std::move(defaultFont);
+    fontAliases_ = std::move(aliases);
+  }
   std::string resolve(const std::string& file, BaseDir dir) const;
 
   // A decoded image (RGBA), or null when the file is missing or does not decode.
   SDL_Surface* image(const std::string& path);
   void forget(const std::string& path);  // a file that changed on disk (a downloaded photo)
 
-  // Fonts by the app's names: "Ubuntu-R", "Ubuntu-B", "Ubuntu-L", "Ubuntu-M" ("Ubuntu" is regular),
-  // or a file name. A missing font falls back to DejaVu Sans with one console line.
+  // Fonts by name (a file of the resource folder's fonts, less ".ttf"), by another name the app
+  // gave it, or by a file name; an empty name is the app's default font. A missing font falls
+  // back to DejaVu Sans with one console line.
   _TTF_Font* font(const std::string& name, int pixelSize);
   // Width of a UTF-8 run at a size in content units, measured with the real font.
   float measure(const std::string& fontName, float size, const std::string& text);
@@ -38,6 +43,8 @@ class Assets {
   std::map<std::string, SDL_Surface*> images_;
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
   std::map<std::string, std::string> fontPaths_;
+  std::string defaultFont_;
+  std::map<std::string, std::string> fontAliases_;
 };
 
 }  // namespace engine

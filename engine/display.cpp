@@ -7,9 +7,11 @@
 #include <limits>
 
 #include "engine/assets.hpp"
-#include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/runtime.hpp"
+#include "engine/stage.hpp"
 #include "engine/transform.hpp"
+#include "engine/wrap.hpp"
 
 namespace engine {
 
@@ -47,35 +49,6 @@ const char* kindName(ObjectKind kind) {
   return "object";
 }
 
-namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
-
-}  // namespace
-
-Point toParent(const DisplayObject& o, Point p) {
-  const float sx = p.x * o.xScale, sy = p.y * o.yScale;
-  if (o.rotation == 0) return {o.x + sx, o.y + sy};
-  const float r = o.rotation * kPi / 180.0f;
-  const float c = std::cos(r), s = std::sin(r);
-  return {o.x + sx * c - sy * s, o.y + sx * s + sy * c};
-}
-
-Point fromParent(const DisplayObject& o, Point p) {
-  float dx = p.x - o.x, dy = p.y - o.y;
-  if (o.rotation != 0) {
-    const float r = o.rotation * kPi / 180.0f;
-    const float c = std::cos(r), s = std::sin(r);
-    const float ux = dx * c + dy * s, uy = -dx * s + dy * c;
-    dx = ux;
-    dy = uy;
-  }
-  // A zero scale collapses the object: no point maps back onto it.
-  if (o.xScale == 0 || o.yScale == 0) {
-    return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
-  }
-  return {dx / o.xScale, dy / o.yScale};
-}
 
 namespace {
 
@@ -104,8 +77,8 @@ Bounds boundsOfLocalPoints(const DisplayObject& o, const Point* pts, std::size_t
 
 Group* defaultParent(Group* parent) {
   if (parent) return parent;
-  if (Engine::exists()) return &Engine::current().stage().root();
-  return nullptr;
+  const SceneServices* s = sceneInUse();
+  return s && s->stage ? &s->stage->root() : nullptr;
 }
 
 template <class T>
@@ -207,11 +180,13 @@ bool DisplayObject::hasListener(const ListenerKey& key) const {
 
 namespace {
 template <class Handler, class Event>
-bool runHandlers(const std::vector<Handler>& handlers, const Event& ev) {
+bool runHandlers(const DisplayObject& o, const std::vector<Handler>& handlers, const Event& ev) {
+  const SceneServices* s = o.scene();
+  Runtime* runtime = s ? s->runtime : nullptr;
   for (const auto& h : handlers) {
     bool stop = false;
-    if (Engine::exists()) {
-      Engine::current().runtime().guard([&] { stop = h(ev); });
+    if (runtime) {
+      runtime->guard([&] { stop = h(ev); });
     } else {
       stop = h(ev);
     }
@@ -227,7 +202,7 @@ bool DisplayObject::dispatchTap(const TapEvent& ev) {
   const auto hs = tapHandlers();
   TapEvent e = ev;
   e.target = this;
-  return runHandlers(hs, e);
+  return runHandlers(*this, hs, e);
 }
 
 bool DisplayObject::dispatchTouch(const TouchEvent& ev) {
@@ -236,7 +211,7 @@ bool DisplayObject::dispatchTouch(const TouchEvent& ev) {
   const auto hs = touchHandlers();
   TouchEvent e = ev;
   e.target = this;
-  return runHandlers(hs, e);
+  return runHandlers(*this, hs, e);
 }
 
 Point DisplayObject::localToContent(float lx, float ly) const {
@@ -275,6 +250,22 @@ bool DisplayObject::hitTest(float cx, float cy) const {
   const Bounds b = localBox(*this);
   return !b.empty() && b.contains(l.x, l.y);
 }
+
+const SceneServices* DisplayObject::scene() const {
+  const DisplayObject* o = this;
+  while (o->parent_) o = o->parent_;
+  if (o->kind_ == ObjectKind::Group) {
+    if (const SceneServices* s = static_cast<const Group*>(o)->services_) return s;
+  }
+  return sceneInUse();
+}
+
+namespace {
+const SceneServices* g_sceneInUse = nullptr;
+}  // namespace
+
+const SceneServices* sceneInUse() { return g_sceneInUse; }
+void setSceneInUse(const SceneServices* scene) { g_sceneInUse = scene; }
 
 bool DisplayObject::onStage() const {
   if (removed_) return false;
@@ -471,76 +462,21 @@ float Text::lineX(std::size_t i) const {
 
 namespace {
 
-float measureRun(const std::string& font, float size, const std::string& s) {
+// Without assets (no engine), a rough measure keeps layout going.
+float measureRun(Assets* assets, const std::string& font, float size, const std::string& s) {
   if (s.empty()) return 0;
-  if (Engine::exists()) return Engine::current().assets().measure(font, size, s);
+  if (assets) return assets->measure(font, size, s);
   return 0.5f * size * static_cast<float>(s.size());
 }
 
-float runLineHeight(const std::string& font, float size) {
-  if (Engine::exists()) return Engine::current().assets().lineHeight(font, size);
+float runLineHeight(Assets* assets, const std::string& font, float size) {
+  if (assets) return assets->lineHeight(font, size);
   return std::ceil(size * 1.2f);
 }
 
-std::size_t nextCodePoint(const std::string& s, std::size_t i) {
-  ++i;
-  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-  return i;
-}
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-// Breaks one paragraph (no hard breaks in it) into lines no wider than `wrap`.
-void wrapParagraph(const std::string& para, const std::string& font, float size, float wrap,
-                   std::vector<std::string>& out) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t sp = para.find(' ', start);
-    words.push_back(para.substr(start, sp == std::string::npos ? std::string::npos : sp - start));
-    if (sp == std::string::npos) break;
-    start = sp + 1;
-  }
-  std::string line;
-  bool lineHasWord = false;
-  auto flush = [&] {
-    out.push_back(trimRight(line));
-    line.clear();
-    lineHasWord = false;
-  };
-  for (std::string word : words) {
-    if (lineHasWord) {
-      const std::string tryLine = line + " " + word;
-      if (measureRun(font, size, trimRight(tryLine)) <= wrap) {
-        line = tryLine;
-        continue;
-      }
-      flush();
-      if (word.empty()) continue;  // blanks at a break are dropped
-    }
-    // The word starts a line. One longer than the line is cut at character boundaries; the whole
-    // word is measured once only, so a very long one costs one pass, not one pass per line.
-    std::size_t pos = 0;
-    if (!word.empty() && measureRun(font, size, word) > wrap) {
-      while (pos < word.size()) {
-        std::size_t cut = nextCodePoint(word, pos);  // at least one character per line
-        while (cut < word.size()) {
-          const std::size_t next = nextCodePoint(word, cut);
-          if (measureRun(font, size, word.substr(pos, next - pos)) > wrap) break;
-          cut = next;
-        }
-        if (cut >= word.size()) break;  // the rest fits on one line
-        out.push_back(word.substr(pos, cut - pos));
-        pos = cut;
-      }
-    }
-    line = word.substr(pos);
-    lineHasWord = true;
-  }
-  flush();
+Assets* assetsOf(const DisplayObject& o) {
+  const SceneServices* s = o.scene();
+  return s ? s->assets : nullptr;
 }
 
 }  // namespace
@@ -549,20 +485,11 @@ void Text::relayout() const {
   dirty_ = false;
   lines_.clear();
   lineWidths_.clear();
-  lineH_ = runLineHeight(font_, fontSize_);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t nl = text_.find('\n', start);
-    std::string para = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (!para.empty() && para.back() == '\r') para.pop_back();
-    if (wrapWidth_ > 0) {
-      wrapParagraph(para, font_, fontSize_, wrapWidth_, lines_);
-    } else {
-      lines_.push_back(para);
-    }
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
+  Assets* assets = assetsOf(*this);
+  lineH_ = runLineHeight(assets, font_, fontSize_);
+  wrapText(
+      text_, wrapWidth_, [&](const std::string& run) { return measureRun(assets, font_, fontSize_, run); },
+      lines_);
   if (fixedHeight_ > 0 && lineH_ > 0) {
     // Lines that do not fit the box are cut; the first line always shows.
     const auto fit =
@@ -571,7 +498,7 @@ void Text::relayout() const {
   }
   float widest = 0;
   for (const auto& l : lines_) {
-    const float w = measureRun(font_, fontSize_, l);
+    const float w = measureRun(assets, font_, fontSize_, l);
     lineWidths_.push_back(w);
     widest = std::max(widest, w);
   }
@@ -585,11 +512,11 @@ GroupPtr newGroup(Group* parent) { return place(parent, std::make_shared<Group>(
 GroupPtr newGroup(const GroupPtr& parent) { return newGroup(parent.get()); }
 
 namespace {
-SDL_Surface* loadSurface(const std::string& file, BaseDir dir, std::string& path) {
-  if (!Engine::exists()) return nullptr;
-  auto& assets = Engine::current().assets();
-  path = assets.resolve(file, dir);
-  return assets.image(path);
+SDL_Surface* loadSurface(Group* parent, const std::string& file, BaseDir dir, std::string& path) {
+  const SceneServices* s = parent ? parent->scene() : sceneInUse();
+  if (!s || !s->assets) return nullptr;
+  path = s->assets->resolve(file, dir);
+  return s->assets->image(path);
 }
 
 int surfaceW(SDL_Surface* s) { return s->w; }
@@ -598,7 +525,7 @@ int surfaceH(SDL_Surface* s) { return s->h; }
 
 std::shared_ptr<Image> newImage(Group* parent, const std::string& file, BaseDir dir) {
   std::string path;
-  SDL_Surface* s = loadSurface(file, dir, path);
+  SDL_Surface* s = loadSurface(parent, file, dir, path);
   if (!s) return nullptr;
   auto img = std::make_shared<Image>();
   img->path = path;
@@ -617,7 +544,7 @@ std::shared_ptr<Image> newImageRect(Group* parent, const std::string& file, floa
 
 std::shared_ptr<Image> newSheetImage(Group* parent, const ImageSheet& sheet, int frame) {
   std::string path;
-  SDL_Surface* s = loadSurface(sheet.file, sheet.dir, path);
+  SDL_Surface* s = loadSurface(parent, sheet.file, sheet.dir, path);
   if (!s) return nullptr;
   const int sw = surfaceW(s), sh = surfaceH(s);
   const int fw = sheet.frameWidth > 0 ? sheet.frameWidth : sw;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene.hpp"
 #include "engine/types.hpp"
 
 namespace engine {
@@ -43,6 +44,21 @@ enum class ObjectKind {
   TextField, WebView
 };
 const char* kindName(ObjectKind kind);
+// Kinds that are groups (widgets are built of children): drawn, hit and dumped through them.
+// Inline: every walk of the scene asks it of every object.
+inline bool isGroupKind(ObjectKind k) {
+  switch (k) {
+    case ObjectKind::Group:
+    case ObjectKind::Button:
+    case ObjectKind::ScrollView:
+    case ObjectKind::TableView:
+    case ObjectKind::Switch:
+    case ObjectKind::Spinner:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Base of everything on the stage. Positions are in content units and, like everything the app
 // places, refer to the object's anchor (its centre by default) in the parent's coordinates.
@@ -106,6 +122,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool isEffectivelyVisible() const;
   float effectiveAlpha() const;
   bool onStage() const;
+  // The services of the stage this object is attached to, or the scene in use when it is not
+  // attached to one (null while no engine lives).
+  const SceneServices* scene() const;
 
   void translate(float dx, float dy) {
     x += dx;
@@ -167,6 +186,10 @@ class Group : public DisplayObject {
   bool isStage = false;
 
  protected:
+  friend class Stage;
+  // A stage's root: the services of its engine.
+  const SceneServices* services_ = nullptr;
+
   explicit Group(ObjectKind kind) : DisplayObject(kind) { anchorX = anchorY = 0; }
   void onRemoved() override;
 
@@ -209,6 +232,7 @@ class Text : public DisplayObject {
   float wrapWidth() const { return wrapWidth_; }
   // 0: height follows the lines; otherwise the box is that high and lines below are cut.
   void setFixedHeight(float h);
+  float fixedHeight() const { return fixedHeight_; }
   TextAlign align = TextAlign::Left;
   Color color = colors::black;
 
@@ -220,7 +244,7 @@ class Text : public DisplayObject {
 
  private:
   void relayout() const;
-  std::string text_, font_ = "Ubuntu-R";
+  std::string text_, font_;  // empty: the app's default font
   float fontSize_ = 20, wrapWidth_ = 0, fixedHeight_ = 0;
   mutable bool dirty_ = true;
   mutable std::vector<std::string> lines_;
@@ -302,7 +326,7 @@ struct TextOptions {
   float x = 0, y = 0;
   float width = 0;   // wrap width; 0 no wrapping
   float height = 0;  // fixed height; 0 follows the text
-  std::string font = "Ubuntu-R";
+  std::string font{};  // empty: the app's default font
   float fontSize = 20;
   TextAlign align = TextAlign::Left;
   Color color = colors::black;

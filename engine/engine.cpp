@@ -55,13 +55,25 @@ Engine::Engine(EngineConfig config) : metrics_(config.profile) {
   }
   if (!config.resourceDir.empty()) ds.resourceDir = config.resourceDir;
   if (ds.resourceDir.empty()) ds.resourceDir = VELMORA_RESOURCE_DIR;
+  app_ = std::move(config.app);
+  app_.completeFrom(ds.resourceDir);
   assets_ = std::make_unique<Assets>(ds.resourceDir, ds.documentsDir, ds.temporaryDir);
+  assets_->setFonts(app_.defaultFont, app_.fontAliases);
   device_ = std::make_unique<Device>(*runtime_, std::move(ds));
+  // A file name in a request becomes a path the device's way, unless the app says otherwise.
+  network_->setPathResolver(
+      [device = device_.get()](const std::string& file, BaseDir dir) { return device->pathFor(file, dir); });
+  scene_ = SceneServices{runtime_.get(), stage_.get(), assets_.get()};
+  stage_->setServices(&scene_);
+  setSceneInUse(&scene_);
 }
 
 Engine::~Engine() {
-  // The scene goes first, while the runtime it may call into still exists.
+  // The scene goes first, while the runtime it may call into still exists; what it removes on the
+  // way no longer reaches the stage being taken down.
+  scene_.stage = nullptr;
   stage_.reset();
+  if (sceneInUse() == &scene_) setSceneInUse(nullptr);
   device_.reset();
   network_.reset();
   if (current_ == this) current_ = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app_settings.hpp"
 #include "engine/device.hpp"
 #include "engine/display.hpp"
 #include "engine/native.hpp"
@@ -23,10 +24,12 @@ struct EngineConfig {
   std::unique_ptr<HttpTransport> transport;  // null: a ScriptedTransport
   std::unique_ptr<Probe> probe;              // null: a FakeProbe that succeeds
   std::string resourceDir;                   // empty: the build's resource folder
+  AppSettings app;                           // empty fields: from the resource folder
 };
 
-// Everything the platform layer offers, in one place. Exactly one exists at a time; display-object
-// factories and widgets reach it through `Engine::current()`.
+// Everything the platform layer offers, in one place. Exactly one exists at a time. The scene graph
+// and the widgets reach the services they use through their stage (SceneServices), not through
+// the engine.
 class Engine {
  public:
   explicit Engine(EngineConfig config);
@@ -45,6 +48,7 @@ class Engine {
   Device& device() { return *device_; }
   NativeUi& ui() { return ui_; }
   Assets& assets() { return *assets_; }
+  const AppSettings& appSettings() const { return app_; }
 
   // The scripted transport and fake probe when the engine was made with them (tests); else null.
   ScriptedTransport* scripted();
@@ -66,6 +70,8 @@ class Engine {
   std::unique_ptr<Device> device_;
   std::unique_ptr<Assets> assets_;
   NativeUi ui_;
+  SceneServices scene_;
+  AppSettings app_;
   ScriptedTransport* scripted_ = nullptr;
   FakeProbe* fakeProbe_ = nullptr;
   // Directories made for this engine (none were configured); removed with it.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/engine.hpp"
+#include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/runtime.hpp"
+#include "engine/stage.hpp"
 
 namespace engine {
 
@@ -26,7 +28,18 @@ const char* inputPhaseName(TextInputEvent::Phase phase) {
 namespace {
 Group* parentOrStage(Group* parent) {
   if (parent) return parent;
-  return Engine::exists() ? &Engine::current().stage().root() : nullptr;
+  const SceneServices* s = sceneInUse();
+  return s && s->stage ? &s->stage->root() : nullptr;
+}
+
+Stage* stageOf(const DisplayObject& o) {
+  const SceneServices* s = o.scene();
+  return s ? s->stage : nullptr;
+}
+
+Runtime* runtimeOf(const DisplayObject& o) {
+  const SceneServices* s = o.scene();
+  return s ? s->runtime : nullptr;
 }
 
 std::size_t lastCodePointStart(const std::string& s) {
@@ -48,8 +61,8 @@ std::string TextField::displayText() const {
 
 void TextField::focusByUser() {
   if (removed()) return;
-  if (Engine::exists()) {
-    Engine::current().stage().setKeyboardFocus(this);
+  if (Stage* stage = stageOf(*this)) {
+    stage->setKeyboardFocus(this);
   } else {
     TextInputEvent ev;
     ev.phase = TextInputEvent::Phase::Began;
@@ -93,8 +106,9 @@ void TextField::submit() {
 
 void TextField::endEditing() {
   if (removed()) return;
-  if (Engine::exists() && Engine::current().stage().keyboardFocus() == this) {
-    Engine::current().stage().setKeyboardFocus(nullptr);  // delivers Ended
+  Stage* stage = stageOf(*this);
+  if (stage && stage->keyboardFocus() == this) {
+    stage->setKeyboardFocus(nullptr);  // delivers Ended
     return;
   }
   TextInputEvent ev;
@@ -106,7 +120,7 @@ void TextField::endEditing() {
 void TextField::cancelEditing() {
   if (removed()) return;
   // Cleared without the Ended that a focus change sends.
-  if (Engine::exists()) Engine::current().stage().dropKeyboardFocus(this);
+  if (Stage* stage = stageOf(*this)) stage->dropKeyboardFocus(this);
   TextInputEvent ev;
   ev.phase = TextInputEvent::Phase::Cancelled;
   ev.text = text_;
@@ -117,7 +131,8 @@ void TextField::deliver(const TextInputEvent& ev) {
   if (removed()) return;
   TextInputEvent e = ev;
   e.target = this;
-  if (!Engine::exists()) {
+  Runtime* runtime = runtimeOf(*this);
+  if (!runtime) {
     if (listener_) {
       auto fn = listener_;
       fn(e);
@@ -127,7 +142,7 @@ void TextField::deliver(const TextInputEvent& ev) {
   // Input phases arrive through the loop, in order, like every other event. A field removed in
   // the meantime gets nothing.
   std::weak_ptr<DisplayObject> weak = weak_from_this();
-  Engine::current().runtime().post([weak, e]() mutable {
+  runtime->post([weak, e]() mutable {
     auto self = weak.lock();
     if (!self || self->removed()) return;
     auto* field = static_cast<TextField*>(self.get());
@@ -139,7 +154,7 @@ void TextField::deliver(const TextInputEvent& ev) {
 }
 
 void TextField::onRemoved() {
-  if (Engine::exists()) Engine::current().stage().dropKeyboardFocus(this);
+  if (Stage* stage = stageOf(*this)) stage->dropKeyboardFocus(this);
   listener_ = nullptr;
 }
 
@@ -188,7 +203,8 @@ void WebView::finishLoad(int errorCode, std::string message) {
 
 void WebView::deliver(const UrlRequestEvent& ev) {
   if (removed()) return;
-  if (!Engine::exists()) {
+  Runtime* runtime = runtimeOf(*this);
+  if (!runtime) {
     if (listener_) {
       auto fn = listener_;
       fn(ev);
@@ -196,7 +212,7 @@ void WebView::deliver(const UrlRequestEvent& ev) {
     return;
   }
   std::weak_ptr<DisplayObject> weak = weak_from_this();
-  Engine::current().runtime().post([weak, ev] {
+  runtime->post([weak, ev] {
     auto self = weak.lock();
     if (!self || self->removed()) return;
     auto* view = static_cast<WebView*>(self.get());
@@ -221,8 +237,9 @@ std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float w, fl
 
 namespace {
 void runLater(std::function<void()> fn) {
-  if (Engine::exists()) {
-    Engine::current().runtime().post(std::move(fn));
+  const SceneServices* s = sceneInUse();
+  if (s && s->runtime) {
+    s->runtime->post(std::move(fn));
   } else {
     fn();
   }

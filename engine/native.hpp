@@ -33,7 +33,7 @@ class TextField : public DisplayObject {
   std::string placeholder;
   bool isSecure = false;
   KeyboardType inputType = KeyboardType::Default;
-  std::string font = "Ubuntu-R";
+  std::string font{};  // empty: the app's default font
   float fontSize = 20;
   Color textColor = colors::black;
   bool hasBackground = true;

@@ -142,7 +142,6 @@ Network::Network(Runtime& runtime, std::unique_ptr<HttpTransport> transport)
 
 std::string Network::resolve(const std::string& file, BaseDir dir) const {
   if (resolver_) return resolver_(file, dir);
-  if (Engine::exists()) return Engine::current().device().pathFor(file, dir);
   return file;
 }
 

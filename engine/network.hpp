@@ -117,8 +117,8 @@ class Network {
   void pump();
   HttpTransport& transport() { return *transport_; }
   std::size_t inFlight() const { return transport_->inFlight(); }
-  // How a file name and base directory become a path. Without one, the current engine's device
-  // decides, or the name is used as it stands.
+  // How a file name and base directory become a path (the engine sets its device's way). Without
+  // one, the name is used as it stands.
   void setPathResolver(std::function<std::string(const std::string& file, BaseDir dir)> fn) {
     resolver_ = std::move(fn);
   }

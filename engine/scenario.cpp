@@ -1,12 +1,16 @@
 #include "engine/scenario.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
 
@@ -27,48 +31,6 @@ std::string currentScreenId() {
 }
 
 namespace scenario {
-
-const char* verbName(Verb verb) {
-  switch (verb) {
-    case Verb::Wait:
-      return "wait";
-    case Verb::WaitForText:
-      return "wait-for text";
-    case Verb::WaitForNoText:
-      return "wait-for no-text";
-    case Verb::TapText:
-      return "tap text";
-    case Verb::TapImage:
-      return "tap image";
-    case Verb::TapPoint:
-      return "tap";
-    case Verb::Drag:
-      return "drag";
-    case Verb::Type:
-      return "type";
-    case Verb::Focus:
-      return "focus";
-    case Verb::Key:
-      return "key";
-    case Verb::Push:
-      return "push";
-    case Verb::Alert:
-      return "alert";
-    case Verb::ExpectText:
-      return "expect text";
-    case Verb::ExpectNoText:
-      return "expect no-text";
-    case Verb::ExpectScreen:
-      return "expect screen";
-    case Verb::ExpectOpened:
-      return "expect opened";
-    case Verb::Shot:
-      return "shot";
-    case Verb::Dump:
-      return "dump";
-  }
-  return "?";
-}
 
 namespace {
 
@@ -150,6 +112,174 @@ bool endsWith(const std::string& s, std::string_view suffix) {
 
 }  // namespace
 
+namespace {
+
+// The words after a verb's name.
+struct Args {
+  const std::vector<Token>& tok;
+  std::size_t from;
+  std::size_t size() const { return tok.size() - from; }
+  const Token& operator[](std::size_t i) const { return tok[from + i]; }
+  bool quoted(std::size_t i) const { return i < size() && (*this)[i].quoted; }
+  bool word(std::size_t i, const char* w) const {
+    return i < size() && !(*this)[i].quoted && (*this)[i].text == w;
+  }
+  bool bare(std::size_t i) const { return i < size() && !(*this)[i].quoted; }
+};
+
+// Reads a verb's arguments into the step; false leaves the message in `why` (the usage when it
+// stays empty).
+using ArgParser = bool (*)(const Args& a, Step& st, std::string& why);
+using Action = Outcome (*)(Driver& d, const Step& st);
+
+struct VerbSpec {
+  Verb verb;
+  const char* name;   // one or two words
+  const char* usage;  // what follows the name
+  ArgParser args;
+  Action run;
+};
+
+bool oneQuoted(const Args& a, Step& st, std::string&) {
+  if (a.size() != 1 || !a.quoted(0)) return false;
+  st.text = a[0].text;
+  return true;
+}
+bool oneCount(const Args& a, Step& st, std::string&) {
+  return a.size() == 1 && a.bare(0) && toCount(a[0].text, &st.index);
+}
+bool waitFor(const Args& a, Step& st, std::string& why) {
+  if (!a.quoted(0) || a.size() > 2) return false;
+  st.text = a[0].text;
+  if (a.size() == 2 && (!a.bare(1) || !toNumber(a[1].text, &st.ms) || st.ms <= 0)) {
+    why = "wait-for: the time-out must be a positive number of milliseconds";
+    return false;
+  }
+  return true;
+}
+template <const char* Ext>
+bool fileName(const Args& a, Step& st, std::string&) {
+  if (a.size() != 1 || !plainFileName(a[0].text) || !endsWith(a[0].text, Ext)) return false;
+  st.text = a[0].text;
+  return true;
+}
+constexpr char kPng[] = ".png";
+constexpr char kTxt[] = ".txt";
+
+// Every verb: its name, what follows it, and what it does.
+const VerbSpec kVerbs[] = {
+    {Verb::Wait, "wait", "MS",
+     [](const Args& a, Step& st, std::string&) {
+       return a.size() == 1 && a.bare(0) && toNumber(a[0].text, &st.ms) && st.ms >= 0;
+     },
+     [](Driver& d, const Step& st) {
+       d.waitMs(st.ms);
+       return Outcome::pass();
+     }},
+    {Verb::WaitForText, "wait-for text", "\"T\" [MS]", waitFor,
+     [](Driver& d, const Step& st) { return d.waitForText(st.text, st.ms, true); }},
+    {Verb::WaitForNoText, "wait-for no-text", "\"T\" [MS]", waitFor,
+     [](Driver& d, const Step& st) { return d.waitForText(st.text, st.ms, false); }},
+    {Verb::TapText, "tap text", "\"T\"", oneQuoted,
+     [](Driver& d, const Step& st) { return d.tapText(st.text); }},
+    {Verb::TapImage, "tap image", "NAME",
+     [](const Args& a, Step& st, std::string&) {
+       if (a.size() != 1 || a[0].text.empty()) return false;
+       st.text = a[0].text;
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.tapImage(st.text); }},
+    {Verb::TapPoint, "tap", "X Y",
+     [](const Args& a, Step& st, std::string&) {
+       double x = 0, y = 0;
+       if (a.size() != 2 || !a.bare(0) || !a.bare(1) || !toNumber(a[0].text, &x) || !toNumber(a[1].text, &y))
+         return false;
+       st.x = static_cast<float>(x);
+       st.y = static_cast<float>(y);
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.tapAt(st.x, st.y); }},
+    {Verb::Drag, "drag", "X Y to X Y",
+     [](const Args& a, Step& st, std::string&) {
+       double v[4] = {};
+       if (a.size() != 5 || !a.word(2, "to")) return false;
+       const std::size_t at[4] = {0, 1, 3, 4};
+       for (int i = 0; i < 4; ++i)
+         if (!a.bare(at[i]) || !toNumber(a[at[i]].text, &v[i])) return false;
+       st.x = static_cast<float>(v[0]);
+       st.y = static_cast<float>(v[1]);
+       st.x2 = static_cast<float>(v[2]);
+       st.y2 = static_cast<float>(v[3]);
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.drag(st.x, st.y, st.x2, st.y2); }},
+    {Verb::Type, "type", "\"T\" [into N]",
+     [](const Args& a, Step& st, std::string&) {
+       if (!a.quoted(0)) return false;
+       st.text = a[0].text;
+       if (a.size() == 1) return true;
+       return a.size() == 3 && a.word(1, "into") && a.bare(2) && toCount(a[2].text, &st.index);
+     },
+     [](Driver& d, const Step& st) { return d.type(st.text, st.index); }},
+    {Verb::Focus, "focus", "N", oneCount, [](Driver& d, const Step& st) { return d.focus(st.index); }},
+    {Verb::Key, "key", "back",
+     [](const Args& a, Step& st, std::string&) {
+       if (a.size() != 1 || !a.word(0, "back")) return false;
+       st.text = a[0].text;
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.key(st.text); }},
+    {Verb::Push, "push", "\"BODY\"", oneQuoted, [](Driver& d, const Step& st) { return d.push(st.text); }},
+    {Verb::Alert, "alert", "N", oneCount, [](Driver& d, const Step& st) { return d.answerAlert(st.index); }},
+    {Verb::ExpectText, "expect text", "\"T\"", oneQuoted,
+     [](Driver& d, const Step& st) { return d.expectText(st.text, true); }},
+    {Verb::ExpectNoText, "expect no-text", "\"T\"", oneQuoted,
+     [](Driver& d, const Step& st) { return d.expectText(st.text, false); }},
+    {Verb::ExpectScreen, "expect screen", "ID",
+     [](const Args& a, Step& st, std::string&) {
+       if (a.size() != 1 || a[0].text.empty()) return false;
+       st.text = a[0].text;
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.expectScreen(st.text); }},
+    {Verb::ExpectOpened, "expect opened", "\"URL-PART\"",
+     [](const Args& a, Step& st, std::string& why) { return oneQuoted(a, st, why) && !st.text.empty(); },
+     [](Driver& d, const Step& st) { return d.expectOpened(st.text); }},
+    {Verb::ExpectBusy, "expect busy", "on|off",
+     [](const Args& a, Step& st, std::string&) {
+       if (a.size() != 1 || !(a.word(0, "on") || a.word(0, "off"))) return false;
+       st.text = a[0].text;
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.expectBusy(st.text == "on"); }},
+    {Verb::Shot, "shot", "NAME.png (a file name, no folders)", fileName<kPng>,
+     [](Driver& d, const Step& st) { return d.shot(st.text); }},
+    {Verb::Dump, "dump", "NAME.txt (a file name, no folders)", fileName<kTxt>,
+     [](Driver& d, const Step& st) { return d.dump(st.text); }},
+};
+
+const VerbSpec* specOf(Verb verb) {
+  for (const auto& v : kVerbs) {
+    if (v.verb == verb) return &v;
+  }
+  return nullptr;
+}
+
+// The first word of a name ("wait-for" of "wait-for text") and the second ("" for one word).
+std::pair<std::string_view, std::string_view> nameWords(const char* name) {
+  std::string_view n(name);
+  std::size_t sp = n.find(' ');
+  if (sp == std::string_view::npos) return {n, {}};
+  return {n.substr(0, sp), n.substr(sp + 1)};
+}
+
+}  // namespace
+
+const char* verbName(Verb verb) {
+  const VerbSpec* v = specOf(verb);
+  return v ? v->name : "?";
+}
+
 std::optional<Step> parseLine(std::string_view line, int lineNumber, std::string* error) {
   error->clear();
   std::vector<Token> tok;
@@ -159,124 +289,33 @@ std::optional<Step> parseLine(std::string_view line, int lineNumber, std::string
   st.line = lineNumber;
   st.source = std::string(line);
   while (!st.source.empty() && (st.source.back() == '\r' || st.source.back() == ' ')) st.source.pop_back();
-  auto fail = [&](std::string m) -> std::optional<Step> {
-    *error = std::move(m);
+  const std::string first = tok[0].quoted ? std::string() : tok[0].text;
+  // The verb named by the first two words, else by the first alone.
+  const VerbSpec* spec = nullptr;
+  std::string usages;
+  for (const auto& v : kVerbs) {
+    auto [w1, w2] = nameWords(v.name);
+    if (w1 != first) continue;
+    usages += (usages.empty() ? "" : " | ") + std::string(v.name) + " " + v.usage;
+    if (!w2.empty() && tok.size() > 1 && !tok[1].quoted && tok[1].text == w2) spec = &v;
+    if (w2.empty() && !spec) spec = &v;
+  }
+  if (usages.empty()) {
+    *error = "unknown verb '" + tok[0].text + "'";
     return std::nullopt;
-  };
-  const std::string verb = tok[0].quoted ? std::string() : tok[0].text;
-  const std::size_t n = tok.size();
-  auto quoted = [&](std::size_t i) { return i < n && tok[i].quoted; };
-  auto word = [&](std::size_t i, const char* w) { return i < n && !tok[i].quoted && tok[i].text == w; };
-
-  if (verb == "wait") {
-    if (n != 2 || tok[1].quoted || !toNumber(tok[1].text, &st.ms) || st.ms < 0) return fail("usage: wait MS");
-    st.verb = Verb::Wait;
-    return st;
   }
-  if (verb == "wait-for") {
-    bool text = word(1, "text"), noText = word(1, "no-text");
-    if (!(text || noText) || !quoted(2) || n > 4) return fail("usage: wait-for text|no-text \"T\" [MS]");
-    st.verb = text ? Verb::WaitForText : Verb::WaitForNoText;
-    st.text = tok[2].text;
-    if (n == 4 && (tok[3].quoted || !toNumber(tok[3].text, &st.ms) || st.ms <= 0)) {
-      return fail("wait-for: the time-out must be a positive number of milliseconds");
-    }
-    return st;
+  if (!spec) {
+    *error = "usage: " + usages;
+    return std::nullopt;
   }
-  if (verb == "tap") {
-    if (word(1, "text")) {
-      if (n != 3 || !quoted(2)) return fail("usage: tap text \"T\"");
-      st.verb = Verb::TapText;
-      st.text = tok[2].text;
-      return st;
-    }
-    if (word(1, "image")) {
-      if (n != 3 || tok[2].text.empty()) return fail("usage: tap image NAME");
-      st.verb = Verb::TapImage;
-      st.text = tok[2].text;
-      return st;
-    }
-    double x = 0, y = 0;
-    if (n == 3 && !tok[1].quoted && !tok[2].quoted && toNumber(tok[1].text, &x) &&
-        toNumber(tok[2].text, &y)) {
-      st.verb = Verb::TapPoint;
-      st.x = static_cast<float>(x);
-      st.y = static_cast<float>(y);
-      return st;
-    }
-    return fail("usage: tap text \"T\" | tap image NAME | tap X Y");
+  const std::size_t words = nameWords(spec->name).second.empty() ? 1 : 2;
+  std::string why;
+  if (!spec->args(Args{tok, words}, st, why)) {
+    *error = why.empty() ? "usage: " + std::string(spec->name) + " " + spec->usage : why;
+    return std::nullopt;
   }
-  if (verb == "drag") {
-    double v[4] = {};
-    const bool shape = n == 6 && word(3, "to");
-    for (int i = 0, t = 1; shape && i < 4; ++i, t += (t == 2 ? 2 : 1))
-      if (tok[t].quoted || !toNumber(tok[t].text, &v[i])) return fail("usage: drag X Y to X Y");
-    if (!shape) return fail("usage: drag X Y to X Y");
-    st.verb = Verb::Drag;
-    st.x = static_cast<float>(v[0]);
-    st.y = static_cast<float>(v[1]);
-    st.x2 = static_cast<float>(v[2]);
-    st.y2 = static_cast<float>(v[3]);
-    return st;
-  }
-  if (verb == "type") {
-    if (!quoted(1)) return fail("usage: type \"T\" [into N]");
-    st.verb = Verb::Type;
-    st.text = tok[1].text;
-    if (n == 2) return st;
-    if (n == 4 && word(2, "into") && !tok[3].quoted && toCount(tok[3].text, &st.index)) return st;
-    return fail("usage: type \"T\" [into N]");
-  }
-  if (verb == "focus") {
-    if (n != 2 || tok[1].quoted || !toCount(tok[1].text, &st.index)) return fail("usage: focus N");
-    st.verb = Verb::Focus;
-    return st;
-  }
-  if (verb == "key") {
-    if (n != 2 || tok[1].quoted || tok[1].text != "back") return fail("usage: key back");
-    st.verb = Verb::Key;
-    st.text = tok[1].text;
-    return st;
-  }
-  if (verb == "push") {
-    if (n != 2 || !quoted(1)) return fail("usage: push \"BODY\"");
-    st.verb = Verb::Push;
-    st.text = tok[1].text;
-    return st;
-  }
-  if (verb == "alert") {
-    if (n != 2 || tok[1].quoted || !toCount(tok[1].text, &st.index)) return fail("usage: alert N");
-    st.verb = Verb::Alert;
-    return st;
-  }
-  if (verb == "expect") {
-    if (n == 3 && (word(1, "text") || word(1, "no-text")) && quoted(2)) {
-      st.verb = word(1, "text") ? Verb::ExpectText : Verb::ExpectNoText;
-      st.text = tok[2].text;
-      return st;
-    }
-    if (n == 3 && word(1, "screen") && !tok[2].text.empty()) {
-      st.verb = Verb::ExpectScreen;
-      st.text = tok[2].text;
-      return st;
-    }
-    if (n == 3 && word(1, "opened") && quoted(2) && !tok[2].text.empty()) {
-      st.verb = Verb::ExpectOpened;
-      st.text = tok[2].text;
-      return st;
-    }
-    return fail("usage: expect text|no-text \"T\" | expect screen ID | expect opened \"URL-PART\"");
-  }
-  if (verb == "shot" || verb == "dump") {
-    const char* ext = verb == "shot" ? ".png" : ".txt";
-    if (n != 2 || !plainFileName(tok[1].text) || !endsWith(tok[1].text, ext)) {
-      return fail("usage: " + verb + " NAME" + ext + " (a file name, no folders)");
-    }
-    st.verb = verb == "shot" ? Verb::Shot : Verb::Dump;
-    st.text = tok[1].text;
-    return st;
-  }
-  return fail("unknown verb '" + tok[0].text + "'");
+  st.verb = spec->verb;
+  return st;
 }
 
 ParseResult parse(std::string_view script) {
@@ -332,9 +371,7 @@ long drawOrder(const Group& root, const DisplayObject* target) {
       return;
     }
     ++index;
-    if (o.kind() == ObjectKind::Group || o.kind() == ObjectKind::Button ||
-        o.kind() == ObjectKind::ScrollView || o.kind() == ObjectKind::TableView ||
-        o.kind() == ObjectKind::Switch || o.kind() == ObjectKind::Spinner) {
+    if (isGroupKind(o.kind())) {
       for (const auto& c : static_cast<const Group&>(o).children()) {
         if (c) walk(*c);
       }
@@ -353,6 +390,100 @@ std::string describe(const DisplayObject& o) {
   if (o.kind() == ObjectKind::Image) s += " " + static_cast<const Image&>(o).file;
   if (o.kind() == ObjectKind::Button) s += " " + static_cast<const Button&>(o).defaultFile();
   return s;
+}
+
+// The alpha of an image's file (or sheet frame) at a content point: 255 for a file without an alpha
+// channel, -1 when the point is off the image or the file is not loaded.
+int imageAlphaAt(const Image& img, float x, float y, Assets& assets) {
+  SDL_Surface* s = img.valid() && !img.path.empty() ? assets.image(img.path) : nullptr;
+  if (!s) return -1;
+  if (!s->format->Amask) return 255;
+  const float w = img.width(), h = img.height();
+  if (w <= 0 || h <= 0) return -1;
+  const Point l = img.contentToLocal(x, y);
+  int fx = 0, fy = 0, fw = s->w, fh = s->h;
+  if (!img.frames.empty()) {
+    const auto& fr = img.frames[static_cast<std::size_t>(
+        std::clamp(img.frame, 0, static_cast<int>(img.frames.size()) - 1))];
+    fx = fr.x, fy = fr.y, fw = fr.w, fh = fr.h;
+  }
+  const int px = fx + static_cast<int>((l.x / w + img.anchorX) * static_cast<float>(fw));
+  const int py = fy + static_cast<int>((l.y / h + img.anchorY) * static_cast<float>(fh));
+  if (px < 0 || py < 0 || px >= s->w || py >= s->h) return -1;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return -1;
+  std::uint32_t pixel = 0;
+  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(py) * s->pitch;
+  std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(px) * s->format->BytesPerPixel,
+              std::min<std::size_t>(4, s->format->BytesPerPixel));
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+  return a;
+}
+
+// Whether `o` paints the content point opaquely (its own pixels; not its children's).
+bool paintsOpaquely(const DisplayObject& o, float x, float y, Assets& assets) {
+  if (!o.hitTest(x, y) || !o.isEffectivelyVisible() || o.effectiveAlpha() < 0.999f) return false;
+  // A scroll view shows its content only within its view.
+  for (const Group* g = o.parent(); g; g = g->parent()) {
+    if (g->kind() == ObjectKind::ScrollView || g->kind() == ObjectKind::TableView) {
+      const auto& sv = static_cast<const ScrollView&>(*g);
+      const Point l = sv.contentToLocal(x, y);
+      const float l0 = -sv.anchorX * sv.viewWidth(), t0 = -sv.anchorY * sv.viewHeight();
+      if (l.x < l0 || l.x > l0 + sv.viewWidth() || l.y < t0 || l.y > t0 + sv.viewHeight()) return false;
+    }
+  }
+  switch (o.kind()) {
+    case ObjectKind::Rect:
+      return static_cast<const Rect&>(o).paint.fill.a == 255;
+    case ObjectKind::Circle:
+      return static_cast<const Circle&>(o).paint.fill.a == 255;
+    case ObjectKind::Image:
+      return static_cast<const Image&>(o).tint.a == 255 &&
+             imageAlphaAt(static_cast<const Image&>(o), x, y, assets) == 255;
+    case ObjectKind::WebView:
+      return true;
+    case ObjectKind::TextField:
+      return static_cast<const TextField&>(o).hasBackground;
+    default:
+      return false;
+  }
+}
+
+// The topmost object drawn above `target` that hides the content point from view, if any: what a
+// member sees there is not the target. Parts of the target and what holds it do not count.
+const DisplayObject* coverOf(const Group& root, const DisplayObject& target, float x, float y,
+                             Assets& assets) {
+  // A hit area that shows nothing (a clear image over a picture, to be tapped through it) is not
+  // seen either way: the finger lands on what is drawn there.
+  const DisplayObject* shown = &target;
+  if (target.kind() == ObjectKind::Button) {
+    const auto& kids = static_cast<const Group&>(target).children();
+    shown = kids.empty() ? nullptr : kids.front().get();
+  }
+  if (shown && shown->kind() == ObjectKind::Image &&
+      imageAlphaAt(static_cast<const Image&>(*shown), x, y, assets) == 0)
+    return nullptr;
+  const long at = drawOrder(root, &target);
+  const DisplayObject* cover = nullptr;
+  long coverOrder = -1;
+  long index = 0;
+  std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+    // Counted as drawOrder counts.
+    long order = index++;
+    if (isNative(&o)) order += 1'000'000'000L;
+    if (order > at && order > coverOrder && !related(&o, &target) && paintsOpaquely(o, x, y, assets)) {
+      cover = &o;
+      coverOrder = order;
+    }
+    if (isGroupKind(o.kind())) {
+      for (const auto& c : static_cast<const Group&>(o).children()) {
+        if (c) walk(*c);
+      }
+    }
+  };
+  walk(root);
+  return cover;
 }
 
 std::string fmt(float v) {
@@ -385,9 +516,18 @@ void Driver::waitMs(Millis ms) {
   }
 }
 
-bool Driver::textVisible(const std::string& text) {
-  for (const auto& t : visibleTexts(eng_.stage().root())) {
-    if (t.find(text) != std::string::npos) return true;
+bool Driver::textVisible(const std::string& text) { return textVisible(text, nullptr); }
+
+bool Driver::textVisible(const std::string& text, std::string* hiddenBy) {
+  // A text shows when it is drawn and nothing opaque drawn above hides it (judged at its centre).
+  Group& root = eng_.stage().root();
+  for (DisplayObject* o : findByText(root, text, false)) {
+    if (!o->isEffectivelyVisible()) continue;
+    if (o->kind() != ObjectKind::Text) return true;  // a native field: above the scene
+    Point c = centreOf(*o);
+    const DisplayObject* cover = coverOf(root, *o, c.x, c.y, eng_.assets());
+    if (!cover) return true;
+    if (hiddenBy) *hiddenBy = describe(*cover) + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
   }
   if (const AlertState* a = eng_.ui().currentAlert()) {
     if (a->title.find(text) != std::string::npos || a->message.find(text) != std::string::npos) return true;
@@ -432,6 +572,11 @@ Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::
     DisplayObject* hit = eng_.stage().topmostAt(c.x, c.y, true);
     if (!hit) {
       why = what + " at (" + fmt(c.x) + ", " + fmt(c.y) + ") takes no touch";
+      continue;
+    }
+    // Whatever a finger would hit, an opaque object drawn above hides the target from the member.
+    if (const DisplayObject* cover = coverOf(root, *obj, c.x, c.y, eng_.assets())) {
+      why = what + " is hidden under " + describe(*cover) + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
       continue;
     }
     // The hit may be the object, a part of it, the button that holds it, or what lies beneath a
@@ -484,9 +629,7 @@ std::vector<TextField*> Driver::textFields() {
       if (o.isEffectivelyVisible()) out.push_back(static_cast<TextField*>(&o));
       return;
     }
-    if (o.kind() == ObjectKind::Group || o.kind() == ObjectKind::Button ||
-        o.kind() == ObjectKind::ScrollView || o.kind() == ObjectKind::TableView ||
-        o.kind() == ObjectKind::Switch || o.kind() == ObjectKind::Spinner) {
+    if (isGroupKind(o.kind())) {
       for (const auto& c : static_cast<Group&>(o).children()) {
         if (c) walk(*c);
       }
@@ -549,7 +692,9 @@ Outcome Driver::answerAlert(int index) {
 }
 
 Outcome Driver::expectText(const std::string& text, bool present) {
-  if (textVisible(text) == present) return Outcome::pass();
+  std::string hiddenBy;
+  if (textVisible(text, &hiddenBy) == present) return Outcome::pass();
+  if (present && !hiddenBy.empty()) return Outcome::failure("\"" + text + "\" is hidden under " + hiddenBy);
   return Outcome::failure(present ? "\"" + text + "\" is not on screen" : "\"" + text + "\" is on screen");
 }
 
@@ -570,6 +715,11 @@ Outcome Driver::expectOpened(const std::string& urlPart) {
                           "\" (opened: " + (list.empty() ? "none" : list) + ")");
 }
 
+Outcome Driver::expectBusy(bool on) {
+  if (eng_.ui().activityIndicator() == on) return Outcome::pass();
+  return Outcome::failure(on ? "the busy indicator is off" : "the busy indicator is still on");
+}
+
 Outcome Driver::shot(const std::string& fileName) {
   Renderer& r = renderer();
   r.renderFrame();
@@ -582,9 +732,11 @@ Outcome Driver::dump(const std::string& fileName) {
   std::string path = pathFor(fileName);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << dumpScene(eng_.stage().root());
-  if (const AlertState* a = eng_.ui().currentAlert()) {
-    out << "alert \"" << a->title << "\" \"" << a->message << "\"";
-    for (const auto& b : a->buttons) out << " [" << b << "]";
+  // What lies above the scene: the busy indicator and the native alerts, the top one last.
+  out << "busy " << (eng_.ui().activityIndicator() ? "on" : "off") << "\n";
+  for (const AlertState& a : eng_.ui().alerts()) {
+    out << "alert \"" << a.title << "\" \"" << a.message << "\"";
+    for (const auto& b : a.buttons) out << " [" << b << "]";
     out << "\n";
   }
   out.close();
@@ -593,46 +745,9 @@ Outcome Driver::dump(const std::string& fileName) {
 }
 
 Outcome Driver::run(const Step& st) {
-  switch (st.verb) {
-    case Verb::Wait:
-      waitMs(st.ms);
-      return Outcome::pass();
-    case Verb::WaitForText:
-      return waitForText(st.text, st.ms, true);
-    case Verb::WaitForNoText:
-      return waitForText(st.text, st.ms, false);
-    case Verb::TapText:
-      return tapText(st.text);
-    case Verb::TapImage:
-      return tapImage(st.text);
-    case Verb::TapPoint:
-      return tapAt(st.x, st.y);
-    case Verb::Drag:
-      return drag(st.x, st.y, st.x2, st.y2);
-    case Verb::Type:
-      return type(st.text, st.index);
-    case Verb::Focus:
-      return focus(st.index);
-    case Verb::Key:
-      return key(st.text);
-    case Verb::Push:
-      return push(st.text);
-    case Verb::Alert:
-      return answerAlert(st.index);
-    case Verb::ExpectText:
-      return expectText(st.text, true);
-    case Verb::ExpectNoText:
-      return expectText(st.text, false);
-    case Verb::ExpectScreen:
-      return expectScreen(st.text);
-    case Verb::ExpectOpened:
-      return expectOpened(st.text);
-    case Verb::Shot:
-      return shot(st.text);
-    case Verb::Dump:
-      return dump(st.text);
-  }
-  return Outcome::failure("unknown step");
+  const VerbSpec* v = specOf(st.verb);
+  if (!v) return Outcome::failure("unknown step");
+  return v->run(*this, st);
 }
 
 Outcome Driver::runAll(const std::vector<Step>& steps) {

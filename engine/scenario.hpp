@@ -39,6 +39,7 @@ enum class Verb {
   ExpectOpened,   // expect opened "URL-PART"
   Shot,           // shot NAME.png
   Dump,           // dump NAME.txt
+  ExpectBusy,     // expect busy on|off
 };
 const char* verbName(Verb verb);
 
@@ -108,11 +109,14 @@ class Driver {
   Outcome expectText(const std::string& text, bool present = true);
   Outcome expectScreen(const std::string& id);
   Outcome expectOpened(const std::string& urlPart);
+  Outcome expectBusy(bool on);
   Outcome shot(const std::string& fileName);
   Outcome dump(const std::string& fileName);
 
   // Whether `text` shows anywhere: on the stage, in native fields, in the alert on top.
   bool textVisible(const std::string& text);
+  // The same; when a matching text is drawn but hidden, `hiddenBy` says under what.
+  bool textVisible(const std::string& text, std::string* hiddenBy);
   // Visible text fields in drawing order.
   std::vector<TextField*> textFields();
   Renderer& renderer();

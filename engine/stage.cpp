@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.hpp"
+#include "engine/assets.hpp"
 #include "engine/log.hpp"
 #include "engine/native.hpp"
+#include "engine/runtime.hpp"
+#include "engine/stage.hpp"
 #include "engine/transform.hpp"
 #include "engine/widgets.hpp"
 
@@ -79,20 +81,6 @@ bool isScroller(const DisplayObject& o) {
 }
 
 bool shows(const DisplayObject& o) { return o.isVisible && o.alpha > 0; }
-
-bool isGroupKind(ObjectKind k) {
-  switch (k) {
-    case ObjectKind::Group:
-    case ObjectKind::Button:
-    case ObjectKind::ScrollView:
-    case ObjectKind::TableView:
-    case ObjectKind::Switch:
-    case ObjectKind::Spinner:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // A point in the parent's coordinates, in the object's own. Most objects are neither turned nor
 // scaled, and this runs for every object under a touch.
@@ -187,6 +175,10 @@ float dist(float x0, float y0, float x1, float y1) { return std::hypot(x1 - x0, 
 
 Stage::Stage() : root_(std::make_shared<Group>()) { root_->isStage = true; }
 
+void Stage::setServices(const SceneServices* services) { root_->services_ = services; }
+
+Runtime* Stage::loop() const { return root_->services_ ? root_->services_->runtime : nullptr; }
+
 Stage::ActiveTouch* Stage::active(int id) {
   for (auto& t : touches_)
     if (t.id == id) return &t;
@@ -228,10 +220,12 @@ bool runTouch(const TouchTarget& t, const TouchEvent& ev) {
   if (t.obj->removed()) return false;
   TouchEvent e = ev;
   e.target = t.obj.get();
+  const SceneServices* scene = t.obj->scene();
+  Runtime* runtime = scene ? scene->runtime : nullptr;
   for (const auto& h : t.handlers) {
     bool stop = false;
-    if (Engine::exists()) {
-      Engine::current().runtime().guard([&] { stop = h(e); });
+    if (runtime) {
+      runtime->guard([&] { stop = h(e); });
     } else {
       stop = h(e);
     }
@@ -382,8 +376,8 @@ void Stage::touchEnded(float x, float y, int touchId) {
 
   if (globalTap_) {
     auto fn = globalTap_;
-    if (Engine::exists()) {
-      Engine::current().runtime().guard([&] { fn(x, y); });
+    if (Runtime* runtime = loop()) {
+      runtime->guard([&] { fn(x, y); });
     } else {
       fn(x, y);
     }
@@ -409,13 +403,14 @@ void Stage::touchEnded(float x, float y, int touchId) {
   TapEvent tap;
   tap.x = x;
   tap.y = y;
+  Runtime* runtime = loop();
   for (auto& tt : targets) {
     if (tt.obj->removed()) continue;
     tap.target = tt.obj.get();
     bool stop = false;
     for (auto& h : tt.handlers) {
-      if (Engine::exists()) {
-        Engine::current().runtime().guard([&] { stop = h(tap); });
+      if (runtime) {
+        runtime->guard([&] { stop = h(tap); });
       } else {
         stop = h(tap);
       }

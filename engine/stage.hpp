@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/display.hpp"
+#include "engine/scene.hpp"
 #include "engine/types.hpp"
 
 namespace engine {
@@ -52,11 +53,14 @@ class DisplayMetrics {
 };
 
 class TextField;
+class Runtime;
 
 // The root of the scene and the touch dispatcher.
 class Stage {
  public:
   Stage();
+  // The engine's services, for everything attached to this stage (see SceneServices).
+  void setServices(const SceneServices* services);
   Group& root() { return *root_; }
   const GroupPtr& rootPtr() const { return root_; }
 
@@ -100,6 +104,7 @@ class Stage {
     bool taken = false;
   };
   ActiveTouch* active(int id);
+  Runtime* loop() const;
   GroupPtr root_;
   std::vector<ActiveTouch> touches_;
   std::function<void(float, float)> globalTap_;

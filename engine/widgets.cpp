@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.hpp"
+#include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/runtime.hpp"
+#include "engine/stage.hpp"
 
 namespace engine {
 
@@ -12,20 +14,30 @@ namespace {
 
 constexpr float kDragSlop = 10;
 
+Runtime* runtimeOf(const DisplayObject& o) {
+  const SceneServices* s = o.scene();
+  return s ? s->runtime : nullptr;
+}
+
+// A handler of `o`'s, run as the loop runs handlers (an exception is caught and logged).
 template <class F>
-void guarded(F&& fn) {
-  if (Engine::exists()) {
-    Engine::current().runtime().guard(std::forward<F>(fn));
+void guarded(const DisplayObject& o, F&& fn) {
+  if (Runtime* rt = runtimeOf(o)) {
+    rt->guard(std::forward<F>(fn));
   } else {
     fn();
   }
 }
 
-Stage* stage() { return Engine::exists() ? &Engine::current().stage() : nullptr; }
+Stage* stageOf(const DisplayObject& o) {
+  const SceneServices* s = o.scene();
+  return s ? s->stage : nullptr;
+}
 
 Group* parentOrStage(Group* parent) {
   if (parent) return parent;
-  return Engine::exists() ? &Engine::current().stage().root() : nullptr;
+  const SceneServices* s = sceneInUse();
+  return s && s->stage ? &s->stage->root() : nullptr;
 }
 
 }  // namespace
@@ -91,7 +103,7 @@ bool Button::handleTouch(const TouchEvent& ev) {
   switch (ev.phase) {
     case TouchPhase::Began:
       showPressed(true);
-      if (Stage* s = stage()) s->setFocus(this, ev.touchId);
+      if (Stage* s = stageOf(*this)) s->setFocus(this, ev.touchId);
       fire(opts_.onPress);
       fire(opts_.onEvent);
       break;
@@ -102,7 +114,7 @@ bool Button::handleTouch(const TouchEvent& ev) {
     case TouchPhase::Ended: {
       const bool over = hitTest(ev.x, ev.y);
       showPressed(false);
-      if (Stage* s = stage()) s->setFocus(nullptr, ev.touchId);
+      if (Stage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
       if (over) fire(opts_.onRelease);
       fire(opts_.onEvent);
       break;
@@ -199,12 +211,12 @@ void ScrollView::setContentY(float yOff, bool notify) {
     ev.phase = ScrollEvent::Phase::Scrolled;
     ev.contentY = clamped;
     auto fn = opts_.listener;
-    guarded([&] { fn(ev); });
+    guarded(*this, [&] { fn(ev); });
   }
 }
 
 void ScrollView::stopScrollAnimation() {
-  if (scrollFrame_ && Engine::exists()) Engine::current().runtime().removeFrameListener(scrollFrame_);
+  if (Runtime* rt = scrollFrame_ ? runtimeOf(*this) : nullptr) rt->removeFrameListener(scrollFrame_);
   scrollFrame_ = {};
 }
 
@@ -212,19 +224,20 @@ void ScrollView::scrollToPosition(float yOff, Millis time, std::function<void()>
   if (removed() || !content_) return;
   stopScrollAnimation();
   const float target = std::clamp(yOff, maxScroll(), 0.0f);
-  if (time <= 0 || !Engine::exists()) {
+  Runtime* runtime = runtimeOf(*this);
+  if (time <= 0 || !runtime) {
     setContentY(target, true);
-    if (onComplete) guarded(onComplete);
+    if (onComplete) guarded(*this, onComplete);
     return;
   }
-  auto& rt = Engine::current().runtime();
+  auto& rt = *runtime;
   const float from = contentY();
   const Millis t0 = rt.now();
   auto idHolder = std::make_shared<ListenerId>();
   std::weak_ptr<DisplayObject> weak = weak_from_this();
-  *idHolder = rt.onFrame([weak, idHolder, from, target, t0, time, onComplete] {
+  *idHolder = rt.onFrame([&rt, weak, idHolder, from, target, t0, time, onComplete] {
     auto self = weak.lock();
-    auto& r = Engine::current().runtime();
+    auto& r = rt;
     if (!self || self->removed()) {
       r.removeFrameListener(*idHolder);
       return;
@@ -259,7 +272,7 @@ bool ScrollView::handleTouch(const TouchEvent& ev) {
       dragStartY_ = ev.y;
       dragStartContentY_ = contentY();
       dragging_ = true;
-      if (Stage* s = stage()) s->setFocus(this, ev.touchId);
+      if (Stage* s = stageOf(*this)) s->setFocus(this, ev.touchId);
       emit(ScrollEvent::Phase::Began);
       break;
     case TouchPhase::Moved:
@@ -272,7 +285,7 @@ bool ScrollView::handleTouch(const TouchEvent& ev) {
     case TouchPhase::Cancelled:
       if (dragging_) {
         dragging_ = false;
-        if (Stage* s = stage()) s->setFocus(nullptr, ev.touchId);
+        if (Stage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
         emit(ScrollEvent::Phase::Ended);
       }
       break;
@@ -316,14 +329,15 @@ void TableView::insertRow(float rowHeight, Color rowColor, std::string params) {
 
 void TableView::scheduleRender() {
   if (renderPending_) return;
-  if (!Engine::exists()) {
+  Runtime* rt = runtimeOf(*this);
+  if (!rt) {
     renderVisibleRows();
     return;
   }
   // Rows appear at the next pass of the loop, once the caller has inserted them all.
   renderPending_ = true;
   std::weak_ptr<DisplayObject> weak = weak_from_this();
-  Engine::current().runtime().post([weak] {
+  rt->post([weak] {
     auto self = weak.lock();
     if (!self || self->removed()) return;
     auto* tv = static_cast<TableView*>(self.get());
@@ -392,7 +406,7 @@ void TableView::renderVisibleRows() {
     rows_[i].group = row;
     if (topts_.onRowRender) {
       auto fn = topts_.onRowRender;
-      guarded([&] { fn(*row); });
+      guarded(*this, [&] { fn(*row); });
     }
   }
 }
@@ -505,9 +519,9 @@ std::shared_ptr<Switch> newSwitch(Group* parent, const SwitchOptions& options) {
   Switch* self = sw.get();
   sw->addTouch("switch", [self](const TouchEvent& ev) {
     if (ev.phase == TouchPhase::Began) {
-      if (Stage* s = stage()) s->setFocus(self, ev.touchId);
+      if (Stage* s = stageOf(*self)) s->setFocus(self, ev.touchId);
     } else if (ev.phase == TouchPhase::Ended) {
-      if (Stage* s = stage()) s->setFocus(nullptr, ev.touchId);
+      if (Stage* s = stageOf(*self)) s->setFocus(nullptr, ev.touchId);
       if (self->hitTest(ev.x, ev.y)) self->press();
     }
     return true;
@@ -543,7 +557,7 @@ void Switch::setState(bool on, bool fireEvent) {
   if (fireEvent && opts_.onPress) {
     SwitchEvent ev{this, on_, opts_.id};
     auto fn = opts_.onPress;
-    guarded([&] { fn(ev); });
+    guarded(*this, [&] { fn(ev); });
   }
 }
 
@@ -575,10 +589,11 @@ std::shared_ptr<Spinner> newSpinner(Group* parent, const SpinnerOptions& options
 Bounds Spinner::contentBounds() const { return DisplayObject::contentBounds(); }
 
 void Spinner::start() {
-  if (timer_ || removed() || !Engine::exists()) return;
+  Runtime* rt = runtimeOf(*this);
+  if (timer_ || removed() || !rt) return;
   std::weak_ptr<DisplayObject> weak = weak_from_this();
   const float step = opts_.deltaAngle;
-  timer_ = Engine::current().runtime().after(
+  timer_ = rt->after(
       std::max<Millis>(1, opts_.incrementEvery),
       [weak, step] {
         auto self = weak.lock();
@@ -590,7 +605,7 @@ void Spinner::start() {
 }
 
 void Spinner::stop() {
-  if (timer_ && Engine::exists()) Engine::current().runtime().cancel(timer_);
+  if (Runtime* rt = timer_ ? runtimeOf(*this) : nullptr) rt->cancel(timer_);
   timer_ = {};
 }
 

@@ -29,7 +29,7 @@ struct ButtonOptions {
   std::function<bool(const ButtonEvent&)> onEvent;    // every phase
   // A label drawn over the images (optional).
   std::string label;
-  std::string labelFont = "Ubuntu-R";
+  std::string labelFont{};  // empty: the app's default font
   float labelSize = 0;
   Color labelColor = colors::white;
 };

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/render.hpp"
+#include "engine/render/look.hpp"
+#include "engine/render/painter.hpp"
+
+namespace engine {
+
+// The renderer's state: the SDL target, the painter of the frame, and what the simulator's window
+// needs between events.
+struct Renderer::Impl {
+  Engine& eng;
+  Mode mode;
+  float windowScale;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // headless target
+  std::unique_ptr<render::Painter> painter;
+  int w = 0, h = 0;
+  bool videoStarted = false;
+  bool haveFrame = false;
+  std::uint64_t lastSignature = 0;
+  bool forceRedraw = true;
+  bool mouseDown = false;
+  // Where the alert's buttons were drawn (device pixels), for clicks in the window.
+  std::vector<SDL_Rect> alertButtons;
+  int pressedAlertButton = -1;
+  std::vector<std::string> wrapped;
+
+  Impl(Engine& e, Mode m, float s) : eng(e), mode(m), windowScale(s) {}
+  ~Impl();
+
+  render::Xf rootTransform() const {
+    const DisplayMetrics& dm = eng.metrics();
+    Point o = dm.contentToDevice(0, 0);
+    float s = dm.scale();
+    return render::Xf{s, 0, 0, s, o.x, o.y};
+  }
+  render::LookContext lookContext();
+  render::OverlayLook overlayLook();
+
+  // The frame signature: the looks of everything drawn, hashed.
+  std::uint64_t signature();
+  void sigTree(render::Hasher& s, const DisplayObject& o, const render::LookContext& ctx);
+  void drawFrame();
+  // Hidden when the app hid it through either the device or the display metrics.
+  bool statusBarShown() const {
+    return eng.metrics().profile().statusBarPixels > 0 && !eng.device().statusBarHidden() &&
+           !eng.metrics().statusBarHidden;
+  }
+  void draw(render::Painter& p, const DisplayObject* only);
+  // Native controls (text fields, web views), above every display object.
+  void drawNatives(render::Painter& p);
+  // The status bar, the busy indicator and the alert on top.
+  void drawOverlays(render::Painter& p, const render::OverlayLook& look);
+  // The simulator's window: mouse and keys become touches, keys and text.
+  bool handleEvent(const SDL_Event& ev);
+  Point toContent(int wx, int wy) const {
+    // The renderer's logical size is the device's: SDL hands mouse positions over in device pixels.
+    float px = static_cast<float>(wx), py = static_cast<float>(wy);
+    return eng.metrics().deviceToContent(px, py);
+  }
+};
+
+}  // namespace engine

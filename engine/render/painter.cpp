@@ -1,0 +1,216 @@
+#include "engine/render/painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render {
+
+namespace {
+SDL_Point targetSize(SDL_Renderer* r) {
+  SDL_Point s{0, 0};
+  SDL_RenderGetLogicalSize(r, &s.x, &s.y);
+  if (s.x <= 0 || s.y <= 0) SDL_GetRendererOutputSize(r, &s.x, &s.y);
+  return s;
+}
+}  // namespace
+
+Painter::Painter(Assets& assets, SDL_Renderer* r, SDL_Surface* target)
+    : r_(r),
+      target_(target),
+      targetW_(targetSize(r).x),
+      targetH_(targetSize(r).y),
+      cache_(assets, r, target),
+      clip_(r),
+      shapes_(r, clip_),
+      occ_(cache_, clip_, targetW_, targetH_) {}
+
+void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha) {
+  if (o.removed() || !o.isVisible) return;
+  const NodeLook n = nodeLook(o);
+  float alpha = parentAlpha * n.alpha;
+  if (alpha <= 0.0f) return;
+  Xf m = parent * affineOf(n);
+  ObjectKind k = o.kind();
+  if (occ_.active() && !isGroupKind(k) && k != ObjectKind::TextField && k != ObjectKind::WebView) {
+    if (occ_.hides(o)) return;
+  }
+  if (isGroupKind(k)) {
+    const auto& g = static_cast<const Group&>(o);
+    ClipBlend::SavedView saved;
+    bool clipped = false, shown = true;
+    visitLook(o, ctx_,
+              Overload{[](const auto&) {},
+                       [&](const ViewLook& v) {
+                         float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
+                         shown =
+                             clip_.pushView(deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight), &saved);
+                         clipped = shown;
+                       }});
+    if (!shown) return;
+    for (const auto& child : g.children()) {
+      if (child) drawTree(*child, m, alpha);
+    }
+    if (clipped) clip_.popView(saved);
+    return;
+  }
+  visitLook(o, ctx_,
+            Overload{[&](const FieldLook&) {
+                       natives.push_back({&o, m, alpha});
+                     },
+                     [&](const WebLook&) {
+                       natives.push_back({&o, m, alpha});
+                     },
+                     [](const ViewLook&) {}, [&](const auto& look) { draw(look, n, m, alpha); }});
+}
+
+void Painter::draw(const RectLook& rc, const NodeLook& n, const Xf& m, float alpha) {
+  float w = rc.width, h = rc.height;
+  float l = -n.anchorX * w, t = -n.anchorY * h;
+  shapes_.drawRoundRect(m, l, t, l + w, t + h, rc.cornerRadius, rc.paint, alpha);
+}
+
+void Painter::draw(const CircleLook& c, const NodeLook& n, const Xf& m, float alpha) {
+  float w = c.width, h = c.height;
+  shapes_.drawEllipse(m, (0.5f - n.anchorX) * w, (0.5f - n.anchorY) * h, w / 2, (h > 0 ? h : w) / 2, c.paint,
+                      alpha);
+}
+
+void Painter::draw(const LineLook& ln, const NodeLook&, const Xf& m, float alpha) {
+  shapes_.drawPolyline(m, ln.points, false, ln.strokeWidth, ln.color, alpha);
+}
+
+void Painter::draw(const PolygonLook& pg, const NodeLook& n, const Xf& m, float alpha) {
+  shapes_.drawPolygon(pg, n.anchorX, n.anchorY, m, alpha);
+}
+
+void Painter::blitScaled(ScaledImage& v, const SDL_Rect& dst) {
+  SDL_RenderFlush(r_);
+  SDL_Rect saved;
+  SDL_GetClipRect(target_, &saved);
+  SDL_Rect clip{0, 0, target_->w, target_->h};
+  if (SDL_RenderIsClipEnabled(r_)) {
+    SDL_Rect rc;
+    SDL_RenderGetClipRect(r_, &rc);
+    if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
+  }
+  SDL_SetClipRect(target_, &clip);
+  SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_Rect d = dst;
+  SDL_BlitSurface(v.surf, nullptr, target_, &d);
+  SDL_SetClipRect(target_, &saved);
+}
+
+void Painter::copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
+                              float h) {
+  float sx = m.scaleX();
+  if (sx <= 0) return;
+  float sy = m.det() / sx;
+  int flip = SDL_FLIP_NONE;
+  Point origin = m.apply(l, t);
+  if (sy < 0) {
+    // A mirrored transform: draw from the other edge, flipped.
+    origin = m.apply(l, t + h);
+    sy = -sy;
+    flip = SDL_FLIP_VERTICAL;
+  }
+  SDL_FRect dst{origin.x, origin.y, w * sx, h * sy};
+  double angle = m.angleDeg();
+  if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE) {
+    // Whole pixels, and the texture's own size when it is within a pixel of it: the software
+    // renderer then copies instead of resampling.
+    int sw = src ? src->w : 0, sh = src ? src->h : 0;
+    if (!src) SDL_QueryTexture(tex, nullptr, nullptr, &sw, &sh);
+    SDL_Rect idst = wholeRect(dst);
+    if (std::abs(idst.w - sw) <= 1 && std::abs(idst.h - sh) <= 1) {
+      idst.w = sw;
+      idst.h = sh;
+    }
+    if (!onTarget(idst)) return;
+    SDL_RenderCopy(r_, tex, src, &idst);
+  } else {
+    SDL_FPoint centre{0, 0};
+    SDL_RenderCopyExF(r_, tex, src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float alpha) {
+  if (!img.valid || img.path.empty()) return;
+  ImageEntry* e = cache_.imageEntry(img.path, img.source);
+  if (!e) return;
+  SDL_Rect src = frameRect(e->w, e->h, img.frames, img.frame);
+  float w = img.width, h = img.height;
+  if (w <= 0 || h <= 0) return;
+  const std::uint8_t a = mulAlpha(img.tint.a, alpha);
+  float l = -n.anchorX * w, t = -n.anchorY * h;
+  float sx = m.scaleX();
+  if (sx > 0 && m.det() > 0 && std::fabs(m.angleDeg()) < 1e-3) {
+    Point o = m.apply(l, t);
+    SDL_Rect idst = wholeRect(SDL_FRect{o.x, o.y, w * sx, h * (m.det() / sx)});
+    if (!onTarget(idst)) return;
+    if (std::abs(idst.w - src.w) > 1 || std::abs(idst.h - src.h) > 1) {
+      if (ScaledImage* v = cache_.scaledImage(*e, src, idst.w, idst.h)) {
+        const bool plain = a == 255 && img.tint.r == 255 && img.tint.g == 255 && img.tint.b == 255;
+        if (v->surf && plain) {
+          blitScaled(*v, idst);
+          return;
+        }
+        if (!v->tex && v->surf) v->tex = cache_.scaledTexture(*e, *v);
+        if (!v->tex) return;
+        SDL_SetTextureColorMod(v->tex, img.tint.r, img.tint.g, img.tint.b);
+        SDL_SetTextureAlphaMod(v->tex, a);
+        SDL_SetTextureBlendMode(v->tex, v->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(r_, v->tex, nullptr, &idst);
+        return;
+      }
+    }
+  }
+  SDL_SetTextureColorMod(e->tex, img.tint.r, img.tint.g, img.tint.b);
+  SDL_SetTextureAlphaMod(e->tex, a);
+  SDL_SetTextureBlendMode(e->tex, e->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  copyTransformed(e->tex, &src, m, l, t, w, h);
+}
+
+void Painter::draw(const TextLook& t, const NodeLook& n, const Xf& m, float alpha) {
+  const auto& lines = t.layout->lines();
+  if (lines.empty()) return;
+  const auto& widths = t.layout->lineWidths();
+  float sx = m.scaleX(), sy = m.scaleY();
+  int px = static_cast<int>(std::lround(t.fontSize * sx));
+  if (px <= 0 || sy <= 0) return;
+  float w = t.layout->width(), h = t.layout->height();
+  float l = -n.anchorX * w, top = -n.anchorY * h;
+  float lh = t.layout->lineHeight();
+  // Device pixels per texture pixel. The font is opened at a whole pixel size, so this is within
+  // a hair of 1 when the text is not scaled: then the texture is copied at its own size rather
+  // than resampled (a resampled blit costs several times more).
+  float kx = sx * t.fontSize / static_cast<float>(px);
+  float ky = sy * t.fontSize / static_cast<float>(px);
+  if (std::fabs(kx - 1) < 0.05f && std::fabs(ky - 1) < 0.05f) kx = ky = 1;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    float y = top + static_cast<float>(i) * lh;
+    if (y + lh > top + h + 0.5f && i > 0) break;  // a fixed height cuts the lines below
+    const CachedTexture* ct = cache_.lineTexture(t.font, px, t.color, lines[i]);
+    if (!ct) continue;
+    float lw = i < widths.size() ? widths[i] : static_cast<float>(ct->w) * kx / sx;
+    float x = l;
+    if (t.align == TextAlign::Center) x = l + (w - lw) / 2;
+    if (t.align == TextAlign::Right) x = l + w - lw;
+    SDL_SetTextureColorMod(ct->tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(ct->tex, mulAlpha(t.color.a, alpha));
+    copyTransformed(ct->tex, nullptr, m, x, y, static_cast<float>(ct->w) * kx / sx,
+                    static_cast<float>(ct->h) * ky / sy);
+  }
+}
+
+int Painter::drawDeviceText(const std::string& font, int px, Color c, std::string_view line, float x, float y,
+                            float alpha) {
+  const CachedTexture* ct = cache_.lineTexture(font, px, c, line);
+  if (!ct) return 0;
+  SDL_SetTextureColorMod(ct->tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(ct->tex, mulAlpha(c.a, alpha));
+  SDL_FRect dst{x, y, static_cast<float>(ct->w), static_cast<float>(ct->h)};
+  SDL_RenderCopyF(r_, ct->tex, nullptr, &dst);
+  return ct->w;
+}
+
+}  // namespace engine::render

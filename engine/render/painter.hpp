@@ -1,0 +1,97 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/clip_blend.hpp"
+#include "engine/render/gfx.hpp"
+#include "engine/render/look.hpp"
+#include "engine/render/occlusion.hpp"
+#include "engine/render/shapes.hpp"
+#include "engine/render/texture_cache.hpp"
+
+namespace engine::render {
+
+// Draws display objects with one SDL renderer, each through its look. Textures belong to the
+// renderer that made them, so each target (the frame, a JPEG snapshot) has its own painter.
+class Painter {
+ public:
+  // `target`: the surface the renderer draws onto, when there is one.
+  Painter(Assets& assets, SDL_Renderer* r, SDL_Surface* target = nullptr);
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // What the looks of this frame depend on beyond the objects.
+  void setContext(const LookContext& ctx) { ctx_ = ctx; }
+  const LookContext& context() const { return ctx_; }
+
+  void beginFrame() {
+    cache_.beginFrame();
+    clip_.resetBlend();
+  }
+  void sweep() { cache_.sweep(); }
+
+  // Native controls are drawn after everything else; the scene pass collects them here.
+  struct NativeItem {
+    const DisplayObject* obj;
+    Xf m;
+    float alpha;
+  };
+  std::vector<NativeItem> natives;
+
+  // See Occlusion. Returns whether the target is covered whole.
+  bool findOccluders(const DisplayObject& root, const Xf& m) { return occ_.find(root, m, ctx_); }
+  void endOccluders() { occ_.end(); }
+
+  void drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha);
+
+  // A line of text in device pixels, its top-left at (x, y); returns its width in pixels.
+  int drawDeviceText(const std::string& font, int px, Color c, std::string_view line, float x, float y,
+                     float alpha = 1);
+  int textWidth(const std::string& font, int px, const std::string& s) {
+    return cache_.textWidth(font, px, s);
+  }
+  int fontHeight(const std::string& font, int px) { return cache_.fontHeight(font, px); }
+  // A filled axis-aligned rectangle in device pixels.
+  void deviceFill(float x, float y, float w, float h, Color c, float alpha = 1) {
+    shapes_.deviceFill(x, y, w, h, c, alpha);
+  }
+  void deviceRoundRect(float x, float y, float w, float h, float rad, Color fill, std::optional<Color> stroke,
+                       float strokeW) {
+    shapes_.deviceRoundRect(x, y, w, h, rad, fill, stroke, strokeW);
+  }
+
+  SDL_Renderer* renderer() const { return r_; }
+  std::uint64_t frame() const { return cache_.frame(); }
+
+ private:
+  void draw(const ImageLook& img, const NodeLook& n, const Xf& m, float alpha);
+  void draw(const TextLook& t, const NodeLook& n, const Xf& m, float alpha);
+  void draw(const RectLook& rc, const NodeLook& n, const Xf& m, float alpha);
+  void draw(const CircleLook& c, const NodeLook& n, const Xf& m, float alpha);
+  void draw(const LineLook& ln, const NodeLook& n, const Xf& m, float alpha);
+  void draw(const PolygonLook& pg, const NodeLook& n, const Xf& m, float alpha);
+  // Blits a scaled copy's surface onto the target within the renderer's clip, after what the
+  // renderer still has queued.
+  void blitScaled(ScaledImage& v, const SDL_Rect& dst);
+  // Copies `src` of a texture onto the local rectangle (l, t, w, h) under `m` (rotation included).
+  void copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
+                       float h);
+  bool onTarget(const SDL_Rect& r) const {
+    return r.w > 0 && r.h > 0 && r.x < targetW_ && r.y < targetH_ && r.x + r.w > 0 && r.y + r.h > 0;
+  }
+
+  SDL_Renderer* r_;
+  SDL_Surface* target_;
+  int targetW_ = 0, targetH_ = 0;
+  LookContext ctx_;
+  TextureCache cache_;
+  ClipBlend clip_;
+  Shapes shapes_;
+  Occlusion occ_;
+};
+
+}  // namespace engine::render
