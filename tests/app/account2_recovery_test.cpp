@@ -3,6 +3,7 @@
 
 #include <regex>
 
+#include "engine/query.hpp"
 #include "account/o_password.hpp"
 #include "tests/app/account2_fixture.hpp"
 
@@ -253,7 +254,8 @@ TEST_P(HostileRecoveryReply, EndsInANoticeAndKeepsWhatWasTyped) {
   EXPECT_TRUE(shows("Si no puedes ingresar a nuestra APP,") || shows("No cuentas con un usuario") ||
               shows("No cuentas con una conexión"));
   EXPECT_FALSE(busy());
-  EXPECT_TRUE(shows("1020304050"));
+  // What was typed is still in its field (the notice above may hide it from view).
+  EXPECT_FALSE(engine::findByText(h.engine().stage().root(), "1020304050").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, HostileRecoveryReply,

@@ -179,7 +179,12 @@ TEST_F(MenuOverHome, AnEntryTappedWhileTheMenuSlidesInNavigatesAtOnce) {
   readyFor({"0"}, "false");
   ASSERT_TRUE(toggleMenu());
   h.waitMs(700);
-  ASSERT_TRUE(h.tapImage("inicio_boton.png"));
+  // Mid-slide the cover bar still lies over the entry's top: the finger lands on the entry's
+  // middle, and the bar takes no touch.
+  auto entry = engine::findByImage(root(), "inicio_boton.png");
+  ASSERT_EQ(entry.size(), 1u);
+  const auto at = engine::centreOf(*entry.front());
+  h.tapAt(at.x, at.y);
   EXPECT_EQ(screen(), "inicio");
   EXPECT_FALSE(app->menu->group());
   EXPECT_EQ(app->properties->Ver_Menu(), 0);
