@@ -56,6 +56,13 @@ Router::Router() {
       scripts::personas_ii(),
       scripts::recibo_pago_recibos(),
       scripts::conversor(),
+      scripts::recibo_pago_aportes(),
+      scripts::recibo_pago_aportes_cuotas(),
+      scripts::recibo_pago_aportes_recibo(),
+      scripts::recibos_pago_lista(),
+      scripts::recibo_pago_cuota(),
+      scripts::recibo_pago_fecha(),
+      scripts::recibo_pago_total(),
   };
   raw_ = {
       scripts::application_open(), scripts::guardar_fotos(), scripts::fotos(),

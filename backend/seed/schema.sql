@@ -72,6 +72,11 @@ CREATE TABLE IF NOT EXISTS aportes (
   acumulado  TEXT NOT NULL
 );
 
+-- The contribution lines a member can pay through a receipt.
+CREATE TABLE IF NOT EXISTS aportes_pagables (
+  numapo     TEXT PRIMARY KEY REFERENCES aportes (numapo)
+);
+
 -- Movements of a contribution line (product 2 of the second account statement), in order.
 CREATE TABLE IF NOT EXISTS movimientos_aportes (
   id         INTEGER PRIMARY KEY AUTOINCREMENT,
