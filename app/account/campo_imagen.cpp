@@ -100,8 +100,14 @@ void CampoImagen::empezar() {
   if (stage().keyboardFocus() != campo_.get()) stage().setKeyboardFocus(campo_.get());
   if (!escribiendo_) {
     escribiendo_ = true;
-    // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit).
-    stage().setGlobalTapListener([](float, float) { stage().setKeyboardFocus(nullptr); });
+    // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit). A
+    // tap on the field's own image (the very tap that opened it, among others) keeps it open.
+    std::weak_ptr<CampoImagen*> weak = self_;
+    stage().setGlobalTapListener([weak](float x, float y) {
+      auto s = weak.lock();
+      if (s && (*s)->imagen_ && (*s)->imagen_->hitTest(x, y)) return;
+      stage().setKeyboardFocus(nullptr);
+    });
     if (o_.alEmpezar) o_.alEmpezar();
   }
 }

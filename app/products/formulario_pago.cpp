@@ -296,7 +296,11 @@ void FormularioPago::ponerCampo(const std::string& text) {
 }
 
 void FormularioPago::empezarEdicion() {
-  if (area_) area_->scrollToY(kElevacion);
+  // Lifted once the tap that opened the keyboard has been delivered: lifted under it, the button
+  // would no longer be where the tap is, and the tap would close the keyboard again.
+  later(0, [this] {
+    if (area_ && campo_ && campo_->escribiendo()) area_->scrollToY(kElevacion);
+  });
   if (figMonto_) figMonto_->isVisible = false;
 }
 
