@@ -14,6 +14,7 @@ std::optional<FaultMode> mode_from_name(const std::string& name) {
   if (name == "long") return FaultMode::Long;
   if (name == "delay") return FaultMode::Delay;
   if (name == "drop") return FaultMode::Drop;
+  if (name == "not_ready") return FaultMode::NotReady;
   return std::nullopt;
 }
 
@@ -31,6 +32,8 @@ const char* fault_mode_name(FaultMode mode) {
       return "delay";
     case FaultMode::Drop:
       return "drop";
+    case FaultMode::NotReady:
+      return "not_ready";
   }
   return "empty";
 }
@@ -143,6 +146,7 @@ std::string apply_fault(const Fault& fault, std::string body) {
       return body;
     case FaultMode::Delay:
     case FaultMode::Drop:
+    case FaultMode::NotReady:
       return body;
   }
   return body;

@@ -12,8 +12,9 @@ namespace velmora::backend {
 // Ways a script can be made to misbehave so that the app's failure roads can be walked:
 // an empty text, a malformed text (the real reply cut short, then an error fragment), a very long
 // text (the real reply followed by blanks), a delay before the real reply, or a dropped
-// connection (headers sent, then the connection closed without the body).
-enum class FaultMode { Empty, Malformed, Long, Delay, Drop };
+// connection (headers sent, then the connection closed without the body); or a script's own
+// "not ready" answer (the certificate generator answers that its document is not ready yet).
+enum class FaultMode { Empty, Malformed, Long, Delay, Drop, NotReady };
 
 struct Fault {
   std::string target;        // script file name ("consulta.php"), "applicationOpen", "Fotos", ...

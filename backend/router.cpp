@@ -63,11 +63,12 @@ Router::Router() {
       scripts::recibo_pago_cuota(),
       scripts::recibo_pago_fecha(),
       scripts::recibo_pago_total(),
+      scripts::pdfrecibos(),
   };
   raw_ = {
       scripts::application_open(), scripts::guardar_fotos(), scripts::fotos(),
       scripts::publicidad(),       scripts::pages(),         scripts::barcode(),
-      scripts::recibos_pago(),     scripts::portal_pagos(),
+      scripts::recibos_pago(),     scripts::portal_pagos(),  scripts::salida_pdf(),
   };
 }
 
@@ -131,6 +132,7 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
   wait_for(fault);
 
   Call call(ctx, *form, req);
+  if (fault) call.fault = &*fault;
   Reply reply;
   try {
     reply = (*fn)(call);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "backend/script.hpp"
 
 // Every script the stand-in answers, one file each. The router's table lists them.
@@ -28,6 +31,9 @@ ScriptDef recibos_pago_lista();
 ScriptDef recibo_pago_cuota();
 ScriptDef recibo_pago_fecha();
 ScriptDef recibo_pago_total();
+ScriptDef pdfrecibos();
+// A one-page PDF document of text lines.
+std::string pdf_document(const std::vector<std::string>& lines);
 ScriptDef conversor();
 ScriptDef ciudades();
 ScriptDef send_notification();
@@ -45,5 +51,6 @@ RawRoute pages();
 RawRoute barcode();
 RawRoute recibos_pago();
 RawRoute portal_pagos();
+RawRoute salida_pdf();
 
 }  // namespace velmora::backend::scripts
