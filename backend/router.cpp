@@ -64,6 +64,8 @@ Router::Router() {
       scripts::recibo_pago_fecha(),
       scripts::recibo_pago_total(),
       scripts::pdfrecibos(),
+      scripts::validacion_certificado_retencion(),
+      scripts::enviar_email(),
   };
   raw_ = {
       scripts::application_open(), scripts::guardar_fotos(), scripts::fotos(),

@@ -2,14 +2,21 @@
 
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
+#include "account/login.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "dialogs/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "products/tag_reply.hpp"
 #include "shell/config.hpp"
 #include "shell/inicio.hpp"
+#include "shell/probe.hpp"
 #include "shell/properties.hpp"
+#include "shell/registro.hpp"
+#include "shell/screen_table.hpp"
 
 namespace velmora {
 
@@ -97,6 +104,7 @@ void certificados::build(engine::Group& g) {
   cabecera_ = cabecera;
   titulo_ = titulo;
   if (kind_ == 1 || kind_ == 2) generar();
+  if (kind_ == 3) formularioRenta(g);
 }
 
 // ---- kinds 1 and 2 ----
@@ -162,6 +170,122 @@ void certificados::rendirse() {
       app.properties->nombreAplicacion(),
       "En este momento no es posible generar el certificado, intentalo más tarde nuevamente", {"Ok"},
       [](int) {});
+}
+
+// ---- kind 3 ----
+
+std::string certificados::mensajeRenta(const std::string& nombres, const std::string& apellidos,
+                                       const std::string& tipoId, const std::string& documento,
+                                       const std::string& anio) {
+  std::string tipo;
+  for (const auto& t : login::tiposDocumento())
+    if (t.value("id", "") == tipoId) tipo = t.value("nombre", "");
+  return "La persona " + nombres + " " + apellidos + " identificada con " + tipo + " con numero " +
+         documento + ", solicito un certificado de declaración del renta de año " + anio;
+}
+
+void certificados::formularioRenta(engine::Group& g) {
+  solicitando_ = false;
+  const auto hoy = engine::localFields(app.engine.runtime().clock().epochSeconds());
+  anio_ = std::to_string(hoy.year - 1);
+  pantalla::texto(g, "Selecciona el año (*)", kCentroX, 520, "Ubuntu-R", 24, engine::colors::white);
+  solicitar_ = pantalla::imagen(g, "solicitar.png", kCentroX, 720);
+  if (solicitar_) {
+    solicitar_->addTap("EventBotonSolicitar", [this](const engine::TapEvent&) {
+      if (!enabled()) return false;
+      EventBotonSolicitar();
+      return true;
+    });
+  }
+  pantalla::texto(g, "Si quieres un certificado de un año diferente", kCentroX, 800, "Ubuntu-R", 22,
+                  engine::colors::white);
+  pantalla::texto(g, "comunícate con la cooperativa.", kCentroX, 828, "Ubuntu-R", 22, engine::colors::white);
+  // Over the button, so that its open list covers it.
+  g.insert(app.comboBox3->crearComboBox(nlohmann::json::array({{{"nombre", anio_}, {"id", "1"}}}), 300, 40,
+                                        590, 0, 0));
+}
+
+void certificados::Remove() {
+  ScreenBase::Remove();
+  if (kind_ == 3) app.comboBox3->Remove_Combo();
+}
+
+void certificados::enable() {
+  if (kind_ == 3) app.comboBox3->Add_Combo();
+}
+
+void certificados::Ocultar() {
+  if (solicitar_) solicitar_->isVisible = false;
+}
+
+void certificados::Visible() {
+  if (!solicitar_) return;
+  solicitar_->isVisible = true;
+}
+
+void certificados::aviso(const std::function<void()>& show) {
+  ocupado(false);
+  Addline();
+  Remove();
+  if (hasRow() && row().barRemove) row().barRemove(app);
+  show();
+}
+
+void certificados::EventBotonSolicitar() {
+  // One request at a time.
+  if (solicitando_ || (solicitar_ && !solicitar_->isVisible)) return;
+  const nlohmann::json chosen = app.comboBox3->returnCombo();
+  if (!chosen.is_string() || chosen.get<std::string>() != "1")
+    return aviso([this] { app.Notificaciones->SeleccionaUnYear(); });
+  if (!probe::publicReachable(app)) {
+    app.engine.ui().showAlert("", "No se ha podido realizar la acción, revisa tu conexión a internet", {"OK"},
+                              [](int) {});
+    return;
+  }
+  solicitando_ = true;
+  ocupado(true);
+  const std::string codigo = pantalla::campo(pantalla::primero(app.fileSqlite->Ver_Datos_Login()), "CODIGO");
+  // The permission script reads a body of this one pair, written without the leading "&".
+  enviar(app.properties->servidor() + "validacionCertificadoRetencion.php",
+         "codUser=" + engine::formEncode(codigo),
+         [this](const engine::NetworkEvent& ev) { respuestaPermiso(ev); });
+}
+
+void certificados::respuestaPermiso(const engine::NetworkEvent& ev) {
+  if (respuestaFallida(ev)) {
+    solicitando_ = false;
+    return fallo();
+  }
+  const auto reply = nlohmann::json::parse(ev.response, nullptr, false);
+  const nlohmann::json* flag = reply.is_object() && reply.contains("flag") ? &reply["flag"] : nullptr;
+  if (!flag || !flag->is_array() || flag->empty() || !(*flag)[0].is_boolean()) {
+    engine::log("certificados: the permission reply has no flag list");
+    solicitando_ = false;
+    return fallo();
+  }
+  if (!(*flag)[0].get<bool>()) {
+    solicitando_ = false;
+    std::string texto;
+    if (reply.contains("error") && reply["error"].is_array() && !reply["error"].empty() &&
+        reply["error"][0].is_string())
+      texto = reply["error"][0].get<std::string>();
+    return aviso(
+        [this, texto] { app.Notificaciones->Mns_Notificacion(texto.empty() ? kFalloSolicitud : texto); });
+  }
+  const nlohmann::json perfil = pantalla::primero(app.fileSqlite->Ver_Datos_Login());
+  const std::string mensaje =
+      mensajeRenta(pantalla::campo(perfil, "NOMBRES"), pantalla::campo(perfil, "APELLIDOS"),
+                   pantalla::campo(perfil, "TIPO_ID"), pantalla::campo(perfil, "IDENTIFICACION"), anio_);
+  enviar(app.properties->segundoHost() + "EnviarEmail.php",
+         {{"email", config::text("correoCooperativa", "certificados@cooperativavelmora.coop")},
+          {"mensaje", mensaje}},
+         [this](const engine::NetworkEvent& e) {
+           solicitando_ = false;
+           // Told as sent only once the request really reached the mail service.
+           if (respuestaFallida(e)) return fallo();
+           aviso([this] { app.Notificaciones->FueEnviadoCorreo(); });
+         });
+  registro::registroIngreso(app, 5);
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,16 @@ class certificados : public ScreenBase {
   explicit certificados(App& app) : ScreenBase(app, "certificados") {}
 
   void main() override;
+  void Remove() override;
+  void Ocultar() override;
+  void Visible() override;
+
+  // The tax-certificate request button, as a tap on it runs it.
+  void EventBotonSolicitar();
+  // The request text the cooperative receives for the tax certificate of `anio`.
+  static std::string mensajeRenta(const std::string& nombres, const std::string& apellidos,
+                                  const std::string& tipoId, const std::string& documento,
+                                  const std::string& anio);
 
   // Generation results other than ready since the app started.
   int fallos() const { return entro_; }
@@ -27,6 +38,7 @@ class certificados : public ScreenBase {
   int sectionCode() const override;
   void opened(const std::string& opener) override;
   void build(engine::Group& group) override;
+  void enable() override;
 
  private:
   void generar();
@@ -35,6 +47,13 @@ class certificados : public ScreenBase {
   void reconstruir(const char* why);
   void rendirse();
   void listo();
+  void formularioRenta(engine::Group& g);
+  void respuestaPermiso(const engine::NetworkEvent& ev);
+  void aviso(const std::function<void()>& show);
+
+  std::shared_ptr<engine::Image> solicitar_;
+  std::string anio_;
+  bool solicitando_ = false;
 
   int kind_ = 0;
   int entro_ = 0;

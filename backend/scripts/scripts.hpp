@@ -32,6 +32,7 @@ ScriptDef recibo_pago_cuota();
 ScriptDef recibo_pago_fecha();
 ScriptDef recibo_pago_total();
 ScriptDef pdfrecibos();
+ScriptDef validacion_certificado_retencion();
 // A one-page PDF document of text lines.
 std::string pdf_document(const std::vector<std::string>& lines);
 ScriptDef conversor();
@@ -41,6 +42,9 @@ ScriptDef send_notification();
 // Second service host.
 ScriptDef qor_creditos();
 ScriptDef enviar_email_cooperativa();
+ScriptDef enviar_email();
+// An e-mail written into the mailbox folder; its file name.
+std::string write_mail(Call& call, const std::string& email, const std::string& mensaje);
 
 // Routes that are not form posts.
 RawRoute application_open();

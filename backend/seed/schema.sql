@@ -77,6 +77,11 @@ CREATE TABLE IF NOT EXISTS aportes_pagables (
   numapo     TEXT PRIMARY KEY REFERENCES aportes (numapo)
 );
 
+-- People with withholdings on record, who may ask for the tax certificate.
+CREATE TABLE IF NOT EXISTS retenciones (
+  i_codigo   TEXT PRIMARY KEY
+);
+
 -- Movements of a contribution line (product 2 of the second account statement), in order.
 CREATE TABLE IF NOT EXISTS movimientos_aportes (
   id         INTEGER PRIMARY KEY AUTOINCREMENT,
