@@ -60,6 +60,16 @@ Reply advert(Call& call) {
   return Reply::json(list);
 }
 
+// Query 12: the products a member can ask for, with the address of each request form (a page of
+// the stand-in on the host the app called), as row-list rows whose last field (ESTADO_ID) is one
+// character, as long as the Dato1 sent.
+Reply requestable_products(Call& call) {
+  if (call.dato(1) != "1") throw BadRequest("Dato1 is not 1");
+  const std::string base = "http://" + call.http.get_header_value("Host") + "/pages/";
+  return Reply::text(replies::row_list({{"1", "Crédito express", base + "credito-express", "1"},
+                                        {"2", "Solicitud de crédito", base + "solicitud", "1"}}));
+}
+
 }  // namespace
 
 ScriptDef consulta() {
@@ -68,6 +78,7 @@ ScriptDef consulta() {
   def.queries = {
       {1, numbered(1), app_user_record},
       {2, numbered(2), devices},
+      {12, numbered(1), requestable_products},
       {15, numbered(0), advert},
   };
   return def;
