@@ -34,6 +34,11 @@ std::vector<std::string> check_keys(const ExpectedKeys& expected, const FormBody
   }
   const std::vector<std::string> got = form.keys();
   if (got == expected.keys) return out;
+  if (!expected.optional_tail.empty()) {
+    std::vector<std::string> longer = expected.keys;
+    longer.insert(longer.end(), expected.optional_tail.begin(), expected.optional_tail.end());
+    if (got == longer) return out;
+  }
 
   std::vector<std::string> missing;
   for (const auto& key : expected.keys) {

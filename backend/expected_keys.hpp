@@ -15,6 +15,8 @@ struct ExpectedKeys {
   std::vector<std::string> keys;
   std::vector<std::string> secret;
   bool leading_ampersand = true;
+  // Keys some callers send after all of `keys`.
+  std::vector<std::string> optional_tail = {};
 
   bool is_secret(const std::string& key) const;
 };

@@ -15,6 +15,7 @@ std::optional<FaultMode> mode_from_name(const std::string& name) {
   if (name == "delay") return FaultMode::Delay;
   if (name == "drop") return FaultMode::Drop;
   if (name == "status") return FaultMode::Status;
+  if (name == "not_ready") return FaultMode::NotReady;
   return std::nullopt;
 }
 
@@ -34,6 +35,8 @@ const char* fault_mode_name(FaultMode mode) {
       return "drop";
     case FaultMode::Status:
       return "status";
+    case FaultMode::NotReady:
+      return "not_ready";
   }
   return "empty";
 }
@@ -163,6 +166,7 @@ std::string apply_fault(const Fault& fault, std::string body) {
       return fault.body;
     case FaultMode::Delay:
     case FaultMode::Drop:
+    case FaultMode::NotReady:
       return body;
   }
   return body;

@@ -12,9 +12,10 @@ namespace velmora::backend {
 // Ways a script can be made to misbehave so that the app's failure roads can be walked:
 // an empty text, a malformed text (the real reply cut short, then an error fragment), a very long
 // text (the real reply followed by blanks), a delay before the real reply, a dropped
-// connection (headers sent, then the connection closed without the body), or an HTTP status of
-// the caller's choice with a body of its own (a server error page, say).
-enum class FaultMode { Empty, Malformed, Long, Delay, Drop, Status };
+// connection (headers sent, then the connection closed without the body), an HTTP status of
+// the caller's choice with a body of its own (a server error page, say), or a script's own
+// "not ready" answer (the certificate generator answers that its document is not ready yet).
+enum class FaultMode { Empty, Malformed, Long, Delay, Drop, Status, NotReady };
 
 struct Fault {
   std::string target;        // script file name ("consulta.php"), "applicationOpen", "Fotos", ...

@@ -69,11 +69,22 @@ Router::Router() {
       scripts::quota_index(),
       scripts::listar_periodos_y_univ(),
       scripts::consulta_operacion(),
+      scripts::recibo_pago_aportes(),
+      scripts::recibo_pago_aportes_cuotas(),
+      scripts::recibo_pago_aportes_recibo(),
+      scripts::recibos_pago_lista(),
+      scripts::recibo_pago_cuota(),
+      scripts::recibo_pago_fecha(),
+      scripts::recibo_pago_total(),
+      scripts::pdfrecibos(),
+      scripts::validacion_certificado_retencion(),
+      scripts::enviar_email(),
   };
   raw_ = {
       scripts::application_open(), scripts::guardar_fotos(), scripts::fotos(),
       scripts::publicidad(),       scripts::pages(),         scripts::barcode(),
       scripts::recibos_pago(),     scripts::portal_pagos(),     scripts::catalogo_imagenes(),
+      scripts::salida_pdf(),
   };
 }
 
@@ -157,6 +168,7 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     call.deviations.push_back("query " + std::to_string(*query) + " of " + script->name +
                               " is not sent under this base");
   }
+  if (fault) call.fault = &*fault;
   Reply reply;
   try {
     reply = (*fn)(call);

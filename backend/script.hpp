@@ -10,6 +10,7 @@
 
 #include "backend/context.hpp"
 #include "backend/expected_keys.hpp"
+#include "backend/faults.hpp"
 #include "backend/form.hpp"
 
 namespace velmora::backend {
@@ -54,6 +55,8 @@ class Call {
   Context& ctx;
   const FormBody& form;
   const httplib::Request& http;
+  // The fault this request was given, for the scripts that answer one themselves.
+  const Fault* fault = nullptr;
   // Extra members for this request's log line (what was stored, which record matched ...).
   nlohmann::ordered_json note = nlohmann::ordered_json::object();
   // The base the request came under (base_role_of) and what the handler found amiss in it.

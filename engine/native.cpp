@@ -71,7 +71,15 @@ void TextField::focusByUser() {
   }
 }
 
-void TextField::typeText(const std::string& chars) {
+void TextField::typeText(const std::string& typed) {
+  // A numeric keypad has nothing but digits on it.
+  std::string chars;
+  if (inputType == KeyboardType::Number) {
+    for (char c : typed)
+      if (c >= '0' && c <= '9') chars += c;
+  } else {
+    chars = typed;
+  }
   if (removed() || !isEditable || chars.empty()) return;
   TextInputEvent ev;
   ev.phase = TextInputEvent::Phase::Editing;

@@ -92,8 +92,12 @@ void CampoImagen::empezar() {
   if (stage_.keyboardFocus() != campo_.get()) stage_.setKeyboardFocus(campo_.get());
   if (!escribiendo_) {
     escribiendo_ = true;
-    // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit).
-    stage_.setGlobalTapListener([&stage = stage_](float, float) { stage.setKeyboardFocus(nullptr); });
+    // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit). A
+    // tap on the field's own image (the very tap that opened it, among others) keeps it open.
+    stage_.setGlobalTapListener([this, &stage = stage_, alive = life_.stamp()](float x, float y) {
+      if (alive.valid() && imagen_ && imagen_->hitTest(x, y)) return;
+      stage.setKeyboardFocus(nullptr);
+    });
     if (o_.alEmpezar) o_.alEmpezar();
   }
 }

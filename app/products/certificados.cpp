@@ -1,9 +1,59 @@
 #include "products/certificados.hpp"
 
 #include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/login.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "dialogs/comboBox.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/util.hpp"
+#include "products/montos.hpp"
+#include "products/pantalla.hpp"
+#include "products/tag_reply.hpp"
+#include "shell/config.hpp"
+#include "shell/inicio.hpp"
+#include "shell/probe.hpp"
 #include "shell/properties.hpp"
+#include "shell/registro.hpp"
+#include "shell/screen_table.hpp"
 
 namespace velmora {
+
+namespace {
+
+using pantalla::kCentroX;
+
+// The generator writes the document a while after it answers ready.
+constexpr engine::Millis kEsperaPdf = 16000;
+// Failures since the app started from which every further one gives up at once.
+constexpr int kFallos = 3;
+// Rebuilds in a row after a network error before the screen gives up.
+constexpr int kReconstrucciones = 2;
+constexpr float kCabeceraY = 230, kAvisoY = 420, kTituloY = 330;
+
+const char* tituloDe(int kind) {
+  switch (kind) {
+    case 1:
+      return "Aporte y créditos";
+    case 2:
+      return "Paz y salvos";
+    case 3:
+      return "Declaración de renta";
+    default:
+      return "";
+  }
+}
+
+// "http://host" of an address ("http://127.0.0.1:8080/Tesmarol/" gives "http://127.0.0.1").
+std::string host(const std::string& url) {
+  const std::size_t scheme = url.find("://");
+  const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t end = url.find_first_of(":/", from);
+  return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+}  // namespace
 
 int certificados::sectionCode() const {
   switch (app.properties->returnCer()) {
@@ -14,6 +64,228 @@ int certificados::sectionCode() const {
     default:
       return 0;
   }
+}
+
+std::string certificados::direccionPdf(int kind, const std::string& documento) const {
+  const std::string carpeta =
+      config::text("carpetaPdf", "http://" + host(app.properties->servidor()) + ":82/kavro/SalidaPDF/");
+  return carpeta + (kind == 1 ? "CertificadoProductos_" : "PazySalvo_") + documento + ".pdf";
+}
+
+void certificados::opened(const std::string& opener) {
+  // Reopened over itself (another kind from the menu), the back target stays.
+  if (opener != "certificados") app.properties->Pantalla_Anterior(opener);
+}
+
+void certificados::main() {
+  kind_ = app.properties->returnCer();
+  ScreenBase::main();
+  // The generated certificates show no bottom bar: it is the last thing the opening adds.
+  if ((kind_ == 1 || kind_ == 2) && group() && group()->numChildren() > 0)
+    group()->child(group()->numChildren() - 1)->removeSelf();
+}
+
+void certificados::build(engine::Group& g) {
+  pantalla::fondo(g);
+  auto flecha = pantalla::flecha(app, g, [this] {
+    if (!enabled()) return false;
+    const std::string target = app.properties->ReturnPantalla();
+    app.properties->Destroy();
+    app.properties->cargarPantalla(target);
+    return true;
+  });
+  auto cabecera = pantalla::imagen(g, "certificados_text.png", kCentroX, kCabeceraY);
+  if (cabecera) cabecera->xScale = cabecera->yScale = 0.75f;
+  auto titulo = pantalla::texto(g, tituloDe(kind_), kCentroX, kTituloY, "Ubuntu-B", 30, pantalla::kMorado);
+  pantalla::texto(g, "Recuerda que debes tener una aplicación", kCentroX, kAvisoY, "Ubuntu-R", 24,
+                  engine::colors::white);
+  pantalla::texto(g, "que pueda abrir pdf.", kCentroX, kAvisoY + 30, "Ubuntu-R", 24, engine::colors::white);
+  flecha_ = flecha;
+  cabecera_ = cabecera;
+  titulo_ = titulo;
+  if (kind_ == 1 || kind_ == 2) generar();
+  if (kind_ == 3) formularioRenta(g);
+}
+
+// ---- kinds 1 and 2 ----
+
+void certificados::generar() {
+  ocupado(true);
+  documento_ = pantalla::campo(pantalla::primero(app.fileSqlite->Ver_Datos_Login()), "IDENTIFICACION");
+  enviar(app.properties->servidor() + "pdfrecibos.php",
+         {{"id", documento_}, {"tipo", kind_ == 1 ? "2" : "1"}}, [this](const engine::NetworkEvent& ev) {
+           if (respuestaFallida(ev)) return reconstruir("the generation request failed");
+           const auto xml = tag_reply::convertirDato(ev.response);
+           if (!xml) return noGenerado("the generation reply carries no document");
+           enviar(app.properties->servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
+                  [this](const engine::NetworkEvent& e) { respuestaConversor(e); });
+         });
+}
+
+void certificados::respuestaConversor(const engine::NetworkEvent& ev) {
+  if (respuestaFallida(ev)) return reconstruir("the converter request failed");
+  reconstrucciones_ = 0;
+  const auto resultado =
+      montos::numero(tag_reply::campo(tag_reply::leerConversor(ev.response), "GeneraPDF", "Resultado"));
+  if (resultado && *resultado == 1) return listo();
+  noGenerado("the certificate is not ready");
+}
+
+void certificados::listo() {
+  const std::string url = app.properties->visorGoogle() + direccionPdf(kind_, documento_);
+  std::weak_ptr<int> vivo = vivo_;
+  // Not bound to the screen: the document opens even when the member has left meanwhile.
+  app.engine.runtime().after(kEsperaPdf, [this, vivo, url] {
+    if (vivo.expired()) return;
+    ocupado(false);
+    app.engine.device().openUrl(url);
+    for (const auto& w : {cabecera_, titulo_, flecha_})
+      if (auto o = w.lock()) o->y -= 70;
+  });
+}
+
+void certificados::noGenerado(const char* why) {
+  engine::log(std::string("certificados: ") + why);
+  ++entro_;
+  if (entro_ >= kFallos) return rendirse();
+  generar();
+}
+
+void certificados::reconstruir(const char* why) {
+  engine::log(std::string("certificados: ") + why);
+  if (reconstrucciones_ >= kReconstrucciones) {
+    reconstrucciones_ = 0;
+    return rendirse();
+  }
+  ++reconstrucciones_;
+  ocupado(false);
+  main();
+}
+
+void certificados::rendirse() {
+  ocupado(false);
+  app.properties->Destroy();
+  app.inicio->main();
+  app.engine.ui().showAlert(
+      app.properties->nombreAplicacion(),
+      "En este momento no es posible generar el certificado, intentalo más tarde nuevamente", {"Ok"},
+      [](int) {});
+}
+
+// ---- kind 3 ----
+
+std::string certificados::mensajeRenta(const std::string& nombres, const std::string& apellidos,
+                                       const std::string& tipoId, const std::string& documento,
+                                       const std::string& anio) {
+  std::string tipo;
+  for (const auto& t : login::tiposDocumento())
+    if (t.value("id", "") == tipoId) tipo = t.value("nombre", "");
+  return "La persona " + nombres + " " + apellidos + " identificada con " + tipo + " con numero " +
+         documento + ", solicito un certificado de declaración del renta de año " + anio;
+}
+
+void certificados::formularioRenta(engine::Group& g) {
+  solicitando_ = false;
+  const auto hoy = engine::localFields(app.engine.runtime().clock().epochSeconds());
+  anio_ = std::to_string(hoy.year - 1);
+  pantalla::texto(g, "Selecciona el año (*)", kCentroX, 520, "Ubuntu-R", 24, engine::colors::white);
+  solicitar_ = pantalla::imagen(g, "solicitar.png", kCentroX, 720);
+  if (solicitar_) {
+    solicitar_->addTap("EventBotonSolicitar", [this](const engine::TapEvent&) {
+      if (!enabled()) return false;
+      EventBotonSolicitar();
+      return true;
+    });
+  }
+  pantalla::texto(g, "Si quieres un certificado de un año diferente", kCentroX, 800, "Ubuntu-R", 22,
+                  engine::colors::white);
+  pantalla::texto(g, "comunícate con la cooperativa.", kCentroX, 828, "Ubuntu-R", 22, engine::colors::white);
+  // Over the button, so that its open list covers it.
+  g.insert(app.comboBox3->crearComboBox(nlohmann::json::array({{{"nombre", anio_}, {"id", "1"}}}), 300, 40,
+                                        590, 0, 0));
+}
+
+void certificados::Remove() {
+  ScreenBase::Remove();
+  if (kind_ == 3) app.comboBox3->Remove_Combo();
+}
+
+void certificados::enable() {
+  if (kind_ == 3) app.comboBox3->Add_Combo();
+}
+
+void certificados::Ocultar() {
+  if (solicitar_) solicitar_->isVisible = false;
+}
+
+void certificados::Visible() {
+  if (!solicitar_) return;
+  solicitar_->isVisible = true;
+}
+
+void certificados::aviso(const std::function<void()>& show) {
+  ocupado(false);
+  Addline();
+  Remove();
+  if (hasRow() && row().barRemove) row().barRemove(app);
+  show();
+}
+
+void certificados::EventBotonSolicitar() {
+  // One request at a time.
+  if (solicitando_ || (solicitar_ && !solicitar_->isVisible)) return;
+  const nlohmann::json chosen = app.comboBox3->returnCombo();
+  if (!chosen.is_string() || chosen.get<std::string>() != "1")
+    return aviso([this] { app.Notificaciones->SeleccionaUnYear(); });
+  if (!probe::publicReachable(app)) {
+    app.engine.ui().showAlert("", "No se ha podido realizar la acción, revisa tu conexión a internet", {"OK"},
+                              [](int) {});
+    return;
+  }
+  solicitando_ = true;
+  ocupado(true);
+  const std::string codigo = pantalla::campo(pantalla::primero(app.fileSqlite->Ver_Datos_Login()), "CODIGO");
+  // The permission script reads a body of this one pair, written without the leading "&".
+  enviar(app.properties->servidor() + "validacionCertificadoRetencion.php",
+         "codUser=" + engine::formEncode(codigo),
+         [this](const engine::NetworkEvent& ev) { respuestaPermiso(ev); });
+}
+
+void certificados::respuestaPermiso(const engine::NetworkEvent& ev) {
+  if (respuestaFallida(ev)) {
+    solicitando_ = false;
+    return fallo();
+  }
+  const auto reply = nlohmann::json::parse(ev.response, nullptr, false);
+  const nlohmann::json* flag = reply.is_object() && reply.contains("flag") ? &reply["flag"] : nullptr;
+  if (!flag || !flag->is_array() || flag->empty() || !(*flag)[0].is_boolean()) {
+    engine::log("certificados: the permission reply has no flag list");
+    solicitando_ = false;
+    return fallo();
+  }
+  if (!(*flag)[0].get<bool>()) {
+    solicitando_ = false;
+    std::string texto;
+    if (reply.contains("error") && reply["error"].is_array() && !reply["error"].empty() &&
+        reply["error"][0].is_string())
+      texto = reply["error"][0].get<std::string>();
+    return aviso(
+        [this, texto] { app.Notificaciones->Mns_Notificacion(texto.empty() ? kFalloSolicitud : texto); });
+  }
+  const nlohmann::json perfil = pantalla::primero(app.fileSqlite->Ver_Datos_Login());
+  const std::string mensaje =
+      mensajeRenta(pantalla::campo(perfil, "NOMBRES"), pantalla::campo(perfil, "APELLIDOS"),
+                   pantalla::campo(perfil, "TIPO_ID"), pantalla::campo(perfil, "IDENTIFICACION"), anio_);
+  enviar(app.properties->segundoHost() + "EnviarEmail.php",
+         {{"email", config::text("correoCooperativa", "certificados@cooperativavelmora.coop")},
+          {"mensaje", mensaje}},
+         [this](const engine::NetworkEvent& e) {
+           solicitando_ = false;
+           // Told as sent only once the request really reached the mail service.
+           if (respuestaFallida(e)) return fallo();
+           aviso([this] { app.Notificaciones->FueEnviadoCorreo(); });
+         });
+  registro::registroIngreso(app, 5);
 }
 
 }  // namespace velmora

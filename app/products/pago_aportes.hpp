@@ -2,16 +2,31 @@
 
 #include <string>
 
-#include "shell/empty_screen.hpp"
+#include "products/formulario_pago.hpp"
 
 namespace velmora {
 
-// Screen "pago_aportes": the screen contract over an empty screen with its bars until its content comes.
-class pago_aportes : public EmptyScreen {
+// Screen "pago_aportes": a payment receipt for one of the member's payable contributions, by
+// instalment or by a typed amount that never falls below the instalment; the payment options then
+// read the receipt's payment code back from here.
+class pago_aportes : public FormularioPago {
  public:
-  explicit pago_aportes(App& app) : EmptyScreen(app, "pago_aportes") {}
-  // Barcode text of the receipt generated last; empty before any.
-  std::string returnCodigo() const { return {}; }
+  explicit pago_aportes(App& app);
+
+ protected:
+  void pedirLista() override;
+  void pedirRecibo() override;
+  std::string montoEscrito(const std::string& typed) const override;
+
+ private:
+  void respuestaLista(const std::string& reply);
+  void pedirCuota(std::size_t i);
+  void respuestaCuota(std::size_t i, const std::string& reply);
+  void enviarRecibo();
+
+  // What the receipt was asked for, so that a repeat asks for the very same.
+  std::string reciboAporte_, reciboPago_;
+  int enviosRecibo_ = 0;
 };
 
 }  // namespace velmora

@@ -1,10 +1,104 @@
 #include "products/solicitud_productos.hpp"
 
 #include "App.hpp"
+#include "account/replies.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "products/pantalla.hpp"
 #include "services/sedes.hpp"
+#include "shell/Chat.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/properties.hpp"
 
 namespace velmora {
 
+namespace {
+
+using pantalla::kCentroX;
+
+constexpr float kPrimerBoton = 400, kEntreBotones = 90;
+// Rebuilds in a row on an empty reply before the list shows its empty page.
+constexpr int kReconstrucciones = 2;
+
+// A full-screen rectangle that takes every touch and does nothing, so that nothing under the
+// list's page reacts (the kit's invisible button does this on another road).
+void escudo(engine::Group& g) {
+  auto r = engine::newRect(&g, kCentroX, pantalla::kCentroY, engine::DisplayMetrics::kContentWidth,
+                           engine::DisplayMetrics::kContentHeight);
+  r->paint.fill = engine::colors::transparent;
+  r->isHitTestable = true;
+  r->addTouch("escudo", [](const engine::TouchEvent&) { return true; });
+  r->addTap("escudo", [](const engine::TapEvent&) { return true; });
+}
+
+bool web(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+}  // namespace
+
 const std::string& solicitud_productos::partnerOpener() const { return app.sedes->Respuesta_Pantalla(); }
+
+void solicitud_productos::build(engine::Group& g) {
+  productos_.clear();
+  botones_.clear();
+  escudo(g);
+  pantalla::fondo(g);
+  pantalla::imagen(g, "solicitud-de-productos.png", kCentroX, pantalla::kTituloY);
+  ocupado(true);
+  enviar(app.properties->servidor_base() + "consulta.php", {{"Dato0", "12"}, {"Dato1", "1"}},
+         [this](const engine::NetworkEvent& ev) { respuesta(ev); });
+  // Live once the products are there.
+  setEnabled(false);
+  later(0, [this] {
+    if (productos_.empty() && !enabled()) app.navegacion->remove_Event();
+  });
+}
+
+void solicitud_productos::respuesta(const engine::NetworkEvent& ev) {
+  if (respuestaFallida(ev)) return fallo();
+  if (ev.response.empty()) {
+    if (reconstrucciones_ < kReconstrucciones) {
+      ++reconstrucciones_;
+      ocupado(false);
+      app.properties->Destroy();
+      main();
+      return;
+    }
+    engine::log("solicitud_productos: the product list stayed empty");
+  }
+  reconstrucciones_ = 0;
+  const auto rows = replies::fixedTailRows(ev.response, {"ID", "NOMBRE", "URL", "ESTADO_ID"}, 1);
+  auto* g = group().get();
+  for (const auto& r : rows.records) {
+    if (!g) break;
+    const std::size_t i = productos_.size();
+    productos_.push_back({r.get("NOMBRE"), replies::urlUnescape(r.get("URL"))});
+    const float y = kPrimerBoton + kEntreBotones * static_cast<float>(i);
+    auto boton = pantalla::imagen(*g, "boton_productos1.png", kCentroX, y);
+    if (boton) {
+      boton->addTap("producto", [this, i](const engine::TapEvent&) {
+        if (!enabled()) return false;
+        abrir(i);
+        return true;
+      });
+      botones_.push_back(boton);
+    }
+    pantalla::texto(*g, productos_.back().nombre, kCentroX, y, "Ubuntu-B", 34, engine::colors::white);
+  }
+  ocupado(false);
+  setEnabled(true);
+  app.navegacion->add_Event();
+}
+
+void solicitud_productos::abrir(std::size_t i) {
+  if (i >= productos_.size()) return;
+  const std::string url = productos_[i].url;
+  // The address comes from the backend: only web pages open in the web view.
+  if (!web(url)) {
+    engine::log("solicitud_productos: a product form address is not a web address");
+    return;
+  }
+  app.properties->Destroy();
+  app.chat->solicitud_productos_web(url);
+}
 
 }  // namespace velmora

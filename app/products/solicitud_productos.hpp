@@ -1,19 +1,37 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/empty_screen.hpp"
 
 namespace velmora {
 
-// Screen "solicitud_productos": the screen contract over an empty screen with its bars until its
-// content comes. Its back button returns to where the product-request list was opened from.
+// Screen "solicitud_productos": the products a member can ask the cooperative for, each a button
+// that opens the product's request form in the web view. Its back button returns to where the
+// list was opened from.
 class solicitud_productos : public EmptyScreenWithOpener {
  public:
   explicit solicitud_productos(App& app) : EmptyScreenWithOpener(app, "solicitud_productos", "sedes") {}
 
+  struct Producto {
+    std::string nombre, url;
+  };
+  const std::vector<Producto>& productos() const { return productos_; }
+  // A product's button, as a touch on it runs it.
+  void abrir(std::size_t i);
+
  protected:
   const std::string& partnerOpener() const override;
+  void build(engine::Group& group) override;
+
+ private:
+  void respuesta(const engine::NetworkEvent& ev);
+
+  std::vector<Producto> productos_;
+  std::vector<std::shared_ptr<engine::Image>> botones_;
+  int reconstrucciones_ = 0;
 };
 
 }  // namespace velmora

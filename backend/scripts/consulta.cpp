@@ -146,6 +146,16 @@ Reply rating_check(Call& call) {
   return Reply::text(rows.empty() ? "null" : rows.front().front());
 }
 
+// Query 12: the products a member can ask for, with the address of each request form (a page of
+// the stand-in on the host the app called), as row-list rows whose last field (ESTADO_ID) is one
+// character, as long as the Dato1 sent.
+Reply requestable_products(Call& call) {
+  if (call.dato(1) != "1") throw BadRequest("Dato1 is not 1");
+  const std::string base = "http://" + call.http.get_header_value("Host") + "/pages/";
+  return Reply::text(replies::row_list({{"1", "Crédito express", base + "credito-express", "1"},
+                                        {"2", "Solicitud de crédito", base + "solicitud", "1"}}));
+}
+
 }  // namespace
 
 ScriptDef consulta() {
@@ -159,6 +169,7 @@ ScriptDef consulta() {
       {8, numbered(0), branches},          {9, numbered(0), agreements},
       {10, numbered(1), survey_questions}, {11, numbered(1), question_answers},
       {14, numbered(1), rating_check},     {15, numbered(0), advert},
+      {12, numbered(1), requestable_products},
   };
   for (auto& q : points::queries()) def.queries.push_back(std::move(q));
   return def;

@@ -21,6 +21,8 @@ bool plausible_address(const std::string& email) {
   return true;
 }
 
+}  // namespace
+
 std::filesystem::path next_mail_file(const std::filesystem::path& dir) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
@@ -40,7 +42,17 @@ std::filesystem::path next_mail_file(const std::filesystem::path& dir) {
   return file;
 }
 
-}  // namespace
+std::string write_mail(Call& call, const std::string& email, const std::string& mensaje) {
+  const auto file = next_mail_file(call.ctx.mailbox_dir());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << "Date: " << now_text() << "\r\n"
+      << "From: Cooperativa Velmora <no-responder@velmora.coop>\r\n"
+      << "To: " << email << "\r\n"
+      << "Subject: Cooperativa Velmora\r\n"
+      << "Content-Type: text/plain; charset=UTF-8\r\n\r\n"
+      << mensaje << "\r\n";
+  return file.filename().string();
+}
 
 ScriptDef enviar_email_cooperativa() {
   ScriptDef def;
@@ -57,17 +69,8 @@ ScriptDef enviar_email_cooperativa() {
           {{"message",
             "No encontramos un correo electrónico registrado. Comunícate con nosotros a través del chat."}});
     }
-    const auto file = next_mail_file(call.ctx.mailbox_dir());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << "Date: " << now_text() << "\r\n"
-        << "From: Cooperativa Velmora <no-responder@velmora.coop>\r\n"
-        << "To: " << email << "\r\n"
-        << "Subject: Cooperativa Velmora\r\n"
-        << "Content-Type: text/plain; charset=UTF-8\r\n\r\n"
-        << mensaje << "\r\n";
-    out.close();
     call.note["sent"] = true;
-    call.note["mail"] = file.filename().string();
+    call.note["mail"] = write_mail(call, email, mensaje);
     return Reply::json({{"message", "Te enviamos un correo electrónico con tu contraseña temporal."}});
   };
   return def;

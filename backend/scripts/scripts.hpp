@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "backend/script.hpp"
 
 // Every script the stand-in answers, one file each. The router's table lists them.
@@ -21,6 +24,17 @@ ScriptDef estado_cuenta();
 ScriptDef estado_cuenta_ii();
 ScriptDef personas_ii();
 ScriptDef recibo_pago_recibos();
+ScriptDef recibo_pago_aportes();
+ScriptDef recibo_pago_aportes_cuotas();
+ScriptDef recibo_pago_aportes_recibo();
+ScriptDef recibos_pago_lista();
+ScriptDef recibo_pago_cuota();
+ScriptDef recibo_pago_fecha();
+ScriptDef recibo_pago_total();
+ScriptDef pdfrecibos();
+ScriptDef validacion_certificado_retencion();
+// A one-page PDF document of text lines.
+std::string pdf_document(const std::vector<std::string>& lines);
 ScriptDef conversor();
 ScriptDef ciudades();
 ScriptDef send_notification();
@@ -36,6 +50,9 @@ ScriptDef consulta_operacion();
 // Second service host.
 ScriptDef qor_creditos();
 ScriptDef enviar_email_cooperativa();
+ScriptDef enviar_email();
+// An e-mail written into the mailbox folder; its file name.
+std::string write_mail(Call& call, const std::string& email, const std::string& mensaje);
 
 // Routes that are not form posts.
 RawRoute application_open();
@@ -47,5 +64,6 @@ RawRoute pages();
 RawRoute barcode();
 RawRoute recibos_pago();
 RawRoute portal_pagos();
+RawRoute salida_pdf();
 
 }  // namespace velmora::backend::scripts

@@ -81,6 +81,13 @@ INSERT INTO aportes (numapo, i_codigo, linea, fechapago, valorpago, acumulado) V
   ('300654', '10045', 'APORTES SOCIALES', '07/10/2026 00:00:00', '0', '2310000'),
   ('300932', '10310', 'APORTES SOCIALES', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '+15 days'), '85000', '3910000');
 
+-- María has withholdings on record (she may ask for the tax certificate); nobody else has.
+INSERT INTO retenciones (i_codigo) VALUES ('10234');
+
+-- María pays three of her lines through receipts.
+INSERT INTO aportes_pagables (numapo) VALUES ('300871'), ('310871'), ('320871');
+
+
 -- Last movements: the first line has six (more than the panel shows at once), the savings line two.
 INSERT INTO movimientos_aportes (numapo, fecha, valor, concepto, saldo, codigo) VALUES
   ('300871', strftime('%m/%d/%Y 00:00:00', 'now', 'localtime', '-15 days'), '85000', 'Pago cuota', '4250000', '1'),

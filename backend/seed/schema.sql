@@ -72,6 +72,16 @@ CREATE TABLE IF NOT EXISTS aportes (
   acumulado  TEXT NOT NULL
 );
 
+-- The contribution lines a member can pay through a receipt.
+CREATE TABLE IF NOT EXISTS aportes_pagables (
+  numapo     TEXT PRIMARY KEY REFERENCES aportes (numapo)
+);
+
+-- People with withholdings on record, who may ask for the tax certificate.
+CREATE TABLE IF NOT EXISTS retenciones (
+  i_codigo   TEXT PRIMARY KEY
+);
+
 -- Movements of a contribution line (product 2 of the second account statement), in order.
 CREATE TABLE IF NOT EXISTS movimientos_aportes (
   id         INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -1,0 +1,420 @@
+#include "products/formulario_pago.hpp"
+
+#include <algorithm>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "dialogs/comboBox.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "products/montos.hpp"
+#include "products/pago_productos.hpp"
+#include "products/pantalla.hpp"
+#include "shell/inicio.hpp"
+#include "shell/properties.hpp"
+#include "shell/screen_table.hpp"
+
+namespace velmora {
+
+namespace {
+
+using pantalla::kCentroX;
+
+engine::DisplayObject* obj(engine::DisplayObject* o) { return o; }
+
+constexpr float kIzquierdaX = kCentroX - 100, kDerechaX = kCentroX + 100;
+constexpr float kTituloY = pantalla::kTituloY + 20, kCaptionY = 275;
+constexpr float kNombresY = 330, kApellidosY = 362, kDocumentoY = 394;
+constexpr float kRotulosPickerY = 455, kPickersY = 500, kRotulosMarcoY = 562, kMarcosY = 600;
+constexpr float kEnviarY = 860;
+// Rebuilds in a row before the form gives up with the failure message box.
+constexpr int kReconstrucciones = 2;
+// A converter reply this long or shorter carries no receipt.
+constexpr std::size_t kSinRecibo = 60;
+constexpr engine::Color kGris = engine::Color::rgb(120, 120, 120);
+
+}  // namespace
+
+FormularioPago::FormularioPago(App& app, std::string id, std::string titulo, std::vector<std::string> tipos)
+    : ScreenBase(app, std::move(id)), titulo_(std::move(titulo)), tipos_(std::move(tipos)) {}
+
+std::string FormularioPago::figura(const std::string& plain) {
+  const std::string grouped = montos::agrupar(plain);
+  return grouped.size() > 10 ? pantalla::primeros(grouped, 10) + "..." : grouped;
+}
+
+std::string FormularioPago::nombreCredito(const std::string& linea) {
+  const std::size_t blank = linea.rfind(' ');
+  return blank == std::string::npos ? linea : linea.substr(blank);
+}
+
+std::string FormularioPago::nombreAporte(const std::string& descripcion) {
+  return descripcion.size() > 6 ? descripcion.substr(6) : std::string{};
+}
+
+std::string FormularioPago::servidor() const { return app.properties->servidor(); }
+
+void FormularioPago::opened(const std::string& opener) {
+  // Rebuilt, or back from the payment options: the outside opener stays the back target; a form
+  // first opened from the payment options goes back home.
+  app.properties->Pantalla_Anterior(
+      pantalla::destinoAtras(opener, {screenId(), "pago_productos"}, pantalla1_));
+}
+
+void FormularioPago::build(engine::Group& g) {
+  productos_.clear();
+  enviando_ = false;
+  editable_ = true;
+  const nlohmann::json perfil = pantalla::primero(app.fileSqlite->Ver_Datos_Login());
+  documento_ = pantalla::campo(perfil, "IDENTIFICACION");
+
+  pantalla::fondo(g);
+  pantalla::imagen(g, "pago_productos_p.png", kCentroX, kTituloY);
+  pantalla::texto(g, titulo_, kCentroX, kCaptionY, "Ubuntu-B", 26, pantalla::kMorado);
+
+  engine::ScrollViewOptions o;
+  o.x = kCentroX;
+  o.y = engine::DisplayMetrics::kContentHeight / 2;
+  o.width = engine::DisplayMetrics::kContentWidth;
+  o.height = engine::DisplayMetrics::kContentHeight;
+  // Room for the lift over the keyboard.
+  o.scrollHeight = engine::DisplayMetrics::kContentHeight - kElevacion;
+  o.isLocked = true;
+  area_ = engine::newScrollView(&g, o);
+  area_->name = "area_pago";
+  auto& a = area_->content();
+  pantalla::texto(a, pantalla::campo(perfil, "NOMBRES"), kCentroX, kNombresY, "Ubuntu-B", 24,
+                  engine::colors::white);
+  pantalla::texto(a, pantalla::campo(perfil, "APELLIDOS"), kCentroX, kApellidosY, "Ubuntu-B", 24,
+                  engine::colors::white);
+  pantalla::texto(
+      a,
+      inicio::lineaDocumento(pantalla::campo(perfil, "TIPO_ID"), pantalla::campo(perfil, "IDENTIFICACION")),
+      kCentroX, kDocumentoY, "Ubuntu-L", 20, engine::colors::white);
+  pantalla::texto(a, "Producto", kIzquierdaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
+  pantalla::texto(a, "Tipo de pago", kDerechaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
+  marcoProducto_ = pantalla::imagen(a, "Combo1.png", kIzquierdaX, kMarcosY);
+  marcoMonto_ = pantalla::imagen(a, "Combo1.png", kDerechaX, kMarcosY);
+  rotuloProducto_ = pantalla::texto(a, "Numero de producto", kIzquierdaX, kRotulosMarcoY, "Ubuntu-R", 18,
+                                    engine::colors::white);
+  rotuloMonto_ =
+      pantalla::texto(a, "Valor a pagar", kDerechaX, kRotulosMarcoY, "Ubuntu-R", 18, engine::colors::white);
+  peso_ = pantalla::texto(a, "$", kDerechaX - 80, kMarcosY, "Ubuntu-R", 20, kGris);
+  pickers();
+  // Above the form's scroll area, which spans the page.
+  enviar_ = pantalla::imagen(g, "enviar.png", kCentroX, kEnviarY);
+  if (enviar_) {
+    enviar_->addTap("EventBotonEnviar", [this](const engine::TapEvent&) {
+      if (!enabled()) return false;
+      EventBotonEnviar();
+      return true;
+    });
+  }
+  pantalla::flecha(app, g, [this] { return volver(); });
+
+  area_->setIsLocked(false);
+  ocupado(true);
+  pedirLista();
+}
+
+void FormularioPago::pickers() {
+  if (!area_) return;
+  auto& a = area_->content();
+  if (picker1_) picker1_->removeSelf();
+  if (picker2_) picker2_->removeSelf();
+  if (figProducto_) figProducto_->removeSelf();
+  if (figMonto_) figMonto_->removeSelf();
+  campo_.reset();
+
+  figProducto_ = pantalla::texto(a, "000000", kIzquierdaX, kMarcosY, "Ubuntu-R", 20, kGris);
+  figMonto_ = pantalla::texto(a, "000000", kDerechaX + 8, kMarcosY, "Ubuntu-R", 20, kGris);
+  CampoImagen::Opciones c;
+  c.imagen = "Images/text_t.png";
+  c.x = kDerechaX;
+  c.y = kMarcosY;
+  c.ancho = 150;
+  c.alto = 36;
+  c.fuente = "Ubuntu";
+  c.tamano = 20;
+  c.color = kGris;
+  c.teclado = engine::KeyboardType::Number;
+  // The amount figure shows the amount; the button itself stays blank.
+  c.mostrar = [](const std::string&) { return std::string{}; };
+  c.alEmpezar = [this] { empezarEdicion(); };
+  c.alTerminar = [this] { terminarEdicion(); };
+  campo_ = std::make_unique<CampoImagen>(a, c);
+  // The button is as wide as the amount frame it lies over.
+  if (campo_->imagen()) campo_->imagen()->xScale = 0.5f;
+  campo_->ponerTexto(campoInicial());
+  actualizarCampo();
+
+  nlohmann::json items = nlohmann::json::array();
+  // Ids are positions: the chosen entry is the one the member picked, whatever the backend's Ids.
+  for (std::size_t i = 0; i < productos_.size(); ++i)
+    items.push_back({{"nombre", productos_[i].nombre}, {"id", static_cast<int>(i + 1)}});
+  nlohmann::json kinds = nlohmann::json::array();
+  for (std::size_t i = 0; i < tipos_.size(); ++i)
+    kinds.push_back({{"nombre", tipos_[i]}, {"id", static_cast<int>(i + 1)}});
+  const float w = marcoProducto_ ? marcoProducto_->width() - 20 : 170;
+  const float h = marcoProducto_ ? marcoProducto_->height() - 15 : 35;
+  picker1_ = app.comboBox->crearComboBox(items, w, h, kMarcosY - 100, 0, 1);
+  picker2_ = app.comboBox2->crearComboBox(kinds, w, h, kMarcosY - 100, kPorCuota, 2);
+  a.insert(picker1_);
+  a.insert(picker2_);
+}
+
+void FormularioPago::enable() {
+  if (!area_) return;
+  app.comboBox->Add_Combo();
+  app.comboBox2->Add_Combo();
+}
+
+void FormularioPago::Destroy() {
+  const bool busy = enviando_ || (hasRow() && group() && app.engine.ui().activityIndicator());
+  campo_.reset();
+  area_.reset();
+  marcoProducto_.reset();
+  marcoMonto_.reset();
+  enviar_.reset();
+  rotuloProducto_.reset();
+  rotuloMonto_.reset();
+  peso_.reset();
+  figProducto_.reset();
+  figMonto_.reset();
+  picker1_.reset();
+  picker2_.reset();
+  enviando_ = false;
+  ScreenBase::Destroy();
+  if (busy) ocupado(false);
+}
+
+// ---- choices ----
+
+std::size_t FormularioPago::elegido() const {
+  const nlohmann::json v = app.comboBox->returnCombo();
+  if (!v.is_number_integer()) return 0;
+  const auto n = v.get<long long>();
+  return n >= 1 && static_cast<std::size_t>(n) <= productos_.size() ? static_cast<std::size_t>(n) : 0;
+}
+
+int FormularioPago::tipo() const {
+  const nlohmann::json v = app.comboBox2->returnCombo();
+  return v.is_number_integer() ? v.get<int>() : kPorCuota;
+}
+
+ProductoPago* FormularioPago::productoElegido() {
+  const std::size_t n = elegido();
+  return n == 0 ? nullptr : &productos_[n - 1];
+}
+
+const ProductoPago* FormularioPago::productoElegido() const {
+  const std::size_t n = elegido();
+  return n == 0 ? nullptr : &productos_[n - 1];
+}
+
+void FormularioPago::Ocultar() {
+  if (productos_.size() <= 2) return;
+  for (auto* o : {obj(marcoProducto_.get()), obj(rotuloProducto_.get()), obj(figProducto_.get())})
+    if (o) o->isVisible = false;
+}
+
+void FormularioPago::Visible() {
+  for (auto* o : {obj(marcoProducto_.get()), obj(rotuloProducto_.get()), obj(figProducto_.get())})
+    if (o) o->isVisible = true;
+  const ProductoPago* p = productoElegido();
+  // Closed with nothing chosen: the figures stay as they are.
+  if (!p) return;
+  if (figProducto_) figProducto_->setText(p->numero);
+  montoTrasProducto();
+}
+
+void FormularioPago::Ocultar1() {
+  if (!ocultaMontoConTipos()) return;
+  for (auto* o : {obj(marcoMonto_.get()), obj(rotuloMonto_.get()), obj(peso_.get()), obj(figMonto_.get())})
+    if (o) o->isVisible = false;
+}
+
+void FormularioPago::Visible1() {
+  if (productoElegido()) montoTrasTipo();
+  for (auto* o : {obj(marcoMonto_.get()), obj(rotuloMonto_.get()), obj(peso_.get()), obj(figMonto_.get())})
+    if (o) o->isVisible = true;
+}
+
+void FormularioPago::montoTrasProducto() {
+  const ProductoPago* p = productoElegido();
+  if (!p) return;
+  if (tipo() == kPorValor) {
+    ponerCampo(p->cuota);
+    mostrarMonto(figura(p->cuota));
+    permitirEdicion(true);
+  } else {
+    mostrarMonto(montos::agrupar(p->cuota));
+  }
+}
+
+void FormularioPago::montoTrasTipo() {
+  const ProductoPago* p = productoElegido();
+  if (!p) return;
+  if (tipo() == kPorValor) {
+    ponerCampo(p->cuota);
+    mostrarMonto(figura(p->cuota));
+    permitirEdicion(true);
+  } else {
+    permitirEdicion(false);
+    mostrarMonto(montos::agrupar(p->cuota));
+  }
+}
+
+std::string FormularioPago::montoElegido() const {
+  const ProductoPago* p = productoElegido();
+  if (!p) return {};
+  return tipo() == kPorValor && campo_ ? campo_->texto() : p->cuota;
+}
+
+void FormularioPago::mostrarMonto(const std::string& text) {
+  if (figMonto_) figMonto_->setText(text);
+}
+
+// ---- the amount field ----
+
+bool FormularioPago::campoActivo() const { return tipo() == kPorValor && editable_ && enabled(); }
+
+void FormularioPago::permitirEdicion(bool on) {
+  editable_ = on;
+  actualizarCampo();
+}
+
+void FormularioPago::actualizarCampo() {
+  if (!campo_) return;
+  campo_->desenganchar();
+  if (tipo() == kPorValor && editable_) campo_->enganchar();
+}
+
+void FormularioPago::ponerCampo(const std::string& text) {
+  if (campo_) campo_->ponerTexto(text);
+}
+
+void FormularioPago::empezarEdicion() {
+  // Lifted once the tap that opened the keyboard has been delivered: lifted under it, the button
+  // would no longer be where the tap is, and the tap would close the keyboard again.
+  later(0, [this] {
+    if (area_ && campo_ && campo_->escribiendo()) area_->scrollToY(kElevacion);
+  });
+  if (figMonto_) figMonto_->isVisible = false;
+}
+
+void FormularioPago::terminarEdicion() {
+  if (!campo_) return;
+  std::string typed = campo_->texto();
+  if (typed.empty()) {
+    typed = "0";
+  } else {
+    typed = montoEscrito(typed);
+  }
+  campo_->ponerTexto(typed);
+  mostrarMonto(typed == "0" ? "0" : figura(typed));
+  if (figMonto_) figMonto_->isVisible = true;
+  if (area_) area_->scrollToY(0);
+}
+
+// ---- send ----
+
+void FormularioPago::EventBotonEnviar() {
+  // One receipt at a time.
+  if (enviando_) return;
+  if (!productoElegido()) {
+    Remove();
+    Addline();
+    if (hasRow() && row().barRemove) row().barRemove(app);
+    app.Notificaciones->SeleccionP();
+    return;
+  }
+  enviando_ = true;
+  ocupado(true);
+  pedirRecibo();
+}
+
+void FormularioPago::recibo(const std::string& reply, const std::function<void()>& otraVez) {
+  std::string code;
+  if (reply.size() > kSinRecibo)
+    code = tag_reply::campo(tag_reply::leerConversor(reply), "generaRecibo", "codbarras");
+  if (code.empty()) return otraVez();
+  codigo_ = std::move(code);
+  enviando_ = false;
+  reconstrucciones_ = 0;
+  ocupado(false);
+  app.properties->Destroy();
+  app.pago_productos->main();
+}
+
+// ---- requests ----
+
+void FormularioPago::consultar(const std::string& script, const Formulario& form,
+                               std::function<void(const std::string&)> done) {
+  enviar(servidor() + script, form, [this, script, done](const engine::NetworkEvent& ev) {
+    if (respuestaFallida(ev)) return reconstruir(("the request to " + script + " failed").c_str());
+    const auto xml = tag_reply::convertirDato(ev.response);
+    if (!xml) return done(std::string{});
+    enviar(servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
+           [this, done](const engine::NetworkEvent& e) {
+             if (respuestaFallida(e)) return reconstruir("the converter request failed");
+             done(e.response);
+           });
+  });
+}
+
+void FormularioPago::sinDatos(const std::function<void()>& repetir) {
+  if (!sindatos_) {
+    sindatos_ = true;
+    repetir();
+    return;
+  }
+  reconstruir("no data after a repeat");
+}
+
+void FormularioPago::reconstruir(const char* why) {
+  engine::log(screenId() + ": " + why);
+  if (reconstrucciones_ >= kReconstrucciones) {
+    reconstrucciones_ = 0;
+    return fracaso("given up after two rebuilds");
+  }
+  ++reconstrucciones_;
+  ocupado(false);
+  app.properties->Destroy();
+  main();
+}
+
+void FormularioPago::fracaso(const char* why) {
+  engine::log(screenId() + ": " + why);
+  enviando_ = false;
+  fallo();
+}
+
+void FormularioPago::sinProductos() {
+  ocupado(false);
+  Remove();
+  Addline();
+  if (hasRow() && row().barRemove) row().barRemove(app);
+  app.Notificaciones->SeleccionN();
+}
+
+void FormularioPago::ponerProductos(std::vector<ProductoPago> productos) {
+  productos_ = std::move(productos);
+  pickers();
+}
+
+void FormularioPago::listo() {
+  reconstrucciones_ = 0;
+  ocupado(false);
+}
+
+bool FormularioPago::volver() {
+  if (!enabled()) return false;
+  const std::string target = app.properties->ReturnPantalla();
+  app.properties->Destroy();
+  app.properties->cargarPantalla(target);
+  return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/campo_imagen.hpp"
+#include "core/screen_base.hpp"
+#include "engine/widgets.hpp"
+#include "products/tag_reply.hpp"
+
+namespace velmora {
+
+// One payable product of a payment form, as the backend listed it.
+struct ProductoPago {
+  std::string nombre;   // what the picker shows
+  std::string numero;   // the contribution or credit number
+  std::string destino;  // credits only
+  std::string plazo;    // credits only
+  std::string cuota;    // the instalment, plain digits (empty until fetched)
+  std::string fecha;    // the amount due today, plain digits (credits, empty until fetched)
+  std::string total;    // the pay-off amount, plain digits (credits, empty until fetched)
+};
+
+// What the contribution and credit payment forms share: the page (title, caption, the member's
+// name and document, two pickers over two frames, the amount field and the send button), the
+// tag-wrapped requests through the converter, the one repeat on no data and the bounded rebuilds,
+// and the amount field's editing, which lifts the form above the keyboard.
+class FormularioPago : public ScreenBase {
+ public:
+  // The form's lift while the keyboard is up.
+  static constexpr float kElevacion = -220;
+  // Kinds of payment by their picker id.
+  enum Tipo { kPorValor = 1, kPorCuota = 2, kPorFecha = 3, kTotal = 4 };
+
+  FormularioPago(App& app, std::string id, std::string titulo, std::vector<std::string> tipos);
+
+  // The payment code of the receipt generated last by this form; empty before any. Outlives the screen.
+  const std::string& returnCodigo() const { return codigo_; }
+
+  void Destroy() override;
+  void Ocultar() override;
+  void Visible() override;
+  void Ocultar1() override;
+  void Visible1() override;
+
+  // The send button, as a tap on it runs it.
+  void EventBotonEnviar();
+
+  // The amount of a figure: grouped, and cut to ten characters and "..." when longer.
+  static std::string figura(const std::string& plain);
+  // The picker item name of a credit line: from its last blank on (the whole name without one).
+  static std::string nombreCredito(const std::string& linea);
+  // The picker item name of a contribution: its description from the seventh byte on.
+  static std::string nombreAporte(const std::string& descripcion);
+
+  // For tests and benchmarks.
+  const std::vector<ProductoPago>& productos() const { return productos_; }
+  const std::shared_ptr<engine::Text>& figuraProducto() const { return figProducto_; }
+  const std::shared_ptr<engine::Text>& figuraMonto() const { return figMonto_; }
+  const std::shared_ptr<engine::Image>& marcoProducto() const { return marcoProducto_; }
+  const std::shared_ptr<engine::Image>& marcoMonto() const { return marcoMonto_; }
+  const std::shared_ptr<engine::ScrollView>& area() const { return area_; }
+  CampoImagen* campo() const { return campo_.get(); }
+  bool campoActivo() const;
+  bool enviando() const { return enviando_; }
+  // The 1-based position of the chosen product in the picker (0: none); the chosen kind.
+  std::size_t elegido() const;
+  int tipo() const;
+
+ protected:
+  void opened(const std::string& opener) override;
+  void build(engine::Group& group) override;
+  void enable() override;
+
+  // The request for the payable products (the form is built and busy when it is sent).
+  virtual void pedirLista() = 0;
+  // The receipt request for the chosen product, with the amount already chosen.
+  virtual void pedirRecibo() = 0;
+  // The amount the receipt is asked for, by the kind chosen; empty of a kind not yet fetched.
+  virtual std::string montoElegido() const;
+  // The amount figure after a picker closed with a product chosen.
+  virtual void montoTrasProducto();
+  virtual void montoTrasTipo();
+  // Hides the amount frame while the kind picker is open (the credit form does).
+  virtual bool ocultaMontoConTipos() const { return false; }
+  // The typed amount, once editing ended (the contribution form raises it to the instalment).
+  virtual std::string montoEscrito(const std::string& typed) const { return typed; }
+  // The amount field's text when the form is built.
+  virtual std::string campoInicial() const { return "0"; }
+
+  // A tag-wrapped request: the script's reply is unwrapped and posted to the converter, whose
+  // reply reaches `done` (an empty text when the script's reply carried no document). Network
+  // errors and HTTP error statuses rebuild the form.
+  void consultar(const std::string& script, const Formulario& form,
+                 std::function<void(const std::string&)> done);
+  // A no-data answer: asked once more while no repeat is pending, else the form is rebuilt.
+  void sinDatos(const std::function<void()>& repetir);
+  // The form built again (probe, visit record, list), at most twice in a row; then the failure box.
+  void reconstruir(const char* why);
+  // The payable products arrived: the pickers are built again for them.
+  void ponerProductos(std::vector<ProductoPago> productos);
+  // The form is ready: every instalment arrived.
+  void listo();
+  // The receipt's converter reply: a success opens the payment options.
+  void recibo(const std::string& reply, const std::function<void()>& otraVez);
+  // Stops whatever this opening still waits for, then the failure message box.
+  void fracaso(const char* why);
+  void sinProductos();
+
+  void mostrarMonto(const std::string& text);
+  void permitirEdicion(bool on);
+  void actualizarCampo();
+  void ponerCampo(const std::string& text);
+  std::string documento() const { return documento_; }
+  ProductoPago* productoElegido();
+  const ProductoPago* productoElegido() const;
+  std::string servidor() const;
+
+  std::vector<ProductoPago> productos_;
+  bool sindatos_ = false;
+  bool enviando_ = false;
+  bool editable_ = true;
+  std::string codigo_;
+  std::string documento_;
+
+ private:
+  void pickers();
+  void empezarEdicion();
+  void terminarEdicion();
+  bool volver();
+
+  std::string titulo_;
+  std::vector<std::string> tipos_;
+  std::string pantalla1_;
+  int reconstrucciones_ = 0;
+  std::shared_ptr<engine::ScrollView> area_;
+  std::shared_ptr<engine::Image> marcoProducto_, marcoMonto_, enviar_;
+  std::shared_ptr<engine::Text> rotuloProducto_, rotuloMonto_, peso_, figProducto_, figMonto_;
+  engine::GroupPtr picker1_, picker2_;
+  std::unique_ptr<CampoImagen> campo_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,31 @@
+// ReciboPagoAportesRecibo.php: a payment receipt of `pago` for one payable contribution
+// (`radicado`) of the person with document `id`, recorded in `recibos`; its generaRecibo carries
+// the payment code. A contribution that is not theirs gets a receipt without a code.
+#include "backend/replies.hpp"
+#include "backend/scripts/recibos.hpp"
+#include "backend/scripts/scripts.hpp"
+
+namespace velmora::backend::scripts {
+
+ScriptDef recibo_pago_aportes_recibo() {
+  ScriptDef def;
+  def.name = "ReciboPagoAportesRecibo.php";
+  def.keys = ExpectedKeys{{"id", "radicado", "pago", "fecha"}, {}};
+  def.fn = [](Call& call) {
+    const std::string& id = call.arg("id");
+    const std::string& radicado = call.arg("radicado");
+    const std::string valor = recibos::amount_of(call.arg("pago"));
+    if (call.arg("fecha") != "0") throw BadRequest("fecha is not 0");
+    const bool holds = recibos::all_digits(radicado) && radicado.size() <= 12 &&
+                       recibos::aporte_cuota(call, id, radicado).has_value();
+    call.note["receipt"] = holds;
+    if (!holds) return Reply::text(replies::tag_wrapped("<generaRecibo/>"));
+    const std::string code = recibos::record(call, radicado, id, valor);
+    return Reply::text(replies::tag_wrapped("<generaRecibo>" + replies::xml_element("codbarras", code) +
+                                            replies::xml_element("radicado", radicado) +
+                                            replies::xml_element("valor", valor) + "</generaRecibo>"));
+  };
+  return def;
+}
+
+}  // namespace velmora::backend::scripts
