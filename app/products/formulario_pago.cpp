@@ -1,3 +1,4 @@
+#include "core/miembro.hpp"
 #include "products/formulario_pago.hpp"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void FormularioPago::build(engine::Group& g) {
                   engine::colors::white);
   pantalla::texto(
       a,
-      inicio::lineaDocumento(pantalla::campo(perfil, "TIPO_ID"), pantalla::campo(perfil, "IDENTIFICACION")),
+      miembro::lineaDocumento(pantalla::campo(perfil, "TIPO_ID"), pantalla::campo(perfil, "IDENTIFICACION")),
       kCentroX, kDocumentoY, "Ubuntu-L", 20, engine::colors::white);
   pantalla::texto(a, "Producto", kIzquierdaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
   pantalla::texto(a, "Tipo de pago", kDerechaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
@@ -143,7 +144,7 @@ void FormularioPago::pickers() {
   c.mostrar = [](const std::string&) { return std::string{}; };
   c.alEmpezar = [this] { empezarEdicion(); };
   c.alTerminar = [this] { terminarEdicion(); };
-  campo_ = std::make_unique<CampoImagen>(a, c);
+  campo_ = std::make_unique<CampoImagen>(app.engine.stage(), a, c);
   // The button is as wide as the amount frame it lies over.
   if (campo_->imagen()) campo_->imagen()->xScale = 0.5f;
   campo_->ponerTexto(campoInicial());
@@ -287,8 +288,8 @@ void FormularioPago::permitirEdicion(bool on) {
 
 void FormularioPago::actualizarCampo() {
   if (!campo_) return;
-  campo_->desenganchar();
-  if (tipo() == kPorValor && editable_) campo_->enganchar();
+  campo_->detachTaps();
+  if (tipo() == kPorValor && editable_) campo_->attachTaps();
 }
 
 void FormularioPago::ponerCampo(const std::string& text) {
