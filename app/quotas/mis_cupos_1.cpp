@@ -15,9 +15,8 @@ constexpr float kCx = engine::DisplayMetrics::kContentWidth / 2;
 void mis_cupos_1::main() {
   PasoCupos::main();
   if (!group()) return;
-  // Only the top bar answers until the lines are on display.
-  Remove();
-  if (tipo() == 1) Add();
+  // Only the top bar answers until the lines of a search are on display.
+  if (tipo() == 2 || tipo() == 3) Remove();
 }
 
 nlohmann::json mis_cupos_1::return_cupos() const {

@@ -19,9 +19,9 @@ constexpr float kFilas[] = {460, 560, 660};
 void mis_cupos_2::main() {
   PasoCupos::main();
   if (!group()) return;
-  Remove();
-  if (tipo() != 1) {
-    Add();
+  if (tipo() == 1) {
+    Remove();  // until the search answers
+  } else {
     ocupado(false);
   }
 }
