@@ -775,6 +775,11 @@ void Notificaciones::Mns_Notificacion(const std::string& text) {
   lineas(lines, messageOffsets(lines.size()));
 }
 
+void Notificaciones::Mns_Notificacion(const std::string& text, std::function<void()> luego) {
+  Mns_Notificacion(text);
+  wayOnward_ = std::move(luego);
+}
+
 // ---- log-out confirmations ----
 
 void Notificaciones::salir(const std::string& noLabel) {

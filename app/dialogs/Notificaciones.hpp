@@ -73,6 +73,8 @@ class Notificaciones : public Module {
 
   // The message box of push and inbox texts.
   void Mns_Notificacion(const std::string& text);
+  // The same box whose button, instead of giving the screen back, takes the member on by `luego`.
+  void Mns_Notificacion(const std::string& text, std::function<void()> luego);
   // How the message box cuts a text into its lines (at most six).
   static std::vector<std::string> Lineas_Mensaje(std::string_view text);
 

@@ -1,15 +1,37 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "shell/empty_screen.hpp"
+#include "quotas/paso_cupos.hpp"
 
 namespace velmora {
 
-// Screen "mis_cupos_2": the screen contract over an empty screen with its bars until its content comes.
-class mis_cupos_2 : public EmptyScreen {
+// Step 3 of the quota wizard: the approved, used and available amounts of the chosen line, and the
+// button on to the use form. Consumo and Bienes y servicios take the line that step 2 received;
+// Educativo asks the quota service for its fixed line.
+class mis_cupos_2 : public PasoCupos {
  public:
-  explicit mis_cupos_2(App& app) : EmptyScreen(app, "mis_cupos_2") {}
+  explicit mis_cupos_2(App& app) : PasoCupos(app, "mis_cupos_2") {}
+
+  void main() override;
+
+  const std::string& returnLinea() const { return linea_; }
+  double returnSaldo() const { return saldo_; }
+
+ protected:
+  void build(engine::Group& g) override;
+
+ private:
+  void respuesta(const std::vector<cupos::Linea>& lineas);
+  void cifras(const std::string& aprobado, const std::string& utilizado, const std::string& disponible);
+  void usar();
+
+  std::string linea_;
+  double saldo_ = 0;
+  bool usable_ = true;
+  std::shared_ptr<engine::Text> figuras_[3];
+  std::shared_ptr<engine::Image> usar_;
 };
 
 }  // namespace velmora

@@ -1,0 +1,105 @@
+#include "quotas/mis_cupos_2.hpp"
+
+#include "App.hpp"
+#include "Controlador/webservices.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "quotas/mis_cupos.hpp"
+#include "quotas/mis_cupos_1.hpp"
+#include "quotas/mis_cupos_3.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+namespace {
+constexpr float kCx = engine::DisplayMetrics::kContentWidth / 2;
+constexpr float kFilas[] = {460, 560, 660};
+}  // namespace
+
+void mis_cupos_2::main() {
+  PasoCupos::main();
+  if (!group()) return;
+  if (tipo() == 1) {
+    Remove();  // until the search answers
+  } else {
+    ocupado(false);
+  }
+}
+
+void mis_cupos_2::build(engine::Group& g) {
+  ocupado(true);
+  usable_ = true;
+  cupos::fondo(g);
+  flecha(g, [this] {
+    app.properties->Destroy();
+    app.mis_cupos_1->main();
+  });
+  usar_ = boton(g, "ultilizar_cupo.png", "", 800, 0, [this] { usar(); });
+  static constexpr const char* kRotulos[] = {"Cupo aprobado", "Cupo utilizado", "Cupo disponible"};
+  for (int i = 0; i < 3; ++i) {
+    cupos::rotulo(g, kRotulos[i], 220, kFilas[i], "Ubuntu-R", 30, engine::colors::white);
+    cupos::imagen(g, "mis_cupos_.png", 540, kFilas[i]);
+    figuras_[i] = cupos::rotulo(g, "$00000", 540, kFilas[i], "Ubuntu-R", 30, engine::colors::black);
+  }
+  const int t = tipo();
+  const std::string elegida = app.mis_cupos_1->returnProducto();
+  if (t == 1) {
+    cupos::rotulo(g, elegida, kCx, 250, "Ubuntu-B", 64, engine::colors::white);
+    buscarCupos([this](const std::vector<cupos::Linea>& l) { respuesta(l); });
+    return;
+  }
+  if (t == 2) {
+    cupos::rotulo(g, "Consumo", kCx, 230, "Ubuntu-B", 64, engine::colors::white);
+  } else {
+    cupos::rotulo(g, "Bienes y", kCx, 200, "Ubuntu-B", 60, engine::colors::white);
+    cupos::rotulo(g, "servicios", kCx, 260, "Ubuntu-B", 60, engine::colors::white);
+  }
+  cupos::rotulo(g, elegida, kCx, 320, "Ubuntu-B", 20, cupos::kMorado);
+  const nlohmann::json r = app.mis_cupos_1->return_cupos();
+  const double monto = cupos::numero(r.value("monto", nlohmann::json())).value_or(0);
+  const double saldo = cupos::numero(r.value("saldo", nlohmann::json())).value_or(0);
+  cifras(cupos::montoPunto(cupos::textoNumero(monto)), cupos::montoPunto(cupos::textoNumero(monto - saldo)),
+         cupos::montoPunto(cupos::textoNumero(saldo)));
+  linea_ = cupos::texto(r, "linea");
+  saldo_ = saldo;
+}
+
+void mis_cupos_2::cifras(const std::string& aprobado, const std::string& utilizado,
+                         const std::string& disponible) {
+  const std::string* t[] = {&aprobado, &utilizado, &disponible};
+  for (int i = 0; i < 3; ++i)
+    if (figuras_[i]) figuras_[i]->setText(*t[i]);
+}
+
+void mis_cupos_2::respuesta(const std::vector<cupos::Linea>& lineas) {
+  Add();
+  if (lineas.empty()) {
+    cifras("$0", "$0", "$0");
+    saldo_ = 0;
+    usable_ = false;
+    if (usar_) usar_->isVisible = false;
+    return;
+  }
+  const auto& l = lineas.front();
+  const double monto = cupos::numero(l.monto).value_or(0);
+  const double saldo = cupos::numero(l.saldo).value_or(0);
+  auto coma = [](double v) { return "$" + properties::comma_value(cupos::textoNumero(v)); };
+  cifras(coma(monto), coma(monto - saldo), coma(saldo));
+  saldo_ = saldo;
+  linea_ = cupos::texto(nlohmann::json{{"l", l.linea}}, "l");
+}
+
+void mis_cupos_2::usar() {
+  if (!usable_) return;
+  if (tipo() != 1 && saldo_ == 0) {
+    Addline();
+    Remove();
+    app.navegacion_var->Remove_MC_2();
+    app.Notificaciones->NoCuentasConCupo();
+    return;
+  }
+  Destroy();
+  app.mis_cupos_3->main();
+}
+
+}  // namespace velmora

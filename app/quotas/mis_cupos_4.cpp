@@ -1,0 +1,260 @@
+#include "quotas/mis_cupos_4.hpp"
+
+#include "App.hpp"
+#include "Controlador/webservices.hpp"
+#include "Vista/Librerias/componente.hpp"
+#include "Vista/Librerias/icono.hpp"
+#include "Vista/Librerias/panel.hpp"
+#include "Vista/Librerias/propiedades.hpp"
+#include "Vista/Librerias/texto.hpp"
+#include "account/login.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+#include "quotas/mis_cupos.hpp"
+#include "quotas/mis_cupos_1.hpp"
+#include "quotas/mis_cupos_2.hpp"
+#include "quotas/mis_cupos_3.hpp"
+#include "shell/navegacion.hpp"
+#include "shell/navegacion_var.hpp"
+#include "shell/probe.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+namespace {
+
+constexpr float kCx = engine::DisplayMetrics::kContentWidth / 2;
+
+}  // namespace
+
+std::string mis_cupos_4::directo(int tipo, const std::string& nombre, const std::string& descripcion) {
+  if (tipo == 1) return "1";
+  static const std::pair<const char*, const char*> kTabla[] = {
+      {"Zefiral estudiante", "2"}, {"Bicicleta", "3"},       {"Equipo Celular", "5"},
+      {"Libre inversión", "6"},    {"Zefiral Express", "7"}, {"Zefiral Egresados", "8"},
+      {"Crédito Turismo", "9"},
+  };
+  for (const auto& [n, c] : kTabla)
+    if (nombre == n) return c;
+  return descripcion;
+}
+
+void mis_cupos_4::main() {
+  enviando_ = false;
+  PasoCupos::main();
+  if (!group()) return;
+  if (tipo() == 1) resumenKit();
+  // Every way on is live from the build on.
+}
+
+void mis_cupos_4::Destroy() {
+  quitarConfirmacion();
+  PasoCuposKit::Destroy();
+}
+
+void mis_cupos_4::botones(engine::Group& g, float y) {
+  boton(g, "aceptar.png", "", y, 0, [this] { aceptar(); })->x = kCx - 130;
+  boton(g, "cancelar.png", "", y, 0, [this] { cancelar(); })->x = kCx + 130;
+}
+
+void mis_cupos_4::build(engine::Group& g) {
+  cupos::fondo(g);
+  if (auto h = cupos::imagen(g, "ultilizar_cupo_text.png", kCx, 200)) h->scale(0.75f, 0.75f);
+  cupos::rotulo(g, app.mis_cupos_1->returnProducto(), kCx, 250, "Ubuntu-B", 19, cupos::kMorado);
+  const int t = tipo();
+  if (t != 2 && t != 3) return;
+  const auto& d = app.mis_cupos_3->returnDatos();
+  std::vector<std::pair<std::string, std::string>> filas;
+  const std::string valor = "$" + properties::comma_value(std::string_view(d[1]));
+  if (t == 2) {
+    filas = {{"Destino", d[4]}, {"Valor a utilizar", valor}};
+    if (!d[2].empty()) {
+      filas.emplace_back("Número de cuenta", d[2]);
+      filas.emplace_back("Banco", d[3]);
+    }
+  } else {
+    filas = {{"Establecimiento de comercio", d[4]}, {"Valor a utilizar", valor}};
+  }
+  const float izq = static_cast<float>(app.properties->left()) + 60;
+  const float der = static_cast<float>(app.properties->right()) - 60;
+  float y = 340;
+  for (const auto& [etiqueta, v] : filas) {
+    engine::TextOptions o;
+    o.font = "Ubuntu-R";
+    o.fontSize = 18;
+    o.color = engine::colors::white;
+    o.y = y;
+    o.width = (der - izq) / 2;
+    o.text = engine::utf8Sanitize(etiqueta);
+    o.x = izq + o.width / 2;
+    o.align = engine::TextAlign::Left;
+    engine::newText(&g, o);
+    o.text = engine::utf8Sanitize(v);
+    o.x = der - o.width / 2;
+    o.align = engine::TextAlign::Right;
+    engine::newText(&g, o);
+    auto linea = engine::newRect(&g, (izq + der) / 2, y + 22, der - izq, 1);
+    linea->paint.fill = engine::colors::white;
+    y += 70;
+  }
+  botones(g, y + 60);
+  flecha(g, [this] {
+    app.properties->Destroy();
+    app.mis_cupos_3->main();
+  });
+}
+
+void mis_cupos_4::resumenKit() {
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  const auto& d = app.mis_cupos_3->returnDatos();
+  const double yTitulo = marcoKit([this] {
+    Destroy();
+    app.mis_cupos_3->main();
+  });
+  const std::string lineas[] = {
+      "Tu universidad:" + d[7],
+      "Valor a utilizar: $" + properties::comma_value(std::string_view(d[1])),
+      "Número de recibo de matricula: " + d[2],
+      "Código del estudiante: " + d[3],
+      "Periodo academico: " + d[4],
+      "Programa academico: " + d[5],
+      "Semestre: " + d[6],
+  };
+  double y = yTitulo + 1.9 * fs;
+  for (const auto& l : lineas) {
+    app.texto->crear(l, p.left() + fs, y, p.width() - 2 * fs, 0, "left", 2, "B", "blanco", kit_);
+    app.icono->lineaBlanca(y + 0.4 * fs, p.left() + fs, p.right() - fs, kit_);
+    y += 0.95 * fs;
+  }
+  botones(*kit_, static_cast<float>(y + 0.6 * fs));
+}
+
+void mis_cupos_4::cancelar() {
+  Destroy();
+  app.mis_cupos->main();
+}
+
+void mis_cupos_4::aceptar() {
+  if (!probe::reachable(app)) {
+    Addline();
+    app.Notificaciones->No_hay_internet_1(kCx, 740);
+    return;
+  }
+  confirmar();
+}
+
+void mis_cupos_4::quitarConfirmacion() {
+  if (confirmacion_) confirmacion_->removeSelf();
+  confirmacion_.reset();
+}
+
+void mis_cupos_4::confirmar() {
+  quitarConfirmacion();
+  // The summary's own buttons and the bars take no touches while the member decides.
+  Remove();
+  const auto& p = *app.propiedades;
+  confirmacion_ = engine::newGroup();
+  app.boton->boton_invisible([](const Toque&) {}, p.centerX(), p.centerY(), 2 * p.width(), 2 * p.height(),
+                             confirmacion_);
+  confirmacion_->insert(app.Notificaciones->Fondo_oscuro());
+  if (auto img =
+          cupos::imagen(*confirmacion_, "Notificacion.png", kCx, engine::DisplayMetrics::kContentHeight / 2))
+    img->setSize(static_cast<float>(0.8 * app.properties->right()), img->naturalHeight);
+  const float cy = engine::DisplayMetrics::kContentHeight / 2;
+  cupos::rotulo(*confirmacion_, "¿Estas seguro de realizar", kCx, cy - 40, "Ubuntu-R", 23,
+                engine::colors::black);
+  cupos::rotulo(*confirmacion_, "esta acción?", kCx, cy - 10, "Ubuntu-R", 23, engine::colors::black);
+  auto boton = [this, cy](const char* file, float x, void (mis_cupos_4::*fn)()) {
+    auto img = cupos::imagen(*confirmacion_, file, x, cy + 70);
+    if (!img) return;
+    img->name = file;
+    img->addTap("confirmacion", [this, fn](const engine::TapEvent&) {
+      // One tap decides: a second one while the replies are awaited files nothing more.
+      if (!enviando_) (this->*fn)();
+      return true;
+    });
+  };
+  boton("aceptar.png", kCx - 110, &mis_cupos_4::enviarPendiente);
+  boton("cancelar.png", kCx + 110, &mis_cupos_4::cerrarConfirmacion);
+}
+
+void mis_cupos_4::cerrarConfirmacion() {
+  quitarConfirmacion();
+  Add();
+}
+
+void mis_cupos_4::enviarPendiente() {
+  enviando_ = true;
+  Remove();
+  ocupado(true);
+  const int t = tipo();
+  const auto& d = app.mis_cupos_3->returnDatos();
+  const std::string producto = app.mis_cupos_1->returnProducto();
+  const std::string linea = app.mis_cupos_2->returnLinea();
+  const auto f = webservices::fechas(app.engine.runtime().clock().epochSeconds());
+  descripcion_ = std::string("Movimiento ") + cupos::nombreTipo(t) + " del cupo " + producto +
+                 (t == 1 ? ", para la universidad " : ", con destino ") + d[0] + " de la linea " + linea;
+  enviar(app.properties->servidor_base() + "insert_delete.php",
+         Formulario{{"Dato0", "3"},
+                    {"Dato1", f.anioPrimero + " " + f.hora},
+                    {"Dato2", d[2].empty() ? "nil" : d[2]},
+                    {"Dato3", d[4]},
+                    {"Dato4", descripcion_},
+                    {"Dato5", cupos::perfil(app, "CODIGO")},
+                    {"Dato6", "En espera"}},
+         // Whatever the record's fate, the quota use follows.
+         [this](const engine::NetworkEvent&) { enviarUso(); });
+}
+
+void mis_cupos_4::enviarUso() {
+  const int t = tipo();
+  const auto& d = app.mis_cupos_3->returnDatos();
+  std::string obs =
+      std::string("Movimiento de ") + cupos::nombreTipo(t) + " del cupo " + app.mis_cupos_1->returnProducto();
+  if (t == 1) {
+    obs += ", para la universidad " + d[0] + " con el número de matricula " + d[2];
+  } else if (t == 2 && !d[2].empty()) {
+    obs += ", con destino " + d[0] + " para número de cuenta " + d[2] + " para el banco " + d[3];
+  } else if (t == 2) {
+    obs += ", con destino " + d[0];
+  } else {
+    obs += " para el convenio " + d[0];
+  }
+  const bool edu = t == 1;
+  enviar(app.properties->servidor() + "ConsultaOperacion.php",
+         Formulario{{"documento", documento()},
+                    {"linea", app.mis_cupos_2->returnLinea()},
+                    {"valor", d[1]},
+                    {"directo", directo(t, d[4], descripcion_)},
+                    {"observcion", obs},
+                    {"observcion2", " "},
+                    {"periodo", edu ? d[4] : ""},
+                    {"universidad", edu ? d[7] : ""},
+                    {"programa", edu ? d[5] : ""},
+                    {"semestre", edu ? d[6] : ""}},
+         [this](const engine::NetworkEvent& ev) { usoRespondido(ev); });
+}
+
+void mis_cupos_4::usoRespondido(const engine::NetworkEvent& ev) {
+  ocupado(false);
+  quitarConfirmacion();
+  bool registrado = false;
+  if (!respuestaFallida(ev)) {
+    const nlohmann::json doc = nlohmann::json::parse(ev.response, nullptr, false);
+    if (doc.is_object())
+      if (auto it = doc.find("registroSolicitud"); it != doc.end())
+        registrado = cupos::texto(*it, "MensajeError") == "SUCCESS";
+  }
+  if (!registrado) {
+    app.Notificaciones->TransNORegis();
+    return;
+  }
+  app.Notificaciones->TransRegis();
+  if (tipo() != 1) {
+    Addline();
+    app.navegacion_var->Remove_MC_4();
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,77 @@
+#include "quotas/paso_cupos.hpp"
+
+#include "App.hpp"
+#include "Controlador/webservices.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/stage.hpp"
+#include "quotas/mis_cupos.hpp"
+#include "shell/properties.hpp"
+
+namespace velmora {
+
+int PasoCupos::tipo() const { return app.mis_cupos->returnSeleccion().value_or(0); }
+
+std::shared_ptr<engine::Image> PasoCupos::boton(engine::Group& g, const std::string& picture,
+                                                const std::string& label, float y, float size,
+                                                std::function<void()> fn) {
+  constexpr float cx = engine::DisplayMetrics::kContentWidth / 2;
+  auto img = cupos::imagen(g, picture, cx, y);
+  if (!label.empty()) cupos::rotulo(g, label, cx, y, "Ubuntu-B", size, engine::colors::white);
+  if (img) {
+    img->name = picture;
+    img->addTap("paso_cupos", [this, fn = std::move(fn)](const engine::TapEvent&) {
+      if (enabled()) fn();
+      return true;
+    });
+  }
+  return img;
+}
+
+void PasoCupos::flecha(engine::Group& g, std::function<void()> fn) {
+  auto img = cupos::imagen(g, "volver_aportes.png", static_cast<float>(app.properties->left()) + 60,
+                           static_cast<float>(app.properties->top()) + 170);
+  if (!img) return;
+  img->name = "volver_aportes.png";
+  img->addTap("paso_cupos", [this, fn = std::move(fn)](const engine::TapEvent&) {
+    if (enabled()) fn();
+    return true;
+  });
+}
+
+void PasoCupos::falloAlInicio() {
+  ocupado(false);
+  if (!group()) return;
+  Remove();
+  Addline();
+  App* a = &app;
+  app.Notificaciones->Mns_Notificacion(kFalloSolicitud, [a] {
+    a->properties->Destroy();
+    a->mis_cupos->main();
+  });
+}
+
+void PasoCupos::buscarCupos(std::function<void(const std::vector<cupos::Linea>&)> listo) {
+  listo_ = std::move(listo);
+  documento_ = documento();
+  reenvios_ = 0;
+  enviarBusqueda();
+}
+
+void PasoCupos::enviarBusqueda() {
+  app.webservices->consultarCupos(guard([this](const engine::NetworkEvent& ev) {
+                                    ocupado(false);
+                                    std::optional<std::vector<cupos::Linea>> lineas;
+                                    if (!respuestaFallida(ev)) lineas = cupos::leerCupos(ev.response);
+                                    if (lineas) {
+                                      if (listo_) listo_(*lineas);
+                                    } else if (reenvios_ >= kReenvios) {
+                                      falloAlInicio();
+                                    } else {
+                                      ++reenvios_;
+                                      enviarBusqueda();
+                                    }
+                                  }),
+                                  documento_);
+}
+
+}  // namespace velmora

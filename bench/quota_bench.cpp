@@ -1,0 +1,202 @@
+// The quota wizard at the default phone profile: building each step (its reply delivered on the
+// scripted network, the network itself aside), every frame of the Educativo form's scrolling and of
+// its picker's list.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "engine/engine.hpp"
+#include "engine/query.hpp"
+#include "engine/render.hpp"
+#include "engine/scenario.hpp"
+#include "engine/widgets.hpp"
+#include "quotas/mis_cupos.hpp"
+#include "quotas/mis_cupos_1.hpp"
+#include "quotas/mis_cupos_2.hpp"
+#include "quotas/mis_cupos_3.hpp"
+#include "quotas/mis_cupos_4.hpp"
+#include "shell/properties.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+const char* kLineas =
+    R"({"resultQuota":{"saldoLinea":{"MensajeError":"SUCCESS","NumProductos":3},"infoProducto":[)"
+    R"({"NombreLinea":"Consumo Libre","MontoAprobado":800000,"Saldo":"800000","Linea":"20"},)"
+    R"({"NombreLinea":"Consumo Tecnología","MontoAprobado":"1500000","Saldo":"500000","Linea":"21"},)"
+    R"({"NombreLinea":"Consumo Vacaciones","MontoAprobado":1000000,"Saldo":"0","Linea":"23"}]}})";
+const char* kEdu =
+    R"({"resultQuota":{"saldoLinea":{"MensajeError":"SUCCESS","NumProductos":1},"infoProducto":)"
+    R"({"NombreLinea":"R","MontoAprobado":2000000,"Saldo":1250000,"Linea":"11"}}})";
+const char* kUnis =
+    R"({"universidades":{"Universidades":{"infoUniversidad":[{"Id":"1","NombreUniversidad":"Universidad de Antioquia"},)"
+    R"({"Id":"2","NombreUniversidad":"Universidad Nacional"},{"Id":"3","NombreUniversidad":"EAFIT"}]}},)"
+    R"("periodos_acad":{"listaPeriodosResult":{"cntPeriodos":"7","periodo":{"string":["P1","P2","P3","P4","P5","P6","P7"]}}}})";
+
+struct Phone {
+  Phone() : eng(config()), app(eng), renderer(eng, engine::Renderer::Mode::Headless), driver(eng, {}) {
+    app.fontsize = eng.metrics().safeAreaWidth() / 10.0;
+    app.fontsizeY = eng.metrics().visibleHeight() / 10.0;
+    app.fileSqlite->Insertar_Valores_Interna("4711", "1020304050", "1", "0", "2026-12-01", "T-88");
+    app.fileSqlite->Insertar_Valores_Login("4711", "1020304050", "1", "María", "Restrepo", "x", "1", "000871",
+                                           "m@correo.co", "F", "310", "Calle 1", "05001");
+  }
+  static engine::EngineConfig config() {
+    engine::EngineConfig cfg;
+    cfg.profile = engine::DeviceProfile::byName("phone");
+    const auto dir = std::filesystem::temp_directory_path() / "velmora_quota_bench";
+    std::filesystem::create_directories(dir);
+    cfg.device.documentsDir = dir.string();
+    cfg.device.resourceDir = std::string(VELMORA_SOURCE_DIR) + "/resources";
+    return cfg;
+  }
+  void responder(const char* url, const char* body) {
+    eng.scripted()->respond(url, body);
+    eng.step();
+  }
+  void tocar(const std::string& text) {
+    (void)driver.tapText(text);
+    eng.step();
+  }
+  // To the Educativo form, the universities' reply delivered.
+  void formaEducativa() {
+    app.properties->Destroy();
+    app.mis_cupos->main();
+    tocar("EDUCATIVO");
+    tocar("Rotativo");
+    responder("index.php", kEdu);
+    driver.waitMs(200);
+    (void)driver.tapImage("ultilizar_cupo.png");
+    eng.step();
+    responder("listarPeriodosYUniv.php", kUnis);
+    driver.waitMs(200);
+  }
+  engine::Engine eng;
+  velmora::App app;
+  engine::Renderer renderer;
+  engine::scenario::Driver driver;
+};
+
+engine::ScrollView* scrollDe(engine::Group& g) {
+  for (const auto& c : g.children()) {
+    if (auto* sv = dynamic_cast<engine::ScrollView*>(c.get())) return sv;
+    if (auto* sub = dynamic_cast<engine::Group*>(c.get()))
+      if (auto* sv = scrollDe(*sub)) return sv;
+  }
+  return nullptr;
+}
+
+// Each step built again and again; arg 0 type choice, 1 lines (reply included), 2 figures,
+// 3 Educativo form (reply included), 4 Educativo summary.
+void BM_QuotaStepBuild(benchmark::State& state) {
+  Phone phone;
+  auto& a = phone.app;
+  const int paso = static_cast<int>(state.range(0));
+  if (paso >= 3) {
+    phone.formaEducativa();
+  } else {
+    a.mis_cupos->main();
+    phone.tocar("CONSUMO");
+    phone.responder("index.php", kLineas);
+    phone.tocar("Consumo Tecnología");
+  }
+  double worst = 0;
+  long n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    a.properties->Destroy();
+    phone.eng.scripted()->pending();
+    state.ResumeTiming();
+    const auto t = Clock::now();
+    switch (paso) {
+      case 0:
+        a.mis_cupos->main();
+        break;
+      case 1:
+        a.mis_cupos_1->main();
+        phone.responder("index.php", kLineas);
+        break;
+      case 2:
+        a.mis_cupos_2->main();
+        break;
+      case 3:
+        a.mis_cupos_3->main();
+        phone.responder("listarPeriodosYUniv.php", kUnis);
+        break;
+      default:
+        a.mis_cupos_4->main();
+        break;
+    }
+    if (n++ > 0) worst = std::max(worst, msSince(t));
+  }
+  state.counters["worst_build_ms"] = worst;
+}
+BENCHMARK(BM_QuotaStepBuild)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_QuotaFormScrollFrame(benchmark::State& state) {
+  Phone phone;
+  phone.formaEducativa();
+  engine::ScrollView* sv = nullptr;
+  if (auto& kit = phone.app.mis_cupos_3->pantallaKit()) sv = scrollDe(*kit);
+  if (!sv) {
+    state.SkipWithError("no form");
+    return;
+  }
+  phone.renderer.renderFrame();
+  double worst = 0;
+  float y = 0, paso = -20;
+  for (auto _ : state) {
+    y += paso;
+    if (y < sv->maxScroll() || y > 0) {
+      paso = -paso;
+      y += 2 * paso;
+    }
+    const auto t = Clock::now();
+    sv->scrollToY(y);
+    phone.eng.advanceFrames(1);
+    phone.renderer.renderFrame();
+    worst = std::max(worst, msSince(t));
+  }
+  state.counters["worst_frame_ms"] = worst;
+}
+BENCHMARK(BM_QuotaFormScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// The university picker's list opened and closed over and over: every frame of its fade.
+void BM_QuotaPickerFrame(benchmark::State& state) {
+  Phone phone;
+  phone.formaEducativa();
+  phone.renderer.renderFrame();
+  double worst = 0;
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (i % 12 == 0) {
+      auto cajas = engine::findByText(phone.eng.stage().root(), "Selecciona tu universidad", true);
+      if (!cajas.empty()) {
+        const auto c = engine::centreOf(*cajas.back());
+        (void)phone.driver.tapAt(c.x, c.y);
+      }
+    } else if (i % 12 == 6) {
+      (void)phone.driver.tapAt(20, 300);  // the veil closes the list
+    }
+    ++i;
+    state.ResumeTiming();
+    const auto t = Clock::now();
+    phone.eng.advanceFrames(1);
+    phone.renderer.renderFrame();
+    worst = std::max(worst, msSince(t));
+  }
+  state.counters["worst_frame_ms"] = worst;
+}
+BENCHMARK(BM_QuotaPickerFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
+
+}  // namespace

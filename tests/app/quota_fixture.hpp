@@ -1,0 +1,100 @@
+#pragma once
+
+// The quota wizard on the harness: a signed-in member entered from home, the scripted network
+// answering the quota service by query.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "dialogs/Notificaciones.hpp"
+#include "engine/engine.hpp"
+#include "engine/query.hpp"
+#include "quotas/mis_cupos.hpp"
+#include "quotas/mis_cupos_1.hpp"
+#include "quotas/mis_cupos_2.hpp"
+#include "quotas/mis_cupos_3.hpp"
+#include "quotas/mis_cupos_4.hpp"
+#include "shell/inicio.hpp"
+#include "shell/menu.hpp"
+#include "shell/properties.hpp"
+#include "tests/support/harness.hpp"
+
+namespace cupostest {
+
+inline constexpr const char* kIndex = "index.php";
+
+inline std::string unaLinea(const std::string& nombre, const std::string& monto, const std::string& saldo,
+                            const std::string& linea) {
+  return R"({"resultQuota":{"saldoLinea":{"MensajeError":"SUCCESS","NumProductos":1},"infoProducto":{"NombreLinea":")" +
+         nombre + R"(","MontoAprobado":)" + monto + R"(,"Saldo":)" + saldo + R"(,"Linea":")" + linea +
+         R"("}}})";
+}
+
+inline const std::string kTresLineas =
+    R"({"resultQuota":{"saldoLinea":{"MensajeError":"SUCCESS","NumProductos":3},"infoProducto":[)"
+    R"({"NombreLinea":"Consumo Libre","MontoAprobado":800000,"Saldo":"800000","Linea":"20"},)"
+    R"({"NombreLinea":"Consumo Tecnología","MontoAprobado":"1500000","Saldo":"500000","Linea":"21"},)"
+    R"({"NombreLinea":"Consumo Vacaciones","MontoAprobado":1000000,"Saldo":"0","Linea":"23"}]}})";
+inline const std::string kSinLineas =
+    R"({"resultQuota":{"saldoLinea":{"MensajeError":"SUCCESS","NumProductos":0}}})";
+
+class CuposTest : public ::testing::Test {
+ protected:
+  static velmoratest::HarnessOptions options() {
+    velmoratest::HarnessOptions o;
+    o.settings = {{"servidor", "http://general.test/G/"},
+                  {"servidor_base", "http://query.test/Q/"},
+                  {"servidor_mispuntos", "http://points.test/P/"}};
+    return o;
+  }
+  void SetUp() override {
+    app().fileSqlite->Insertar_Valores_Interna("4711", "1020304050", "1", "0", "2026-12-01", "T-88");
+    app().fileSqlite->Insertar_Valores_Login("4711", "1020304050", "1", "María", "Restrepo", "x", "1",
+                                             "000871", "m@correo.co", "F", "310", "Calle 1", "05001");
+    app().inicio->main();
+    h.waitMs(1000);
+    app().menu->EventBoton_mc();
+    h.waitMs(200);
+    h.engine().ui().setActivityIndicator(false);
+  }
+  velmora::App& app() { return h.app(); }
+  bool ocupado() { return h.engine().ui().activityIndicator(); }
+  bool muestra(const std::string& text) { return !engine::findByText(h.stage().root(), text, true).empty(); }
+  ::testing::AssertionResult tocar(const std::string& text) {
+    auto r = h.tapText(text);
+    h.waitMs(150);
+    return r;
+  }
+  ::testing::AssertionResult imagen(const std::string& name) {
+    auto r = h.tapImage(name);
+    h.waitMs(150);
+    return r;
+  }
+  ::testing::AssertionResult cupos(const std::string& body, const std::string& linea, int status = 200) {
+    auto r = h.respond(kIndex, body, status, "linea=" + linea);
+    h.waitMs(150);
+    return r;
+  }
+  std::size_t busquedas(const std::string& linea) {
+    std::size_t n = 0;
+    for (const auto& r : h.requestsTo(kIndex))
+      if (r.body.find("searchQuota") != std::string::npos &&
+          r.body.find("linea=" + linea) != std::string::npos)
+        ++n;
+    return n;
+  }
+  // From step 1 to the figures of a Consumo or Bienes y servicios line.
+  void hastaCifras(const char* tipo, const std::string& linea, const std::string& reply,
+                   const std::string& nombre) {
+    ASSERT_TRUE(tocar(tipo));
+    ASSERT_TRUE(cupos(reply, linea));
+    ASSERT_TRUE(tocar(nombre));
+  }
+
+  velmoratest::AppHarness h{options()};
+};
+
+}  // namespace cupostest
