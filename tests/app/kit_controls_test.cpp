@@ -218,7 +218,11 @@ TEST_P(KitBadBytes, EveryLineIsWholeCharacters) {
   ASSERT_TRUE(h.type(raw));
   h.textFields().at(0)->submit();
   h.settle();
-  EXPECT_EQ(app->named.texto(Valor::iValor), raw);
+  // The money field types on the numeric keypad, which takes the digits alone.
+  std::string digits;
+  for (const char c : raw)
+    if (c >= '0' && c <= '9') digits += c;
+  EXPECT_EQ(app->named.texto(Valor::iValor), digits);
   for (const auto& line : app->componente->textFieldText("f")->lines())
     EXPECT_TRUE(engine::isValidUtf8(line));
 }
