@@ -27,7 +27,7 @@ engine::DisplayObject* obj(engine::DisplayObject* o) { return o; }
 constexpr float kIzquierdaX = kCentroX - 100, kDerechaX = kCentroX + 100;
 constexpr float kTituloY = pantalla::kTituloY + 20, kCaptionY = 275;
 constexpr float kNombresY = 330, kApellidosY = 362, kDocumentoY = 394;
-constexpr float kRotulosPickerY = 455, kPickersY = 500, kRotulosMarcoY = 562, kMarcosY = 600;
+constexpr float kRotulosPickerY = 455, kRotulosMarcoY = 562, kMarcosY = 600;
 constexpr float kEnviarY = 860;
 // Rebuilds in a row before the form gives up with the failure message box.
 constexpr int kReconstrucciones = 2;
