@@ -291,30 +291,30 @@ std::optional<Step> parseLine(std::string_view line, int lineNumber, std::string
   while (!st.source.empty() && (st.source.back() == '\r' || st.source.back() == ' ')) st.source.pop_back();
   const std::string first = tok[0].quoted ? std::string() : tok[0].text;
   // The verb named by the first two words, else by the first alone.
-  const VerbSpec* spec = nullptr;
+  const VerbSpec* entry = nullptr;
   std::string usages;
   for (const auto& v : kVerbs) {
     auto [w1, w2] = nameWords(v.name);
     if (w1 != first) continue;
     usages += (usages.empty() ? "" : " | ") + std::string(v.name) + " " + v.usage;
-    if (!w2.empty() && tok.size() > 1 && !tok[1].quoted && tok[1].text == w2) spec = &v;
-    if (w2.empty() && !spec) spec = &v;
+    if (!w2.empty() && tok.size() > 1 && !tok[1].quoted && tok[1].text == w2) entry = &v;
+    if (w2.empty() && !entry) entry = &v;
   }
   if (usages.empty()) {
     *error = "unknown verb '" + tok[0].text + "'";
     return std::nullopt;
   }
-  if (!spec) {
+  if (!entry) {
     *error = "usage: " + usages;
     return std::nullopt;
   }
-  const std::size_t words = nameWords(spec->name).second.empty() ? 1 : 2;
+  const std::size_t words = nameWords(entry->name).second.empty() ? 1 : 2;
   std::string why;
-  if (!spec->args(Args{tok, words}, st, why)) {
-    *error = why.empty() ? "usage: " + std::string(spec->name) + " " + spec->usage : why;
+  if (!entry->args(Args{tok, words}, st, why)) {
+    *error = why.empty() ? "usage: " + std::string(entry->name) + " " + entry->usage : why;
     return std::nullopt;
   }
-  st.verb = spec->verb;
+  st.verb = entry->verb;
   return st;
 }
 
