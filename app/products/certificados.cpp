@@ -133,15 +133,14 @@ void certificados::respuestaConversor(const engine::NetworkEvent& ev) {
 
 void certificados::listo() {
   const std::string url = app.properties->visorGoogle() + direccionPdf(kind_, documento_);
-  std::weak_ptr<int> vivo = vivo_;
-  // Not bound to the screen: the document opens even when the member has left meanwhile.
-  app.engine.runtime().after(kEsperaPdf, [this, vivo, url] {
-    if (vivo.expired()) return;
+  // Bound to the module, not to the screen: the document opens even when the member has left
+  // meanwhile.
+  app.engine.runtime().after(kEsperaPdf, modulo_.guard([this, url] {
     ocupado(false);
     app.engine.device().openUrl(url);
     for (const auto& w : {cabecera_, titulo_, flecha_})
       if (auto o = w.lock()) o->y -= 70;
-  });
+  }));
 }
 
 void certificados::noGenerado(const char* why) {

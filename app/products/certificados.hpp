@@ -62,7 +62,9 @@ class certificados : public ScreenBase {
   std::weak_ptr<engine::DisplayObject> cabecera_, titulo_, flecha_;
   // Held by the app's module for as long as it lives: the document's delayed opening outlives
   // the screen, never the module.
-  std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
+  // The module's own lifetime (the screen's is renewed when it goes): the wait for a ready
+  // document outlives the screen, never the module.
+  engine::Lifetime modulo_;
 };
 
 }  // namespace velmora
