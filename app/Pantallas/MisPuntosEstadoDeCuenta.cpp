@@ -1,6 +1,6 @@
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"

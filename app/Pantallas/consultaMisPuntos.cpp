@@ -1,6 +1,7 @@
 #include "Pantallas/consultaMisPuntos.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/Catalogo.hpp"
@@ -10,10 +11,9 @@
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
-#include "account/FileSqlite.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/login.hpp"
 #include "engine/engine.hpp"
-#include "shell/inicio.hpp"
 
 namespace velmora {
 
@@ -45,7 +45,7 @@ void consultaMisPuntos::quitar() {
 
 void consultaMisPuntos::salirDelPlan() {
   marco::cerrarTodas(app);
-  app.inicio->main();
+  app.pantalla("inicio").main();
 }
 
 void consultaMisPuntos::inicio() {
@@ -58,7 +58,7 @@ void consultaMisPuntos::inicio() {
   o.volver = life_.guard([this] {
     engine::after(app.engine.runtime(), life_, 100, [this] {
       quitar();
-      app.inicio->main();
+      app.pantalla("inicio").main();
     });
   });
   o.salir = life_.guard([this] {

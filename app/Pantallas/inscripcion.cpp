@@ -1,6 +1,7 @@
 #include "Pantallas/inscripcion.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/marco_puntos.hpp"
@@ -10,7 +11,6 @@
 #include "Vista/Librerias/texto.hpp"
 #include "account/login.hpp"
 #include "engine/engine.hpp"
-#include "shell/inicio.hpp"
 
 namespace velmora {
 
@@ -42,7 +42,7 @@ void inscripcion::quitar() {
 
 void inscripcion::aInicio() {
   quitar();
-  app.inicio->main();
+  app.pantalla("inicio").main();
 }
 
 void inscripcion::aceptar() { construir(Modo::Inscripcion); }

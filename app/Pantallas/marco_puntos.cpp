@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Pantallas/Catalogo.hpp"
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
 #include "Pantallas/MovimientosDetalle.hpp"

@@ -1,19 +1,19 @@
 #include "account/sign_in.hpp"
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/credit_import.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/login.hpp"
 #include "account/password.hpp"
 #include "account/random_password.hpp"
 #include "core/screen_base.hpp"
-#include "dialogs/Notificaciones.hpp"
-#include "dialogs/comboBox.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "shell/probe.hpp"
-#include "shell/properties.hpp"
+#include "core/probe.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "quotas/mis_cupos_4.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
@@ -8,16 +8,16 @@
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
 #include "account/login.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_1.hpp"
 #include "quotas/mis_cupos_2.hpp"
 #include "quotas/mis_cupos_3.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/probe.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "core/probe.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

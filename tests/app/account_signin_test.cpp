@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/credit_import.hpp"
 #include "account/login.hpp"
 #include "account/random_password.hpp"
@@ -17,7 +17,7 @@
 #include "engine/engine.hpp"
 #include "engine/network.hpp"
 #include "engine/query.hpp"
-#include "shell/navegacion.hpp"
+#include "marco/navegacion.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {

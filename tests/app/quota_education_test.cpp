@@ -1,7 +1,7 @@
 // The Educativo use form and summary: kit screens in place of their steps.
 
 #include "Vista/Librerias/icono.hpp"
-#include "Vista/Librerias/valores.hpp"
+#include "base/valores.hpp"
 #include "tests/app/quota_fixture.hpp"
 
 namespace cupostest {
