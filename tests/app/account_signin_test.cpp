@@ -417,8 +417,10 @@ TEST_F(SignInTest, FirstLogInPasswordNotDeliveredKeepsThePreviousProfile) {
 class FirstLogInBesideTheImport : public SignInTest, public ::testing::WithParamInterface<int> {
  protected:
   // The import's requests, in the order it sends them, with a reply that adds one credit at the first.
-  const std::vector<std::pair<const char*, std::string>> import_ = {
-      {"Deudores.php", debtorReply(1)}, {"Codeudores.php", ""}, {"Estado_cuenta.php", ""}, {"QorCreditos.php", "{}"}};
+  const std::vector<std::pair<const char*, std::string>> import_ = {{"Deudores.php", debtorReply(1)},
+                                                                    {"Codeudores.php", ""},
+                                                                    {"Estado_cuenta.php", ""},
+                                                                    {"QorCreditos.php", "{}"}};
 };
 
 TEST_P(FirstLogInBesideTheImport, NoticeComesWithTheBusyIndicatorOff) {
