@@ -15,7 +15,6 @@
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
 #include "datos/FileSqlite.hpp"
-#include "account/login.hpp"
 #include "core/screen_base.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
@@ -148,10 +147,7 @@ void Catalogo::quitarCapaSuperior(const engine::Group* g) {
 }
 
 std::function<void()> Catalogo::salir() {
-  return [this] {
-    quitar();
-    app.login->main();
-  };
+  return marco::cerrarSesion(app, [this] { quitar(); });
 }
 
 // ---- city step ----

@@ -12,7 +12,6 @@
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "datos/FileSqlite.hpp"
-#include "account/login.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora {
@@ -61,10 +60,7 @@ void consultaMisPuntos::inicio() {
       app.pantalla("inicio").main();
     });
   });
-  o.salir = life_.guard([this] {
-    quitar();
-    app.login->main();
-  });
+  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
   hub_ = marco::construir(app, o, &y);
   y += 1.2 * fs;
@@ -146,10 +142,7 @@ void consultaMisPuntos::movimientos() {
   o.titulo = "Mis puntos";
   o.subtitulo = "Movimientos";
   o.volver = life_.guard([this] { inicio(); });
-  o.salir = life_.guard([this] {
-    quitar();
-    app.login->main();
-  });
+  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
   menu_ = marco::construir(app, o, &y);
   y += 1.2 * fs;

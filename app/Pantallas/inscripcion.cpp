@@ -9,7 +9,6 @@
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
-#include "account/login.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora {
@@ -59,10 +58,7 @@ void inscripcion::construir(Modo modo) {
   o.titulo = alta ? "Inscripción al programa" : "Cancelar Inscripción";
   o.subtitulo = {};
   o.volver = life_.guard([this] { engine::after(app.engine.runtime(), life_, 100, [this] { aInicio(); }); });
-  o.salir = life_.guard([this] {
-    quitar();
-    app.login->main();
-  });
+  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
   group_ = marco::construir(app, o, &y);
   if (alta) {
