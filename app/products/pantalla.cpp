@@ -1,6 +1,8 @@
 #include "products/pantalla.hpp"
 
 #include "App.hpp"
+#include "Vista/Librerias/boton.hpp"
+#include "Vista/Librerias/propiedades.hpp"
 #include "engine/util.hpp"
 #include "shell/Scroll_Bar.hpp"
 #include "shell/properties.hpp"
@@ -31,6 +33,13 @@ std::shared_ptr<engine::Image> flecha(App& app, engine::Group& group, std::funct
                   [onTap = std::move(onTap)](const engine::TapEvent&) { return onTap(); });
   }
   return image;
+}
+
+void escudo(App& app, engine::Group& group) {
+  const auto& p = *app.propiedades;
+  auto area = app.boton->boton_invisible([](const Toque&) {}, p.centerX(), p.centerY(), p.width(), p.height(),
+                                         nullptr);
+  group.insert(0, area);
 }
 
 std::shared_ptr<engine::Text> texto(engine::Group& group, const std::string& text, float x, float y,

@@ -36,6 +36,10 @@ void fondo(engine::Group& group);
 std::shared_ptr<engine::Image> imagen(engine::Group& group, const std::string& file, float x, float y);
 // The back arrow "Images/volver_aportes.png" at the upper left, with its tap handler.
 std::shared_ptr<engine::Image> flecha(App& app, engine::Group& group, std::function<bool()> onTap);
+// The touch shield: the kit's invisible button over the whole visible area, with a handler that
+// does nothing, lowest in `group`; touches that reach the page's background end there, so nothing
+// built below the screen (a kit screen it was opened over) answers them.
+void escudo(App& app, engine::Group& group);
 // A text line.
 std::shared_ptr<engine::Text> texto(engine::Group& group, const std::string& text, float x, float y,
                                     const char* font, float size, engine::Color color,

@@ -1,6 +1,7 @@
 #include "services/sedes.hpp"
 
 #include "App.hpp"
+#include "products/pantalla.hpp"
 #include "products/solicitud_productos.hpp"
 #include "shell/navegacion.hpp"
 #include "shell/properties.hpp"
@@ -10,23 +11,6 @@ namespace velmora {
 namespace {
 
 constexpr float kOficina = 240;
-
-// A full-screen area that takes every touch that reaches it, so nothing below the directory answers.
-void escudoToques(App& app, engine::Group& group) {
-  const auto left = static_cast<float>(app.properties->left()),
-             right = static_cast<float>(app.properties->right());
-  const auto top = static_cast<float>(app.properties->top()),
-             bottom = static_cast<float>(app.properties->bottom());
-  auto shield = std::make_shared<engine::Rect>();
-  shield->setSize(right - left, bottom - top);
-  shield->x = (left + right) / 2;
-  shield->y = (top + bottom) / 2;
-  shield->isVisible = false;
-  shield->isHitTestable = true;
-  shield->addTouch("escudo", [](const engine::TouchEvent&) { return true; });
-  shield->addTap("escudo", [](const engine::TapEvent&) { return true; });
-  group.insert(0, shield);
-}
 
 }  // namespace
 
@@ -45,7 +29,7 @@ void sedes::main() {
 }
 
 void sedes::build(engine::Group& group) {
-  escudoToques(app, group);
+  pantalla::escudo(app, group);
   Directorio::build(group);
 }
 
