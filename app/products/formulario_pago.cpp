@@ -247,29 +247,22 @@ void FormularioPago::Visible1() {
     if (o) o->isVisible = true;
 }
 
-void FormularioPago::montoTrasProducto() {
-  const ProductoPago* p = productoElegido();
-  if (!p) return;
-  if (tipo() == kPorValor) {
-    ponerCampo(p->cuota);
-    mostrarMonto(figura(p->cuota));
-    permitirEdicion(true);
-  } else {
-    mostrarMonto(montos::agrupar(p->cuota));
-  }
-}
+void FormularioPago::montoTrasProducto() { montoDeCuota(false); }
 
-void FormularioPago::montoTrasTipo() {
+void FormularioPago::montoTrasTipo() { montoDeCuota(true); }
+
+void FormularioPago::montoDeCuota(bool cerrarCampo) {
   const ProductoPago* p = productoElegido();
   if (!p) return;
   if (tipo() == kPorValor) {
+    // By value the field starts from the instalment, editable.
     ponerCampo(p->cuota);
     mostrarMonto(figura(p->cuota));
     permitirEdicion(true);
-  } else {
-    permitirEdicion(false);
-    mostrarMonto(montos::agrupar(p->cuota));
+    return;
   }
+  if (cerrarCampo) permitirEdicion(false);
+  mostrarMonto(montos::agrupar(p->cuota));
 }
 
 std::string FormularioPago::montoElegido() const {

@@ -126,6 +126,9 @@ class FormularioPago : public ScreenBase {
   void fracaso(const char* why);
   void sinProductos();
 
+  // The amount by the chosen product's instalment: put into the field by value, shown as the
+  // figure by instalment (`cerrarCampo`: the field is no longer editable then).
+  void montoDeCuota(bool cerrarCampo);
   void mostrarMonto(const std::string& text);
   void permitirEdicion(bool on);
   void actualizarCampo();

@@ -73,6 +73,15 @@ class PaymentForm : public ::testing::Test, public productstest::ProductsFixture
     }
   }
 
+  // The member goes home and opens the contribution form again: a new visit.
+  void comeBackToAportes() {
+    app->properties->Destroy();
+    app->inicio->main();
+    h.settle();
+    app->properties->Destroy();
+    app->pago_aportes->main();
+    h.settle();
+  }
   void choose(const std::string& picker, const std::string& item) {
     ASSERT_TRUE(h.tapText(picker));
     h.waitMs(400);
@@ -269,12 +278,7 @@ TEST_F(PaymentForm, ALeftVisitLeavesItsRebuildsBehind) {
   ASSERT_TRUE(h.fail("ReciboPagoAportes.php"));
   h.settle();
   ASSERT_EQ(requestsTo("ReciboPagoAportes.php"), 2u) << "rebuilt once";
-  app->properties->Destroy();
-  app->inicio->main();
-  h.settle();
-  app->properties->Destroy();
-  app->pago_aportes->main();
-  h.settle();
+  comeBackToAportes();
   for (int round = 0; round < 8 && !failureShown(); ++round) {
     ASSERT_TRUE(h.fail("ReciboPagoAportes.php"));
     h.settle();
@@ -289,12 +293,7 @@ TEST_F(PaymentForm, TheRepeatLeftByOneVisitRebuildsTheNextAtItsFirstShortList) {
   openAportes(kTres, {"85000", "120000", "-1", "50000"});
   ASSERT_FALSE(busy());
   ASSERT_EQ(requestsTo("ReciboPagoAportesCuotas.php"), 4u);
-  app->properties->Destroy();
-  app->inicio->main();
-  h.settle();
-  app->properties->Destroy();
-  app->pago_aportes->main();
-  h.settle();
+  comeBackToAportes();
   ASSERT_TRUE(h.respond("ReciboPagoAportes.php", ""));
   h.settle();
   const auto v = visits();
