@@ -1,10 +1,10 @@
-#include "core/miembro.hpp"
 #include "products/formulario_pago.hpp"
 
 #include <algorithm>
 
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
+#include "core/miembro.hpp"
 #include "dialogs/Notificaciones.hpp"
 #include "dialogs/comboBox.hpp"
 #include "engine/engine.hpp"
@@ -109,8 +109,8 @@ void FormularioPago::build(engine::Group& g) {
   enviar_ = pantalla::imagen(g, "enviar.png", kCentroX, 0);
   if (enviar_) {
     // Near the bottom, just above the bottom bar, whatever the screen's height.
-    enviar_->y = static_cast<float>(app.properties->bottom()) - kAlturaBarra - kHolguraBarra -
-                 enviar_->height() / 2;
+    enviar_->y =
+        static_cast<float>(app.properties->bottom()) - kAlturaBarra - kHolguraBarra - enviar_->height() / 2;
     enviar_->addTap("EventBotonEnviar", [this](const engine::TapEvent&) {
       if (!enabled()) return false;
       EventBotonEnviar();

@@ -16,12 +16,13 @@ pago_aportes::pago_aportes(App& app)
 
 void pago_aportes::pedirLista() {
   consultar("ReciboPagoAportes.php", {{"id", documento()}}, [this](const std::string& r) {
-    respuestaLista(r, {kSinLista, "infoAsociado", "NumAportes", "infoAporte"}, [](const json_ligero::Valor& e) {
-      ProductoPago p;
-      p.nombre = nombreAporte(e.campo("Descripcion"));
-      p.numero = e.campo("Aporte");
-      return p;
-    });
+    respuestaLista(r, {kSinLista, "infoAsociado", "NumAportes", "infoAporte"},
+                   [](const json_ligero::Valor& e) {
+                     ProductoPago p;
+                     p.nombre = nombreAporte(e.campo("Descripcion"));
+                     p.numero = e.campo("Aporte");
+                     return p;
+                   });
   });
 }
 

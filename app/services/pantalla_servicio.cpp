@@ -2,9 +2,9 @@
 
 #include "App.hpp"
 #include "account/FileSqlite.hpp"
+#include "core/screen_base.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
-#include "core/screen_base.hpp"
 #include "shell/Scroll_Bar.hpp"
 #include "shell/properties.hpp"
 #include "shell/screen_table.hpp"

@@ -11,7 +11,7 @@ namespace velmora {
 class App;
 class ScreenBase;
 class Scroll_Bar;
-}
+}  // namespace velmora
 
 // Pieces the member-services screens build alike.
 namespace velmora::servicios {
