@@ -190,6 +190,24 @@ void BackendServer::install_routes() {
   }
 
   // Every other POST is a form script, known or not (an unknown one is answered 404 and logged).
+  // The scripts' bodies are read here: read by the HTTP layer, a form-encoded body over 8 KiB
+  // would be refused with 413, far below the size limit above (a converter request carries a
+  // whole document).
+  http_.Post(R"(.*\.php)", [this, &ctx](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& content) {
+    httplib::Request full = req;
+    const bool whole = content([&full](const char* data, std::size_t length) {
+      full.body.append(data, length);
+      return true;
+    });
+    if (!whole) {
+      // Over the size limit (or cut short): refused as the layer refuses it, and logged by the
+      // error handler below.
+      res.status = 413;
+      return;
+    }
+    handle_form_post(ctx, router_.find(full.path, ctx.settings.bases_apart), full, res);
+  });
   http_.Post(".*", [this, &ctx](const httplib::Request& req, httplib::Response& res) {
     handle_form_post(ctx, router_.find(req.path, ctx.settings.bases_apart), req, res);
   });

@@ -17,10 +17,6 @@ namespace velmora {
 namespace {
 
 constexpr const char* kResultado = "WC_CONSULTAR_ESTADOCUENTAISERVICEResult";
-constexpr float kAncho = 400, kAlto = 600, kFila = 80;
-// More lines than this and the list scrolls, with the scroll bar beside it.
-constexpr std::size_t kVisibles = 7;
-constexpr float kPistaBarra = 550, kPulgar = 505;
 
 }  // namespace
 
@@ -43,11 +39,6 @@ LecturaLineas aportes::leerLineas(std::string_view reply) {
     out.lineas.push_back(std::move(l));
   }
   return out;
-}
-
-void aportes::opened(const std::string& opener) {
-  app.properties->Pantalla_Anterior(
-      pantalla::destinoAtras(opener, {"aportes", "v_aportes", "pago_productos"}, fueraRecordado_));
 }
 
 void aportes::build(engine::Group& g) {
@@ -101,12 +92,7 @@ void aportes::mostrar(std::vector<LineaAporte> lineas) {
   lineas_ = std::move(lineas);
   if (!group()) return;
   engine::Group& g = *group();
-  engine::TableViewOptions o;
-  o.x = pantalla::kCentroX;
-  o.y = pantalla::kListaArriba + kAlto / 2;
-  o.width = kAncho;
-  o.height = kAlto;
-  o.isLocked = true;
+  engine::TableViewOptions o = opcionesLista();
   o.onRowRender = [this](engine::TableRow& row) {
     if (row.index == 0 || row.index > lineas_.size()) return;
     pantalla::imagen(row, "boton_productos1.png", kAncho / 2, kFila / 2);
@@ -117,32 +103,13 @@ void aportes::mostrar(std::vector<LineaAporte> lineas) {
   list_ = engine::newTableView(&g, o);
   list_->name = "lista_aportes";
   for (std::size_t i = 0; i < lineas_.size(); ++i) list_->insertRow(kFila, engine::colors::transparent);
-  const std::size_t n = lineas_.size();
-  if (n > kVisibles) {
-    // The list's offset at its end, as the bar's map knows it.
-    const float fin = -31.0f - kFila * static_cast<float>(n - 8);
-    bar_ = pantalla::barra(g, list_, pantalla::kCentroX + kAncho / 2 + 20, pantalla::kListaArriba,
-                           kPistaBarra, kPulgar, -fin);
-    std::weak_ptr<Scroll_Bar> weak = bar_;
-    list_->setListener([weak](const engine::ScrollEvent& ev) {
-      if (auto bar = weak.lock()) bar->listListener(ev);
-    });
-  }
+  ponerBarra(g);
 }
 
 bool aportes::tocarFila(const engine::RowEvent& ev) {
-  if (ev.phase != engine::RowEvent::Phase::Press || !enabled()) return false;
-  if (ev.index == 0 || ev.index > lineas_.size()) return false;
+  if (!pulsada(ev) || ev.index == 0 || ev.index > lineas_.size()) return false;
   elegida_ = lineas_[ev.index - 1];
-  app.properties->Destroy();
-  app.v_aportes->main();
-  return true;
-}
-
-bool aportes::volver() {
-  if (!enabled()) return false;
-  app.properties->Destroy();
-  app.properties->cargarPantalla(app.properties->ReturnPantalla());
+  abrir(*app.v_aportes);
   return true;
 }
 
@@ -150,18 +117,6 @@ void aportes::Destroy() {
   ScreenBase::Destroy();
   if (esperando_) ocupado(false);
   esperando_ = false;
-}
-
-void aportes::Remove() {
-  ScreenBase::Remove();
-  if (list_) list_->setIsLocked(true);
-  if (bar_) bar_->bloquear(true);
-}
-
-void aportes::enable() {
-  const bool scrolls = lineas_.size() > kVisibles;
-  if (list_) list_->setIsLocked(!scrolls);
-  if (bar_) bar_->bloquear(!scrolls);
 }
 
 }  // namespace velmora

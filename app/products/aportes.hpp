@@ -6,12 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/screen_base.hpp"
-#include "engine/widgets.hpp"
+#include "products/lista_productos.hpp"
 
 namespace velmora {
-
-class Scroll_Bar;
 
 // One contribution line as the lines list keeps it for the detail.
 struct LineaAporte {
@@ -33,12 +30,11 @@ struct LecturaLineas {
 
 // Screen "aportes": the member's contribution lines, asked live from the core system at every
 // opening. A touched line opens its detail, which reads it back through returnRadicado.
-class aportes : public ScreenBase {
+class aportes : public ListaProductos {
  public:
-  explicit aportes(App& app) : ScreenBase(app, "aportes") {}
+  explicit aportes(App& app) : ListaProductos(app, "aportes", "v_aportes") {}
 
   void main() override;
-  void Remove() override;
   // A list still loading leaves no busy indicator behind.
   void Destroy() override;
 
@@ -49,26 +45,19 @@ class aportes : public ScreenBase {
 
   // For tests and benches.
   const std::vector<LineaAporte>& lineas() const { return lineas_; }
-  const std::shared_ptr<engine::TableView>& lista() const { return list_; }
-  const std::shared_ptr<Scroll_Bar>& barra() const { return bar_; }
 
  protected:
-  void opened(const std::string& opener) override;
   void build(engine::Group& group) override;
-  void enable() override;
+  std::size_t filas() const override { return lineas_.size(); }
 
  private:
   void respuesta(const engine::NetworkEvent& ev);
   void mostrar(std::vector<LineaAporte> lineas);
   bool tocarFila(const engine::RowEvent& ev);
-  bool volver();
 
   std::vector<LineaAporte> lineas_;
   bool esperando_ = false;
   std::optional<LineaAporte> elegida_;
-  std::string fueraRecordado_;
-  std::shared_ptr<engine::TableView> list_;
-  std::shared_ptr<Scroll_Bar> bar_;
 };
 
 }  // namespace velmora

@@ -28,8 +28,6 @@ using pantalla::kCentroX;
 constexpr engine::Millis kEsperaPdf = 16000;
 // Failures since the app started from which every further one gives up at once.
 constexpr int kFallos = 3;
-// Rebuilds in a row after a network error before the screen gives up.
-constexpr int kReconstrucciones = 2;
 constexpr float kCabeceraY = 230, kAvisoY = 420, kTituloY = 330;
 
 const char* tituloDe(int kind) {
@@ -86,6 +84,7 @@ void certificados::main() {
 }
 
 void certificados::build(engine::Group& g) {
+  reintentos_.alAbrir();
   pantalla::fondo(g);
   auto flecha = pantalla::flecha(app, g, [this] {
     if (!enabled()) return false;
@@ -124,7 +123,7 @@ void certificados::generar() {
 
 void certificados::respuestaConversor(const engine::NetworkEvent& ev) {
   if (respuestaFallida(ev)) return reconstruir("the converter request failed");
-  reconstrucciones_ = 0;
+  reintentos_.bien();
   const auto resultado =
       montos::numero(tag_reply::campo(tag_reply::leerConversor(ev.response), "GeneraPDF", "Resultado"));
   if (resultado && *resultado == 1) return listo();
@@ -152,11 +151,7 @@ void certificados::noGenerado(const char* why) {
 
 void certificados::reconstruir(const char* why) {
   engine::log(std::string("certificados: ") + why);
-  if (reconstrucciones_ >= kReconstrucciones) {
-    reconstrucciones_ = 0;
-    return rendirse();
-  }
-  ++reconstrucciones_;
+  if (!reintentos_.otraVez()) return rendirse();
   ocupado(false);
   main();
 }

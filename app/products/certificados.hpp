@@ -6,6 +6,7 @@
 
 #include "core/screen_base.hpp"
 #include "engine/widgets.hpp"
+#include "services/pantalla_servicio.hpp"
 
 namespace velmora {
 
@@ -57,7 +58,7 @@ class certificados : public ScreenBase {
 
   int kind_ = 0;
   int entro_ = 0;
-  int reconstrucciones_ = 0;
+  servicios::Reintentos reintentos_;
   std::string documento_;
   std::weak_ptr<engine::DisplayObject> cabecera_, titulo_, flecha_;
   // Held by the app's module for as long as it lives: the document's delayed opening outlives

@@ -13,9 +13,7 @@ namespace velmora {
 
 namespace {
 
-constexpr float kAncho = 400, kAlto = 600, kFila = 80, kFilaSeparador = 150;
-constexpr std::size_t kVisibles = 7;
-constexpr float kPistaBarra = 550, kPulgar = 505;
+constexpr float kFilaSeparador = 150;
 constexpr const char* kSeparadorId = "separador";
 
 // A numeric column of a credit row: the store gives numbers back, or text that did not read as one.
@@ -54,11 +52,6 @@ VistaCreditos creditos::elegir(const nlohmann::json& rows) {
   return v;
 }
 
-void creditos::opened(const std::string& opener) {
-  app.properties->Pantalla_Anterior(
-      pantalla::destinoAtras(opener, {"creditos", "v_creditos", "pago_productos"}, fueraRecordado_));
-}
-
 void creditos::build(engine::Group& g) {
   vista_ = elegir(app.fileSqlite->Ver_Datos_Creditos());
   pantalla::fondo(g);
@@ -67,12 +60,7 @@ void creditos::build(engine::Group& g) {
   pantalla::flecha(app, g, [this] { return volver(); });
 
   const float unidad = static_cast<float>(app.fontsize);
-  engine::TableViewOptions o;
-  o.x = pantalla::kCentroX;
-  o.y = pantalla::kListaArriba + kAlto / 2;
-  o.width = kAncho;
-  o.height = kAlto;
-  o.isLocked = true;
+  engine::TableViewOptions o = opcionesLista();
   o.onRowRender = [this, unidad](engine::TableRow& row) {
     if (row.params == kSeparadorId) {
       if (vista_.hayQor) {
@@ -98,48 +86,18 @@ void creditos::build(engine::Group& g) {
     }
     list_->insertRow(kFila, engine::colors::transparent, std::to_string(i));
   }
-  bar_.reset();
-  const std::size_t n = vista_.filas();
-  if (n > kVisibles) {
-    const float fin = -31.0f - kFila * static_cast<float>(n - 8);
-    bar_ = pantalla::barra(g, list_, pantalla::kCentroX + kAncho / 2 + 20, pantalla::kListaArriba,
-                           kPistaBarra, kPulgar, -fin);
-    std::weak_ptr<Scroll_Bar> weak = bar_;
-    list_->setListener([weak](const engine::ScrollEvent& ev) {
-      if (auto bar = weak.lock()) bar->listListener(ev);
-    });
-  }
+  ponerBarra(g);
   enable();
 }
 
 bool creditos::tocarFila(const engine::RowEvent& ev) {
-  if (ev.phase != engine::RowEvent::Phase::Press || !enabled() || !ev.row) return false;
+  if (!pulsada(ev) || !ev.row) return false;
   if (ev.row->params == kSeparadorId) return true;
   const std::size_t i = std::stoul(ev.row->params);
   if (i >= vista_.entradas.size()) return false;
   elegido_ = vista_.entradas[i].SELECCION;
-  app.properties->Destroy();
-  app.v_creditos->main();
+  abrir(*app.v_creditos);
   return true;
-}
-
-bool creditos::volver() {
-  if (!enabled()) return false;
-  app.properties->Destroy();
-  app.properties->cargarPantalla(app.properties->ReturnPantalla());
-  return true;
-}
-
-void creditos::Remove() {
-  ScreenBase::Remove();
-  if (list_) list_->setIsLocked(true);
-  if (bar_) bar_->bloquear(true);
-}
-
-void creditos::enable() {
-  const bool scrolls = vista_.filas() > kVisibles;
-  if (list_) list_->setIsLocked(!scrolls);
-  if (bar_) bar_->bloquear(!scrolls);
 }
 
 }  // namespace velmora

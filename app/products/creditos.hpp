@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/screen_base.hpp"
-#include "engine/widgets.hpp"
+#include "products/lista_productos.hpp"
 
 namespace velmora {
-
-class Scroll_Bar;
 
 // One credit shown in the list: its name, whose credit it is, and its 1-based position in the
 // whole credit list of the local store.
@@ -34,11 +31,9 @@ struct VistaCreditos {
 
 // Screen "creditos": the member's credits as the sign-in stored them; own credits first, then,
 // below a separator, the co-signed ones and the QOR credit. Live as soon as it is built.
-class creditos : public ScreenBase {
+class creditos : public ListaProductos {
  public:
-  explicit creditos(App& app) : ScreenBase(app, "creditos") {}
-
-  void Remove() override;
+  explicit creditos(App& app) : ListaProductos(app, "creditos", "v_creditos") {}
 
   // The touched credit's position in Ver_Datos_Creditos (1-based; 0 before any choice).
   std::size_t returnRadicado() const { return elegido_; }
@@ -47,23 +42,16 @@ class creditos : public ScreenBase {
 
   // For tests and benches.
   const VistaCreditos& vista() const { return vista_; }
-  const std::shared_ptr<engine::TableView>& lista() const { return list_; }
-  const std::shared_ptr<Scroll_Bar>& barra() const { return bar_; }
 
  protected:
-  void opened(const std::string& opener) override;
   void build(engine::Group& group) override;
-  void enable() override;
+  std::size_t filas() const override { return vista_.filas(); }
 
  private:
   bool tocarFila(const engine::RowEvent& ev);
-  bool volver();
 
   VistaCreditos vista_;
   std::size_t elegido_ = 0;
-  std::string fueraRecordado_;
-  std::shared_ptr<engine::TableView> list_;
-  std::shared_ptr<Scroll_Bar> bar_;
 };
 
 }  // namespace velmora

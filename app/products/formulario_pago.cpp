@@ -28,9 +28,9 @@ constexpr float kIzquierdaX = kCentroX - 100, kDerechaX = kCentroX + 100;
 constexpr float kTituloY = pantalla::kTituloY + 20, kCaptionY = 275;
 constexpr float kNombresY = 330, kApellidosY = 362, kDocumentoY = 394;
 constexpr float kRotulosPickerY = 455, kRotulosMarcoY = 562, kMarcosY = 600;
-constexpr float kEnviarY = 860;
-// Rebuilds in a row before the form gives up with the failure message box.
-constexpr int kReconstrucciones = 2;
+// The bottom bar's highest point above the visible area's bottom edge: its chat button, at most
+// 116 high, stands centred 100 above it. The send button keeps this much clear of it.
+constexpr float kAlturaBarra = 100 + 116 / 2.0f, kHolguraBarra = 16;
 // A converter reply this long or shorter carries no receipt.
 constexpr std::size_t kSinRecibo = 60;
 constexpr engine::Color kGris = engine::Color::rgb(120, 120, 120);
@@ -64,6 +64,8 @@ void FormularioPago::opened(const std::string& opener) {
 }
 
 void FormularioPago::build(engine::Group& g) {
+  // A visit starts with its own rebuilds; the repeat flag is the module's and stays as it was.
+  reintentos_.alAbrir();
   productos_.clear();
   enviando_ = false;
   editable_ = true;
@@ -104,8 +106,11 @@ void FormularioPago::build(engine::Group& g) {
   peso_ = pantalla::texto(a, "$", kDerechaX - 80, kMarcosY, "Ubuntu-R", 20, kGris);
   pickers();
   // Above the form's scroll area, which spans the page.
-  enviar_ = pantalla::imagen(g, "enviar.png", kCentroX, kEnviarY);
+  enviar_ = pantalla::imagen(g, "enviar.png", kCentroX, 0);
   if (enviar_) {
+    // Near the bottom, just above the bottom bar, whatever the screen's height.
+    enviar_->y =
+        static_cast<float>(app.properties->bottom()) - kAlturaBarra - kHolguraBarra - enviar_->height() / 2;
     enviar_->addTap("EventBotonEnviar", [this](const engine::TapEvent&) {
       if (!enabled()) return false;
       EventBotonEnviar();
@@ -242,29 +247,22 @@ void FormularioPago::Visible1() {
     if (o) o->isVisible = true;
 }
 
-void FormularioPago::montoTrasProducto() {
-  const ProductoPago* p = productoElegido();
-  if (!p) return;
-  if (tipo() == kPorValor) {
-    ponerCampo(p->cuota);
-    mostrarMonto(figura(p->cuota));
-    permitirEdicion(true);
-  } else {
-    mostrarMonto(montos::agrupar(p->cuota));
-  }
-}
+void FormularioPago::montoTrasProducto() { montoDeCuota(false); }
 
-void FormularioPago::montoTrasTipo() {
+void FormularioPago::montoTrasTipo() { montoDeCuota(true); }
+
+void FormularioPago::montoDeCuota(bool cerrarCampo) {
   const ProductoPago* p = productoElegido();
   if (!p) return;
   if (tipo() == kPorValor) {
+    // By value the field starts from the instalment, editable.
     ponerCampo(p->cuota);
     mostrarMonto(figura(p->cuota));
     permitirEdicion(true);
-  } else {
-    permitirEdicion(false);
-    mostrarMonto(montos::agrupar(p->cuota));
+    return;
   }
+  if (cerrarCampo) permitirEdicion(false);
+  mostrarMonto(montos::agrupar(p->cuota));
 }
 
 std::string FormularioPago::montoElegido() const {
@@ -343,7 +341,7 @@ void FormularioPago::recibo(const std::string& reply, const std::function<void()
   if (code.empty()) return otraVez();
   codigo_ = std::move(code);
   enviando_ = false;
-  reconstrucciones_ = 0;
+  reintentos_.bien();
   ocupado(false);
   app.properties->Destroy();
   app.pago_productos->main();
@@ -376,11 +374,7 @@ void FormularioPago::sinDatos(const std::function<void()>& repetir) {
 
 void FormularioPago::reconstruir(const char* why) {
   engine::log(screenId() + ": " + why);
-  if (reconstrucciones_ >= kReconstrucciones) {
-    reconstrucciones_ = 0;
-    return fracaso("given up after two rebuilds");
-  }
-  ++reconstrucciones_;
+  if (!reintentos_.otraVez()) return fracaso("given up after two rebuilds");
   ocupado(false);
   app.properties->Destroy();
   main();
@@ -400,13 +394,38 @@ void FormularioPago::sinProductos() {
   app.Notificaciones->SeleccionN();
 }
 
-void FormularioPago::ponerProductos(std::vector<ProductoPago> productos) {
+void FormularioPago::respuestaLista(const std::string& reply, const Lista& lista, LeerProducto leer) {
+  if (reply.size() < lista.minimo) return sinDatos([this] { pedirLista(); });
+  const auto doc = tag_reply::leerConversor(reply);
+  const auto n = montos::numero(tag_reply::campo(doc, lista.cabecera, lista.cuenta));
+  if (n && *n == 0) return sinProductos();
+  std::vector<ProductoPago> productos;
+  if (n && *n > 0 && *n < 1e6) {
+    for (const auto* e : tag_reply::registros(doc, lista.registro, static_cast<std::size_t>(*n)))
+      productos.push_back(leer(*e));
+  }
+  if (productos.empty()) return sinDatos([this] { pedirLista(); });
   productos_ = std::move(productos);
   pickers();
+  sindatos_ = false;
+  pedirCuota(0);
+}
+
+void FormularioPago::respuestaCuota(std::size_t i, const std::string& reply, const char* elemento) {
+  if (i >= productos_.size()) return;
+  const std::string resultado = tag_reply::campo(tag_reply::leerConversor(reply), elemento, "Resultado");
+  // Read without its tail ("85000,00" is 85000, "-1,00" is -1).
+  std::string cuota = tag_reply::sinCola(resultado);
+  const auto valor = montos::numero(cuota);
+  if (!valor || *valor < 0) return sinDatos([this, i] { pedirCuota(i); });
+  productos_[i].cuota = std::move(cuota);
+  if (i + 1 == productos_.size()) return listo();
+  sindatos_ = false;
+  pedirCuota(i + 1);
 }
 
 void FormularioPago::listo() {
-  reconstrucciones_ = 0;
+  reintentos_.bien();
   ocupado(false);
 }
 

@@ -9,6 +9,7 @@
 #include "core/screen_base.hpp"
 #include "engine/widgets.hpp"
 #include "products/tag_reply.hpp"
+#include "services/pantalla_servicio.hpp"
 
 namespace velmora {
 
@@ -74,8 +75,20 @@ class FormularioPago : public ScreenBase {
   void build(engine::Group& group) override;
   void enable() override;
 
+  // How a form's list of payable products reads: a converter reply shorter than `minimo` carries
+  // no data; `cuenta` of `cabecera` counts the records under `registro`.
+  struct Lista {
+    std::size_t minimo;
+    const char* cabecera;
+    const char* cuenta;
+    const char* registro;
+  };
+  using LeerProducto = ProductoPago (*)(const json_ligero::Valor& registro);
+
   // The request for the payable products (the form is built and busy when it is sent).
   virtual void pedirLista() = 0;
+  // The request for the instalment of product `i`.
+  virtual void pedirCuota(std::size_t i) = 0;
   // The receipt request for the chosen product, with the amount already chosen.
   virtual void pedirRecibo() = 0;
   // The amount the receipt is asked for, by the kind chosen; empty of a kind not yet fetched.
@@ -97,10 +110,14 @@ class FormularioPago : public ScreenBase {
                  std::function<void(const std::string&)> done);
   // A no-data answer: asked once more while no repeat is pending, else the form is rebuilt.
   void sinDatos(const std::function<void()>& repetir);
-  // The form built again (probe, visit record, list), at most twice in a row; then the failure box.
+  // The form built again (probe, visit record, list), at most twice in a row within one visit; then
+  // the failure box.
   void reconstruir(const char* why);
-  // The payable products arrived: the pickers are built again for them.
-  void ponerProductos(std::vector<ProductoPago> productos);
+  // The list's converter reply: no data is asked once more, no product leads home, products are
+  // put in the pickers and their instalments fetched one after the other.
+  void respuestaLista(const std::string& reply, const Lista& lista, LeerProducto leer);
+  // The converter reply of product `i`'s instalment, under `elemento`.Resultado.
+  void respuestaCuota(std::size_t i, const std::string& reply, const char* elemento);
   // The form is ready: every instalment arrived.
   void listo();
   // The receipt's converter reply: a success opens the payment options.
@@ -109,6 +126,9 @@ class FormularioPago : public ScreenBase {
   void fracaso(const char* why);
   void sinProductos();
 
+  // The amount by the chosen product's instalment: put into the field by value, shown as the
+  // figure by instalment (`cerrarCampo`: the field is no longer editable then).
+  void montoDeCuota(bool cerrarCampo);
   void mostrarMonto(const std::string& text);
   void permitirEdicion(bool on);
   void actualizarCampo();
@@ -134,7 +154,7 @@ class FormularioPago : public ScreenBase {
   std::string titulo_;
   std::vector<std::string> tipos_;
   std::string pantalla1_;
-  int reconstrucciones_ = 0;
+  servicios::Reintentos reintentos_;
   std::shared_ptr<engine::ScrollView> area_;
   std::shared_ptr<engine::Image> marcoProducto_, marcoMonto_, enviar_;
   std::shared_ptr<engine::Text> rotuloProducto_, rotuloMonto_, peso_, figProducto_, figMonto_;

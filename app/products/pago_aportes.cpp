@@ -15,48 +15,21 @@ pago_aportes::pago_aportes(App& app)
     : FormularioPago(app, "pago_aportes", "Aportes", {"Por valor", "Por cuota"}) {}
 
 void pago_aportes::pedirLista() {
-  consultar("ReciboPagoAportes.php", {{"id", documento()}},
-            [this](const std::string& r) { respuestaLista(r); });
-}
-
-void pago_aportes::respuestaLista(const std::string& reply) {
-  if (reply.size() < kSinLista) return sinDatos([this] { pedirLista(); });
-  const auto doc = tag_reply::leerConversor(reply);
-  const auto n = montos::numero(tag_reply::campo(doc, "infoAsociado", "NumAportes"));
-  if (n && *n == 0) return sinProductos();
-  std::vector<ProductoPago> productos;
-  if (n && *n > 0 && *n < 1e6) {
-    for (const auto* e : tag_reply::registros(doc, "infoAporte", static_cast<std::size_t>(*n))) {
-      ProductoPago p;
-      p.nombre = nombreAporte(e->campo("Descripcion"));
-      p.numero = e->campo("Aporte");
-      productos.push_back(std::move(p));
-    }
-  }
-  if (productos.empty()) return sinDatos([this] { pedirLista(); });
-  ponerProductos(std::move(productos));
-  sindatos_ = false;
-  pedirCuota(0);
+  consultar("ReciboPagoAportes.php", {{"id", documento()}}, [this](const std::string& r) {
+    respuestaLista(r, {kSinLista, "infoAsociado", "NumAportes", "infoAporte"},
+                   [](const json_ligero::Valor& e) {
+                     ProductoPago p;
+                     p.nombre = nombreAporte(e.campo("Descripcion"));
+                     p.numero = e.campo("Aporte");
+                     return p;
+                   });
+  });
 }
 
 void pago_aportes::pedirCuota(std::size_t i) {
   if (i >= productos_.size()) return;
   consultar("ReciboPagoAportesCuotas.php", {{"id", documento()}, {"radicado", productos_[i].numero}},
-            [this, i](const std::string& r) { respuestaCuota(i, r); });
-}
-
-void pago_aportes::respuestaCuota(std::size_t i, const std::string& reply) {
-  if (i >= productos_.size()) return;
-  const std::string resultado =
-      tag_reply::campo(tag_reply::leerConversor(reply), "aporteCuotas", "Resultado");
-  // Read without its tail ("85000,00" is 85000, "-1,00" is -1).
-  std::string cuota = tag_reply::sinCola(resultado);
-  const auto valor = montos::numero(cuota);
-  if (!valor || *valor < 0) return sinDatos([this, i] { pedirCuota(i); });
-  productos_[i].cuota = std::move(cuota);
-  if (i + 1 == productos_.size()) return listo();
-  sindatos_ = false;
-  pedirCuota(i + 1);
+            [this, i](const std::string& r) { respuestaCuota(i, r, "aporteCuotas"); });
 }
 
 std::string pago_aportes::montoEscrito(const std::string& typed) const {

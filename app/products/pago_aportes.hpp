@@ -15,13 +15,11 @@ class pago_aportes : public FormularioPago {
 
  protected:
   void pedirLista() override;
+  void pedirCuota(std::size_t i) override;
   void pedirRecibo() override;
   std::string montoEscrito(const std::string& typed) const override;
 
  private:
-  void respuestaLista(const std::string& reply);
-  void pedirCuota(std::size_t i);
-  void respuestaCuota(std::size_t i, const std::string& reply);
   void enviarRecibo();
 
   // What the receipt was asked for, so that a repeat asks for the very same.

@@ -44,29 +44,17 @@ void pago_creditos::enable() {
 }
 
 void pago_creditos::pedirLista() {
-  consultar("RecibosPago.php", {{"id", documento()}}, [this](const std::string& r) { respuestaLista(r); });
-}
-
-void pago_creditos::respuestaLista(const std::string& reply) {
-  if (reply.size() < kSinLista) return sinDatos([this] { pedirLista(); });
-  const auto doc = tag_reply::leerConversor(reply);
-  const auto n = montos::numero(tag_reply::campo(doc, "infoEstudiante", "NumRadicados"));
-  if (n && *n == 0) return sinProductos();
-  std::vector<ProductoPago> productos;
-  if (n && *n > 0 && *n < 1e6) {
-    for (const auto* e : tag_reply::registros(doc, "infoRadicado", static_cast<std::size_t>(*n))) {
-      ProductoPago p;
-      p.nombre = nombreCredito(e->campo("NombreLinea"));
-      p.numero = e->campo("Radicado");
-      p.destino = e->campo("Destino");
-      p.plazo = e->campo("Plazo");
-      productos.push_back(std::move(p));
-    }
-  }
-  if (productos.empty()) return sinDatos([this] { pedirLista(); });
-  ponerProductos(std::move(productos));
-  sindatos_ = false;
-  pedirCuota(0);
+  consultar("RecibosPago.php", {{"id", documento()}}, [this](const std::string& r) {
+    respuestaLista(r, {kSinLista, "infoEstudiante", "NumRadicados", "infoRadicado"},
+                   [](const json_ligero::Valor& e) {
+                     ProductoPago p;
+                     p.nombre = nombreCredito(e.campo("NombreLinea"));
+                     p.numero = e.campo("Radicado");
+                     p.destino = e.campo("Destino");
+                     p.plazo = e.campo("Plazo");
+                     return p;
+                   });
+  });
 }
 
 void pago_creditos::pedirCuota(std::size_t i) {
@@ -74,20 +62,7 @@ void pago_creditos::pedirCuota(std::size_t i) {
   const auto& p = productos_[i];
   consultar("ReciboPagoCuota.php",
             {{"id", documento()}, {"radicado", p.numero}, {"destino", p.destino}, {"cuotas", "1"}},
-            [this, i](const std::string& r) { respuestaCuota(i, r); });
-}
-
-void pago_creditos::respuestaCuota(std::size_t i, const std::string& reply) {
-  if (i >= productos_.size()) return;
-  const std::string resultado = tag_reply::campo(tag_reply::leerConversor(reply), "deudaCuotas", "Resultado");
-  // Read without its tail ("85000,00" is 85000, "-1,00" is -1).
-  std::string cuota = tag_reply::sinCola(resultado);
-  const auto valor = montos::numero(cuota);
-  if (!valor || *valor < 0) return sinDatos([this, i] { pedirCuota(i); });
-  productos_[i].cuota = std::move(cuota);
-  if (i + 1 == productos_.size()) return listo();
-  sindatos_ = false;
-  pedirCuota(i + 1);
+            [this, i](const std::string& r) { respuestaCuota(i, r, "deudaCuotas"); });
 }
 
 // ---- amounts due and pay-off amounts ----

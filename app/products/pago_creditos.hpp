@@ -23,6 +23,7 @@ class pago_creditos : public FormularioPago {
   void build(engine::Group& group) override;
   void enable() override;
   void pedirLista() override;
+  void pedirCuota(std::size_t i) override;
   void pedirRecibo() override;
   std::string montoElegido() const override;
   void montoTrasProducto() override;
@@ -31,9 +32,6 @@ class pago_creditos : public FormularioPago {
   std::string campoInicial() const override { return {}; }
 
  private:
-  void respuestaLista(const std::string& reply);
-  void pedirCuota(std::size_t i);
-  void respuestaCuota(std::size_t i, const std::string& reply);
   // The amounts due (or pay-off amounts) of every credit, fetched at their first use.
   void montoPorConsulta();
   void pedirDeuda(bool total, std::size_t i);

@@ -17,19 +17,6 @@ namespace {
 using pantalla::kCentroX;
 
 constexpr float kPrimerBoton = 400, kEntreBotones = 90;
-// Rebuilds in a row on an empty reply before the list shows its empty page.
-constexpr int kReconstrucciones = 2;
-
-// A full-screen rectangle that takes every touch and does nothing, so that nothing under the
-// list's page reacts (the kit's invisible button does this on another road).
-void escudo(engine::Group& g) {
-  auto r = engine::newRect(&g, kCentroX, pantalla::kCentroY, engine::DisplayMetrics::kContentWidth,
-                           engine::DisplayMetrics::kContentHeight);
-  r->paint.fill = engine::colors::transparent;
-  r->isHitTestable = true;
-  r->addTouch("escudo", [](const engine::TouchEvent&) { return true; });
-  r->addTap("escudo", [](const engine::TapEvent&) { return true; });
-}
 
 bool web(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
@@ -38,9 +25,11 @@ bool web(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rf
 std::string solicitud_productos::partnerOpener() const { return app.pantalla("sedes").Respuesta_Pantalla(); }
 
 void solicitud_productos::build(engine::Group& g) {
+  // An opening that is not a rebuild after an empty reply starts with its own rebuilds.
+  reintentos_.alAbrir();
   productos_.clear();
   botones_.clear();
-  escudo(g);
+  servicios::escudo(app, g);
   pantalla::fondo(g);
   pantalla::imagen(g, "solicitud-de-productos.png", kCentroX, pantalla::kTituloY);
   ocupado(true);
@@ -56,8 +45,7 @@ void solicitud_productos::build(engine::Group& g) {
 void solicitud_productos::respuesta(const engine::NetworkEvent& ev) {
   if (respuestaFallida(ev)) return fallo();
   if (ev.response.empty()) {
-    if (reconstrucciones_ < kReconstrucciones) {
-      ++reconstrucciones_;
+    if (reintentos_.otraVez()) {
       ocupado(false);
       app.properties->Destroy();
       main();
@@ -65,7 +53,7 @@ void solicitud_productos::respuesta(const engine::NetworkEvent& ev) {
     }
     engine::log("solicitud_productos: the product list stayed empty");
   }
-  reconstrucciones_ = 0;
+  reintentos_.bien();
   const auto rows = replies::fixedTailRows(ev.response, {"ID", "NOMBRE", "URL", "ESTADO_ID"}, 1);
   auto* g = group().get();
   for (const auto& r : rows.records) {

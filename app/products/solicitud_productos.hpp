@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/empty_screen.hpp"
+#include "services/pantalla_servicio.hpp"
 
 namespace velmora {
 
@@ -31,7 +32,7 @@ class solicitud_productos : public EmptyScreenWithOpener {
 
   std::vector<Producto> productos_;
   std::vector<std::shared_ptr<engine::Image>> botones_;
-  int reconstrucciones_ = 0;
+  servicios::Reintentos reintentos_;
 };
 
 }  // namespace velmora

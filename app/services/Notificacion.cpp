@@ -118,15 +118,8 @@ void Notificacion::construirLista(float offset) {
     const std::size_t n = filas_.size();
     // A list that fits its window has no overflow: the bar then stays at its top (see Scroll_Bar).
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = Scroll_Bar::crear(kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK, overflow);
-    group()->insert(barra_->tapaSuperior());
-    group()->insert(barra_->tapaInferior());
-    group()->insert(barra_->vista());
-    barra_->acoplar(lista_);
-    std::weak_ptr<Scroll_Bar> weak = barra_;
-    lista_->setListener([weak](const engine::ScrollEvent& ev) {
-      if (auto b = weak.lock()) b->listListener(ev);
-    });
+    barra_ =
+        servicios::barraLista(*group(), lista_, kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK, overflow);
   }
   if (offset != 0) {
     lista_->scrollToPosition(offset);
@@ -166,9 +159,7 @@ void Notificacion::pintarFila(engine::TableRow& row) {
 
 void Notificacion::abrir(std::size_t i1) {
   if (!enabled() || i1 == 0 || i1 > filas_.size()) return;
-  Addline();
-  Remove();
-  if (hasRow() && row().barRemove) row().barRemove(app);
+  servicios::cubrir(app, *this);
   app.Notificaciones->Mns_Notificacion(filas_[i1 - 1].get("CUERPO"));
 }
 

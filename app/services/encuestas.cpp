@@ -98,15 +98,8 @@ void encuestas::construirLista() {
   for (std::size_t i = 0; i < filas_.size(); ++i) lista_->insertRow(kFila, engine::colors::transparent);
   if (filas_.size() > kCaben) {
     const float overflow = kFila * static_cast<float>(filas_.size() - kCaben);
-    barra_ = Scroll_Bar::crear(kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK, overflow);
-    group()->insert(barra_->tapaSuperior());
-    group()->insert(barra_->tapaInferior());
-    group()->insert(barra_->vista());
-    barra_->acoplar(lista_);
-    std::weak_ptr<Scroll_Bar> weak = barra_;
-    lista_->setListener([weak](const engine::ScrollEvent& ev) {
-      if (auto b = weak.lock()) b->listListener(ev);
-    });
+    barra_ = servicios::barraLista(*group(), lista_, kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK,
+                                   [overflow] { return overflow; });
   }
   // Built under a dialog, the menu or a push message: it stays still until the screen is given back.
   if (!enabled()) bloquear(true);
@@ -130,9 +123,7 @@ void encuestas::consultarValoracion() {
 }
 
 void encuestas::mostrarAviso() {
-  Remove();
-  Addline();
-  if (hasRow() && row().barRemove) row().barRemove(app);
+  servicios::cubrir(app, *this);
   respondiendo_ = false;
   aviso_ = engine::newGroup(group().get());
   if (auto box = engine::newImage(aviso_.get(), "Images/Notificacion.png")) {

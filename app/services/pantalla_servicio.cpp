@@ -1,10 +1,15 @@
 #include "services/pantalla_servicio.hpp"
 
 #include "base/App.hpp"
+#include "Vista/Librerias/boton.hpp"
+#include "Vista/Librerias/propiedades.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 #include "base/properties.hpp"
+#include "core/screen_base.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/screen_table.hpp"
 
 namespace velmora::servicios {
 
@@ -61,6 +66,36 @@ std::shared_ptr<engine::Text> texto(engine::Group* parent, const std::string& te
   // x is where the text starts (left), ends (right) or its middle.
   if (t) t->anchorX = align == engine::TextAlign::Left ? 0.f : align == engine::TextAlign::Right ? 1.f : 0.5f;
   return t;
+}
+
+std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_ptr<engine::TableView>& lista,
+                                       float x, float y, float pista, float k, std::function<float()> rango,
+                                       std::function<bool()> quieta) {
+  auto barra = Scroll_Bar::crear(x, y, pista, k, std::move(rango));
+  group.insert(barra->tapaSuperior());
+  group.insert(barra->tapaInferior());
+  group.insert(barra->vista());
+  barra->acoplar(lista);
+  std::weak_ptr<Scroll_Bar> weak = barra;
+  lista->setListener([weak, quieta = std::move(quieta)](const engine::ScrollEvent& ev) {
+    if (quieta && quieta()) return;
+    if (auto b = weak.lock()) b->listListener(ev);
+  });
+  return barra;
+}
+
+void cubrir(App& app, ScreenBase& screen) {
+  screen.Addline();
+  screen.Remove();
+  const ScreenDescriptor* row = findScreen(screen.screenId());
+  if (row && row->barRemove) row->barRemove(app);
+}
+
+void escudo(App& app, engine::Group& group) {
+  const auto& p = *app.propiedades;
+  auto area = app.boton->boton_invisible([](const Toque&) {}, p.centerX(), p.centerY(), p.width(), p.height(),
+                                         nullptr);
+  group.insert(0, area);
 }
 
 }  // namespace velmora::servicios

@@ -9,7 +9,9 @@
 
 namespace velmora {
 class App;
-}
+class ScreenBase;
+class Scroll_Bar;
+}  // namespace velmora
 
 // Pieces the member-services screens build alike.
 namespace velmora::servicios {
@@ -35,6 +37,21 @@ std::shared_ptr<engine::Image> botonImagen(engine::Group* parent, const std::str
 std::shared_ptr<engine::Text> texto(engine::Group* parent, const std::string& text, float x, float y,
                                     const char* font, float size, engine::Color color,
                                     engine::TextAlign align = engine::TextAlign::Left);
+
+// The scroll bar beside a list: track `pista` long from (x, y), its parts in `group`, coupled both
+// ways with `lista`; `rango` is the list's overflow. While `quieta` answers true, scrolling the
+// list leaves the bar where it is.
+std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_ptr<engine::TableView>& lista,
+                                       float x, float y, float pista, float k, std::function<float()> rango,
+                                       std::function<bool()> quieta = {});
+
+// Covers a screen for one of the dialogs: the dim layer over it, its taps and its top bar's taps
+// off; the dialog's button gives them back.
+void cubrir(App& app, ScreenBase& screen);
+// The touch shield: the kit's invisible button over the whole visible area, with a handler that
+// does nothing, lowest in `group`; touches that reach the page's background end there, so nothing
+// built below the screen (a kit screen it was opened over) answers them.
+void escudo(App& app, engine::Group& group);
 
 // A screen that rebuilds itself on an empty reply does so at most twice in a row; the third empty
 // reply shows the empty state instead. An opening that is not such a rebuild starts afresh.

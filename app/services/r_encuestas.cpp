@@ -184,16 +184,8 @@ void r_encuestas::construirLista() {
   if (preguntas_.size() > kSinBarra) {
     const std::size_t n = lineas_.size();
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = Scroll_Bar::crear(kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK, overflow);
-    group()->insert(barra_->tapaSuperior());
-    group()->insert(barra_->tapaInferior());
-    group()->insert(barra_->vista());
-    barra_->acoplar(lista_);
-    std::weak_ptr<Scroll_Bar> weak = barra_;
-    lista_->setListener([this, weak](const engine::ScrollEvent& ev) {
-      if (bloqueo_) return;
-      if (auto b = weak.lock()) b->listListener(ev);
-    });
+    barra_ = servicios::barraLista(*group(), lista_, kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK,
+                                   overflow, [this] { return bloqueo_; });
     lista_->setIsLocked(bloqueo_);
     barra_->bloquear(bloqueo_);
     lista_->scrollToPosition(offset);
@@ -217,9 +209,7 @@ void r_encuestas::EventBotonEnviar() {
   std::vector<const Linea*> elegidas;
   for (const auto& l : lineas_)
     if (l.tipo == 0 && l.estado) elegidas.push_back(&l);
-  if (hasRow() && row().barRemove) row().barRemove(app);
-  Addline();
-  Remove();
+  servicios::cubrir(app, *this);
   if (elegidas.size() != preguntas_.size() || preguntas_.empty()) {
     app.Notificaciones->completarPreguntas();
     return;

@@ -11,23 +11,6 @@ namespace {
 
 constexpr float kOficina = 240;
 
-// A full-screen area that takes every touch that reaches it, so nothing below the directory answers.
-void escudoToques(App& app, engine::Group& group) {
-  const auto left = static_cast<float>(app.properties->left()),
-             right = static_cast<float>(app.properties->right());
-  const auto top = static_cast<float>(app.properties->top()),
-             bottom = static_cast<float>(app.properties->bottom());
-  auto shield = std::make_shared<engine::Rect>();
-  shield->setSize(right - left, bottom - top);
-  shield->x = (left + right) / 2;
-  shield->y = (top + bottom) / 2;
-  shield->isVisible = false;
-  shield->isHitTestable = true;
-  shield->addTouch("escudo", [](const engine::TouchEvent&) { return true; });
-  shield->addTap("escudo", [](const engine::TapEvent&) { return true; });
-  group.insert(0, shield);
-}
-
 }  // namespace
 
 sedes::sedes(App& app)
@@ -45,7 +28,7 @@ void sedes::main() {
 }
 
 void sedes::build(engine::Group& group) {
-  escudoToques(app, group);
+  servicios::escudo(app, group);
   Directorio::build(group);
 }
 

@@ -73,6 +73,15 @@ class PaymentForm : public ::testing::Test, public productstest::ProductsFixture
     }
   }
 
+  // The member goes home and opens the contribution form again: a new visit.
+  void comeBackToAportes() {
+    app->properties->Destroy();
+    app->inicio->main();
+    h.settle();
+    app->properties->Destroy();
+    app->pago_aportes->main();
+    h.settle();
+  }
   void choose(const std::string& picker, const std::string& item) {
     ASSERT_TRUE(h.tapText(picker));
     h.waitMs(400);
@@ -259,6 +268,39 @@ INSTANTIATE_TEST_SUITE_P(Lists, ListFailures,
                          [](const ::testing::TestParamInfo<Broken>& info) {
                            return std::string(info.param.name);
                          });
+
+// Rebuilds are counted within one visit: a member who left while a rebuilt form was loading gets
+// the full two rebuilds on the next visit before the failure box.
+TEST_F(PaymentForm, ALeftVisitLeavesItsRebuildsBehind) {
+  app->properties->Destroy();
+  app->pago_aportes->main();
+  h.settle();
+  ASSERT_TRUE(h.fail("ReciboPagoAportes.php"));
+  h.settle();
+  ASSERT_EQ(requestsTo("ReciboPagoAportes.php"), 2u) << "rebuilt once";
+  comeBackToAportes();
+  for (int round = 0; round < 8 && !failureShown(); ++round) {
+    ASSERT_TRUE(h.fail("ReciboPagoAportes.php"));
+    h.settle();
+  }
+  EXPECT_TRUE(failureShown());
+  EXPECT_EQ(requestsTo("ReciboPagoAportes.php"), 2u + 3u);
+}
+
+// The repeat flag is the module's: a repeat that the last instalment of one visit needed is still
+// pending on the next visit, whose first short list reply then rebuilds the form at once.
+TEST_F(PaymentForm, TheRepeatLeftByOneVisitRebuildsTheNextAtItsFirstShortList) {
+  openAportes(kTres, {"85000", "120000", "-1", "50000"});
+  ASSERT_FALSE(busy());
+  ASSERT_EQ(requestsTo("ReciboPagoAportesCuotas.php"), 4u);
+  comeBackToAportes();
+  ASSERT_TRUE(h.respond("ReciboPagoAportes.php", ""));
+  h.settle();
+  const auto v = visits();
+  EXPECT_EQ(std::count(v.begin(), v.end(), "7"), 3) << "the second visit was built twice";
+  EXPECT_EQ(requestsTo("ReciboPagoAportes.php"), 3u);
+  EXPECT_EQ(screen(), "pago_aportes");
+}
 
 // ---- credits ----
 

@@ -57,6 +57,32 @@ TEST_F(ProductRequests, AnAddressThatIsNoWebPageOpensNothing) {
   EXPECT_TRUE(h.logged("not a web address"));
 }
 
+// Built over a kit screen, which stays below it, the list keeps the touches on its page from what
+// lies beneath, while it loads and once it is listed.
+TEST_F(ProductRequests, ThePageKeepsTouchesFromWhatLiesBelow) {
+  int below = 0;
+  auto under = engine::newRect(&eng->stage().root(), 384, 512, 768, 1024);
+  under->isHitTestable = true;
+  under->addTap("below", [&below](const engine::TapEvent&) {
+    ++below;
+    return true;
+  });
+  // Left of the product buttons, above the bottom bar.
+  h.tapAt(150, 700);
+  h.settle();
+  ASSERT_EQ(below, 1) << "the spot is open before the list is built";
+  app->solicitud_productos->main();
+  h.settle();
+  h.tapAt(150, 700);
+  h.settle();
+  EXPECT_EQ(below, 1) << "while loading";
+  ASSERT_TRUE(answer(row({"1", "Crédito express", "https:\\/\\/coop.example\\/forms\\/express", "1"})));
+  h.tapAt(150, 700);
+  h.settle();
+  EXPECT_EQ(below, 1) << "listed";
+  under->removeSelf();
+}
+
 // An empty reply rebuilds the list twice in a row at most; then the page stays, empty, live.
 TEST_F(ProductRequests, EmptyRepliesRebuildTwiceThenTheEmptyPage) {
   open();

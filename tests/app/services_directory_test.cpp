@@ -328,6 +328,28 @@ TEST_F(DirectoryTest, TheBranchesTouchShieldLiesLowestAndTakesEveryTouch) {
             app->properties->right() - app->properties->left() - 1);
 }
 
+// Built over a kit screen, which stays below it, the branches directory keeps the touches on its
+// background from what lies beneath.
+TEST_F(DirectoryTest, TheBranchesPageKeepsTouchesFromWhatLiesBelow) {
+  int below = 0;
+  auto under = engine::newRect(&engine::Engine::current().stage().root(), 384, 512, 768, 1024);
+  under->isHitTestable = true;
+  under->addTap("below", [&below](const engine::TapEvent&) {
+    ++below;
+    return true;
+  });
+  // Left of the title, above the directory's scroll area: only the shield lies there.
+  tapAt(120, 225);
+  ASSERT_EQ(below, 1) << "the spot is open before the directory is built";
+  open(br());
+  answer(8, datos(2, 1, false));
+  h.waitMs(150);
+  ASSERT_TRUE(br().filasVivas());
+  tapAt(120, 225);
+  EXPECT_EQ(below, 1);
+  under->removeSelf();
+}
+
 TEST_F(DirectoryTest, TheBranchesKeepTheirOwnBackTarget) {
   app->navegacion->main("inicio");
   open(br());

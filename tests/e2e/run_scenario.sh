@@ -11,8 +11,10 @@
 #                                that is not itself a *.scenario, so ctest does not run it alone)
 #   # scan-shot: FILE TEXT       after the run, a barcode scanner (zbarimg) must read TEXT off
 #                                the screenshot FILE
-#   # expect-logged: SCRIPT QUERY N   the backend answered exactly N requests of that script and
-#                                query (Dato0) with 200; the line may repeat
+#   # expect-logged: SCRIPT QUERY N [KEY=VALUE ...]   the backend answered exactly N requests of
+#                                that script and query (Dato0; None for a script without) with 200,
+#                                counting only those whose form holds every KEY=VALUE given; the
+#                                line may repeat
 # Fails when velmora exits non-zero, or when any request the backend logged has a "deviation"
 # (the app sent something other than what the backend expects of it).
 set -euo pipefail
@@ -151,12 +153,14 @@ with open(sys.argv[1]) as f:
             records.append(json.loads(line))
 bad = 0
 for want in sys.argv[2].splitlines():
-    script, query, count = want.split()
+    script, query, count, *pairs = want.split()
+    wanted = [tuple(p.split("=", 1)) for p in pairs]
     got = sum(1 for r in records
-              if r.get("script") == script and str(r.get("query")) == query and r.get("status") == 200)
+              if r.get("script") == script and str(r.get("query")) == query and r.get("status") == 200
+              and all(list(kv) in r.get("form", []) for kv in wanted))
     if got != int(count):
-        print(f"e2e: expected {count} answered requests of {script} query {query}, the backend logged {got}",
-              file=sys.stderr)
+        print(f"e2e: expected {count} answered requests of {script} query {query} {' '.join(pairs)}, "
+              f"the backend logged {got}", file=sys.stderr)
         bad += 1
 sys.exit(1 if bad else 0)
 EOF
