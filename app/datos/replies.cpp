@@ -100,15 +100,19 @@ Record singleRow(std::string_view reply, const Fields& fields) {
   std::vector<std::string> values;
   const std::size_t n = reply.size();
   std::size_t start = kFirstField;
-  for (;;) {
+  // Values past the named fields are never cut: the scan ends at the last named one.
+  values.reserve(fields.size());
+  while (values.size() < fields.size()) {
     std::size_t sep = reply.find(kSeparator, std::min(start, n));
     // The separator's last character must lie at least 12 positions before the reply's last one.
-    if (sep == std::string_view::npos || sep + kSeparator.size() + 12 > n) break;
+    if (sep == std::string_view::npos || sep + kSeparator.size() + 12 > n) {
+      // The last value runs up to the closing quote and bracket.
+      if (n >= 2 && start <= n - 2) values.push_back(cut(reply, start, n - 2));
+      break;
+    }
     values.push_back(cut(reply, start, sep));
     start = sep + kSeparator.size();
   }
-  // The last value runs up to the closing quote and bracket.
-  if (n >= 2 && start <= n - 2) values.push_back(cut(reply, start, n - 2));
   return named(std::move(values), fields);
 }
 

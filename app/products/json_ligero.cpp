@@ -11,6 +11,13 @@ namespace {
 // Deeper than any reply of the core system: refused rather than recursed into.
 constexpr int kProfundidad = 64;
 
+// Where a skipped text goes: it is checked as a kept one is, and nothing is stored.
+struct Descarte {
+  void append(const char*, const char*) {}
+  void append(const char*, std::size_t) {}
+  Descarte& operator+=(char) { return *this; }
+};
+
 class Lector {
  public:
   explicit Lector(std::string_view s) : p_(s.data()), end_(s.data() + s.size()) {}
@@ -22,7 +29,122 @@ class Lector {
     return p_ == end_;
   }
 
+  // The statement walk: the whole text must be one object, as for `documento`, but only the
+  // records (the first `limite` objects under the first `resultado` member's first `clave`
+  // member) are built; everything else is checked and passed over.
+  bool estado(std::string_view resultado, std::string_view clave, std::size_t limite, Estado& out) {
+    blancos();
+    if (p_ >= end_ || *p_ != '{') return false;
+    std::string nombre;
+    bool visto = false;
+    const bool ok = miembros(1, nombre, [&](int depth) {
+      if (visto || nombre != resultado) return saltar(depth);
+      visto = true;
+      out.leido = true;
+      if (limite == 0 || p_ >= end_ || *p_ != '{') return saltar(depth);
+      bool tomado = false;
+      return miembros(depth + 1, nombre, [&](int d) {
+        if (tomado || nombre != clave) return saltar(d);
+        tomado = true;
+        if (p_ < end_ && *p_ == '{') return valor(out.registros.emplace_back(), d);
+        if (p_ >= end_ || *p_ != '[') return saltar(d);
+        return elementos(d + 1, [&](int e) {
+          if (out.registros.size() < limite && p_ < end_ && *p_ == '{')
+            return valor(out.registros.emplace_back(), e);
+          return saltar(e);
+        });
+      });
+    });
+    return ok && fin();
+  }
+
  private:
+  bool fin() {
+    blancos();
+    return p_ == end_;
+  }
+
+  // The members of the object at p_ (nested `depth` deep); `miembro` reads each value with the
+  // member's name in `nombre`.
+  template <class Miembro>
+  bool miembros(int depth, std::string& nombre, Miembro&& miembro) {
+    if (depth > kProfundidad) return false;
+    ++p_;
+    blancos();
+    if (p_ < end_ && *p_ == '}') {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      blancos();
+      if (p_ >= end_ || *p_ != '"') return false;
+      nombre.clear();
+      if (!texto(nombre)) return false;
+      blancos();
+      if (p_ >= end_ || *p_ != ':') return false;
+      ++p_;
+      blancos();
+      if (!miembro(depth)) return false;
+      blancos();
+      if (p_ >= end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != '}') return false;
+      ++p_;
+      return true;
+    }
+  }
+
+  // The entries of the list at p_ (nested `depth` deep), each read by `entrada`.
+  template <class Entrada>
+  bool elementos(int depth, Entrada&& entrada) {
+    if (depth > kProfundidad) return false;
+    ++p_;
+    blancos();
+    if (p_ < end_ && *p_ == ']') {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      blancos();
+      if (!entrada(depth)) return false;
+      blancos();
+      if (p_ >= end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != ']') return false;
+      ++p_;
+      return true;
+    }
+  }
+
+  // One value checked by the rules `valor` reads it by, and passed over.
+  bool saltar(int depth) {
+    if (p_ >= end_) return false;
+    switch (*p_) {
+      case '{':
+        return miembros(depth + 1, descartada_, [this](int d) { return saltar(d); });
+      case '[':
+        return elementos(depth + 1, [this](int d) { return saltar(d); });
+      case '"': {
+        Descarte nada;
+        return texto(nada);
+      }
+      case 't':
+        return literal("true", 4);
+      case 'f':
+        return literal("false", 5);
+      case 'n':
+        return literal("null", 4);
+      default:
+        return cifras();
+    }
+  }
+
   void blancos() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
@@ -116,6 +238,14 @@ class Lector {
 
   bool numero(Valor& out) {
     const char* start = p_;
+    if (!cifras()) return false;
+    out.tipo = Valor::Tipo::Numero;
+    out.texto.assign(start, p_);
+    return true;
+  }
+
+  // A number's literal passed over; false when it is none.
+  bool cifras() {
     if (p_ < end_ && *p_ == '-') ++p_;
     const char* digits = p_;
     while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
@@ -132,12 +262,11 @@ class Lector {
       while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
       if (p_ == exp) return false;
     }
-    out.tipo = Valor::Tipo::Numero;
-    out.texto.assign(start, p_);
     return true;
   }
 
-  static void utf8(std::string& out, std::uint32_t cp) {
+  template <class Out>
+  static void utf8(Out& out, std::uint32_t cp) {
     if (cp < 0x80) {
       out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -175,7 +304,8 @@ class Lector {
   }
 
   // A multi-byte UTF-8 sequence starting at p_ (its lead byte >= 0x80), copied when well formed.
-  bool secuencia(std::string& out) {
+  template <class Out>
+  bool secuencia(Out& out) {
     const auto c = static_cast<unsigned char>(*p_);
     std::size_t len = 0;
     std::uint32_t min = 0;
@@ -201,7 +331,8 @@ class Lector {
     return true;
   }
 
-  bool texto(std::string& out) {
+  template <class Out>
+  bool texto(Out& out) {
     ++p_;  // the opening quote
     for (;;) {
       // The plain run up to the next quote, backslash, control or non-ASCII byte goes at once.
@@ -274,6 +405,8 @@ class Lector {
 
   const char* p_;
   const char* end_;
+  // Scratch for the names of skipped members.
+  std::string descartada_;
 };
 
 std::string numeroComoTexto(const std::string& literal) {
@@ -338,31 +471,10 @@ Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string
        p = reply.find(etiqueta, p + etiqueta.size())) {
     ++count;
   }
-  auto doc = leer(reply.substr(mark + 1));
-  if (!doc || !doc->objeto()) return out;
-  Valor* result = nullptr;
-  for (Miembro& m : doc->miembros) {
-    if (m.clave == resultado) {
-      result = &m.valor;
-      break;
-    }
-  }
-  if (!result) return out;
-  out.leido = true;
-  if (count == 0 || !result->objeto()) return out;
-  for (Miembro& m : result->miembros) {
-    if (m.clave != clave) continue;
-    if (m.valor.objeto()) {
-      // One record is an object; a higher count means a record tag was quoted inside a value.
-      out.registros.push_back(std::move(m.valor));
-    } else if (m.valor.lista()) {
-      for (Valor& entry : m.valor.elementos) {
-        if (out.registros.size() == count) break;
-        if (entry.objeto()) out.registros.push_back(std::move(entry));
-      }
-    }
-    break;
-  }
+  // One record is an object; a higher count with an object means a record tag was quoted inside
+  // a value. A list gives its first `count` objects.
+  Lector lector(reply.substr(mark + 1));
+  if (!lector.estado(resultado, clave, count, out)) return Estado{};
   return out;
 }
 
