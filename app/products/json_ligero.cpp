@@ -1,8 +1,11 @@
 #include "products/json_ligero.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace velmora::json_ligero {
 
@@ -30,27 +33,31 @@ class Lector {
   }
 
   // The statement walk: the whole text must be one object, as for `documento`, but only the
-  // records (the first `limite` objects under the first `resultado` member's first `clave`
-  // member) are built; everything else is checked and passed over.
-  bool estado(std::string_view resultado, std::string_view clave, std::size_t limite, Estado& out) {
+  // records (the first `limite` objects under the `resultado` member's `clave` member) are built,
+  // by `registro`; everything else is checked and passed over. With `ultimo` the
+  // last member of a repeated name counts, otherwise the first. `visto` learns whether the
+  // `resultado` member was there.
+  template <class Registro>
+  bool estado(std::string_view resultado, std::string_view clave, std::size_t limite, bool ultimo,
+              std::vector<Registro>& registros, bool& visto) {
     blancos();
     if (p_ >= end_ || *p_ != '{') return false;
     std::string nombre;
-    bool visto = false;
+    visto = false;
     const bool ok = miembros(1, nombre, [&](int depth) {
-      if (visto || nombre != resultado) return saltar(depth);
+      if ((visto && !ultimo) || nombre != resultado) return saltar(depth);
       visto = true;
-      out.leido = true;
+      registros.clear();
       if (limite == 0 || p_ >= end_ || *p_ != '{') return saltar(depth);
       bool tomado = false;
       return miembros(depth + 1, nombre, [&](int d) {
-        if (tomado || nombre != clave) return saltar(d);
+        if ((tomado && !ultimo) || nombre != clave) return saltar(d);
         tomado = true;
-        if (p_ < end_ && *p_ == '{') return valor(out.registros.emplace_back(), d);
+        registros.clear();
+        if (p_ < end_ && *p_ == '{') return registro(registros.emplace_back(), d);
         if (p_ >= end_ || *p_ != '[') return saltar(d);
         return elementos(d + 1, [&](int e) {
-          if (out.registros.size() < limite && p_ < end_ && *p_ == '{')
-            return valor(out.registros.emplace_back(), e);
+          if (registros.size() < limite && p_ < end_ && *p_ == '{') return registro(registros.emplace_back(), e);
           return saltar(e);
         });
       });
@@ -58,17 +65,31 @@ class Lector {
     return ok && fin();
   }
 
+
+  // Whether a walk failed on nesting deeper than the reader goes.
+  bool hondo() const { return hondo_; }
+  // Numbers read as a general document reads them: one that overflows a double is an error.
+  void numerosFinitos() { finitos_ = true; }
+
  private:
+  bool registro(Valor& out, int depth) { return valor(out, depth); }
+  bool registro(nlohmann::json& out, int depth) { return general(out, depth); }
+
   bool fin() {
     blancos();
     return p_ == end_;
+  }
+
+  bool hondura() {
+    hondo_ = true;
+    return false;
   }
 
   // The members of the object at p_ (nested `depth` deep); `miembro` reads each value with the
   // member's name in `nombre`.
   template <class Miembro>
   bool miembros(int depth, std::string& nombre, Miembro&& miembro) {
-    if (depth > kProfundidad) return false;
+    if (depth > kProfundidad) return hondura();
     ++p_;
     blancos();
     if (p_ < end_ && *p_ == '}') {
@@ -100,7 +121,7 @@ class Lector {
   // The entries of the list at p_ (nested `depth` deep), each read by `entrada`.
   template <class Entrada>
   bool elementos(int depth, Entrada&& entrada) {
-    if (depth > kProfundidad) return false;
+    if (depth > kProfundidad) return hondura();
     ++p_;
     blancos();
     if (p_ < end_ && *p_ == ']') {
@@ -140,8 +161,11 @@ class Lector {
         return literal("false", 5);
       case 'n':
         return literal("null", 4);
-      default:
-        return cifras();
+      default: {
+        const char* start = p_;
+        if (!cifras()) return false;
+        return !finitos_ || finito(start, p_);
+      }
     }
   }
 
@@ -182,58 +206,98 @@ class Lector {
   }
 
   bool objeto(Valor& out, int depth) {
-    if (depth > kProfundidad) return false;
     out.tipo = Valor::Tipo::Objeto;
-    ++p_;
-    blancos();
-    if (p_ < end_ && *p_ == '}') {
-      ++p_;
-      return true;
-    }
-    for (;;) {
-      blancos();
-      if (p_ >= end_ || *p_ != '"') return false;
+    if (depth > kProfundidad) return hondura();
+    // Records come alike: room for as many members as the last object at this depth had.
+    std::size_t& previo = previos_[static_cast<std::size_t>(depth)];
+    out.miembros.reserve(previo);
+    std::string nombre;
+    const bool ok = miembros(depth, nombre, [&](int d) {
       Miembro& m = out.miembros.emplace_back();
-      if (!texto(m.clave)) return false;
-      blancos();
-      if (p_ >= end_ || *p_ != ':') return false;
-      ++p_;
-      blancos();
-      if (!valor(m.valor, depth)) return false;
-      blancos();
-      if (p_ >= end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (*p_ != '}') return false;
-      ++p_;
-      return true;
-    }
+      m.clave = std::move(nombre);
+      return valor(m.valor, d);
+    });
+    previo = out.miembros.size();
+    return ok;
   }
 
   bool lista(Valor& out, int depth) {
-    if (depth > kProfundidad) return false;
     out.tipo = Valor::Tipo::Lista;
-    ++p_;
-    blancos();
-    if (p_ < end_ && *p_ == ']') {
-      ++p_;
-      return true;
-    }
-    for (;;) {
-      blancos();
-      if (!valor(out.elementos.emplace_back(), depth)) return false;
-      blancos();
-      if (p_ >= end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        continue;
+    return elementos(depth, [&](int d) { return valor(out.elementos.emplace_back(), d); });
+  }
+
+  // One value as a general JSON document holds it: members by name (the last of a repeated name
+  // counts), numbers as unsigned, signed or floating values.
+  bool general(nlohmann::json& out, int depth) {
+    if (p_ >= end_) return false;
+    switch (*p_) {
+      case '{': {
+        out = nlohmann::json::object();
+        std::string nombre;
+        return miembros(depth + 1, nombre, [&](int d) { return general(out[nombre], d); });
       }
-      if (*p_ != ']') return false;
-      ++p_;
-      return true;
+      case '[':
+        out = nlohmann::json::array();
+        return elementos(depth + 1, [&](int d) {
+          out.push_back(nullptr);
+          return general(out.back(), d);
+        });
+      case '"': {
+        std::string text;
+        if (!texto(text)) return false;
+        out = std::move(text);
+        return true;
+      }
+      case 't':
+        out = true;
+        return literal("true", 4);
+      case 'f':
+        out = false;
+        return literal("false", 5);
+      case 'n':
+        out = nullptr;
+        return literal("null", 4);
+      default: {
+        const char* start = p_;
+        return cifras() && numeroJson(start, p_, out);
+      }
     }
+  }
+
+  // A whole number that fits 64 bits keeps its kind; any other is a double, and one that
+  // overflows a double is no number.
+  static bool numeroJson(const char* start, const char* end, nlohmann::json& out) {
+    if (std::find_if(start, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+      if (*start == '-') {
+        std::int64_t v = 0;
+        const auto [ptr, ec] = std::from_chars(start, end, v);
+        if (ec == std::errc() && ptr == end) {
+          out = v;
+          return true;
+        }
+      } else {
+        std::uint64_t v = 0;
+        const auto [ptr, ec] = std::from_chars(start, end, v);
+        if (ec == std::errc() && ptr == end) {
+          out = v;
+          return true;
+        }
+      }
+    }
+    const std::string literal(start, end);
+    const double d = std::strtod(literal.c_str(), nullptr);
+    if (!std::isfinite(d)) return false;
+    out = d;
+    return true;
+  }
+
+  static bool finito(const char* start, const char* end) {
+    // Up to 19 digits and no fraction or exponent: no double overflows on it.
+    if (end - start <= 19 &&
+        std::find_if(start, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
+      return true;
+    const std::string literal(start, end);
+    return std::isfinite(std::strtod(literal.c_str(), nullptr));
   }
 
   bool numero(Valor& out) {
@@ -405,8 +469,11 @@ class Lector {
 
   const char* p_;
   const char* end_;
-  // Scratch for the names of skipped members.
+  // Scratch for the names of skipped members, and the member count of the last object built at each depth.
   std::string descartada_;
+  std::size_t previos_[kProfundidad + 1] = {};
+  bool hondo_ = false;
+  bool finitos_ = false;
 };
 
 std::string numeroComoTexto(const std::string& literal) {
@@ -460,22 +527,71 @@ std::optional<Valor> leer(std::string_view text) {
   return out;
 }
 
+namespace {
+
+std::size_t ocurrencias(std::string_view text, std::string_view word) {
+  std::size_t count = 0;
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  while (const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), word.data(), word.size())) {
+    ++count;
+    p = static_cast<const char*>(hit) + word.size();
+  }
+  return count;
+}
+
+// The JSON part of a statement reply: from the "{" of the last ">{".
+std::optional<std::string_view> parteJson(std::string_view reply) {
+  const char* begin = reply.data();
+  std::size_t n = reply.size();
+  while (n >= 2) {
+    const void* hit = ::memrchr(begin, '>', n - 1);
+    if (!hit) break;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
+    if (begin[at + 1] == '{') return reply.substr(at + 1);
+    n = at + 1;
+  }
+  return std::nullopt;
+}
+
+// Room for the records announced, as far as the text can hold them (a record takes at least "{}").
+std::size_t cabida(std::size_t count, std::string_view parte) { return std::min(count, parte.size() / 3); }
+
+}  // namespace
+
 Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string_view resultado,
                   std::string_view clave) {
   Estado out;
   if (etiqueta.empty()) return out;
-  const std::size_t mark = reply.rfind(">{");
-  if (mark == std::string_view::npos) return out;
-  std::size_t count = 0;
-  for (std::size_t p = reply.find(etiqueta); p != std::string_view::npos;
-       p = reply.find(etiqueta, p + etiqueta.size())) {
-    ++count;
-  }
+  const auto parte = parteJson(reply);
+  if (!parte) return out;
+  const std::size_t count = ocurrencias(reply, etiqueta);
   // One record is an object; a higher count with an object means a record tag was quoted inside
   // a value. A list gives its first `count` objects.
-  Lector lector(reply.substr(mark + 1));
-  if (!lector.estado(resultado, clave, count, out)) return Estado{};
+  Lector lector(*parte);
+  out.registros.reserve(cabida(count, *parte));
+  const bool ok = lector.estado(resultado, clave, count, false, out.registros, out.leido);
+  if (!ok) return Estado{};
   return out;
+}
+
+std::optional<std::vector<nlohmann::json>> registrosJson(std::string_view reply, std::string_view etiqueta,
+                                                         std::string_view resultado, std::string_view clave) {
+  std::vector<nlohmann::json> out;
+  if (etiqueta.empty()) return out;
+  const std::size_t count = ocurrencias(reply, etiqueta);
+  if (count == 0) return out;
+  const auto parte = parteJson(reply);
+  if (!parte) return out;
+  Lector lector(*parte);
+  lector.numerosFinitos();
+  out.reserve(cabida(count, *parte));
+  bool visto = false;
+  if (lector.estado(resultado, clave, count, true, out, visto)) {
+    return out;
+  }
+  if (lector.hondo()) return std::nullopt;
+  return std::vector<nlohmann::json>{};
 }
 
 }  // namespace velmora::json_ligero

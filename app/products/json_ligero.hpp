@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,5 +54,13 @@ struct Estado {
 };
 Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string_view resultado,
                   std::string_view clave);
+
+// The same records as general JSON documents, read as a general document reader reads the JSON
+// part: the last member of a repeated name counts, numbers keep their kind, a number that
+// overflows a double makes the text invalid. Only the records are built. An empty list when the
+// text is invalid or holds no records; nothing when it nests deeper than this reader goes, for the
+// caller to read it another way.
+std::optional<std::vector<nlohmann::json>> registrosJson(std::string_view reply, std::string_view etiqueta,
+                                                         std::string_view resultado, std::string_view clave);
 
 }  // namespace velmora::json_ligero
