@@ -326,6 +326,8 @@ struct CrashCase {
   std::function<json(LocalStore&)> read;    // what a later start reads
 };
 
+void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
+
 class StoreCrashTest : public StoreTest, public ::testing::WithParamInterface<CrashCase> {
  protected:
   json stateAfter(const std::string& dir, bool write) {
