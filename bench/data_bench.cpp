@@ -3,7 +3,7 @@
 // 16 MB (200 MB/s or more), the single-row reader over long rows (linear in its input). The store
 // writes are measured in account_bench.cpp.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
+#include <curl/curl.h>
 
 #include <filesystem>
 #include <memory>
@@ -43,33 +43,50 @@ struct Backend {
 
 constexpr int kSequential = 20;
 
-bool ask(httplib::Client& client) {
-  auto res = client.Post("/Tesmarol/consultarRol.php", "Dato1=55", "application/x-www-form-urlencoded");
-  return res && res->status == 200;
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+// One request on `curl` (the app's transport), the connection kept for the next one.
+bool ask(CURL* curl, const std::string& url) {
+  static const char kBody[] = "Dato1=55";
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, kBody);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(sizeof kBody - 1));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+  long status = 0;
+  const bool sent = curl_easy_perform(curl) == CURLE_OK;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  return sent && status == 200;
+}
+
+std::string scriptUrl(const Backend& backend) {
+  return "http://127.0.0.1:" + std::to_string(backend.server->port()) + "/Tesmarol/consultarRol.php";
 }
 
 // The sign-in's pattern: one request after the other, each sent when the previous reply is in,
 // all on one kept-alive connection.
 void BM_BackendKeptAlive20Sequential(benchmark::State& state) {
   Backend backend;
-  httplib::Client client("127.0.0.1", backend.server->port());
-  client.set_keep_alive(true);
-  if (!ask(client)) state.SkipWithError("the backend did not answer");
+  const std::string url = scriptUrl(backend);
+  CURL* curl = curl_easy_init();
+  if (!ask(curl, url)) state.SkipWithError("the backend did not answer");
   for (auto _ : state) {
     for (int i = 0; i < kSequential; ++i) {
-      if (!ask(client)) state.SkipWithError("the backend did not answer");
+      if (!ask(curl, url)) state.SkipWithError("the backend did not answer");
     }
   }
+  curl_easy_cleanup(curl);
 }
 BENCHMARK(BM_BackendKeptAlive20Sequential)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The same 20 requests, each on a new connection: what a kept-alive connection must not lose to.
 void BM_BackendNewConnection20Sequential(benchmark::State& state) {
   Backend backend;
+  const std::string url = scriptUrl(backend);
   for (auto _ : state) {
     for (int i = 0; i < kSequential; ++i) {
-      httplib::Client client("127.0.0.1", backend.server->port());
-      if (!ask(client)) state.SkipWithError("the backend did not answer");
+      CURL* curl = curl_easy_init();
+      if (!ask(curl, url)) state.SkipWithError("the backend did not answer");
+      curl_easy_cleanup(curl);
     }
   }
 }
