@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "account/replies.hpp"
+#include "datos/replies.hpp"
 #include "backend/server.hpp"
 #include "products/v_aportes.hpp"
 

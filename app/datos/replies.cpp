@@ -1,6 +1,6 @@
 #include "datos/replies.hpp"
 
-#include "products/json_ligero.hpp"
+#include "datos/json_ligero.hpp"
 
 #include <algorithm>
 #include <cmath>

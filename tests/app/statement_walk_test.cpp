@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "account/replies.hpp"
-#include "products/json_ligero.hpp"
+#include "datos/replies.hpp"
+#include "datos/json_ligero.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "products/json_ligero.hpp"
+#include "datos/json_ligero.hpp"
 
 #include <algorithm>
 #include <charconv>

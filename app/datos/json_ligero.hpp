@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// A small JSON reader for the big replies of the product screens (contribution lines, movements,
-// converter replies). It keeps members in document order in flat vectors and numbers as their
+// A small JSON reader for the big replies of the core system (contribution lines, movements, credit
+// statements, converter replies). It keeps members in document order in flat vectors and numbers as their
 // literal text, which is all the XML-derived JSON of the core system needs, and reads a megabyte
 // several times faster than building a general document. It never throws: text that is not one
 // JSON value (cut short, invalid UTF-8, nested deeper than any reply, trailing bytes) gives nothing.
