@@ -68,6 +68,10 @@ BackendServer::BackendServer(ServerOptions options) : options_(std::move(options
   // The server owns the queue it gets from this factory (its interface takes a raw pointer).
   http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http_.set_keep_alive_timeout(2);
+  // A reply goes out in two writes (headers, then body). With Nagle's algorithm on, the second
+  // write of every reply after the first on a kept-alive connection waits for the client's
+  // delayed acknowledgement of the first (some 40 ms), so small writes are sent at once.
+  http_.set_tcp_nodelay(true);
   // The library listens with a backlog of 5, which drops connections when many arrive at once,
   // so the listening socket is kept for bind() to raise it. Address reuse only: the library's
   // default also sets port reuse, which would let a second backend share a busy port (and take

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "products/json_ligero.hpp"
+#include "datos/json_ligero.hpp"
 #include "products/tag_reply.hpp"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <exception>
@@ -39,8 +40,6 @@ constexpr const char* kCreateCreditos =
 constexpr const char* kCreateAportes =
     "CREATE TABLE IF NOT EXISTS APORTES ('ESTADO' VARCHAR(45) PRIMARY KEY)";
 constexpr const char* kCreatePuntos = "CREATE TABLE IF NOT EXISTS PUNTOS ('ESTADO' VARCHAR(45) PRIMARY KEY)";
-
-using Db = std::unique_ptr<SQLite::Database>;
 
 void logFailure(const char* what, const std::exception& e) {
   // SQLite's messages name tables and constraints, never the values bound.
@@ -93,37 +92,6 @@ json columnValue(const SQLite::Column& c) {
   }
 }
 
-// Abrir_DB: open (creating the file when missing) and make sure the four base tables exist.
-Db Abrir_DB(const std::string& path) {
-  try {
-    createPrivateFile(path);
-    auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    // Nothing in this app edits the schema by hand; defensive mode refuses what could corrupt it.
-    if (sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK) {
-      engine::log("local store: defensive mode could not be turned on");
-    }
-    // One operation is one transaction: its statements reach the disk together, and an app killed
-    // halfway through a replacement leaves the previous row rather than a dropped table. A failing
-    // statement still undoes only itself, so the others keep their effect as before.
-    exec(*db, "BEGIN");
-    exec(*db, kCreateInterna);
-    exec(*db, kCreateLogin);
-    exec(*db, kCreateCreditos);
-    exec(*db, kCreateAportes);
-    return db;
-  } catch (const std::exception& e) {
-    logFailure("opening the store", e);
-    return nullptr;
-  }
-}
-
-// Cerrar_DB: commit what the operation did and close; a commit that fails rolls back on close.
-void Cerrar_DB(Db& db) {
-  if (!db) return;
-  if (!db->getHandle() || sqlite3_get_autocommit(db->getHandle()) == 0) exec(*db, "COMMIT");
-  db.reset();
-}
-
 // One record per row, in table order, with the column names as field names (renamed as asked).
 json selectAll(SQLite::Database& db, const char* sql, bool renameIds, bool skipId) {
   json rows = json::array();
@@ -150,25 +118,115 @@ json selectAll(SQLite::Database& db, const char* sql, bool renameIds, bool skipI
   return rows;
 }
 
-// Every record of one query, on a connection of its own; an empty list when the store cannot be
-// opened.
-json readAll(const std::string& path, const char* sql, bool renameIds, bool skipId) {
-  Db db = Abrir_DB(path);
-  if (!db) return json::array();
-  json rows = selectAll(*db, sql, renameIds, skipId);
-  Cerrar_DB(db);
-  return rows;
+}  // namespace
+
+// One open store file. The connection is opened once with the schema checked; each write operation
+// then costs its own statements and one commit. In write-ahead-log mode a commit appends to the log
+// and is synced with it at each checkpoint, so an interrupted operation (a crash, a killed app)
+// leaves the last committed state, never a half-written one.
+class LocalStore::Connection {
+ public:
+  static std::unique_ptr<Connection> open(const std::string& path) {
+    try {
+      createPrivateFile(path);
+      auto c = std::unique_ptr<Connection>(new Connection(path));
+      c->db_ = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      sqlite3* handle = c->db_->getHandle();
+      // Nothing in this app edits the schema by hand; defensive mode refuses what could corrupt it.
+      if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK) {
+        engine::log("local store: defensive mode could not be turned on");
+      }
+      c->useWriteAheadLog();
+      // The four base tables, once per connection (an operation that drops one makes it again).
+      c->transaction([](SQLite::Database& db) {
+        exec(db, kCreateInterna);
+        exec(db, kCreateLogin);
+        exec(db, kCreateCreditos);
+        exec(db, kCreateAportes);
+      });
+      struct stat st {};
+      if (::stat(path.c_str(), &st) == 0) {
+        c->device_ = st.st_dev;
+        c->inode_ = st.st_ino;
+      }
+      return c;
+    } catch (const std::exception& e) {
+      logFailure("opening the store", e);
+      return nullptr;
+    }
+  }
+
+  // Whether this connection still stands for the file at `path`: the same place, and a file there
+  // that is the one opened (not removed, not replaced by another).
+  bool serves(const std::string& path) const {
+    if (path != path_) return false;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+  }
+
+  SQLite::Database& db() { return *db_; }
+
+  // One operation is one transaction: its statements reach the file together, and an app killed
+  // halfway through a replacement leaves the previous row rather than a dropped table. A failing
+  // statement still undoes only itself, so the others keep their effect. A commit that fails is
+  // rolled back, leaving what the previous operation left.
+  template <class Fn>
+  void transaction(Fn&& fn) {
+    exec(*db_, "BEGIN");
+    fn(*db_);
+    sqlite3* handle = db_->getHandle();
+    if (sqlite3_get_autocommit(handle) == 0) exec(*db_, "COMMIT");
+    if (sqlite3_get_autocommit(handle) == 0) exec(*db_, "ROLLBACK");
+  }
+
+ private:
+  explicit Connection(std::string path) : path_(std::move(path)) {}
+
+  // The log keeps each commit atomic without syncing the file at every commit. Where the log
+  // cannot be used the file keeps its rollback journal, synced at every commit as before.
+  void useWriteAheadLog() {
+    try {
+      const std::string mode = db_->execAndGet("PRAGMA journal_mode=WAL").getString();
+      if (mode == "wal") db_->exec("PRAGMA synchronous=NORMAL");
+    } catch (const std::exception& e) {
+      logFailure("choosing the journal", e);
+    }
+  }
+
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::unique_ptr<SQLite::Database> db_;
+};
+
+LocalStore::LocalStore() = default;
+LocalStore::LocalStore(std::string directory) : directory_(std::move(directory)) {}
+LocalStore::~LocalStore() = default;
+
+LocalStore::Connection* LocalStore::connection() const {
+  const std::string where = path();
+  if (connection_ && connection_->serves(where)) return connection_.get();
+  connection_.reset();
+  connection_ = Connection::open(where);
+  return connection_.get();
+}
+
+namespace {
+
+// Every record of one query; an empty list when the store cannot be opened.
+json readAll(LocalStore::Connection* c, const char* sql, bool renameIds, bool skipId) {
+  return c ? selectAll(c->db(), sql, renameIds, skipId) : json::array();
 }
 
 // A single-row table is replaced whole: dropped, created again and given its one row.
-void replaceRow(const std::string& path, const char* drop, const char* create, const char* insertSql,
+void replaceRow(LocalStore::Connection* c, const char* drop, const char* create, const char* insertSql,
                 std::initializer_list<const std::string*> values) {
-  Db db = Abrir_DB(path);
-  if (!db) return;
-  exec(*db, drop);
-  exec(*db, create);
-  insert(*db, insertSql, values);
-  Cerrar_DB(db);
+  if (!c) return;
+  c->transaction([&](SQLite::Database& db) {
+    exec(db, drop);
+    exec(db, create);
+    insert(db, insertSql, values);
+  });
 }
 
 }  // namespace
@@ -185,7 +243,7 @@ void LocalStore::Insertar_Valores_Interna(const std::string& CODIGO, const std::
                                           const std::string& TIPO_ID, const std::string& RECORDAR_DATOS,
                                           const std::string& ULTIMO_INGRESO,
                                           const std::string& CODIGO_TARVIX) {
-  replaceRow(path(), "DROP TABLE IF EXISTS INTERNA", kCreateInterna,
+  replaceRow(connection(), "DROP TABLE IF EXISTS INTERNA", kCreateInterna,
              "INSERT INTO INTERNA VALUES (?,?,?,?,?,?)",
              {&CODIGO, &ID, &TIPO_ID, &RECORDAR_DATOS, &ULTIMO_INGRESO, &CODIGO_TARVIX});
 }
@@ -197,7 +255,7 @@ void LocalStore::Insertar_Valores_Login(const std::string& CODIGO, const std::st
                                         const std::string& MAIL, const std::string& SEXO,
                                         const std::string& CELULAR, const std::string& DIRECCION,
                                         const std::string& CIUDAD) {
-  replaceRow(path(), "DROP TABLE IF EXISTS LOGIN", kCreateLogin,
+  replaceRow(connection(), "DROP TABLE IF EXISTS LOGIN", kCreateLogin,
              "INSERT INTO LOGIN VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
              {&CODIGO, &ID, &TIPO_ID, &NOMBRES, &APELLIDOS, &PASS, &TIPO_USUARIO, &CODIGO_ASOCIADO, &MAIL,
               &SEXO, &CELULAR, &DIRECCION, &CIUDAD});
@@ -209,54 +267,59 @@ void LocalStore::Insertar_Valores_Creditos(const std::string& RADICADO, const st
                                            const std::string& F_U_PAGO, const std::string& PLAZO,
                                            const std::string& ESTADO, const std::string& CODEUDOR,
                                            const std::string& NOMBRE) {
-  Db db = Abrir_DB(path());
-  if (!db) return;
-  exec(*db, kCreateCreditos);
-  insert(*db,
-         "INSERT INTO CREDITOS (RADICADO, CODIGO, MONTO, SALDO, CUOTA, F_P_PAGO, F_U_PAGO, PLAZO, ESTADO, "
-         "CODEUDOR, NOMBRE) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-         {&RADICADO, &CODIGO, &MONTO, &SALDO, &CUOTA, &F_P_PAGO, &F_U_PAGO, &PLAZO, &ESTADO, &CODEUDOR,
-          &NOMBRE});
-  Cerrar_DB(db);
+  Connection* c = connection();
+  if (!c) return;
+  c->transaction([&](SQLite::Database& db) {
+    exec(db, kCreateCreditos);
+    insert(db,
+           "INSERT INTO CREDITOS (RADICADO, CODIGO, MONTO, SALDO, CUOTA, F_P_PAGO, F_U_PAGO, PLAZO, ESTADO, "
+           "CODEUDOR, NOMBRE) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+           {&RADICADO, &CODIGO, &MONTO, &SALDO, &CUOTA, &F_P_PAGO, &F_U_PAGO, &PLAZO, &ESTADO, &CODEUDOR,
+            &NOMBRE});
+  });
 }
 
 void LocalStore::Eliminar_Creditos() {
-  Db db = Abrir_DB(path());
-  if (!db) return;
-  exec(*db, "DROP TABLE IF EXISTS CREDITOS");
-  Cerrar_DB(db);
+  Connection* c = connection();
+  if (!c) return;
+  // The table is made again at once, empty, as the next operation would have made it.
+  c->transaction([](SQLite::Database& db) {
+    exec(db, "DROP TABLE IF EXISTS CREDITOS");
+    exec(db, kCreateCreditos);
+  });
 }
 
 void LocalStore::Insertar_Valores_Aportes(const std::string& ESTADO) {
-  replaceRow(path(), "DROP TABLE IF EXISTS APORTES", kCreateAportes, "INSERT INTO APORTES VALUES (?)",
+  replaceRow(connection(), "DROP TABLE IF EXISTS APORTES", kCreateAportes, "INSERT INTO APORTES VALUES (?)",
              {&ESTADO});
 }
 
 void LocalStore::Insertar_Valores_Puntos(const std::string& ESTADO) {
-  replaceRow(path(), "DROP TABLE IF EXISTS PUNTOS", kCreatePuntos, "INSERT INTO PUNTOS VALUES (?)",
+  replaceRow(connection(), "DROP TABLE IF EXISTS PUNTOS", kCreatePuntos, "INSERT INTO PUNTOS VALUES (?)",
              {&ESTADO});
 }
 
-json LocalStore::Ver_Datos_Interno() const { return readAll(path(), "SELECT * FROM INTERNA", true, false); }
+json LocalStore::Ver_Datos_Interno() const { return readAll(connection(), "SELECT * FROM INTERNA", true, false); }
 
-json LocalStore::Ver_Datos_Login() const { return readAll(path(), "SELECT * FROM LOGIN", true, false); }
+json LocalStore::Ver_Datos_Login() const { return readAll(connection(), "SELECT * FROM LOGIN", true, false); }
 
-json LocalStore::Ver_Datos_Creditos() const { return readAll(path(), "SELECT * FROM CREDITOS", false, true); }
+json LocalStore::Ver_Datos_Creditos() const { return readAll(connection(), "SELECT * FROM CREDITOS", false, true); }
 
 json LocalStore::Ver_Datos_Aportes() const {
-  json rows = readAll(path(), "SELECT * FROM APORTES", false, false);
+  json rows = readAll(connection(), "SELECT * FROM APORTES", false, false);
   // The table holds one row; the last one read stands.
   return rows.empty() ? json::object() : rows.back();
 }
 
 std::optional<std::string> LocalStore::Ver_Datos_Puntos() const {
-  Db db = Abrir_DB(path());
-  if (!db) return std::nullopt;
+  Connection* c = connection();
+  if (!c) return std::nullopt;
+  SQLite::Database& db = c->db();
   std::optional<std::string> out;
   try {
     // PUNTOS exists only once a balance was written: before that the select fails quietly.
-    if (db->tableExists("PUNTOS")) {
-      SQLite::Statement st(*db, "SELECT * FROM PUNTOS");
+    if (db.tableExists("PUNTOS")) {
+      SQLite::Statement st(db, "SELECT * FROM PUNTOS");
       while (st.executeStep()) {
         const SQLite::Column c = st.getColumn(0);
         out = c.isNull() ? std::string()
@@ -267,7 +330,6 @@ std::optional<std::string> LocalStore::Ver_Datos_Puntos() const {
   } catch (const std::exception& e) {
     logFailure("SELECT * FROM PUNTOS", e);
   }
-  Cerrar_DB(db);
   return out;
 }
 

@@ -1,25 +1,30 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 namespace velmora {
 
-// The signed-in member's records on the device: one SQLite file in the documents directory. Every
-// operation opens the file, runs its statements and closes it again, so no connection is held
-// between operations. Values are always bound as parameters, so any text is stored as it came.
-// Statement failures are logged (without values) and otherwise leave the tables as the previous
-// statement left them; callers are told nothing.
+// The signed-in member's records on the device: one SQLite file in the documents directory. One
+// connection is opened at the first operation and kept for the store's life (opened again when
+// the file's place changes or the file was removed or replaced meanwhile); every write operation is
+// one transaction, so a crash halfway through leaves the previous records or the new ones. Values
+// are always bound as parameters, so any text is stored as it came. Statement failures are logged
+// (without values) and otherwise leave the tables as the previous statement left them; callers are
+// told nothing.
 class LocalStore {
  public:
   static constexpr const char* kFileName = "CooperativaVelmora.db";
 
   // The file lives in the engine's documents directory.
-  LocalStore() = default;
-  virtual ~LocalStore() = default;
+  LocalStore();
+  virtual ~LocalStore();
+  LocalStore(const LocalStore&) = delete;
+  LocalStore& operator=(const LocalStore&) = delete;
   // The file lives in `directory` (tests, tools).
-  explicit LocalStore(std::string directory) : directory_(std::move(directory)) {}
+  explicit LocalStore(std::string directory);
   void setDirectory(std::string directory) { directory_ = std::move(directory); }
   std::string path() const;
 
@@ -59,8 +64,16 @@ class LocalStore {
   // Where the store lies when no directory was given.
   virtual std::string defaultDirectory() const { return {}; }
 
+ public:
+  class Connection;
+
  private:
+  // The open connection for the current path, opened first when there is none; null when the file
+  // cannot be opened (tried again at the next operation).
+  Connection* connection() const;
+
   std::string directory_;
+  mutable std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace velmora

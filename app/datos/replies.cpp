@@ -1,5 +1,7 @@
 #include "datos/replies.hpp"
 
+#include "datos/json_ligero.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -100,15 +102,19 @@ Record singleRow(std::string_view reply, const Fields& fields) {
   std::vector<std::string> values;
   const std::size_t n = reply.size();
   std::size_t start = kFirstField;
-  for (;;) {
+  // Values past the named fields are never cut: the scan ends at the last named one.
+  values.reserve(fields.size());
+  while (values.size() < fields.size()) {
     std::size_t sep = reply.find(kSeparator, std::min(start, n));
     // The separator's last character must lie at least 12 positions before the reply's last one.
-    if (sep == std::string_view::npos || sep + kSeparator.size() + 12 > n) break;
+    if (sep == std::string_view::npos || sep + kSeparator.size() + 12 > n) {
+      // The last value runs up to the closing quote and bracket.
+      if (n >= 2 && start <= n - 2) values.push_back(cut(reply, start, n - 2));
+      break;
+    }
     values.push_back(cut(reply, start, sep));
     start = sep + kSeparator.size();
   }
-  // The last value runs up to the closing quote and bracket.
-  if (n >= 2 && start <= n - 2) values.push_back(cut(reply, start, n - 2));
   return named(std::move(values), fields);
 }
 
@@ -137,18 +143,19 @@ std::string urlUnescape(std::string_view value) {
   return out;
 }
 
-std::vector<json> statementRecords(std::string_view reply, std::string_view recordTag,
-                                   const std::string& resultElement, const std::string& recordKey) {
+namespace {
+
+// The general reading of the whole JSON part, for a text nested deeper than the statement walk goes.
+std::vector<json> statementRecordsFromDocument(std::string_view reply, std::string_view recordTag,
+                                               const std::string& resultElement, const std::string& recordKey) {
   std::vector<json> out;
-  if (recordTag.empty()) return out;
   std::size_t count = 0;
   for (std::size_t p = reply.find(recordTag); p != std::string_view::npos;
        p = reply.find(recordTag, p + recordTag.size())) {
     ++count;
   }
-  if (count == 0) return out;
   std::size_t mark = reply.rfind(">{");
-  if (mark == std::string_view::npos) return out;
+  if (count == 0 || mark == std::string_view::npos) return out;
   std::string_view jsonPart = reply.substr(mark + 1);
   json doc = json::parse(jsonPart.begin(), jsonPart.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return out;
@@ -157,18 +164,27 @@ std::vector<json> statementRecords(std::string_view reply, std::string_view reco
   auto records = result->find(recordKey);
   if (records == result->end()) return out;
   if (records->is_object()) {
-    // One record is rendered as an object; a count above one with an object means a record tag was
-    // quoted inside a value, and the object is still the one record there is.
     out.push_back(std::move(*records));
   } else if (records->is_array()) {
-    // Several records: the first `count` entries in order (a single record rendered as an array of
-    // one by a nonconforming backend still gives its first entry).
     for (json& entry : *records) {
       if (out.size() == count) break;
       if (entry.is_object()) out.push_back(std::move(entry));
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<json> statementRecords(std::string_view reply, std::string_view recordTag,
+                                   const std::string& resultElement, const std::string& recordKey) {
+  if (recordTag.empty()) return {};
+  // Only the records are built; the rest of the text is checked as a document reader would. One
+  // record is rendered as an object; a count above one with an object means a record tag was
+  // quoted inside a value, and the object is still the one record there is. Several records: the
+  // first `count` objects of the array in order.
+  if (auto records = json_ligero::registrosJson(reply, recordTag, resultElement, recordKey)) return std::move(*records);
+  return statementRecordsFromDocument(reply, recordTag, resultElement, recordKey);
 }
 
 std::string text(const json& value) {

@@ -4,7 +4,7 @@
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "products/json_ligero.hpp"
+#include "datos/json_ligero.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "products/v_aportes.hpp"

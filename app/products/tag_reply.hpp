@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "products/json_ligero.hpp"
+#include "datos/json_ligero.hpp"
 
 // The tag-wrapped replies of the receipt, quote and certificate scripts, and the converter that
 // turns the XML they carry into JSON. Those scripts answer an XML document whose angle brackets are

@@ -6,7 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/aportes.hpp"
-#include "products/json_ligero.hpp"
+#include "datos/json_ligero.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "base/Scroll_Bar.hpp"

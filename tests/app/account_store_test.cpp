@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "datos/local_store.hpp"
@@ -50,12 +52,19 @@ TEST_F(StoreTest, FirstStartReadsEmpty) {
   EXPECT_EQ(fs::path(store_.path()).filename(), "CooperativaVelmora.db");
 }
 
-TEST_F(StoreTest, FileIsOwnerOnlyAndNotHeldOpen) {
+TEST_F(StoreTest, FilesAreOwnerOnlyAndSharedWithOtherConnections) {
   store_.Ver_Datos_Interno();
-  struct stat st {};
-  ASSERT_EQ(::stat(store_.path().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  // The store keeps no connection open: a second connection sees the tables it made.
+  store_.Insertar_Valores_Aportes("true");
+  // The store file and the log and index files beside it.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string file = store_.path() + suffix;
+    if (*suffix && !fs::exists(file)) continue;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+  }
+  // The store's connection stays open, but holds no lock between operations: a second connection
+  // sees the tables it made.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(store_.path().c_str(), &db), SQLITE_OK);
   int n = 0;
@@ -196,6 +205,212 @@ TEST_F(StoreTest, ACorruptFileIsReadAsEmpty) {
   EXPECT_EQ(store_.Ver_Datos_Interno(), json::array());
   EXPECT_EQ(store_.Ver_Datos_Creditos(), json::array());
 }
+
+TEST_F(StoreTest, AFileRemovedMeanwhileIsMadeAgain) {
+  writeLogin("1", "Ana");
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store_.path() + suffix);
+  writeLogin("2", "Beatriz");
+  // What was written after the removal is in the file now at the store's place.
+  LocalStore other(dir_);
+  json rows = other.Ver_Datos_Login();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("NOMBRES"), "Beatriz");
+}
+
+TEST_F(StoreTest, AFileWrittenWithARollbackJournalStillReads) {
+  // A store file as earlier builds left it: the base tables, a profile, rollback journal.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store_.path().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=DELETE;"
+                         "CREATE TABLE INTERNA ('CODIGO' INTEGER PRIMARY KEY, 'ID' VARCHAR(45), 'TIPO_ID' "
+                         "INTEGER,'RECORDAR_DATOS' TINYINT(1),'ULTIMO_INGRESO' DATE,'CODIGO_TARVIX' VARCHAR(45));"
+                         "INSERT INTO INTERNA VALUES ('8','1020','1','1','2026-01-02','8');"
+                         "CREATE TABLE APORTES ('ESTADO' VARCHAR(45) PRIMARY KEY);"
+                         "INSERT INTO APORTES VALUES ('true');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  json rows = store_.Ver_Datos_Interno();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("CODIGO"), 8);
+  EXPECT_EQ(rows[0].at("ULTIMO_INGRESO"), "2026-01-02");
+  EXPECT_EQ(store_.Ver_Datos_Aportes(), (json{{"ESTADO", "true"}}));
+  EXPECT_EQ(store_.Ver_Datos_Login(), json::array());
+  credit("7001");
+  EXPECT_EQ(store_.Ver_Datos_Creditos().size(), 1u);
+}
+
+// ---- a crash in the middle of a write ----
+
+// A file layer over the default one that ends the process, as a crash would, just before its
+// n-th write, sync, truncation or removal. Installed in a child process only.
+namespace crash {
+
+constexpr int kCrashed = 86;
+sqlite3_vfs* real = nullptr;
+long countdown = -1;
+
+void step() {
+  if (countdown >= 0 && countdown-- == 0) _exit(kCrashed);
+}
+
+struct File {
+  sqlite3_file base;
+  sqlite3_file* real;
+};
+sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+const sqlite3_io_methods* m(sqlite3_file* f) { return inner(f)->pMethods; }
+
+const sqlite3_io_methods kMethods = {
+    3,
+    [](sqlite3_file* f) { return m(f)->xClose(inner(f)); },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return m(f)->xRead(inner(f), b, n, o); },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+      step();
+      return m(f)->xWrite(inner(f), b, n, o);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) {
+      step();
+      return m(f)->xTruncate(inner(f), size);
+    },
+    [](sqlite3_file* f, int flags) {
+      step();
+      return m(f)->xSync(inner(f), flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* size) { return m(f)->xFileSize(inner(f), size); },
+    [](sqlite3_file* f, int l) { return m(f)->xLock(inner(f), l); },
+    [](sqlite3_file* f, int l) { return m(f)->xUnlock(inner(f), l); },
+    [](sqlite3_file* f, int* out) { return m(f)->xCheckReservedLock(inner(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return m(f)->xFileControl(inner(f), op, arg); },
+    [](sqlite3_file* f) { return m(f)->xSectorSize(inner(f)); },
+    [](sqlite3_file* f) { return m(f)->xDeviceCharacteristics(inner(f)); },
+    [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+      return m(f)->xShmMap(inner(f), page, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) { return m(f)->xShmLock(inner(f), offset, n, flags); },
+    [](sqlite3_file* f) { m(f)->xShmBarrier(inner(f)); },
+    [](sqlite3_file* f, int del) { return m(f)->xShmUnmap(inner(f), del); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) { return m(f)->xFetch(inner(f), o, n, out); },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return m(f)->xUnfetch(inner(f), o, p); },
+};
+
+sqlite3_vfs vfs;
+
+void install(long crashAt) {
+  real = sqlite3_vfs_find(nullptr);
+  vfs = *real;
+  vfs.zName = "crash-at";
+  vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+  vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+    auto* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    const int rc = real->xOpen(real, name, file->real, flags, out);
+    file->base.pMethods = file->real->pMethods ? &kMethods : nullptr;
+    return rc;
+  };
+  vfs.xDelete = [](sqlite3_vfs*, const char* name, int syncDir) {
+    step();
+    return real->xDelete(real, name, syncDir);
+  };
+  countdown = crashAt;
+  sqlite3_vfs_register(&vfs, 1);
+}
+
+}  // namespace crash
+
+struct CrashCase {
+  const char* name;
+  std::function<void(LocalStore&)> before;  // the records already stored
+  std::function<void(LocalStore&)> write;   // the operation interrupted
+  std::function<json(LocalStore&)> read;    // what a later start reads
+};
+
+void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreCrashTest : public StoreTest, public ::testing::WithParamInterface<CrashCase> {
+ protected:
+  json stateAfter(const std::string& dir, bool write) {
+    fs::create_directories(dir);
+    LocalStore s(dir);
+    GetParam().before(s);
+    if (write) GetParam().write(s);
+    return GetParam().read(s);
+  }
+};
+
+// The write is run in a child process that dies before its first, second, ... file operation, up
+// to a run that completes; after each death a fresh store reads the old records or the new ones.
+TEST_P(StoreCrashTest, ACrashMidWriteLeavesTheOldOrTheNewRecords) {
+  const CrashCase& c = GetParam();
+  const json before = stateAfter(dir_ + "/old", false);
+  const json after = stateAfter(dir_ + "/new", true);
+  ASSERT_NE(before, after);
+  bool completed = false;
+  bool sawOld = false, sawNew = false;
+  for (long at = 0; !completed && at < 500; ++at) {
+    const std::string dir = dir_ + "/run" + std::to_string(at);
+    fs::create_directories(dir);
+    {
+      LocalStore s(dir);
+      c.before(s);
+    }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      crash::install(at);
+      {
+        LocalStore s(dir);
+        c.write(s);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == 0 || code == crash::kCrashed) << "exit " << code;
+    completed = code == 0;
+    LocalStore later(dir);
+    const json seen = c.read(later);
+    EXPECT_TRUE(seen == before || seen == after) << "crash before I/O call " << at << ": " << seen.dump();
+    sawOld = sawOld || seen == before;
+    sawNew = sawNew || seen == after;
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(sawOld);
+  EXPECT_TRUE(sawNew);
+}
+
+void profile(LocalStore& s, const std::string& codigo, const std::string& nombres) {
+  s.Insertar_Valores_Login(codigo, "1020", "1", nombres, "Pérez", "x", "1", "A-77", "m@e.co", "M", "300",
+                           "Calle 1", "11001");
+}
+void credito(LocalStore& s, const std::string& radicado) {
+  s.Insertar_Valores_Creditos(radicado, "55", "1000000", "250000", "50000", "2027-02-01", "2027-01-01", "24",
+                              "1", "0", "Libre inversión");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, StoreCrashTest,
+    ::testing::Values(
+        CrashCase{"ReplaceProfile", [](LocalStore& s) { profile(s, "1", "Ana"); },
+                  [](LocalStore& s) { profile(s, "2", "Beatriz"); },
+                  [](LocalStore& s) { return s.Ver_Datos_Login(); }},
+        CrashCase{"AppendCredit", [](LocalStore& s) { credito(s, "7001"); },
+                  [](LocalStore& s) { credito(s, "7002"); },
+                  [](LocalStore& s) { return s.Ver_Datos_Creditos(); }},
+        CrashCase{"RemoveCredits",
+                  [](LocalStore& s) {
+                    credito(s, "7001");
+                    credito(s, "7002");
+                  },
+                  [](LocalStore& s) { s.Eliminar_Creditos(); },
+                  [](LocalStore& s) { return s.Ver_Datos_Creditos(); }},
+        CrashCase{"FirstWriteOfANewFile", [](LocalStore&) {},
+                  [](LocalStore& s) { s.Insertar_Valores_Aportes("true"); },
+                  [](LocalStore& s) { return s.Ver_Datos_Aportes(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "products/json_ligero.hpp"
+#include "datos/json_ligero.hpp"
 
 namespace {
 

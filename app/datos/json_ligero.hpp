@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A small JSON reader for the big replies of the product screens (contribution lines, movements,
-// converter replies). It keeps members in document order in flat vectors and numbers as their
+// A small JSON reader for the big replies of the core system (contribution lines, movements, credit
+// statements, converter replies). It keeps members in document order in flat vectors and numbers as their
 // literal text, which is all the XML-derived JSON of the core system needs, and reads a megabyte
 // several times faster than building a general document. It never throws: text that is not one
 // JSON value (cut short, invalid UTF-8, nested deeper than any reply, trailing bytes) gives nothing.
@@ -53,5 +54,13 @@ struct Estado {
 };
 Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string_view resultado,
                   std::string_view clave);
+
+// The same records as general JSON documents, read as a general document reader reads the JSON
+// part: the last member of a repeated name counts, numbers keep their kind, a number that
+// overflows a double makes the text invalid. Only the records are built. An empty list when the
+// text is invalid or holds no records; nothing when it nests deeper than this reader goes, for the
+// caller to read it another way.
+std::optional<std::vector<nlohmann::json>> registrosJson(std::string_view reply, std::string_view etiqueta,
+                                                         std::string_view resultado, std::string_view clave);
 
 }  // namespace velmora::json_ligero
