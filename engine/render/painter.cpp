@@ -31,7 +31,8 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
   if (alpha <= 0.0f) return;
   Xf m = parent * affineOf(n);
   ObjectKind k = o.kind();
-  if (occ_.active() && !isGroupKind(k) && k != ObjectKind::TextField && k != ObjectKind::WebView) {
+  const bool native = k == ObjectKind::TextField || k == ObjectKind::WebView;
+  if (occ_.active() && !isGroupKind(k) && !native) {
     if (occ_.hides(o)) return;
   }
   if (isGroupKind(k)) {
@@ -60,7 +61,32 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
                      [&](const WebLook&) {
                        natives.push_back({&o, m, alpha});
                      },
-                     [](const ViewLook&) {}, [&](const auto& look) { draw(look, n, m, alpha); }});
+                     [](const ViewLook&) {},
+                     [&](const auto& look) {
+                       // What lies outside the clip (off the target, out of its scroll view, away
+                       // from what this frame paints again) costs nothing.
+                       SDL_Rect rc = paintedRect(look, n, m);
+                       if (onTarget(rc) && clip_.shows(rc)) draw(look, n, m, alpha);
+                     }});
+}
+
+bool Painter::drawsExact(const ImageLook& img, const NodeLook& n, const Xf& m) {
+  if (!m.axisAligned()) return false;
+  if (!img.valid || img.path.empty()) return true;  // draws nothing
+  ImageEntry* e = cache_.imageEntry(img.path, img.source);
+  if (!e) return true;
+  SDL_Rect src = frameRect(e->w, e->h, img.frames, img.frame);
+  float w = img.width, h = img.height;
+  if (w <= 0 || h <= 0) return true;
+  float l = -n.anchorX * w, t = -n.anchorY * h;
+  Point o = m.apply(l, t);
+  float sx = m.scaleX();
+  SDL_Rect idst = wholeRect(SDL_FRect{o.x, o.y, w * sx, h * (m.det() / sx)});
+  if (std::abs(idst.w - src.w) <= 1 && std::abs(idst.h - src.h) <= 1) return true;
+  for (const auto& v : e->scaled) {
+    if (v.w == idst.w && v.h == idst.h && sameRect(v.src, src)) return true;
+  }
+  return false;
 }
 
 void Painter::draw(const RectLook& rc, const NodeLook& n, const Xf& m, float alpha) {

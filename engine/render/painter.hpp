@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/clip_blend.hpp"
+#include "engine/render/damage.hpp"
 #include "engine/render/gfx.hpp"
 #include "engine/render/look.hpp"
 #include "engine/render/occlusion.hpp"
@@ -33,6 +34,14 @@ class Painter {
     clip_.resetBlend();
   }
   void sweep() { cache_.sweep(); }
+
+  // The part of the target this frame paints (null: all of it); see ClipBlend::setFrame.
+  void setFrameClip(const SDL_Rect* rc) { clip_.setFrame(rc); }
+  // After a native control set a clip of its own.
+  void restoreClip() { clip_.restore(); }
+  // Whether an image is drawn so that a clip around it changes no pixel within the clip: copied at
+  // its own size or from its resampled copy, not resampled by the renderer on the way.
+  bool drawsExact(const ImageLook& img, const NodeLook& n, const Xf& m);
 
   // Native controls are drawn after everything else; the scene pass collects them here.
   struct NativeItem {
