@@ -75,10 +75,12 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
     look.hashInto(s);
     s.add(m.a), s.add(m.b), s.add(m.c), s.add(m.d), s.add(m.tx), s.add(m.ty);
     s.add(alpha);
-    bool exact = !native && m.axisAligned();
+    bool exact = !native && m.axisAligned(), refresh = false;
     using L = std::decay_t<decltype(look)>;
     if constexpr (std::is_same_v<L, render::ImageLook>) {
-      exact = painter->drawsExact(look, n, m);
+      const auto how = painter->imageDraw(look, n, m);
+      exact = how == render::Painter::ImageDraw::Exact;
+      refresh = how == render::Painter::ImageDraw::CopyNext;
       s.add(exact);
     } else if constexpr (std::is_same_v<L, render::TextLook>) {
       // Copied at its own size, not resampled (as the painter decides).
@@ -89,7 +91,7 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
         exact = exact && std::fabs(kx - 1) < 0.05f && std::fabs(ky - 1) < 0.05f;
       }
     }
-    damage.add({&o, s.h, rc, exact});
+    damage.add({&o, s.h, rc, exact, refresh});
   });
 }
 
@@ -242,6 +244,8 @@ void Renderer::renderFrame() {
   }
   im.haveFrame = true;
 }
+
+void Renderer::invalidate() { impl_->forceRedraw = true; }
 
 void Renderer::Impl::drawFrame(const SDL_Rect* part) {
   // Screens start with an opaque full-screen background (and a menu may cover them whole): what

@@ -52,6 +52,9 @@ class Damage {
     // Whether drawing it within a smaller clip paints the same pixels there. Resampled copies and
     // native controls (which set their own clip) are drawn whole, or not at all.
     bool exact;
+    // Drawn otherwise the next time it is drawn at all (an image's resampled copy is made then): a
+    // frame drawn for any other reason draws it whole, as a frame drawn whole would.
+    bool refresh;
   };
 
   void begin() { cur_.clear(); }

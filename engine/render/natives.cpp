@@ -77,6 +77,11 @@ void Renderer::Impl::drawNatives(Painter& p) {
   for (const auto& item : p.natives) {
     const DisplayObject& o = *item.obj;
     const NodeLook n = render::nodeLook(o);
+    // Each sets a clip of its own: one that lies outside what this frame paints again is left as
+    // it is (one that reaches into it is painted again whole, see Damage).
+    bool shows = true;
+    render::visitLook(o, p.context(), [&](const auto& look) { shows = p.shows(render::paintedRect(look, n, item.m)); });
+    if (!shows) continue;
     auto box = [&](float w, float h) {
       float l = -n.anchorX * w, t = -n.anchorY * h;
       return render::deviceRect(item.m, l, t, l + w, t + h);

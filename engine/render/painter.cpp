@@ -70,23 +70,28 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
                      }});
 }
 
-bool Painter::drawsExact(const ImageLook& img, const NodeLook& n, const Xf& m) {
-  if (!m.axisAligned()) return false;
-  if (!img.valid || img.path.empty()) return true;  // draws nothing
+Painter::ImageDraw Painter::imageDraw(const ImageLook& img, const NodeLook& n, const Xf& m) {
+  if (!m.axisAligned()) return ImageDraw::Resampled;
+  if (!img.valid || img.path.empty()) return ImageDraw::Exact;  // draws nothing
   ImageEntry* e = cache_.imageEntry(img.path, img.source);
-  if (!e) return true;
+  if (!e) return ImageDraw::Exact;
   SDL_Rect src = frameRect(e->w, e->h, img.frames, img.frame);
   float w = img.width, h = img.height;
-  if (w <= 0 || h <= 0) return true;
+  if (w <= 0 || h <= 0) return ImageDraw::Exact;
   float l = -n.anchorX * w, t = -n.anchorY * h;
   Point o = m.apply(l, t);
   float sx = m.scaleX();
   SDL_Rect idst = wholeRect(SDL_FRect{o.x, o.y, w * sx, h * (m.det() / sx)});
-  if (std::abs(idst.w - src.w) <= 1 && std::abs(idst.h - src.h) <= 1) return true;
+  if (std::abs(idst.w - src.w) <= 1 && std::abs(idst.h - src.h) <= 1) return ImageDraw::Exact;
   for (const auto& v : e->scaled) {
-    if (v.w == idst.w && v.h == idst.h && sameRect(v.src, src)) return true;
+    if (v.w == idst.w && v.h == idst.h && sameRect(v.src, src)) return ImageDraw::Exact;
   }
-  return false;
+  // See TextureCache::scaledImage: a size asked for on the last frame drawn gets its copy now.
+  if (e->pendingW == idst.w && e->pendingH == idst.h && sameRect(e->pendingSrc, src) &&
+      e->pendingFrame == cache_.frame()) {
+    return ImageDraw::CopyNext;
+  }
+  return ImageDraw::Resampled;
 }
 
 void Painter::draw(const RectLook& rc, const NodeLook& n, const Xf& m, float alpha) {

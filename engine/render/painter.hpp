@@ -39,9 +39,13 @@ class Painter {
   void setFrameClip(const SDL_Rect* rc) { clip_.setFrame(rc); }
   // After a native control set a clip of its own.
   void restoreClip() { clip_.restore(); }
-  // Whether an image is drawn so that a clip around it changes no pixel within the clip: copied at
-  // its own size or from its resampled copy, not resampled by the renderer on the way.
-  bool drawsExact(const ImageLook& img, const NodeLook& n, const Xf& m);
+  // Whether anything within `rc` can show under the clip in force.
+  bool shows(const SDL_Rect& rc) const { return clip_.shows(rc); }
+  // How an image will be drawn: so that a clip around it changes no pixel within the clip (copied
+  // at its own size or from its resampled copy), resampled by the renderer on the way, or resampled
+  // once more before its copy is made on the next frame drawn.
+  enum class ImageDraw { Exact, Resampled, CopyNext };
+  ImageDraw imageDraw(const ImageLook& img, const NodeLook& n, const Xf& m);
 
   // Native controls are drawn after everything else; the scene pass collects them here.
   struct NativeItem {
