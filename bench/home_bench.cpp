@@ -14,6 +14,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
+#include "frame_loop.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
 #include "shell/navegacion_var.hpp"
@@ -111,6 +112,26 @@ void MenuSlideFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(MenuSlideFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The home screen's first frame: built again (not timed), then its first frame drawn. The first of
+// all also decodes the pictures and opens the fonts (start-up): the worst leaves it out.
+void HomeFirstFrame(benchmark::State& state) {
+  HomeWorld& w = world();
+  benchkit::WorstFrames worst(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.app->properties->Destroy();
+    w.eng->step();
+    w.app->inicio->main();
+    state.ResumeTiming();
+    worst.time([&] {
+      w.eng->advanceFrames(1);
+      w.renderer->renderFrame();
+    });
+  }
+  worst.report(state);
+}
+BENCHMARK(HomeFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // For comparison: one changed frame of the ready home screen alone, drawn headless.
 void HomeFrameDrawn(benchmark::State& state) {

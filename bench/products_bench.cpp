@@ -21,6 +21,7 @@
 #include "products/tag_reply.hpp"
 #include "products/v_aportes.hpp"
 #include "shell/properties.hpp"
+#include "frame_loop.hpp"
 
 namespace {
 
@@ -225,23 +226,11 @@ void scrollFrames(benchmark::State& state, ListOf list) {
     state.SkipWithError("no list");
     return;
   }
-  float y = 0, step = -13;
-  double worstMs = 0;
   w.renderer->renderFrame();
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    y += step;
-    if (y < view->maxScroll() || y > 0) {
-      step = -step;
-      y += 2 * step;
-    }
-    view->scrollToPosition(y);
+  benchkit::scrollFrames(state, *view, -13, true, [&] {
     w.eng->advanceFrames(1);
     w.renderer->renderFrame();
-    const auto t1 = std::chrono::steady_clock::now();
-    worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  state.counters["worst_frame_ms"] = worstMs;
+  });
 }
 
 void ScrollLines200Frame(benchmark::State& state) {

@@ -42,12 +42,21 @@ SDL_Rect paintedRect(const ImageLook& img, const NodeLook& n, const Xf& m) {
 }
 
 SDL_Rect paintedRect(const TextLook& t, const NodeLook& n, const Xf& m) {
-  if (!t.layout || t.layout->lines().empty()) return SDL_Rect{};
-  float w = t.layout->width(), h = std::max(t.layout->height(), t.layout->lineHeight());
-  float l = -n.anchorX * t.layout->width(), top = -n.anchorY * t.layout->height();
+  if (!t.layout || t.text.empty()) return SDL_Rect{};
   // Glyphs may reach beyond the laid-out box (overhangs, a line's full height below a fixed one):
   // two font sizes around it hold them.
-  float grow = 2 * std::max(t.fontSize, 1.0f);
+  const float grow = 2 * std::max(t.fontSize, 1.0f);
+  if (t.wrapWidth > 0 && t.fixedHeight > 0) {
+    // The box is known without laying the text out (which measures every word with the font): a
+    // long list's rows far out of view cost nothing. The first line shows even when it is taller
+    // than the box; no line is three font sizes tall.
+    const float w = t.wrapWidth, h = t.fixedHeight;
+    const float l = -n.anchorX * w, top = -n.anchorY * h;
+    return box(m, l, top, l + w + 1, top + std::max(h, 3 * t.fontSize), grow);
+  }
+  if (t.layout->lines().empty()) return SDL_Rect{};
+  const float w = t.layout->width(), h = std::max(t.layout->height(), t.layout->lineHeight());
+  const float l = -n.anchorX * w, top = -n.anchorY * t.layout->height();
   return box(m, l, top, l + std::max(w, 0.0f) + 1, top + h, grow);
 }
 
