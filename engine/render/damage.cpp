@@ -107,31 +107,41 @@ SDL_Rect Damage::finish(int targetW, int targetH, bool whole) {
   if (whole) {
     d = target;
   } else {
-    index_.clear();
-    index_.reserve(prev_.size());
-    for (std::size_t i = 0; i < prev_.size(); ++i) index_.emplace(prev_[i].obj, i);
+    // Frames mostly hold the same objects in the same order: each is first looked for at its own
+    // place, and the index of the last frame's objects is built only when that fails.
+    bool indexed = false;
     std::vector<bool>& seen = seen_;
     seen.assign(prev_.size(), false);
     // The highest place in the last frame of an unchanged object met so far: one met after it
     // with a lower place has changed places with it.
     std::size_t highest = 0;
     bool anyHighest = false;
-    for (const auto& p : cur_) {
-      auto it = index_.find(p.obj);
-      if (it == index_.end()) {
-        d = unite(d, p.rc);
-        continue;
+    for (std::size_t j = 0; j < cur_.size(); ++j) {
+      const Painted& p = cur_[j];
+      std::size_t at = j;
+      if (j >= prev_.size() || prev_[j].obj != p.obj) {
+        if (!indexed) {
+          index_.clear();
+          for (std::size_t i = 0; i < prev_.size(); ++i) index_.emplace(prev_[i].obj, i);
+          indexed = true;
+        }
+        auto it = index_.find(p.obj);
+        if (it == index_.end()) {
+          d = unite(d, p.rc);
+          continue;
+        }
+        at = it->second;
       }
-      const Painted& q = prev_[it->second];
-      seen[it->second] = true;
+      const Painted& q = prev_[at];
+      seen[at] = true;
       if (q.hash != p.hash || !sameRect(q.rc, p.rc)) {
         d = unite(d, unite(p.rc, q.rc));
         continue;
       }
-      if (anyHighest && it->second < highest) {
+      if (anyHighest && at < highest) {
         d = unite(d, unite(p.rc, prev_[highest].rc));
       } else {
-        highest = it->second;
+        highest = at;
         anyHighest = true;
       }
     }

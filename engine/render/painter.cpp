@@ -6,6 +6,9 @@
 namespace engine::render {
 
 namespace {
+// As TextureCache makes resampled copies only up to this size.
+constexpr std::int64_t kMaxCopiedPixels = 4096 * 4096;
+
 SDL_Point targetSize(SDL_Renderer* r) {
   SDL_Point s{0, 0};
   SDL_RenderGetLogicalSize(r, &s.x, &s.y);
@@ -72,10 +75,9 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
 
 Painter::ImageDraw Painter::imageDraw(const ImageLook& img, const NodeLook& n, const Xf& m) {
   if (!m.axisAligned()) return ImageDraw::Resampled;
-  if (!img.valid || img.path.empty()) return ImageDraw::Exact;  // draws nothing
-  ImageEntry* e = cache_.imageEntry(img.path, img.source);
-  if (!e) return ImageDraw::Exact;
-  SDL_Rect src = frameRect(e->w, e->h, img.frames, img.frame);
+  if (!img.valid || img.path.empty() || !img.source) return ImageDraw::Exact;  // draws nothing
+  // The cache's entry has the decoded surface's size.
+  SDL_Rect src = frameRect(img.source->w, img.source->h, img.frames, img.frame);
   float w = img.width, h = img.height;
   if (w <= 0 || h <= 0) return ImageDraw::Exact;
   float l = -n.anchorX * w, t = -n.anchorY * h;
@@ -83,10 +85,14 @@ Painter::ImageDraw Painter::imageDraw(const ImageLook& img, const NodeLook& n, c
   float sx = m.scaleX();
   SDL_Rect idst = wholeRect(SDL_FRect{o.x, o.y, w * sx, h * (m.det() / sx)});
   if (std::abs(idst.w - src.w) <= 1 && std::abs(idst.h - src.h) <= 1) return ImageDraw::Exact;
+  ImageEntry* e = cache_.imageEntry(img.path, img.source);
+  if (!e) return ImageDraw::Exact;
   for (const auto& v : e->scaled) {
     if (v.w == idst.w && v.h == idst.h && sameRect(v.src, src)) return ImageDraw::Exact;
   }
-  // See TextureCache::scaledImage: a size asked for on the last frame drawn gets its copy now.
+  // See TextureCache::scaledImage: the first size asked for gets its copy at once, and so does a
+  // size asked for on the last frame drawn.
+  if (e->scaled.empty() && static_cast<std::int64_t>(idst.w) * idst.h <= kMaxCopiedPixels) return ImageDraw::Exact;
   if (e->pendingW == idst.w && e->pendingH == idst.h && sameRect(e->pendingSrc, src) &&
       e->pendingFrame == cache_.frame()) {
     return ImageDraw::CopyNext;
