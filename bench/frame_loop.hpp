@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "App.hpp"
+#include "account/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
@@ -38,6 +39,14 @@ inline engine::EngineConfig phoneConfig(std::string_view documents = {}) {
     cfg.device.resourceDir = std::string(VELMORA_SOURCE_DIR) + "/resources";
   }
   return cfg;
+}
+
+// A signed-in member in the app's store (no products of their own).
+inline void signInMember(velmora::App& app) {
+  auto& s = *app.fileSqlite;
+  s.Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
+  s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F", "300",
+                           "Calle 1", "11001");
 }
 
 // The app on a phone, drawn headless, its font sizes set as start-up sets them.
@@ -84,6 +93,21 @@ class WorstFrames {
   long count_ = 0;
   double worst_ = 0, worstWarm_ = 0;
 };
+
+// Each iteration builds a screen with `build` (not timed), then times its first frame with `frame`.
+// The first of all also decodes pictures and opens fonts (start-up, not a screen's frame): the
+// worst leaves it out.
+template <class Build, class Frame>
+void firstFrames(benchmark::State& state, Build&& build, Frame&& frame) {
+  WorstFrames worst(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    build();
+    state.ResumeTiming();
+    worst.time(frame);
+  }
+  state.counters["worst_frame_ms"] = worst.worstWarm();
+}
 
 // The first scroll view in a group, depth first.
 inline engine::ScrollView* findScrollView(engine::Group& g) {

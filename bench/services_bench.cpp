@@ -71,11 +71,7 @@ Directory directory() {
 struct World {
   World() {
     engine::setLogSink([](std::string_view) {});
-    engine::EngineConfig cfg;
-    cfg.profile = engine::DeviceProfile::byName("phone");
-    cfg.virtualTime = true;
-    cfg.resourceDir = VELMORA_RESOURCE_DIR;
-    eng = std::make_unique<engine::Engine>(std::move(cfg));
+    eng = std::make_unique<engine::Engine>(benchkit::phoneConfig());
     app = std::make_unique<velmora::App>(*eng);
     app->fileSqlite->Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
     renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless);
@@ -145,21 +141,19 @@ void BuildInbox1000(benchmark::State& state) {
 BENCHMARK(BuildInbox1000)->Unit(benchmark::kMillisecond);
 
 // The inbox's first frame with its 1,000 notices listed: built with its reply (not timed), then
-// the frame drawn. The first of all also opens the fonts: the worst leaves it out.
+// the frame drawn.
 void InboxOpeningFrame(benchmark::State& state) {
   World& w = world();
-  benchkit::WorstFrames worst(1);
-  for (auto _ : state) {
-    state.PauseTiming();
-    openInbox(w);
-    w.dropPending();
-    state.ResumeTiming();
-    worst.time([&] {
-      w.eng->advanceFrames(1);
-      w.renderer->renderFrame();
-    });
-  }
-  worst.report(state);
+  benchkit::firstFrames(
+      state,
+      [&] {
+        openInbox(w);
+        w.dropPending();
+      },
+      [&] {
+        w.eng->advanceFrames(1);
+        w.renderer->renderFrame();
+      });
 }
 BENCHMARK(InboxOpeningFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
