@@ -25,7 +25,9 @@ Painter::Painter(Assets& assets, SDL_Renderer* r, SDL_Surface* target)
       cache_(assets, r, target),
       clip_(r),
       shapes_(r, clip_),
-      occ_(cache_, clip_, targetW_, targetH_) {}
+      occ_(cache_, clip_, targetW_, targetH_) {
+  shapes_.setTarget(target);
+}
 
 void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha) {
   if (o.removed() || !o.isVisible) return;

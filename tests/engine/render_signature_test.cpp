@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/native.hpp"
+#include "engine/render/shapes.hpp"
 #include "engine/render.hpp"
 #include "engine/widgets.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -286,5 +289,54 @@ INSTANTIATE_TEST_SUITE_P(
                         e.advance(85);
                       }}),
     [](const ::testing::TestParamInfo<SignatureCase>& info) { return info.param.name; });
+
+}  // namespace
+
+// A translucent fill blended straight into the target gives the pixels SDL's own software renderer
+// gives, over every kind of pixel below (random colours and alphas).
+namespace {
+
+class BlendFill : public ::testing::TestWithParam<SDL_Color> {};
+
+TEST_P(BlendFill, MatchesTheSoftwareRenderersFill) {
+  const SDL_Color c = GetParam();
+  const int w = 64, h = 48;
+  SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(ours && sdl);
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const std::uint32_t v = y == 0 ? (x % 2 ? 0xffffffffu : 0u) : seed;  // the extremes too
+      static_cast<std::uint32_t*>(ours->pixels)[y * ours->pitch / 4 + x] = v;
+      static_cast<std::uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x] = v;
+    }
+  }
+  const SDL_Rect rc{3, 0, 50, 40};
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdl);
+  ASSERT_TRUE(r);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(r, &rc);
+  SDL_RenderFlush(r);
+  engine::render::blendFill(ours, rc, c);
+  int differing = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      differing += static_cast<std::uint32_t*>(ours->pixels)[y * ours->pitch / 4 + x] !=
+                   static_cast<std::uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x];
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(sdl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, BlendFill,
+                         ::testing::Values(SDL_Color{0, 0, 0, 110}, SDL_Color{0, 0, 0, 150}, SDL_Color{0, 0, 0, 1},
+                                           SDL_Color{255, 255, 255, 254}, SDL_Color{12, 200, 77, 128},
+                                           SDL_Color{250, 3, 99, 37}));
 
 }  // namespace
