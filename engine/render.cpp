@@ -41,8 +41,9 @@ render::LookContext Renderer::Impl::lookContext() {
 }
 
 void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent, float parentAlpha,
-                                const SDL_Rect& clip, const render::LookContext& ctx) {
-  // As the painter walks the scene: what it leaves out paints nothing.
+                                const SDL_Rect* views, const render::LookContext& ctx) {
+  // As the painter walks the scene: what it leaves out paints nothing. `views`: the clip of the
+  // scroll views around `o` (as ClipBlend::pushView makes it), null outside them.
   if (o.removed() || !o.isVisible) return;
   const render::NodeLook n = render::nodeLook(o);
   const float alpha = parentAlpha * n.alpha;
@@ -50,17 +51,19 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
   const render::Xf m = parent * render::affineOf(n);
   const ObjectKind k = o.kind();
   if (isGroupKind(k)) {
-    SDL_Rect inner = clip;
+    SDL_Rect inner{};
+    const SDL_Rect* within = views;
     bool shown = true;
     render::visitLook(o, ctx, render::Overload{[](const auto&) {}, [&](const render::ViewLook& v) {
                                                  float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
-                                                 SDL_Rect rc =
-                                                     render::deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight);
-                                                 shown = rc.w > 0 && rc.h > 0 && SDL_IntersectRect(&rc, &clip, &inner);
+                                                 inner = render::deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight);
+                                                 if (views && !SDL_IntersectRect(views, &inner, &inner)) shown = false;
+                                                 if (inner.w <= 0 || inner.h <= 0) shown = false;
+                                                 within = &inner;
                                                }});
     if (!shown) return;
     for (const auto& c : static_cast<const Group&>(o).children()) {
-      if (c) recordTree(*c, m, alpha, inner, ctx);
+      if (c) recordTree(*c, m, alpha, within, ctx);
     }
     return;
   }
@@ -68,8 +71,9 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
   render::visitLook(o, ctx, [&](const auto& look) {
     SDL_Rect rc = render::paintedRect(look, n, m);
     // Native controls are drawn above the scene, out of their scroll views' clip.
-    const SDL_Rect within = native ? SDL_Rect{0, 0, w, h} : clip;
-    if (rc.w <= 0 || rc.h <= 0 || !SDL_IntersectRect(&rc, &within, &rc)) return;
+    const SDL_Rect target{0, 0, w, h};
+    if (rc.w <= 0 || rc.h <= 0 || !SDL_IntersectRect(&rc, &target, &rc)) return;
+    if (!native && views && !SDL_IntersectRect(&rc, views, &rc)) return;
     render::Hasher s;
     s.add(k);
     look.hashInto(s);
@@ -97,7 +101,7 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
 
 void Renderer::Impl::record() {
   damage.begin();
-  recordTree(eng.stage().root(), rootTransform(), 1.0f, SDL_Rect{0, 0, w, h}, lookContext());
+  recordTree(eng.stage().root(), rootTransform(), 1.0f, nullptr, lookContext());
 }
 
 Renderer::Impl::OverlayParts Renderer::Impl::overlayParts() {

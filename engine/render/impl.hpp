@@ -48,7 +48,7 @@ struct Renderer::Impl {
 
   // What each object of the scene paints, its look hashed, for the damage of the next frame.
   void record();
-  void recordTree(const DisplayObject& o, const render::Xf& parent, float parentAlpha, const SDL_Rect& clip,
+  void recordTree(const DisplayObject& o, const render::Xf& parent, float parentAlpha, const SDL_Rect* views,
                   const render::LookContext& ctx);
   // The overlays' parts hashed apart: each changes a part of the target of its own.
   struct OverlayParts {
