@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "account/local_store.hpp"
-#include "account/replies.hpp"
+#include "datos/local_store.hpp"
+#include "datos/replies.hpp"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "shell/Chat.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 
 namespace {
 

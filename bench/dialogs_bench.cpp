@@ -7,15 +7,15 @@
 #include <chrono>
 #include <string>
 
-#include "App.hpp"
-#include "dialogs/Notificaciones.hpp"
-#include "dialogs/comboBox.hpp"
+#include "base/App.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
 #include "core/screen_base.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "App.hpp"
-#include "Screen.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "core/screen_base.hpp"
-#include "dialogs/comboBox.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
 #include "frame_loop.hpp"
 #include "shell/main.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <optional>
 #include <string>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "frame_loop.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion_var.hpp"
+#include "base/properties.hpp"
 
 namespace {
 

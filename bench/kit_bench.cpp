@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"

@@ -9,16 +9,16 @@
 #include <optional>
 #include <string>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
-#include "dialogs/comboBox.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "engine/scenario.hpp"
 #include "products/pago_aportes.hpp"
 #include "products/pago_creditos.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 #include "frame_loop.hpp"
 
 namespace {

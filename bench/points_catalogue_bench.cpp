@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Pantallas/Catalogo.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
@@ -20,7 +20,7 @@
 #include "products/aportes.hpp"
 #include "products/tag_reply.hpp"
 #include "products/v_aportes.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 #include "frame_loop.hpp"
 
 namespace {

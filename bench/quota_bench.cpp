@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
@@ -21,7 +21,7 @@
 #include "quotas/mis_cupos_2.hpp"
 #include "quotas/mis_cupos_3.hpp"
 #include "quotas/mis_cupos_4.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace {
 

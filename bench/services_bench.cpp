@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/query.hpp"
@@ -18,8 +18,8 @@
 #include "services/Notificacion.hpp"
 #include "services/modelo_directorio.hpp"
 #include "services/sedes.hpp"
-#include "shell/Scroll_Bar.hpp"
-#include "shell/properties.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
 #include "frame_loop.hpp"
 
 namespace {

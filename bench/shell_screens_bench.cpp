@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "App.hpp"
-#include "Screen.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "shell/main.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 #include "shell/pushwoosh.hpp"
-#include "shell/screen_table.hpp"
+#include "base/screen_table.hpp"
 
 namespace {
 

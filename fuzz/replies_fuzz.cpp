@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "account/replies.hpp"
+#include "datos/replies.hpp"
 
 namespace {
 

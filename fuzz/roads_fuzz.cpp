@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/actualizar.hpp"
 #include "account/credit_import.hpp"
 #include "account/login.hpp"
@@ -28,7 +28,7 @@
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "shell/inicio.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 #include "tests/support/harness.hpp"
 
 namespace {

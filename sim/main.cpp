@@ -17,13 +17,13 @@
 #include <sstream>
 #include <thread>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "engine/scenario.hpp"
 #include "engine/util.hpp"
-#include "shell/config.hpp"
+#include "base/config.hpp"
 #include "sim/options.hpp"
 
 extern char** environ;

@@ -1,15 +1,15 @@
 #include "Controlador/webservices.hpp"
+#include "base/Screen.hpp"
 
 #include <cstdio>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "quotas/mis_cupos_1.hpp"
-#include "shell/properties.hpp"
-#include "shell/registro.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
 
 namespace velmora {
 
@@ -141,7 +141,7 @@ void webservices::consultaPuntos(Callback done) {
 void webservices::consultarCupos(Callback done, const std::string& documento) {
   ocupado();
   post(app.properties->servidor(), kCupos,
-       {{"QUERY", "app/quota/searchQuota"}, {"id", documento}, {"linea", app.mis_cupos_1->returnProducto()}},
+       {{"QUERY", "app/quota/searchQuota"}, {"id", documento}, {"linea", (returnProducto ? returnProducto() : std::string())}},
        std::move(done));
 }
 
@@ -161,7 +161,7 @@ void webservices::consultarUniversidades(Callback done) {
   post(app.properties->servidor(), "listarPeriodosYUniv.php",
        {{"QUERY", "app/quota/searchQuota"},
         {"id", campo(perfil, "IDENTIFICACION")},
-        {"linea", app.mis_cupos_1->returnProducto()}},
+        {"linea", (returnProducto ? returnProducto() : std::string())}},
        std::move(done));
 }
 

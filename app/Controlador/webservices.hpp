@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/network.hpp"
 
 namespace velmora {
@@ -58,6 +58,10 @@ class webservices : public Module {
   // Universities and academic periods: the quota search's keys for the member's document and the
   // chosen line, composed here rather than taken from whatever was sent before.
   void consultarUniversidades(Callback done);
+
+  // The line the quota wizard's lines step holds now (its `returnProducto`); the app wires it
+  // when it makes its modules. Empty until wired.
+  std::function<std::string()> returnProducto;
 
  private:
   // The four member values of the log-in record, as text.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
@@ -14,14 +14,13 @@
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
-#include "account/FileSqlite.hpp"
-#include "account/login.hpp"
+#include "datos/FileSqlite.hpp"
 #include "core/screen_base.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -148,10 +147,7 @@ void Catalogo::quitarCapaSuperior(const engine::Group* g) {
 }
 
 std::function<void()> Catalogo::salir() {
-  return [this] {
-    quitar();
-    app.login->main();
-  };
+  return marco::cerrarSesion(app, [this] { quitar(); });
 }
 
 // ---- city step ----

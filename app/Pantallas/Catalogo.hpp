@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"

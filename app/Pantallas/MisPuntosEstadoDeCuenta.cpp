@@ -1,13 +1,12 @@
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
 #include "Pantallas/marco_puntos.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
-#include "account/login.hpp"
 #include "core/screen_base.hpp"
 #include "engine/engine.hpp"
 
@@ -39,10 +38,7 @@ void MisPuntosEstadoDeCuenta::inicio(const std::string& respuesta) {
     quitar();
     app.consultaMisPuntos->inicio();
   });
-  o.salir = life_.guard([this] {
-    quitar();
-    app.login->main();
-  });
+  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
   group_ = marco::construir(app, o, &y);
   y += 0.6 * fs;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"

@@ -1,6 +1,6 @@
 #include "Pantallas/MovimientosDetalle.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
@@ -9,7 +9,6 @@
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
-#include "account/login.hpp"
 #include "core/screen_base.hpp"
 #include "engine/engine.hpp"
 
@@ -47,10 +46,7 @@ void MovimientosDetalle::inicio(int tipo) {
     quitar();
     app.consultaMisPuntos->movimientos();
   });
-  o.salir = life_.guard([this] {
-    quitar();
-    app.login->main();
-  });
+  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
   group_ = marco::construir(app, o, &yContenido_);
   app.componente->navegacion_inferior(group_);
   app.webservices->MovimientosPuntos(

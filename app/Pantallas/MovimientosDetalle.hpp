@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"

@@ -1,6 +1,7 @@
 #include "Pantallas/consultaMisPuntos.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/Catalogo.hpp"
@@ -10,10 +11,8 @@
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
-#include "account/FileSqlite.hpp"
-#include "account/login.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
-#include "shell/inicio.hpp"
 
 namespace velmora {
 
@@ -45,7 +44,7 @@ void consultaMisPuntos::quitar() {
 
 void consultaMisPuntos::salirDelPlan() {
   marco::cerrarTodas(app);
-  app.inicio->main();
+  app.pantalla("inicio").main();
 }
 
 void consultaMisPuntos::inicio() {
@@ -58,13 +57,10 @@ void consultaMisPuntos::inicio() {
   o.volver = life_.guard([this] {
     engine::after(app.engine.runtime(), life_, 100, [this] {
       quitar();
-      app.inicio->main();
+      app.pantalla("inicio").main();
     });
   });
-  o.salir = life_.guard([this] {
-    quitar();
-    app.login->main();
-  });
+  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
   hub_ = marco::construir(app, o, &y);
   y += 1.2 * fs;
@@ -146,10 +142,7 @@ void consultaMisPuntos::movimientos() {
   o.titulo = "Mis puntos";
   o.subtitulo = "Movimientos";
   o.volver = life_.guard([this] { inicio(); });
-  o.salir = life_.guard([this] {
-    quitar();
-    app.login->main();
-  });
+  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
   menu_ = marco::construir(app, o, &y);
   y += 1.2 * fs;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"

@@ -1,6 +1,7 @@
 #include "Pantallas/inscripcion.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/marco_puntos.hpp"
@@ -8,9 +9,7 @@
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
-#include "account/login.hpp"
 #include "engine/engine.hpp"
-#include "shell/inicio.hpp"
 
 namespace velmora {
 
@@ -42,7 +41,7 @@ void inscripcion::quitar() {
 
 void inscripcion::aInicio() {
   quitar();
-  app.inicio->main();
+  app.pantalla("inicio").main();
 }
 
 void inscripcion::aceptar() { construir(Modo::Inscripcion); }
@@ -59,10 +58,7 @@ void inscripcion::construir(Modo modo) {
   o.titulo = alta ? "Inscripción al programa" : "Cancelar Inscripción";
   o.subtitulo = {};
   o.volver = life_.guard([this] { engine::after(app.engine.runtime(), life_, 100, [this] { aInicio(); }); });
-  o.salir = life_.guard([this] {
-    quitar();
-    app.login->main();
-  });
+  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
   group_ = marco::construir(app, o, &y);
   if (alta) {

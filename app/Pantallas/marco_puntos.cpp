@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Pantallas/Catalogo.hpp"
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
 #include "Pantallas/MovimientosDetalle.hpp"
@@ -12,6 +12,7 @@
 #include "Vista/Librerias/panel.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
+#include "account/login.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 
@@ -49,6 +50,13 @@ engine::GroupPtr construir(App& app, const Opciones& o, double* contenido) {
   }
   if (contenido) *contenido = y + 0.3 * fs;
   return g;
+}
+
+std::function<void()> cerrarSesion(App& app, std::function<void()> quitar) {
+  return [&app, quitar = std::move(quitar)] {
+    if (quitar) quitar();
+    app.login->main();
+  };
 }
 
 ManejadorToque alTerminar(std::function<void()> fn) {

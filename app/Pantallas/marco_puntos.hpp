@@ -34,6 +34,10 @@ struct Opciones {
 // screen's own content may start.
 engine::GroupPtr construir(App& app, const Opciones& o, double* contenido = nullptr);
 
+// The "Si" of a points screen's log-out question: `quitar` takes the screen away, then the log-in
+// screen opens.
+std::function<void()> cerrarSesion(App& app, std::function<void()> quitar);
+
 // A handler that runs `fn` when a touch ends on the button.
 ManejadorToque alTerminar(std::function<void()> fn);
 // The same for a button inside a list: a touch that moves more than 10 units vertically from

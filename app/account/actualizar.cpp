@@ -2,25 +2,25 @@
 
 #include <utility>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/campo_imagen.hpp"
 #include "account/change_password.hpp"
 #include "account/cuenta_comun.hpp"
-#include "account/replies.hpp"
-#include "core/medidas.hpp"
-#include "core/miembro.hpp"
-#include "core/respuesta.hpp"
+#include "datos/replies.hpp"
+#include "base/medidas.hpp"
+#include "base/miembro.hpp"
+#include "base/respuesta.hpp"
 #include "core/screen_base.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/probe.hpp"
-#include "shell/properties.hpp"
-#include "shell/registro.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "core/probe.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
 
 namespace velmora {
 

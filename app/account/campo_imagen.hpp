@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/medidas.hpp"
+#include "base/medidas.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/native.hpp"

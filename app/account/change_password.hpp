@@ -36,7 +36,7 @@ class change_password : public FormScreen {
   // The opener as the dialogs and the top bar read it: "login" in the first-log-in mode,
   // "actualizar" in the personal-data mode, "c_pass" for a change from the log-in road (which
   // leads back to the log-in screen).
-  std::string Respuesta_Pantalla() const;
+  std::string Respuesta_Pantalla() const override;
   Modo modo() const { return modo_; }
 
   // The confirm button.

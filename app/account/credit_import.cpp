@@ -1,12 +1,12 @@
 #include "account/credit_import.hpp"
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/cuenta_comun.hpp"
-#include "account/replies.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

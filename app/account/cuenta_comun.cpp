@@ -1,7 +1,7 @@
 #include "account/cuenta_comun.hpp"
 
-#include "core/medidas.hpp"
-#include "core/respuesta.hpp"
+#include "base/medidas.hpp"
+#include "base/respuesta.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora::cuenta {

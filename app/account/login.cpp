@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/o_password.hpp"
-#include "account/replies.hpp"
+#include "datos/replies.hpp"
 #include "account/sign_in.hpp"
 #include "account/terminos_condiciones.hpp"
-#include "core/medidas.hpp"
-#include "dialogs/Notificaciones.hpp"
-#include "dialogs/comboBox.hpp"
+#include "base/medidas.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -32,7 +32,12 @@ constexpr float kFieldW = 400, kFieldH = 40;
 
 }  // namespace
 
-login::login(App& app) : FormScreen(app, "login"), signIn_(std::make_unique<SignIn>(app)) {}
+login::login(App& app) : FormScreen(app, "login"), signIn_(std::make_unique<SignIn>(app)) {
+  // The buttons the settings module makes for the form call the form by these names.
+  app.continuaciones.registrar("login.EventBoton_e()", [this](const nlohmann::json&) { EventBoton_e(); });
+  app.continuaciones.registrar("login.EventBoton_f()", [this](const nlohmann::json&) { EventBoton_f(); });
+  app.continuaciones.registrar("login.EventBoton_t()", [this](const nlohmann::json&) { EventBoton_t(); });
+}
 
 login::~login() = default;
 

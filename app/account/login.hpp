@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/form_screen.hpp"
-#include "core/medidas.hpp"
+#include "base/medidas.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/native.hpp"
 #include "engine/widgets.hpp"
-#include "shell/overlay_stack.hpp"
+#include "core/overlay_stack.hpp"
 
 namespace velmora {
 
@@ -25,8 +25,8 @@ class login : public FormScreen {
   ~login() override;
 
   // Where the send image stands: the dialogs of the sign-in put their accept button there.
-  static constexpr float kSendX = kCentreX;
-  static constexpr float kSendY = 640;
+  static constexpr float kSendX = kEnviarLoginX;
+  static constexpr float kSendY = kEnviarLoginY;
   static constexpr const char* kPlaceholder = "# De Documento";
 
   // The five document types, in picker order.

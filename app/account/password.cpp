@@ -1,21 +1,21 @@
 #include "account/password.hpp"
+#include "base/Screen.hpp"
 
 #include <utility>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/campo_imagen.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/o_password.hpp"
 #include "account/terminos_condiciones.hpp"
-#include "core/medidas.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/medidas.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "shell/inicio.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/probe.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "core/probe.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -212,7 +212,7 @@ void password::toHome() {
   cuenta::ocupado(app.engine, false);
   checking_ = false;
   Destroy();
-  app.inicio->main();
+  app.pantalla("inicio").main();
 }
 
 void password::EventBoton_f() {

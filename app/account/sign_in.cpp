@@ -1,19 +1,19 @@
 #include "account/sign_in.hpp"
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/credit_import.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/login.hpp"
 #include "account/password.hpp"
 #include "account/random_password.hpp"
 #include "core/screen_base.hpp"
-#include "dialogs/Notificaciones.hpp"
-#include "dialogs/comboBox.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "shell/probe.hpp"
-#include "shell/properties.hpp"
+#include "core/probe.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -237,13 +237,17 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
   }
   if (user_.get("PRIMER_INGRESO") == "0") {
     // The first log-in: the member chooses a password next, so the fresh one becomes the backend's
-    // and the profile's until then. The busy indicator stays on until the credit import ends.
+    // and the profile's until then.
     previousDate_ = kNeverLoggedIn;
     app.login->quitarEnviar();
     const std::string codigo = user_.get("CODIGO");
     app.fileSqlite->Actualizar_Password(codigo, stored, sequence_.guard([this, stored](bool delivered) {
       // The profile keeps the previous stored form unless the backend took the new one.
       if (delivered) writeRecords(stored);
+      // The road ends here, in the first log-in notice or the no-connection one. The credit import
+      // started with the app-user record takes up to four replies to this branch's two and goes on
+      // behind the notice: it must not keep the busy indicator over a dialog that waits for the member.
+      cuenta::ocupado(app.engine, false);
       finish();
     }));
     return;

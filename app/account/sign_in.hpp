@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "account/replies.hpp"
+#include "datos/replies.hpp"
 #include "engine/lifetime.hpp"
 
 namespace velmora {

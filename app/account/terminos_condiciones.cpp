@@ -1,21 +1,21 @@
 #include "account/terminos_condiciones.hpp"
+#include "base/Screen.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/cuenta_comun.hpp"
-#include "account/replies.hpp"
-#include "core/medidas.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "datos/replies.hpp"
+#include "base/medidas.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "shell/inicio.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/properties.hpp"
-#include "shell/registro.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
 
 namespace velmora {
 
@@ -242,7 +242,7 @@ void terminos_condiciones::EventBoton_a() {
           return;
         }
         Destroy();
-        app.inicio->main();
+        app.pantalla("inicio").main();
         app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
         registro::registroEvento(app, 1, ubicacion_);
       }));

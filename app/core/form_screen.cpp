@@ -1,9 +1,9 @@
 #include "core/form_screen.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/log.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/screen_table.hpp"
+#include "marco/navegacion.hpp"
+#include "base/screen_table.hpp"
 
 namespace velmora {
 

@@ -1,16 +1,16 @@
 #include "core/screen_base.hpp"
 
-#include "App.hpp"
-#include "core/medidas.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "base/medidas.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/probe.hpp"
-#include "shell/properties.hpp"
-#include "shell/registro.hpp"
-#include "shell/screen_table.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "core/probe.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
+#include "base/screen_table.hpp"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/respuesta.hpp"
+#include "base/respuesta.hpp"
 #include "core/screen_core.hpp"
 #include "engine/display.hpp"
 #include "engine/network.hpp"

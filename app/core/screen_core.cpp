@@ -1,7 +1,7 @@
 #include "core/screen_core.hpp"
 
-#include "App.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora {

@@ -3,11 +3,11 @@
 #include <functional>
 #include <utility>
 
-#include "Screen.hpp"
+#include "base/Screen.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/runtime.hpp"
-#include "shell/overlay_stack.hpp"
+#include "core/overlay_stack.hpp"
 
 namespace velmora {
 

@@ -1,16 +1,16 @@
 #include "products/aportes.hpp"
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/json_ligero.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "products/v_aportes.hpp"
-#include "shell/Scroll_Bar.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

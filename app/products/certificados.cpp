@@ -1,22 +1,22 @@
 #include "products/certificados.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/login.hpp"
-#include "dialogs/Notificaciones.hpp"
-#include "dialogs/comboBox.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "products/tag_reply.hpp"
-#include "shell/config.hpp"
-#include "shell/inicio.hpp"
-#include "shell/probe.hpp"
-#include "shell/properties.hpp"
-#include "shell/registro.hpp"
-#include "shell/screen_table.hpp"
+#include "base/config.hpp"
+#include "core/probe.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
+#include "base/screen_table.hpp"
 
 namespace velmora {
 
@@ -164,7 +164,7 @@ void certificados::reconstruir(const char* why) {
 void certificados::rendirse() {
   ocupado(false);
   app.properties->Destroy();
-  app.inicio->main();
+  app.pantalla("inicio").main();
   app.engine.ui().showAlert(
       app.properties->nombreAplicacion(),
       "En este momento no es posible generar el certificado, intentalo más tarde nuevamente", {"Ok"},

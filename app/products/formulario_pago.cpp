@@ -1,20 +1,20 @@
-#include "core/miembro.hpp"
+#include "base/miembro.hpp"
+#include "base/Screen.hpp"
 #include "products/formulario_pago.hpp"
 
 #include <algorithm>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
-#include "dialogs/Notificaciones.hpp"
-#include "dialogs/comboBox.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/montos.hpp"
 #include "products/pago_productos.hpp"
 #include "products/pantalla.hpp"
-#include "shell/inicio.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 
 namespace velmora {
 

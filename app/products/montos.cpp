@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "account/replies.hpp"
+#include "datos/replies.hpp"
 
 namespace velmora::montos {
 

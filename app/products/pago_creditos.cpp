@@ -1,7 +1,7 @@
 #include "products/pago_creditos.hpp"
 
-#include "App.hpp"
-#include "dialogs/comboBox.hpp"
+#include "base/App.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 #include "products/montos.hpp"

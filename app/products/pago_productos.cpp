@@ -1,18 +1,17 @@
 #include "products/pago_productos.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/pago_aportes.hpp"
 #include "products/pago_creditos.hpp"
 #include "products/pantalla.hpp"
 #include "products/v_creditos.hpp"
-#include "shell/Chat.hpp"
-#include "shell/config.hpp"
-#include "shell/inicio.hpp"
-#include "shell/properties.hpp"
-#include "shell/registro.hpp"
+#include "base/config.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
 
 namespace velmora {
 
@@ -94,7 +93,7 @@ void pago_productos::event_Boton_pse() {
 }
 
 void pago_productos::event_Boton_c_barras() {
-  app.chat->main(std::string("pago_productos_c_barras"));
+  app.continuaciones.ejecutar("chat.main()", "pago_productos_c_barras");
   ocupado(true);
 }
 
@@ -118,7 +117,7 @@ void pago_productos::EventBoton_vol_a() {
     app.v_creditos->main();
   } else {
     // No generating screen known (none opened the options in this run): home.
-    app.inicio->main();
+    app.pantalla("inicio").main();
   }
 }
 

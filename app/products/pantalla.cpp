@@ -1,9 +1,9 @@
 #include "products/pantalla.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/util.hpp"
-#include "shell/Scroll_Bar.hpp"
-#include "shell/properties.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
 
 namespace velmora::pantalla {
 

@@ -1,14 +1,14 @@
 #include "products/solicitud_productos.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
-#include "account/replies.hpp"
+#include "base/App.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/pantalla.hpp"
 #include "services/sedes.hpp"
-#include "shell/Chat.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -35,7 +35,7 @@ bool web(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rf
 
 }  // namespace
 
-const std::string& solicitud_productos::partnerOpener() const { return app.sedes->Respuesta_Pantalla(); }
+std::string solicitud_productos::partnerOpener() const { return app.pantalla("sedes").Respuesta_Pantalla(); }
 
 void solicitud_productos::build(engine::Group& g) {
   productos_.clear();
@@ -98,7 +98,7 @@ void solicitud_productos::abrir(std::size_t i) {
     return;
   }
   app.properties->Destroy();
-  app.chat->solicitud_productos_web(url);
+  app.continuaciones.ejecutar("chat.solicitud_productos_web()", url);
 }
 
 }  // namespace velmora

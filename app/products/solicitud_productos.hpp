@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/empty_screen.hpp"
+#include "core/empty_screen.hpp"
 
 namespace velmora {
 
@@ -23,7 +23,7 @@ class solicitud_productos : public EmptyScreenWithOpener {
   void abrir(std::size_t i);
 
  protected:
-  const std::string& partnerOpener() const override;
+  std::string partnerOpener() const override;
   void build(engine::Group& group) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "products/v_aportes.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "account/login.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -8,9 +9,8 @@
 #include "products/json_ligero.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
-#include "shell/Scroll_Bar.hpp"
-#include "shell/menu.hpp"
-#include "shell/properties.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -71,7 +71,7 @@ void v_aportes::opened(const std::string& opener) {
   if (opener != "v_aportes") app.properties->Pantalla_Anterior(opener);
   // Opened from a notification or the menu, the log-in screen or the menu may still be showing.
   app.login->Destroy();
-  app.menu->Destroy();
+  app.pantalla("menu").Destroy();
 }
 
 void v_aportes::build(engine::Group& g) {

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
-#include "account/replies.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/creditos.hpp"
@@ -12,7 +12,7 @@
 #include "products/pago_productos.hpp"
 #include "products/pantalla.hpp"
 #include "products/tag_reply.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/stage.hpp"
 
 namespace velmora::cupos {

@@ -1,8 +1,8 @@
 #include "quotas/mis_cupos.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "quotas/mis_cupos_1.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,10 +1,10 @@
 #include "quotas/mis_cupos_1.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_2.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

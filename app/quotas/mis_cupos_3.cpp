@@ -1,6 +1,6 @@
 #include "quotas/mis_cupos_3.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/marco_puntos.hpp"
 #include "Vista/Librerias/boton.hpp"
@@ -9,15 +9,15 @@
 #include "Vista/Librerias/panel.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
-#include "account/FileSqlite.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/login.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "marco/Notificaciones.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_1.hpp"
 #include "quotas/mis_cupos_2.hpp"
 #include "quotas/mis_cupos_4.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "quotas/mis_cupos_4.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
@@ -8,16 +8,16 @@
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
 #include "account/login.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_1.hpp"
 #include "quotas/mis_cupos_2.hpp"
 #include "quotas/mis_cupos_3.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/probe.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "core/probe.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -122,10 +122,16 @@ void mis_cupos_4::resumenKit() {
       "Semestre: " + d[6],
   };
   double y = yTitulo + 1.9 * fs;
+  double renglon = 0;
   for (const auto& l : lineas) {
-    app.texto->crear(l, p.left() + fs, y, p.width() - 2 * fs, 0, "left", 2, "B", "blanco", kit_);
-    app.icono->lineaBlanca(y + 0.4 * fs, p.left() + fs, p.right() - fs, kit_);
-    y += 0.95 * fs;
+    auto t = app.texto->crear(l, p.left() + fs, y, p.width() - 2 * fs, 0, "left", 2, "B", "blanco", kit_);
+    // A long value wraps: the line goes under its last row and the next one moves down as far.
+    const double alto = t ? t->height() : 0;
+    if (renglon == 0) renglon = alto;
+    const double extra = alto > renglon ? alto - renglon : 0;
+    if (t) t->y = static_cast<float>(y + extra / 2);
+    app.icono->lineaBlanca(y + extra + 0.4 * fs, p.left() + fs, p.right() - fs, kit_);
+    y += 0.95 * fs + extra;
   }
   botones(*kit_, static_cast<float>(y + 0.6 * fs));
 }

@@ -1,11 +1,11 @@
 #include "quotas/paso_cupos.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/stage.hpp"
 #include "quotas/mis_cupos.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

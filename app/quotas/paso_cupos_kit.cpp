@@ -1,13 +1,13 @@
 #include "quotas/paso_cupos_kit.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/panel.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "account/login.hpp"
 #include "quotas/mis_cupos_1.hpp"
-#include "shell/navegacion.hpp"
+#include "marco/navegacion.hpp"
 
 namespace velmora {
 

@@ -1,15 +1,15 @@
 #include "services/Notificacion.hpp"
 
-#include "App.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 #include "services/pantalla_servicio.hpp"
 #include "services/texto_servicios.hpp"
-#include "shell/Scroll_Bar.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "marco/navegacion_var.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 
 namespace velmora {
 

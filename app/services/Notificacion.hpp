@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "account/replies.hpp"
+#include "datos/replies.hpp"
 #include "core/screen_base.hpp"
 #include "engine/widgets.hpp"
 

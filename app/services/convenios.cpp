@@ -1,10 +1,10 @@
 #include "services/convenios.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/log.hpp"
 #include "services/texto_servicios.hpp"
-#include "shell/Chat.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -17,10 +17,7 @@ convenios::convenios(App& app)
                  {servicios::TipoDirectorio::Convenios, 9, "Images/convenios.png", "Busca tu convenio",
                   "convenios", kOficina}) {}
 
-const std::string& convenios::partnerOpener() const {
-  static const std::string kNone;
-  return kNone;
-}
+std::string convenios::partnerOpener() const { return {}; }
 
 void convenios::opened(const std::string& opener) {
   reintentos().alAbrir();
@@ -58,7 +55,7 @@ void convenios::verMas(std::size_t i) {
     engine::log("convenios: the partner's address is no web page; nothing opened");
     return;
   }
-  app.chat->convenio_web(address);
+  app.continuaciones.ejecutar("chat.convenio_web()", address);
   Destroy();
 }
 

@@ -22,7 +22,7 @@ class convenios : public Directorio {
   void build(engine::Group& group) override;
   void pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) override;
   bool vivoAlCargar() const override { return true; }
-  const std::string& partnerOpener() const override;
+  std::string partnerOpener() const override;
 };
 
 }  // namespace velmora

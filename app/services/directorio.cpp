@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "services/texto_servicios.hpp"
-#include "shell/Scroll_Bar.hpp"
-#include "shell/properties.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 

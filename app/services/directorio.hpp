@@ -8,7 +8,7 @@
 #include "engine/widgets.hpp"
 #include "services/modelo_directorio.hpp"
 #include "services/pantalla_servicio.hpp"
-#include "shell/empty_screen.hpp"
+#include "core/empty_screen.hpp"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "account/replies.hpp"
+#include "datos/replies.hpp"
 #include "services/texto_servicios.hpp"
 
 namespace velmora::servicios {

@@ -1,10 +1,10 @@
 #include "services/pantalla_servicio.hpp"
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace velmora::servicios {
 

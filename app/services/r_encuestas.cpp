@@ -1,14 +1,14 @@
 #include "services/r_encuestas.hpp"
 
-#include "App.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "services/encuestas.hpp"
-#include "shell/Scroll_Bar.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
-#include "shell/registro.hpp"
-#include "shell/screen_table.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
+#include "base/screen_table.hpp"
 
 namespace velmora {
 

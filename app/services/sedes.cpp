@@ -1,9 +1,9 @@
 #include "services/sedes.hpp"
+#include "base/Screen.hpp"
 
-#include "App.hpp"
-#include "products/solicitud_productos.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
+#include "base/App.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -35,7 +35,7 @@ sedes::sedes(App& app)
                  {servicios::TipoDirectorio::Sedes, 8, "Images/sedes_text.png", "Busca tu sede", "sedes",
                   kOficina}) {}
 
-const std::string& sedes::partnerOpener() const { return app.solicitud_productos->Respuesta_Pantalla(); }
+std::string sedes::partnerOpener() const { return app.pantalla("solicitud_productos").Respuesta_Pantalla(); }
 
 void sedes::main() {
   Directorio::main();

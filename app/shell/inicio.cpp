@@ -3,23 +3,23 @@
 #include <fstream>
 #include <iterator>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/actualizar.hpp"
-#include "core/medidas.hpp"
-#include "core/miembro.hpp"
-#include "core/respuesta.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/medidas.hpp"
+#include "base/miembro.hpp"
+#include "base/respuesta.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "shell/menu.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/probe.hpp"
-#include "shell/properties.hpp"
-#include "shell/registro.hpp"
-#include "shell/screen_table.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "core/probe.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
+#include "base/screen_table.hpp"
 
 namespace velmora {
 

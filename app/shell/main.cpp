@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/scenario.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
 #include "shell/pushwoosh.hpp"
 
 namespace velmora {

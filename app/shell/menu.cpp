@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
 #include "Pantallas/inscripcion.hpp"
-#include "account/FileSqlite.hpp"
-#include "core/medidas.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "datos/FileSqlite.hpp"
+#include "base/medidas.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/aportes.hpp"
@@ -19,12 +19,12 @@
 #include "services/Notificacion.hpp"
 #include "services/convenios.hpp"
 #include "services/encuestas.hpp"
-#include "shell/Scroll_Bar.hpp"
+#include "base/Scroll_Bar.hpp"
 #include "shell/inicio.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 
 namespace velmora {
 
@@ -100,7 +100,11 @@ double numero(const json& record, const char* key) {
 
 }  // namespace
 
-menu::menu(App& app) : ScreenCore(app) {}
+menu::menu(App& app) : ScreenCore(app) {
+  // The bars' menu button slides the menu in and out by these names.
+  app.continuaciones.registrar("menu.Entrar_menu()", [this](const nlohmann::json&) { Entrar_menu(); });
+  app.continuaciones.registrar("menu.Sacar_menu()", [this](const nlohmann::json&) { Sacar_menu(); });
+}
 
 menu::~menu() = default;
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/device.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/network.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace account2test {

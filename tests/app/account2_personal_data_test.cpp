@@ -11,7 +11,7 @@
 #include "account/change_password.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
-#include "shell/navegacion.hpp"
+#include "marco/navegacion.hpp"
 #include "tests/app/account2_fixture.hpp"
 #include "tests/engine/test_images.hpp"
 

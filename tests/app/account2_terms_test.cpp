@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "account/terminos_condiciones.hpp"
-#include "shell/navegacion.hpp"
+#include "marco/navegacion.hpp"
 #include "tests/app/account2_fixture.hpp"
 
 namespace {

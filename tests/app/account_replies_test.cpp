@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "account/replies.hpp"
+#include "datos/replies.hpp"
 
 namespace velmora::replies {
 namespace {

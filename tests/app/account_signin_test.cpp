@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "account/credit_import.hpp"
 #include "account/login.hpp"
 #include "account/random_password.hpp"
@@ -17,7 +17,7 @@
 #include "engine/engine.hpp"
 #include "engine/network.hpp"
 #include "engine/query.hpp"
-#include "shell/navegacion.hpp"
+#include "marco/navegacion.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {
@@ -335,6 +335,7 @@ TEST_F(SignInTest, NewPersonIsRegisteredThenFoundOnTheFirstLogInRoad) {
   EXPECT_TRUE(store().Ver_Datos_Login().empty());  // not before the backend took it
   ASSERT_TRUE(h.respond("actualizar.php", "1"));
   EXPECT_TRUE(shows("Continua con el proceso de"));
+  EXPECT_FALSE(busy());
   json profile = store().Ver_Datos_Login();
   ASSERT_EQ(profile.size(), 1u);
   EXPECT_EQ(profile[0].at("PASSWORD"), "STORED-SECOND");
@@ -410,6 +411,36 @@ TEST_F(SignInTest, FirstLogInPasswordNotDeliveredKeepsThePreviousProfile) {
   EXPECT_FALSE(shows("Continua con el proceso de"));
   EXPECT_EQ(store().Ver_Datos_Login()[0].at("PASSWORD"), "PREV-STORED");
 }
+
+// The first log-in notice ends the road wherever the credit import running beside it has got to:
+// the busy indicator is off under the notice, and the import's later replies still land.
+class FirstLogInBesideTheImport : public SignInTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // The import's requests, in the order it sends them, with a reply that adds one credit at the first.
+  const std::vector<std::pair<const char*, std::string>> import_ = {{"Deudores.php", debtorReply(1)},
+                                                                    {"Codeudores.php", ""},
+                                                                    {"Estado_cuenta.php", ""},
+                                                                    {"QorCreditos.php", "{}"}};
+};
+
+TEST_P(FirstLogInBesideTheImport, NoticeComesWithTheBusyIndicatorOff) {
+  const int answeredBefore = GetParam();
+  upToStoredForm(userRow("0"));
+  ASSERT_TRUE(h.respond("password_encrip.php", "STORED-NEW"));
+  for (int i = 0; i < answeredBefore; ++i) ASSERT_TRUE(h.respond(import_[i].first, import_[i].second));
+  ASSERT_TRUE(h.respond("actualizar.php", "1"));
+  h.waitMs(100);
+  ASSERT_TRUE(shows("Continua con el proceso de"));
+  EXPECT_FALSE(busy());
+  for (int i = answeredBefore; i < static_cast<int>(import_.size()); ++i)
+    ASSERT_TRUE(h.respond(import_[i].first, import_[i].second));
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(store().Ver_Datos_Creditos().size(), 1u);
+  EXPECT_TRUE(shows("Continua con el proceso de"));
+}
+
+// 0 to 3: the notice comes while the import is still under way; 4: the import ended first.
+INSTANTIATE_TEST_SUITE_P(ImportRepliesBeforeTheNotice, FirstLogInBesideTheImport, ::testing::Range(0, 5));
 
 TEST_F(SignInTest, PersonLookupNetworkErrorIsNotANonMember) {
   fillAndSend();

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "account/local_store.hpp"
+#include "datos/local_store.hpp"
 
 namespace velmora {
 namespace {

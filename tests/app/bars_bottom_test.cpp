@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "tests/support/harness.hpp"

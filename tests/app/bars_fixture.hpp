@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "App.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "shell/Chat.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "base/properties.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace velmora::barstest {

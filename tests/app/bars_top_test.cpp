@@ -6,9 +6,9 @@
 #include "products/aportes.hpp"
 #include "products/solicitud_productos.hpp"
 #include "services/sedes.hpp"
-#include "shell/empty_screen.hpp"
+#include "core/empty_screen.hpp"
 #include "shell/menu.hpp"
-#include "shell/screen_table.hpp"
+#include "base/screen_table.hpp"
 #include "tests/app/bars_fixture.hpp"
 
 namespace velmora::barstest {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
-#include "dialogs/comboBox.hpp"
+#include "base/App.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "products/certificados.hpp"
 #include "products/pago_aportes.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
 
 namespace {
 

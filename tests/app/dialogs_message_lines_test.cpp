@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/Notificaciones.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/util.hpp"
 
 namespace {

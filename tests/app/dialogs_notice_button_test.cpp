@@ -6,8 +6,8 @@
 #include <string>
 #include <tuple>
 
-#include "App.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 
 namespace {

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "account/change_password.hpp"
 #include "account/o_password.hpp"
 #include "account/password.hpp"
 #include "account/terminos_condiciones.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
-#include "shell/empty_screen.hpp"
+#include "core/empty_screen.hpp"
 #include "shell/menu.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include <memory>
 #include <string>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "account/login.hpp"
-#include "dialogs/Notificaciones.hpp"
-#include "dialogs/comboBox.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "products/aportes.hpp"
 #include "products/solicitud_productos.hpp"
 #include "products/v_aportes.hpp"
 #include "shell/Chat.hpp"
-#include "shell/empty_screen.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "core/empty_screen.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/network.hpp"
 #include "engine/query.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/navegacion_var.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "base/properties.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace hometest {

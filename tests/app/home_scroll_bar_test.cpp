@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/Scroll_Bar.hpp"
+#include "base/Scroll_Bar.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "engine/util.hpp"
 #include "shell/inicio.hpp"
-#include "shell/navegacion.hpp"
-#include "shell/properties.hpp"
+#include "marco/navegacion.hpp"
+#include "base/properties.hpp"
 #include "tests/app/kit_fixture.hpp"
 
 namespace kittest {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/miembro.hpp"
+#include "base/miembro.hpp"
 
 namespace {
 

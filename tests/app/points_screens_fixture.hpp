@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Pantallas/Catalogo.hpp"
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
@@ -19,7 +19,7 @@
 #include "Pantallas/inscripcion.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
-#include "account/FileSqlite.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "tests/support/harness.hpp"

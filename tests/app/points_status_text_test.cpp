@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Controlador/respuesta_puntos.hpp"
-#include "account/local_store.hpp"
+#include "datos/local_store.hpp"
 #include "engine/log.hpp"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
-#include "account/FileSqlite.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 #include "tests/app/utc_zone.hpp"

@@ -4,7 +4,7 @@
 
 #include "products/tag_reply.hpp"
 #include "shell/Chat.hpp"
-#include "shell/navegacion.hpp"
+#include "marco/navegacion.hpp"
 #include "tests/app/products_fixture.hpp"
 
 namespace {

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/network.hpp"
 #include "products/aportes.hpp"
 #include "products/creditos.hpp"
 #include "products/pago_productos.hpp"
 #include "products/v_aportes.hpp"
 #include "products/v_creditos.hpp"
-#include "shell/Scroll_Bar.hpp"
-#include "shell/properties.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
 #include "tests/app/home_fixture.hpp"
 
 namespace productstest {

@@ -2,7 +2,7 @@
 // scroll bar, the empty and failed replies, the back target, the movements and the two panels.
 #include <gtest/gtest.h>
 
-#include "shell/navegacion.hpp"
+#include "marco/navegacion.hpp"
 #include "tests/app/products_fixture.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The Educativo use form and summary: kit screens in place of their steps.
 
 #include "Vista/Librerias/icono.hpp"
-#include "Vista/Librerias/valores.hpp"
+#include "base/valores.hpp"
 #include "tests/app/quota_fixture.hpp"
 
 namespace cupostest {
@@ -153,6 +153,43 @@ TEST_F(CuposEdu, AcceptedFormIsSummarisedAndFiled) {
   ASSERT_TRUE(imagen("aceptar.png"));
   EXPECT_EQ(h.screenId(), "mis_cupos");
   EXPECT_FALSE(app().mis_cupos_4->pantallaKit());
+}
+
+// The white lines of the stage, by height.
+void lineasBlancas(const engine::Group& g, std::vector<float>& out) {
+  for (const auto& c : g.children()) {
+    if (!c || !c->isVisible) continue;
+    if (c->kind() == engine::ObjectKind::Line) {
+      const auto& l = static_cast<const engine::Line&>(*c);
+      if (l.color == engine::colors::white) out.push_back(engine::centreOf(l).y);
+    } else if (auto* sub = dynamic_cast<const engine::Group*>(c.get())) {
+      lineasBlancas(*sub, out);
+    }
+  }
+}
+
+TEST_F(CuposEdu, ALongValueWrapsClearOfTheLinesAndTheNextRow) {
+  forma();
+  llenar();
+  app().named.poner(Valor::cPrograma, "Ingeniería de Sistemas y Computación con énfasis en datos");
+  aceptar();
+  ASSERT_TRUE(app().mis_cupos_4->pantallaKit());
+  std::vector<float> lineas;
+  lineasBlancas(h.stage().root(), lineas);
+  const char* filas[] = {"Periodo academico: P2",
+                         "Programa academico: Ingeniería de Sistemas y Computación con énfasis en datos",
+                         "Semestre: 4"};
+  float fondoAnterior = 0;
+  for (const char* fila : filas) {
+    auto found = engine::findByText(h.stage().root(), fila, true);
+    ASSERT_EQ(found.size(), 1u) << fila;
+    const float y = engine::centreOf(*found[0]).y, medio = found[0]->height() / 2;
+    EXPECT_GE(y - medio, fondoAnterior) << fila;
+    for (float l : lineas) EXPECT_FALSE(l > y - medio && l < y + medio) << fila << " crossed at " << l;
+    fondoAnterior = y + medio;
+  }
+  auto programa = engine::findByText(h.stage().root(), filas[1], true);
+  EXPECT_GT(programa[0]->height(), engine::findByText(h.stage().root(), filas[2], true)[0]->height());
 }
 
 TEST_F(CuposEdu, TheDestroyAllStepTakesTheKitScreenAlong) {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "App.hpp"
-#include "account/FileSqlite.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "quotas/mis_cupos.hpp"
@@ -19,7 +19,7 @@
 #include "quotas/mis_cupos_4.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 #include "tests/support/harness.hpp"
 
 namespace cupostest {

@@ -1,6 +1,6 @@
 // The quota wizard's use forms, the summary and the submission.
 
-#include "Vista/Librerias/valores.hpp"
+#include "base/valores.hpp"
 #include "tests/app/quota_fixture.hpp"
 
 namespace cupostest {

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "core/screen_base.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/query.hpp"
 #include "services/Notificacion.hpp"
 #include "services/convenios.hpp"
 #include "services/encuestas.hpp"
 #include "services/r_encuestas.hpp"
 #include "services/sedes.hpp"
-#include "shell/Scroll_Bar.hpp"
+#include "base/Scroll_Bar.hpp"
 #include "tests/app/home_fixture.hpp"
 
 namespace servicestest {

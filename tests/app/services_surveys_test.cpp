@@ -2,7 +2,7 @@
 // the one-answer rule, sending with every reply checked, rebuild limits and late replies.
 #include <gtest/gtest.h>
 
-#include "shell/registro.hpp"
+#include "core/registro.hpp"
 #include "tests/app/services_fixture.hpp"
 
 namespace {

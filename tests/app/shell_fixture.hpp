@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
-#include "shell/navegacion.hpp"
+#include "marco/navegacion.hpp"
 #include "shell/pushwoosh.hpp"
 #include "tests/support/harness.hpp"
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "account/change_password.hpp"
 #include "account/login.hpp"
-#include "shell/navegacion.hpp"
+#include "marco/navegacion.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace velmora {

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "App.hpp"
-#include "dialogs/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
-#include "shell/overlay_stack.hpp"
+#include "core/overlay_stack.hpp"
 #include "tests/support/harness.hpp"
 
 namespace {

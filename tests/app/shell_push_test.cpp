@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "dialogs/Notificaciones.hpp"
+#include "marco/Notificaciones.hpp"
 #include "engine/util.hpp"
 #include "products/aportes.hpp"
 #include "shell/Chat.hpp"
-#include "shell/empty_screen.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "core/empty_screen.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {

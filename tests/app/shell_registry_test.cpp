@@ -10,8 +10,8 @@
 #include "quotas/mis_cupos_3.hpp"
 #include "services/convenios.hpp"
 #include "services/sedes.hpp"
-#include "shell/properties.hpp"
-#include "shell/screen_table.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {
@@ -37,7 +37,7 @@ TEST(ScreenTable, HoldsEveryScreenIdOnceAndTheDestroyOrderNamesRealModules) {
     EXPECT_EQ(velmora::findScreen(row.id), &row);
     content += row.content ? 1 : 0;
     EXPECT_EQ(row.loginRoad, !row.content) << row.id;
-    EXPECT_EQ(row.barRemove == nullptr, !row.content) << row.id;
+    EXPECT_EQ(!row.barRemove, !row.content) << row.id;
     EXPECT_EQ(row.overlayShifted, row.content) << row.id;
   }
   EXPECT_EQ(content, 21);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/util.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/log.hpp"
 #include "engine/query.hpp"
-#include "shell/config.hpp"
+#include "base/config.hpp"
 #include "shell/main.hpp"
 
 namespace velmoratest {

@@ -1,15 +1,15 @@
 #include "Vista/Librerias/boton.hpp"
+#include "base/Screen.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
-#include "dialogs/Notificaciones.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora {
@@ -44,8 +44,8 @@ bool dibujadoEncima(const engine::DisplayObject& a, const engine::DisplayObject&
 }
 
 bool boton::bajoDialogo(const engine::DisplayObject& obj) const {
-  if (!app.Notificaciones) return false;
-  const engine::GroupPtr& dialog = app.Notificaciones->group();
+  if (!grupoDialogo) return false;
+  const engine::GroupPtr dialog = grupoDialogo();
   if (!dialog || dialog->removed() || !dialog->onStage()) return false;
   return dibujadoEncima(*dialog, obj);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/display.hpp"
 
 namespace velmora {
@@ -102,6 +102,8 @@ class boton : public Module {
   // Whether a dialog of the catalogue (or the push popup it shows) lies over `obj`: the kit's hit
   // areas and bar buttons under one take no touch.
   bool bajoDialogo(const engine::DisplayObject& obj) const;
+  // The dialog catalogue's group (null: none up); the app wires it when it makes its modules.
+  std::function<engine::GroupPtr()> grupoDialogo;
 
  private:
   engine::GroupPtr coloreado(double x, double y, const engine::GroupPtr& group, ManejadorToque handler,

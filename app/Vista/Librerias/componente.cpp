@@ -1,9 +1,10 @@
 #include "Vista/Librerias/componente.hpp"
+#include "base/Screen.hpp"
 
 #include <array>
 #include <cmath>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
@@ -11,10 +12,8 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "products/solicitud_productos.hpp"
-#include "services/sedes.hpp"
-#include "shell/config.hpp"
-#include "shell/properties.hpp"
+#include "base/config.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -372,13 +371,13 @@ engine::GroupPtr componente::navegacion_inferior(const engine::GroupPtr& group) 
       {"sedes.png", -190, 90,
        [owner, parkBelow] {
          parkBelow();
-         owner->sedes->main();
+         owner->pantalla("sedes").main();
        }},
       {"solicitud productos.png", -100, 80,
        [owner, parkBelow] {
          owner->properties->Destroy();
          parkBelow();
-         owner->solicitud_productos->main();
+         owner->pantalla("solicitud_productos").main();
        }},
       {"chat.png", 0, 100, [this] { abrirEnlace("chat"); }},
       {"informacion_productos.png", 100, 80, [this] { abrirEnlace("Informacion"); }},

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
-#include "Vista/Librerias/valores.hpp"
+#include "base/valores.hpp"
 #include "engine/display.hpp"
 #include "engine/native.hpp"
 #include "engine/widgets.hpp"

@@ -1,8 +1,9 @@
 #include "Vista/Librerias/icono.hpp"
+#include "base/Screen.hpp"
 
 #include <algorithm>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
 #include "Vista/Librerias/propiedades.hpp"
@@ -11,8 +12,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "shell/inicio.hpp"
-#include "shell/properties.hpp"
+#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -27,7 +27,7 @@ struct icono::Dialogo {
 icono::icono(App& app) : Module(app) {
   // The continuations that exist from the start; the points screens register theirs as they come.
   App* owner = &app;
-  app.continuaciones.registrar("inicio.main()", [owner](const nlohmann::json&) { owner->inicio->main(); });
+  app.continuaciones.registrar("inicio.main()", [owner](const nlohmann::json&) { owner->pantalla("inicio").main(); });
 }
 
 icono::~icono() = default;
@@ -280,7 +280,7 @@ void icono::notificacionOnEvent(std::string_view mensaje, std::string_view conti
     // The screen that asked is gone already: rather than an empty display, the home screen.
     engine::log("icono: no next step for " + engine::utf8Sanitize(name) + "; opening the home screen");
     app.properties->Destroy();
-    app.inicio->main();
+    app.pantalla("inicio").main();
   };
   app.boton->boton_invisible(accept, p.centerX(), p.centerY(), p.right(), p.bottom(), d.group);
   app.boton->boton_amarillo(p.centerX(), p.centerY() + 4 * app.fontsize, d.group, accept, "Aceptar");

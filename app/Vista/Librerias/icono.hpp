@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "engine/engine.hpp"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/display.hpp"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 #include "Vista/Librerias/propiedades.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora {

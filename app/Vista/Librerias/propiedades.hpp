@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 
 namespace velmora {
 

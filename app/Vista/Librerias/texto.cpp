@@ -1,6 +1,6 @@
 #include "Vista/Librerias/texto.hpp"
 
-#include "App.hpp"
+#include "base/App.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "engine/engine.hpp"

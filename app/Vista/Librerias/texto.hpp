@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Module.hpp"
+#include "base/Module.hpp"
 #include "engine/display.hpp"
 #include "engine/types.hpp"
 

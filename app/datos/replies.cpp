@@ -1,0 +1,195 @@
+#include "datos/replies.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace velmora::replies {
+
+namespace {
+
+constexpr std::string_view kSeparator = "\",\"";
+// A row's first field starts after its opening bracket and quote.
+constexpr std::size_t kFirstField = 2;
+// Between a row's last field and the next row's first field: closing quote and bracket, opening
+// bracket and quote.
+constexpr std::size_t kRowGap = 4;
+
+std::string cut(std::string_view s, std::size_t from, std::size_t to) {
+  return std::string(s.substr(from, to - from));
+}
+
+// Reads rows of `fields.size()` fields; `lastField` takes the last one from `start`, appends it and
+// returns where the next row's first field starts, or npos when the row never ends.
+template <class LastField>
+Rows scanRows(std::string_view reply, const Fields& fields, LastField lastField) {
+  Rows out;
+  if (fields.empty()) return out;
+  auto names = std::make_shared<const Fields>(fields);
+  std::size_t pos = kFirstField;
+  while (pos < reply.size()) {
+    std::vector<std::string> values;
+    values.reserve(fields.size());
+    std::size_t start = pos;
+    bool complete = true;
+    for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
+      std::size_t sep = reply.find(kSeparator, start);
+      if (sep == std::string_view::npos) {
+        complete = false;
+        break;
+      }
+      values.emplace_back(reply.substr(start, sep - start));
+      start = sep + kSeparator.size();
+    }
+    if (!complete) break;
+    std::size_t next = lastField(values, start);
+    if (next == std::string_view::npos) break;
+    out.records.emplace_back(names, std::move(values));
+    ++out.count;
+    pos = next;
+  }
+  return out;
+}
+
+Record named(std::vector<std::string> values, const Fields& fields) {
+  if (values.size() > fields.size()) values.resize(fields.size());
+  return Record(std::make_shared<const Fields>(fields), std::move(values));
+}
+
+}  // namespace
+
+const std::string& Record::get(std::string_view name) const {
+  static const std::string kEmpty;
+  std::size_t i = index(name);
+  return i < values_.size() ? values_[i] : kEmpty;
+}
+
+std::size_t Record::index(std::string_view name) const {
+  if (!names_) return values_.size();
+  for (std::size_t i = 0; i < values_.size() && i < names_->size(); ++i) {
+    if ((*names_)[i] == name) return i;
+  }
+  return values_.size();
+}
+
+json Record::toJson() const {
+  json out = json::object();
+  for (std::size_t i = 0; i < values_.size() && names_ && i < names_->size(); ++i)
+    out[(*names_)[i]] = values_[i];
+  return out;
+}
+
+Rows quoteEndedRows(std::string_view reply, const Fields& fields) {
+  return scanRows(reply, fields, [&](std::vector<std::string>& values, std::size_t start) -> std::size_t {
+    std::size_t quote = reply.find('"', start);
+    if (quote == std::string_view::npos) return std::string_view::npos;
+    values.emplace_back(reply.substr(start, quote - start));
+    return quote + kRowGap;
+  });
+}
+
+Rows fixedTailRows(std::string_view reply, const Fields& fields, std::size_t tail) {
+  return scanRows(reply, fields, [&](std::vector<std::string>& values, std::size_t start) -> std::size_t {
+    if (start > reply.size() || reply.size() - start < tail) return std::string_view::npos;
+    values.emplace_back(reply.substr(start, tail));
+    return start + tail + kRowGap;
+  });
+}
+
+Record singleRow(std::string_view reply, const Fields& fields) {
+  std::vector<std::string> values;
+  const std::size_t n = reply.size();
+  std::size_t start = kFirstField;
+  for (;;) {
+    std::size_t sep = reply.find(kSeparator, std::min(start, n));
+    // The separator's last character must lie at least 12 positions before the reply's last one.
+    if (sep == std::string_view::npos || sep + kSeparator.size() + 12 > n) break;
+    values.push_back(cut(reply, start, sep));
+    start = sep + kSeparator.size();
+  }
+  // The last value runs up to the closing quote and bracket.
+  if (n >= 2 && start <= n - 2) values.push_back(cut(reply, start, n - 2));
+  return named(std::move(values), fields);
+}
+
+Record leadingFields(std::string_view reply, const Fields& fields) {
+  std::vector<std::string> values;
+  const std::size_t n = reply.size();
+  std::size_t start = kFirstField;
+  while (values.size() < fields.size()) {
+    std::size_t sep = reply.find(kSeparator, std::min(start, n));
+    // A separator that ends the reply ends no field.
+    if (sep == std::string_view::npos || sep + kSeparator.size() >= n) break;
+    values.push_back(cut(reply, start, sep));
+    start = sep + kSeparator.size();
+  }
+  return named(std::move(values), fields);
+}
+
+std::string urlUnescape(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    bool beforeSlash = i + 1 < value.size() && value[i + 1] == '/';
+    if (beforeSlash && value[i] != '/') continue;
+    out += value[i];
+  }
+  return out;
+}
+
+std::vector<json> statementRecords(std::string_view reply, std::string_view recordTag,
+                                   const std::string& resultElement, const std::string& recordKey) {
+  std::vector<json> out;
+  if (recordTag.empty()) return out;
+  std::size_t count = 0;
+  for (std::size_t p = reply.find(recordTag); p != std::string_view::npos;
+       p = reply.find(recordTag, p + recordTag.size())) {
+    ++count;
+  }
+  if (count == 0) return out;
+  std::size_t mark = reply.rfind(">{");
+  if (mark == std::string_view::npos) return out;
+  std::string_view jsonPart = reply.substr(mark + 1);
+  json doc = json::parse(jsonPart.begin(), jsonPart.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return out;
+  auto result = doc.find(resultElement);
+  if (result == doc.end() || !result->is_object()) return out;
+  auto records = result->find(recordKey);
+  if (records == result->end()) return out;
+  if (records->is_object()) {
+    // One record is rendered as an object; a count above one with an object means a record tag was
+    // quoted inside a value, and the object is still the one record there is.
+    out.push_back(std::move(*records));
+  } else if (records->is_array()) {
+    // Several records: the first `count` entries in order (a single record rendered as an array of
+    // one by a nonconforming backend still gives its first entry).
+    for (json& entry : *records) {
+      if (out.size() == count) break;
+      if (entry.is_object()) out.push_back(std::move(entry));
+    }
+  }
+  return out;
+}
+
+std::string text(const json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
+  if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+  if (value.is_number_float()) {
+    double d = value.get<double>();
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) {
+      return std::to_string(static_cast<std::int64_t>(d));
+    }
+    return value.dump();
+  }
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  return {};
+}
+
+std::string textField(const json& object, const std::string& key) {
+  if (!object.is_object()) return {};
+  auto it = object.find(key);
+  return it == object.end() ? std::string() : text(*it);
+}
+
+}  // namespace velmora::replies

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "base/Module.hpp"
+#include "base/medidas.hpp"
+#include "engine/display.hpp"
+#include "engine/lifetime.hpp"
+#include "engine/widgets.hpp"
+
+namespace velmora {
+
+// A drop-down picker: a box showing the current choice (or a placeholder) that drops the other
+// items below it. The app holds three of these (comboBox, comboBox2, comboBox3), one picker each,
+// so a form can show two side by side; which of the three this is decides whose items it hides
+// while its list is open.
+class comboBox : public Module {
+ public:
+  explicit comboBox(App& app);
+  ~comboBox() override;
+
+  // items: [{nombre, id}] in list order; width/height: the label's text area; y: the box's centre;
+  // position: 1-based preselected item or 0; variant: the looks. Returns the picker group for the
+  // caller to insert into its screen group.
+  engine::GroupPtr crearComboBox(const nlohmann::json& items, float width, float height, float y,
+                                 int position, int variant);
+  // The id of the item chosen last (as the caller gave it), the preselected position before a
+  // choice, 0 when nothing is chosen.
+  nlohmann::json returnCombo() const { return value_; }
+  void Remove_Combo();
+  void Add_Combo();
+
+  // Reactions of the box and of the rows.
+  void showCombo();
+  void updateCombo(std::size_t index);
+  void hideCombo();
+
+  // Builds an image button from {default, over, onRelease}.
+  std::shared_ptr<engine::Button> newButton(const engine::ButtonOptions& options, engine::Group* parent);
+
+  // For inspection.
+  bool abierto() const { return open_; }
+  const engine::GroupPtr& group() const { return group_; }
+
+ private:
+  struct Looks {
+    std::string box, row, rowOver, placeholder;
+    float size = 22, x = kCentreX;
+    engine::Color grey;
+  };
+  Looks looks(int variant) const;
+  int cual() const;
+  void ocultar();
+  void visible();
+  void armar();
+  bool reaccion();
+
+  nlohmann::json items_ = nlohmann::json::array();
+  nlohmann::json value_ = 0;
+  int variant_ = 0;
+  float width_ = 0, height_ = 0, y_ = 0;
+  Looks looks_;
+  engine::GroupPtr group_;
+  std::shared_ptr<engine::Button> box_;
+  std::shared_ptr<engine::Text> label_;
+  std::vector<engine::ObjectPtr> rows_;
+  bool open_ = false;
+  bool armed_ = false;
+  bool disabled_ = false;
+  // Renewed by every new picker, so that an arming that falls due for an earlier one is dropped.
+  engine::Lifetime life_;
+};
+
+}  // namespace velmora
