@@ -41,34 +41,46 @@ render::LookContext Renderer::Impl::lookContext() {
 }
 
 void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent, float parentAlpha,
-                                const SDL_Rect* views, const render::LookContext& ctx) {
-  // As the painter walks the scene: what it leaves out paints nothing. `views`: the clip of the
-  // scroll views around `o` (as ClipBlend::pushView makes it), null outside them.
+                                const SDL_Rect* views, bool live, const render::LookContext& ctx) {
+  // Every object's look goes into the scene's signature, shown or not (a frame is drawn when it
+  // changes). What the painter draws is also recorded, walking the scene as it does: `live` is
+  // false below what it leaves out. `views`: the clip of the scroll views around `o` (as
+  // ClipBlend::pushView makes it), null outside them.
+  scene.add(&o);
+  scene.add(o.kind());
+  scene.add(o.removed());
+  scene.add(o.isVisible);
   if (o.removed() || !o.isVisible) return;
   const render::NodeLook n = render::nodeLook(o);
+  n.hashInto(scene);
   const float alpha = parentAlpha * n.alpha;
-  if (alpha <= 0.0f) return;
+  if (alpha <= 0.0f) live = false;
   const render::Xf m = parent * render::affineOf(n);
   const ObjectKind k = o.kind();
   if (isGroupKind(k)) {
     SDL_Rect inner{};
     const SDL_Rect* within = views;
-    bool shown = true;
-    render::visitLook(o, ctx, render::Overload{[](const auto&) {}, [&](const render::ViewLook& v) {
-                                                 float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
-                                                 inner = render::deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight);
-                                                 if (views && !SDL_IntersectRect(views, &inner, &inner)) shown = false;
-                                                 if (inner.w <= 0 || inner.h <= 0) shown = false;
-                                                 within = &inner;
-                                               }});
-    if (!shown) return;
-    for (const auto& c : static_cast<const Group&>(o).children()) {
-      if (c) recordTree(*c, m, alpha, within, ctx);
+    render::visitLook(o, ctx, [&](const auto& look) {
+      look.hashInto(scene);
+      if constexpr (std::is_same_v<std::decay_t<decltype(look)>, render::ViewLook>) {
+        float l = -n.anchorX * look.viewWidth, t = -n.anchorY * look.viewHeight;
+        inner = render::deviceRect(m, l, t, l + look.viewWidth, t + look.viewHeight);
+        if (views && !SDL_IntersectRect(views, &inner, &inner)) live = false;
+        if (inner.w <= 0 || inner.h <= 0) live = false;
+        within = &inner;
+      }
+    });
+    const auto& g = static_cast<const Group&>(o);
+    scene.add(g.numChildren());
+    for (const auto& c : g.children()) {
+      if (c) recordTree(*c, m, alpha, within, live, ctx);
     }
     return;
   }
   const bool native = k == ObjectKind::TextField || k == ObjectKind::WebView;
   render::visitLook(o, ctx, [&](const auto& look) {
+    look.hashInto(scene);
+    if (!live) return;
     SDL_Rect rc = render::paintedRect(look, n, m);
     // Native controls are drawn above the scene, out of their scroll views' clip.
     const SDL_Rect target{0, 0, w, h};
@@ -99,9 +111,11 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
   });
 }
 
-void Renderer::Impl::record() {
+std::uint64_t Renderer::Impl::record() {
   damage.begin();
-  recordTree(eng.stage().root(), rootTransform(), 1.0f, nullptr, lookContext());
+  scene = render::Hasher{};
+  recordTree(eng.stage().root(), rootTransform(), 1.0f, nullptr, true, lookContext());
+  return scene.h;
 }
 
 Renderer::Impl::OverlayParts Renderer::Impl::overlayParts() {
@@ -215,8 +229,14 @@ Renderer::~Renderer() {
 void Renderer::renderFrame() {
   Impl& im = *impl_;
   if (!im.renderer || !im.painter) return;
-  im.record();
+  const std::uint64_t sceneSig = im.record();
   const Impl::OverlayParts ov = im.overlayParts();
+  if (im.haveFrame && !im.forceRedraw && sceneSig == im.lastScene && ov.statusBar == im.lastOverlay.statusBar &&
+      ov.busy == im.lastOverlay.busy && ov.alerts == im.lastOverlay.alerts) {
+    // Nothing drawn has changed, shown or not: the target still holds this frame.
+    return;
+  }
+  im.lastScene = sceneSig;
   // A window's buffer is undefined once shown: only an off-screen target keeps its pixels.
   const bool whole = !im.haveFrame || im.forceRedraw || !im.surface || ov.alerts != im.lastOverlay.alerts;
   if (!whole) {

@@ -149,10 +149,9 @@ SDL_Rect Damage::finish(int targetW, int targetH, bool whole) {
       if (!seen[i]) d = unite(d, prev_[i].rc);
     }
     if (!SDL_IntersectRect(&d, &target, &d)) d = SDL_Rect{};
-    if (d.w > 0) {
-      for (const auto& p : cur_) {
-        if (p.refresh) d = unite(d, p.rc);
-      }
+    // A frame is drawn: as a frame drawn whole would draw them.
+    for (const auto& p : cur_) {
+      if (p.refresh) d = unite(d, p.rc);
     }
     // What cannot be drawn in part is drawn whole, which may take in more such objects.
     for (bool grew = d.w > 0; grew;) {

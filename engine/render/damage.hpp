@@ -53,7 +53,8 @@ class Damage {
     // native controls (which set their own clip) are drawn whole, or not at all.
     bool exact;
     // Drawn otherwise the next time it is drawn at all (an image's resampled copy is made then): a
-    // frame drawn for any other reason draws it whole, as a frame drawn whole would.
+    // frame drawn for any reason (finish is called only then) draws it whole, as a frame drawn whole
+    // would.
     bool refresh;
   };
 
@@ -62,7 +63,8 @@ class Damage {
   // Something above the scene changed within `rc`.
   void addRegion(const SDL_Rect& rc) { extra_ = unite(extra_, rc); }
 
-  // The rectangle to paint again (empty: nothing changed), then makes this frame the last one.
+  // Called when the scene changed: the rectangle to paint again (empty: nothing that shows
+  // changed), then makes this frame the last one.
   // `whole`: the previous pixels are not to be trusted.
   SDL_Rect finish(int targetW, int targetH, bool whole);
 

@@ -47,9 +47,12 @@ struct Renderer::Impl {
   render::OverlayLook overlayLook();
 
   // What each object of the scene paints, its look hashed, for the damage of the next frame.
-  void record();
+  // Returns the scene's signature: every object's look, shown or not.
+  std::uint64_t record();
   void recordTree(const DisplayObject& o, const render::Xf& parent, float parentAlpha, const SDL_Rect* views,
-                  const render::LookContext& ctx);
+                  bool live, const render::LookContext& ctx);
+  render::Hasher scene;
+  std::uint64_t lastScene = 0;
   // The overlays' parts hashed apart: each changes a part of the target of its own.
   struct OverlayParts {
     std::uint64_t statusBar = 0, busy = 0, alerts = 0;
