@@ -13,7 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
-#include "core/empty_screen.hpp"
+#include "core/screen_base.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 
@@ -31,7 +31,7 @@ void BM_PickerTransitionFrame(benchmark::State& state) {
   velmora::App app(eng);
   engine::Renderer renderer(eng, engine::Renderer::Mode::Headless);
 
-  auto& screen = dynamic_cast<velmora::EmptyScreen&>(velmora::findScreen("pago_aportes")->module(app));
+  auto& screen = dynamic_cast<velmora::ScreenBase&>(velmora::findScreen("pago_aportes")->module(app));
   screen.main();
   const auto items = nlohmann::json::array({{{"nombre", "Aportes sociales 1001"}, {"id", 1}},
                                             {{"nombre", "Aportes sociales 1002"}, {"id", 2}},

@@ -14,6 +14,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
+#include "frame_loop.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
 #include "marco/navegacion_var.hpp"
@@ -24,11 +25,7 @@ namespace {
 struct HomeWorld {
   HomeWorld() {
     engine::setLogSink([](std::string_view) {});
-    engine::EngineConfig cfg;
-    cfg.profile = engine::DeviceProfile::byName("phone");
-    cfg.virtualTime = true;
-    cfg.resourceDir = VELMORA_RESOURCE_DIR;
-    eng = std::make_unique<engine::Engine>(std::move(cfg));
+    eng = std::make_unique<engine::Engine>(benchkit::phoneConfig());
     // Every request fails at once: only the screen's own work is measured.
     eng->scripted()->autoRespond("", [](const engine::HttpRequest&) {
       engine::NetworkEvent ev;
@@ -36,10 +33,8 @@ struct HomeWorld {
       return std::optional<engine::NetworkEvent>(ev);
     });
     app = std::make_unique<velmora::App>(*eng);
+    benchkit::signInMember(*app);
     auto& s = *app->fileSqlite;
-    s.Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
-    s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F",
-                             "300", "Calle 1", "11001");
     s.Insertar_Valores_Creditos("90", "4455", "1", "1", "1", "", "", "12", "1", "0", "Libre");
     s.Insertar_Valores_Aportes("true");
     renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless);
@@ -111,6 +106,23 @@ void MenuSlideFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(MenuSlideFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The home screen's first frame: built again (not timed), then its first frame drawn.
+void HomeFirstFrame(benchmark::State& state) {
+  HomeWorld& w = world();
+  benchkit::firstFrames(
+      state,
+      [&] {
+        w.app->properties->Destroy();
+        w.eng->step();
+        w.app->inicio->main();
+      },
+      [&] {
+        w.eng->advanceFrames(1);
+        w.renderer->renderFrame();
+      });
+}
+BENCHMARK(HomeFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // For comparison: one changed frame of the ready home screen alone, drawn headless.
 void HomeFrameDrawn(benchmark::State& state) {

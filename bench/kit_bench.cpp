@@ -16,29 +16,13 @@
 #include "Vista/Librerias/texto.hpp"
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
+#include "frame_loop.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-struct Phone {
-  Phone() : eng(config()), app(eng), renderer(eng, engine::Renderer::Mode::Headless) {
-    // As start-up sets them.
-    app.fontsize = eng.metrics().safeAreaWidth() / 10.0;
-    app.fontsizeY = eng.metrics().visibleHeight() / 10.0;
-  }
-  static engine::EngineConfig config() {
-    engine::EngineConfig cfg;
-    cfg.profile = engine::DeviceProfile::byName("phone");
-    return cfg;
-  }
-  engine::Engine eng;
-  velmora::App app;
-  engine::Renderer renderer;
-};
+using benchkit::Clock;
+using benchkit::msSince;
+using benchkit::Phone;
 
 // A points-plan-like screen of 40 kit pieces: background, picture, header (line, back, log-out,
 // logo), title, and rows of texts, boxes, buttons and lines, with the kit bottom bar. `n` makes
@@ -121,14 +105,9 @@ void BM_KitScreenUnchangedFrame(benchmark::State& state) {
   Phone phone;
   buildScreen(phone.app, 0);
   phone.renderer.renderFrame();
-  double worst = 0;
-  for (auto _ : state) {
-    const auto t = Clock::now();
-    phone.eng.advanceFrames(1);
-    phone.renderer.renderFrame();
-    worst = std::max(worst, msSince(t));
-  }
-  state.counters["worst_frame_ms"] = worst;
+  benchkit::WorstFrames worst;
+  for (auto _ : state) worst.time([&] { phone.frame(); });
+  worst.report(state);
 }
 BENCHMARK(BM_KitScreenUnchangedFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
@@ -138,22 +117,17 @@ void BM_KitNoticeFadeFrames(benchmark::State& state) {
   buildScreen(phone.app, 0, state.range(0) != 0);
   phone.renderer.renderFrame();
   auto& p = *phone.app.propiedades;
-  double worst = 0, worstWarm = 0;
+  benchkit::WorstFrames worst(26);
   long frame = 0;
   for (auto _ : state) {
-    const long phase = frame % 26;
-    const auto t = Clock::now();
-    if (phase == 0) phone.app.icono->notificacion("No cuentas con puntos redimidos");
-    if (phase == 13) phone.eng.stage().tap(static_cast<float>(p.centerX()), static_cast<float>(p.centerY()));
-    phone.eng.advanceFrames(1);
-    phone.renderer.renderFrame();
-    const double ms = msSince(t);
-    worst = std::max(worst, ms);
-    if (frame >= 26) worstWarm = std::max(worstWarm, ms);
-    ++frame;
+    const long phase = frame++ % 26;
+    worst.time([&] {
+      if (phase == 0) phone.app.icono->notificacion("No cuentas con puntos redimidos");
+      if (phase == 13) phone.eng.stage().tap(static_cast<float>(p.centerX()), static_cast<float>(p.centerY()));
+      phone.frame();
+    });
   }
-  state.counters["worst_frame_ms"] = worst;
-  state.counters["worst_warm_frame_ms"] = worstWarm;
+  worst.report(state);
 }
 BENCHMARK(BM_KitNoticeFadeFrames)
     ->Unit(benchmark::kMillisecond)

@@ -19,6 +19,7 @@
 #include "products/pago_aportes.hpp"
 #include "products/pago_creditos.hpp"
 #include "base/properties.hpp"
+#include "frame_loop.hpp"
 
 namespace {
 
@@ -30,11 +31,7 @@ std::string wrapped(const std::string& element) {
 struct PaymentWorld {
   PaymentWorld() {
     engine::setLogSink([](std::string_view) {});
-    engine::EngineConfig cfg;
-    cfg.profile = engine::DeviceProfile::byName("phone");
-    cfg.virtualTime = true;
-    cfg.resourceDir = VELMORA_RESOURCE_DIR;
-    eng = std::make_unique<engine::Engine>(std::move(cfg));
+    eng = std::make_unique<engine::Engine>(benchkit::phoneConfig());
     eng->scripted()->autoRespond("", [](const engine::HttpRequest& r) {
       engine::NetworkEvent ev;
       ev.status = 200;
@@ -64,10 +61,7 @@ struct PaymentWorld {
     });
     app = std::make_unique<velmora::App>(*eng);
     app->fontsize = eng->metrics().safeAreaWidth() / 10.0;
-    auto& s = *app->fileSqlite;
-    s.Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
-    s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F",
-                             "300", "Calle 1", "11001");
+    benchkit::signInMember(*app);
     renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless);
     engine::scenario::Driver::Options o;
     o.renderer = renderer.get();

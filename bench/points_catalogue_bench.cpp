@@ -14,35 +14,18 @@
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
 #include "engine/widgets.hpp"
+#include "frame_loop.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+using benchkit::Clock;
+using benchkit::msSince;
 
-std::string documentos() {
-  const auto dir = std::filesystem::temp_directory_path() / "velmora_points_bench";
-  std::filesystem::create_directories(dir / velmora::Catalogo::kCarpetaImagenes);
-  return dir.string();
-}
-
-struct Phone {
-  Phone() : eng(config()), app(eng), renderer(eng, engine::Renderer::Mode::Headless) {
-    app.fontsize = eng.metrics().safeAreaWidth() / 10.0;
-    app.fontsizeY = eng.metrics().visibleHeight() / 10.0;
+struct Phone : benchkit::Phone {
+  Phone() : benchkit::Phone(benchkit::phoneConfig("velmora_points_bench")) {
+    std::filesystem::create_directories(std::filesystem::path(eng.device().documentsDir()) /
+                                        velmora::Catalogo::kCarpetaImagenes);
   }
-  static engine::EngineConfig config() {
-    engine::EngineConfig cfg;
-    cfg.profile = engine::DeviceProfile::byName("phone");
-    cfg.device.documentsDir = documentos();
-    cfg.device.resourceDir = std::string(VELMORA_SOURCE_DIR) + "/resources";
-    return cfg;
-  }
-  engine::Engine eng;
-  velmora::App app;
-  engine::Renderer renderer;
 };
 
 // 200 products whose pictures are in the cache, decoded as the picture chain leaves them (one
@@ -104,22 +87,7 @@ void BM_PointsProductListScrollFrame(benchmark::State& state) {
     return;
   }
   phone.renderer.renderFrame();
-  double worst = 0;
-  float y = 0;
-  float paso = -40;
-  for (auto _ : state) {
-    y += paso;
-    if (y < sv->maxScroll() || y > 0) {
-      paso = -paso;
-      y += 2 * paso;
-    }
-    const auto t = Clock::now();
-    sv->scrollToY(y);
-    phone.eng.advanceFrames(1);
-    phone.renderer.renderFrame();
-    worst = std::max(worst, msSince(t));
-  }
-  state.counters["worst_frame_ms"] = worst;
+  benchkit::scrollFrames(state, *sv, -40, true, [&] { phone.frame(); });
 }
 BENCHMARK(BM_PointsProductListScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -21,6 +21,7 @@
 #include "products/tag_reply.hpp"
 #include "products/v_aportes.hpp"
 #include "base/properties.hpp"
+#include "frame_loop.hpp"
 
 namespace {
 
@@ -127,11 +128,7 @@ BENCHMARK(UnwrapTagReply1MB)->Unit(benchmark::kMillisecond);
 struct ProductsWorld {
   ProductsWorld() {
     engine::setLogSink([](std::string_view) {});
-    engine::EngineConfig cfg;
-    cfg.profile = engine::DeviceProfile::byName("phone");
-    cfg.virtualTime = true;
-    cfg.resourceDir = VELMORA_RESOURCE_DIR;
-    eng = std::make_unique<engine::Engine>(std::move(cfg));
+    eng = std::make_unique<engine::Engine>(benchkit::phoneConfig());
     const std::string lines = linesReply(200), movements = movementsReply(500);
     eng->scripted()->autoRespond("", [lines, movements](const engine::HttpRequest& r) {
       engine::NetworkEvent ev;
@@ -147,10 +144,7 @@ struct ProductsWorld {
     });
     app = std::make_unique<velmora::App>(*eng);
     app->fontsize = eng->metrics().safeAreaWidth() / 10.0;
-    auto& s = *app->fileSqlite;
-    s.Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
-    s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F",
-                             "300", "Calle 1", "11001");
+    benchkit::signInMember(*app);
     renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless);
     engine::scenario::Driver::Options o;
     o.renderer = renderer.get();
@@ -225,23 +219,11 @@ void scrollFrames(benchmark::State& state, ListOf list) {
     state.SkipWithError("no list");
     return;
   }
-  float y = 0, step = -13;
-  double worstMs = 0;
   w.renderer->renderFrame();
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    y += step;
-    if (y < view->maxScroll() || y > 0) {
-      step = -step;
-      y += 2 * step;
-    }
-    view->scrollToPosition(y);
+  benchkit::scrollFrames(state, *view, -13, true, [&] {
     w.eng->advanceFrames(1);
     w.renderer->renderFrame();
-    const auto t1 = std::chrono::steady_clock::now();
-    worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  state.counters["worst_frame_ms"] = worstMs;
+  });
 }
 
 void ScrollLines200Frame(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "engine/render.hpp"
 #include "engine/scenario.hpp"
 #include "engine/widgets.hpp"
+#include "frame_loop.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_1.hpp"
 #include "quotas/mis_cupos_2.hpp"
@@ -24,10 +25,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+using benchkit::Clock;
+using benchkit::msSince;
 
 const char* kLineas =
     R"({"resultQuota":{"saldoLinea":{"MensajeError":"SUCCESS","NumProductos":3},"infoProducto":[)"
@@ -42,22 +41,11 @@ const char* kUnis =
     R"({"Id":"2","NombreUniversidad":"Universidad Nacional"},{"Id":"3","NombreUniversidad":"EAFIT"}]}},)"
     R"("periodos_acad":{"listaPeriodosResult":{"cntPeriodos":"7","periodo":{"string":["P1","P2","P3","P4","P5","P6","P7"]}}}})";
 
-struct Phone {
-  Phone() : eng(config()), app(eng), renderer(eng, engine::Renderer::Mode::Headless), driver(eng, {}) {
-    app.fontsize = eng.metrics().safeAreaWidth() / 10.0;
-    app.fontsizeY = eng.metrics().visibleHeight() / 10.0;
+struct Phone : benchkit::Phone {
+  Phone() : benchkit::Phone(benchkit::phoneConfig("velmora_quota_bench")), driver(eng, {}) {
     app.fileSqlite->Insertar_Valores_Interna("4711", "1020304050", "1", "0", "2026-12-01", "T-88");
     app.fileSqlite->Insertar_Valores_Login("4711", "1020304050", "1", "María", "Restrepo", "x", "1", "000871",
                                            "m@correo.co", "F", "310", "Calle 1", "05001");
-  }
-  static engine::EngineConfig config() {
-    engine::EngineConfig cfg;
-    cfg.profile = engine::DeviceProfile::byName("phone");
-    const auto dir = std::filesystem::temp_directory_path() / "velmora_quota_bench";
-    std::filesystem::create_directories(dir);
-    cfg.device.documentsDir = dir.string();
-    cfg.device.resourceDir = std::string(VELMORA_SOURCE_DIR) + "/resources";
-    return cfg;
   }
   void responder(const char* url, const char* body) {
     eng.scripted()->respond(url, body);
@@ -80,20 +68,8 @@ struct Phone {
     responder("listarPeriodosYUniv.php", kUnis);
     driver.waitMs(200);
   }
-  engine::Engine eng;
-  velmora::App app;
-  engine::Renderer renderer;
   engine::scenario::Driver driver;
 };
-
-engine::ScrollView* scrollDe(engine::Group& g) {
-  for (const auto& c : g.children()) {
-    if (auto* sv = dynamic_cast<engine::ScrollView*>(c.get())) return sv;
-    if (auto* sub = dynamic_cast<engine::Group*>(c.get()))
-      if (auto* sv = scrollDe(*sub)) return sv;
-  }
-  return nullptr;
-}
 
 // Each step built again and again; arg 0 type choice, 1 lines (reply included), 2 figures,
 // 3 Educativo form (reply included), 4 Educativo summary.
@@ -146,27 +122,13 @@ void BM_QuotaFormScrollFrame(benchmark::State& state) {
   Phone phone;
   phone.formaEducativa();
   engine::ScrollView* sv = nullptr;
-  if (auto& kit = phone.app.mis_cupos_3->pantallaKit()) sv = scrollDe(*kit);
+  if (auto& kit = phone.app.mis_cupos_3->pantallaKit()) sv = benchkit::findScrollView(*kit);
   if (!sv) {
     state.SkipWithError("no form");
     return;
   }
   phone.renderer.renderFrame();
-  double worst = 0;
-  float y = 0, paso = -20;
-  for (auto _ : state) {
-    y += paso;
-    if (y < sv->maxScroll() || y > 0) {
-      paso = -paso;
-      y += 2 * paso;
-    }
-    const auto t = Clock::now();
-    sv->scrollToY(y);
-    phone.eng.advanceFrames(1);
-    phone.renderer.renderFrame();
-    worst = std::max(worst, msSince(t));
-  }
-  state.counters["worst_frame_ms"] = worst;
+  benchkit::scrollFrames(state, *sv, -20, true, [&] { phone.frame(); });
 }
 BENCHMARK(BM_QuotaFormScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 
@@ -175,7 +137,7 @@ void BM_QuotaPickerFrame(benchmark::State& state) {
   Phone phone;
   phone.formaEducativa();
   phone.renderer.renderFrame();
-  double worst = 0;
+  benchkit::WorstFrames worst;
   int i = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -190,12 +152,9 @@ void BM_QuotaPickerFrame(benchmark::State& state) {
     }
     ++i;
     state.ResumeTiming();
-    const auto t = Clock::now();
-    phone.eng.advanceFrames(1);
-    phone.renderer.renderFrame();
-    worst = std::max(worst, msSince(t));
+    worst.time([&] { phone.frame(); });
   }
-  state.counters["worst_frame_ms"] = worst;
+  worst.report(state);
 }
 BENCHMARK(BM_QuotaPickerFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
 

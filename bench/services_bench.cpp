@@ -20,6 +20,7 @@
 #include "services/sedes.hpp"
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
+#include "frame_loop.hpp"
 
 namespace {
 
@@ -70,11 +71,7 @@ Directory directory() {
 struct World {
   World() {
     engine::setLogSink([](std::string_view) {});
-    engine::EngineConfig cfg;
-    cfg.profile = engine::DeviceProfile::byName("phone");
-    cfg.virtualTime = true;
-    cfg.resourceDir = VELMORA_RESOURCE_DIR;
-    eng = std::make_unique<engine::Engine>(std::move(cfg));
+    eng = std::make_unique<engine::Engine>(benchkit::phoneConfig());
     app = std::make_unique<velmora::App>(*eng);
     app->fileSqlite->Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
     renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless);
@@ -143,6 +140,23 @@ void BuildInbox1000(benchmark::State& state) {
 }
 BENCHMARK(BuildInbox1000)->Unit(benchmark::kMillisecond);
 
+// The inbox's first frame with its 1,000 notices listed: built with its reply (not timed), then
+// the frame drawn.
+void InboxOpeningFrame(benchmark::State& state) {
+  World& w = world();
+  benchkit::firstFrames(
+      state,
+      [&] {
+        openInbox(w);
+        w.dropPending();
+      },
+      [&] {
+        w.eng->advanceFrames(1);
+        w.renderer->renderFrame();
+      });
+}
+BENCHMARK(InboxOpeningFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // One frame of a drag down the inbox: the list moves 37 units, rows coming into view are drawn,
 // the thumb follows, and the frame is drawn.
 void InboxScrollFrame(benchmark::State& state) {
@@ -150,19 +164,10 @@ void InboxScrollFrame(benchmark::State& state) {
   openInbox(w);
   w.dropPending();
   auto list = w.app->notificacion->lista();
-  double worstMs = 0;
-  float y = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    y -= 37;
-    if (y < list->maxScroll()) y = 0;
-    list->scrollToPosition(y);
+  benchkit::scrollFrames(state, *list, -37, false, [&] {
     w.eng->advanceFrames(1);
     w.renderer->renderFrame();
-    worstMs = std::max(
-        worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  state.counters["worst_frame_ms"] = worstMs;
+  });
 }
 BENCHMARK(InboxScrollFrame)->Unit(benchmark::kMicrosecond);
 
@@ -187,19 +192,10 @@ void BranchesScrollFrame(benchmark::State& state) {
   w.dropPending();
   w.eng->advanceFrames(10);
   auto list = w.app->sedes->lista();
-  double worstMs = 0;
-  float y = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    y -= 37;
-    if (y < list->maxScroll()) y = 0;
-    list->scrollToPosition(y);
+  benchkit::scrollFrames(state, *list, -37, false, [&] {
     w.eng->advanceFrames(1);
     w.renderer->renderFrame();
-    worstMs = std::max(
-        worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  state.counters["worst_frame_ms"] = worstMs;
+  });
 }
 BENCHMARK(BranchesScrollFrame)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/assets.hpp"
@@ -39,28 +40,92 @@ render::LookContext Renderer::Impl::lookContext() {
   return render::LookContext{&eng.assets(), eng.stage().keyboardFocus(), eng.runtime().now()};
 }
 
-void Renderer::Impl::sigTree(render::Hasher& s, const DisplayObject& o, const render::LookContext& ctx) {
-  s.add(&o);
-  s.add(o.kind());
-  s.add(o.removed());
-  s.add(o.isVisible);
+void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent, float parentAlpha,
+                                const SDL_Rect* views, bool live, const render::LookContext& ctx) {
+  // Every object's look goes into the scene's signature, shown or not (a frame is drawn when it
+  // changes). What the painter draws is also recorded, walking the scene as it does: `live` is
+  // false below what it leaves out. `views`: the clip of the scroll views around `o` (as
+  // ClipBlend::pushView makes it), null outside them.
+  scene.add(&o);
+  scene.add(o.kind());
+  scene.add(o.removed());
+  scene.add(o.isVisible);
   if (o.removed() || !o.isVisible) return;
-  render::nodeLook(o).hashInto(s);
-  render::visitLook(o, ctx, [&](const auto& look) { look.hashInto(s); });
-  if (isGroupKind(o.kind())) {
+  const render::NodeLook n = render::nodeLook(o);
+  n.hashInto(scene);
+  const float alpha = parentAlpha * n.alpha;
+  if (alpha <= 0.0f) live = false;
+  const render::Xf m = parent * render::affineOf(n);
+  const ObjectKind k = o.kind();
+  if (isGroupKind(k)) {
+    SDL_Rect inner{};
+    const SDL_Rect* within = views;
+    render::visitLook(o, ctx, [&](const auto& look) {
+      look.hashInto(scene);
+      if constexpr (std::is_same_v<std::decay_t<decltype(look)>, render::ViewLook>) {
+        float l = -n.anchorX * look.viewWidth, t = -n.anchorY * look.viewHeight;
+        inner = render::deviceRect(m, l, t, l + look.viewWidth, t + look.viewHeight);
+        if (views && !SDL_IntersectRect(views, &inner, &inner)) live = false;
+        if (inner.w <= 0 || inner.h <= 0) live = false;
+        within = &inner;
+      }
+    });
     const auto& g = static_cast<const Group&>(o);
-    s.add(g.numChildren());
+    scene.add(g.numChildren());
     for (const auto& c : g.children()) {
-      if (c) sigTree(s, *c, ctx);
+      if (c) recordTree(*c, m, alpha, within, live, ctx);
     }
+    return;
   }
+  const bool native = k == ObjectKind::TextField || k == ObjectKind::WebView;
+  render::visitLook(o, ctx, [&](const auto& look) {
+    look.hashInto(scene);
+    if (!live) return;
+    SDL_Rect rc = render::paintedRect(look, n, m);
+    // Native controls are drawn above the scene, out of their scroll views' clip.
+    const SDL_Rect target{0, 0, w, h};
+    if (rc.w <= 0 || rc.h <= 0 || !SDL_IntersectRect(&rc, &target, &rc)) return;
+    if (!native && views && !SDL_IntersectRect(&rc, views, &rc)) return;
+    render::Hasher s;
+    s.add(k);
+    look.hashInto(s);
+    s.add(m.a), s.add(m.b), s.add(m.c), s.add(m.d), s.add(m.tx), s.add(m.ty);
+    s.add(alpha);
+    bool exact = !native && m.axisAligned(), refresh = false;
+    using L = std::decay_t<decltype(look)>;
+    if constexpr (std::is_same_v<L, render::ImageLook>) {
+      const auto how = painter->imageDraw(look, n, m);
+      exact = how == render::Painter::ImageDraw::Exact;
+      refresh = how == render::Painter::ImageDraw::CopyNext;
+      s.add(exact);
+    } else if constexpr (std::is_same_v<L, render::TextLook>) {
+      // Copied at its own size, not resampled (as the painter decides).
+      float sx = m.scaleX(), sy = m.scaleY();
+      int px = static_cast<int>(std::lround(look.fontSize * sx));
+      if (px > 0) {
+        float kx = sx * look.fontSize / static_cast<float>(px), ky = sy * look.fontSize / static_cast<float>(px);
+        exact = exact && std::fabs(kx - 1) < 0.05f && std::fabs(ky - 1) < 0.05f;
+      }
+    }
+    damage.add({&o, s.h, rc, exact, refresh});
+  });
 }
 
-std::uint64_t Renderer::Impl::signature() {
-  render::Hasher s;
-  sigTree(s, eng.stage().root(), lookContext());
-  overlayLook().hashInto(s);
-  return s.h;
+std::uint64_t Renderer::Impl::record() {
+  damage.begin();
+  scene = render::Hasher{};
+  recordTree(eng.stage().root(), rootTransform(), 1.0f, nullptr, true, lookContext());
+  return scene.h;
+}
+
+Renderer::Impl::OverlayParts Renderer::Impl::overlayParts() {
+  const render::OverlayLook o = overlayLook();
+  OverlayParts parts;
+  render::Hasher bar, busy, alerts;
+  bar.add(o.statusBar), bar.add(o.clockMinute);
+  busy.add(o.busy), busy.add(o.busyStep);
+  alerts.add(o.alerts), alerts.add(o.pressedAlertButton);
+  return OverlayParts{bar.h, busy.h, alerts.h};
 }
 
 void Renderer::Impl::draw(render::Painter& p, const DisplayObject* only) {
@@ -164,14 +229,38 @@ Renderer::~Renderer() {
 void Renderer::renderFrame() {
   Impl& im = *impl_;
   if (!im.renderer || !im.painter) return;
-  std::uint64_t sig = im.signature();
-  if (im.haveFrame && !im.forceRedraw && sig == im.lastSignature) {
+  const std::uint64_t sceneSig = im.record();
+  const Impl::OverlayParts ov = im.overlayParts();
+  if (im.haveFrame && !im.forceRedraw && sceneSig == im.lastScene && ov.statusBar == im.lastOverlay.statusBar &&
+      ov.busy == im.lastOverlay.busy && ov.alerts == im.lastOverlay.alerts) {
+    // Nothing drawn has changed, shown or not: the target still holds this frame.
+    return;
+  }
+  im.lastScene = sceneSig;
+  // A window's buffer is undefined once shown: only an off-screen target keeps its pixels.
+  const bool whole = !im.haveFrame || im.forceRedraw || !im.surface || ov.alerts != im.lastOverlay.alerts;
+  if (!whole) {
+    const float s = im.eng.metrics().scale();
+    const float sb = im.eng.metrics().profile().statusBarPixels;
+    if (ov.statusBar != im.lastOverlay.statusBar) {
+      im.damage.addRegion(SDL_Rect{0, 0, im.w, static_cast<int>(std::ceil(sb)) + 1});
+    }
+    if (ov.busy != im.lastOverlay.busy) {
+      // The busy indicator's square around the centre.
+      int half = static_cast<int>(std::ceil(70 * s)) + 2;
+      im.damage.addRegion(SDL_Rect{im.w / 2 - half, im.h / 2 - half, 2 * half, 2 * half});
+    }
+  }
+  im.lastOverlay = ov;
+  SDL_Rect part = im.damage.finish(im.w, im.h, whole);
+  if (part.w <= 0 || part.h <= 0) {
     // Nothing that shows has changed: the target still holds this frame.
     return;
   }
-  im.lastSignature = sig;
   im.forceRedraw = false;
-  im.drawFrame();
+  // Painting most of the target again costs about as much as painting all of it.
+  const bool all = static_cast<std::int64_t>(part.w) * part.h * 10 >= static_cast<std::int64_t>(im.w) * im.h * 7;
+  im.drawFrame(all ? nullptr : &part);
   if (im.mode == Mode::Window) {
     SDL_RenderPresent(im.renderer);
   } else {
@@ -180,15 +269,26 @@ void Renderer::renderFrame() {
   im.haveFrame = true;
 }
 
-void Renderer::Impl::drawFrame() {
+void Renderer::invalidate() { impl_->forceRedraw = true; }
+
+void Renderer::Impl::drawFrame(const SDL_Rect* part) {
   // Screens start with an opaque full-screen background (and a menu may cover them whole): what
   // lies below the last such object, the clear included, would be painted over.
   painter->setContext(lookContext());
+  painter->setFrameClip(part);
   if (!painter->findOccluders(eng.stage().root(), rootTransform())) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    if (part) {
+      // A clear ignores the clip.
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(renderer, part);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    } else {
+      SDL_RenderClear(renderer);
+    }
   }
   draw(*painter, nullptr);
+  painter->setFrameClip(nullptr);
 }
 
 bool Renderer::savePng(const std::string& path) {

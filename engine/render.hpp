@@ -18,7 +18,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // Paints what changed since the last frame (off-screen, only the part of the target it touched).
   void renderFrame();
+  // The next frame is painted whole, changed or not.
+  void invalidate();
   bool savePng(const std::string& path);
   // Window mode: translate SDL events into touches, keys and text. False once the window closed.
   bool pumpEvents();

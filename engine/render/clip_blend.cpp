@@ -32,23 +32,34 @@ void ClipBlend::setOpen(const SDL_Rect& open, bool whole, bool none) {
 }
 
 void ClipBlend::endOpen() {
-  emptyClip_ = false;
-  if (hasVisible_) SDL_RenderSetClipRect(r_, nullptr);
+  bool had = hasVisible_;
   hasVisible_ = false;
+  if (had || emptyClip_) apply();
 }
 
 void ClipBlend::apply() {
   emptyClip_ = false;
-  SDL_Rect c = viewClip_;
-  if (hasViewClip_ && hasVisible_) {
-    if (!SDL_IntersectRect(&viewClip_, &visible_, &c)) {
+  const SDL_Rect* parts[3] = {hasFrame_ ? &frame_ : nullptr, hasViewClip_ ? &viewClip_ : nullptr,
+                              hasVisible_ ? &visible_ : nullptr};
+  SDL_Rect c{};
+  bool any = false;
+  for (const SDL_Rect* p : parts) {
+    if (!p) continue;
+    if (!any) {
+      c = *p;
+      any = true;
+    } else if (!SDL_IntersectRect(&c, p, &c)) {
       emptyClip_ = true;
       return;
     }
-  } else if (hasVisible_) {
-    c = visible_;
   }
-  SDL_RenderSetClipRect(r_, hasViewClip_ || hasVisible_ ? &c : nullptr);
+  if (any && (c.w <= 0 || c.h <= 0)) {
+    emptyClip_ = true;
+    return;
+  }
+  hasClip_ = any;
+  clip_ = c;
+  SDL_RenderSetClipRect(r_, any ? &c : nullptr);
 }
 
 }  // namespace engine::render

@@ -40,6 +40,23 @@ class ClipBlend {
   // A scroll view left with nothing open draws nothing (its native controls still show above).
   bool empty() const { return emptyClip_; }
 
+  // The part of the target a frame paints again (the rest keeps the last frame's pixels); every
+  // clip lies within it. Null: all of it.
+  void setFrame(const SDL_Rect* rc) {
+    hasFrame_ = rc != nullptr;
+    frame_ = rc ? *rc : SDL_Rect{};
+    apply();
+  }
+  // The clip in force, for what is drawn with no clip of its own; restore() sets it again after.
+  void restore() { apply(); }
+  // Whether anything within `rc` can show under the clip in force.
+  bool shows(const SDL_Rect& rc) const {
+    if (emptyClip_) return false;
+    if (!hasClip_) return true;
+    return rc.x < clip_.x + clip_.w && clip_.x < rc.x + rc.w && rc.y < clip_.y + clip_.h &&
+           clip_.y < rc.y + rc.h;
+  }
+
  private:
   void apply();
   SDL_Renderer* r_;
@@ -49,6 +66,10 @@ class ClipBlend {
   SDL_Rect viewClip_{};  // the innermost scroll view's, valid when hasViewClip_
   bool hasViewClip_ = false;
   bool emptyClip_ = false;
+  SDL_Rect frame_{};  // valid when hasFrame_
+  bool hasFrame_ = false;
+  SDL_Rect clip_{};  // the clip set, valid when hasClip_
+  bool hasClip_ = false;
 };
 
 }  // namespace engine::render

@@ -8,6 +8,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
+#include "engine/render/damage.hpp"
 #include "engine/render/look.hpp"
 #include "engine/render/painter.hpp"
 
@@ -26,7 +27,6 @@ struct Renderer::Impl {
   int w = 0, h = 0;
   bool videoStarted = false;
   bool haveFrame = false;
-  std::uint64_t lastSignature = 0;
   bool forceRedraw = true;
   bool mouseDown = false;
   // Where the alert's buttons were drawn (device pixels), for clicks in the window.
@@ -46,10 +46,22 @@ struct Renderer::Impl {
   render::LookContext lookContext();
   render::OverlayLook overlayLook();
 
-  // The frame signature: the looks of everything drawn, hashed.
-  std::uint64_t signature();
-  void sigTree(render::Hasher& s, const DisplayObject& o, const render::LookContext& ctx);
-  void drawFrame();
+  // What each object of the scene paints, its look hashed, for the damage of the next frame.
+  // Returns the scene's signature: every object's look, shown or not.
+  std::uint64_t record();
+  void recordTree(const DisplayObject& o, const render::Xf& parent, float parentAlpha, const SDL_Rect* views,
+                  bool live, const render::LookContext& ctx);
+  render::Hasher scene;
+  std::uint64_t lastScene = 0;
+  // The overlays' parts hashed apart: each changes a part of the target of its own.
+  struct OverlayParts {
+    std::uint64_t statusBar = 0, busy = 0, alerts = 0;
+  };
+  OverlayParts overlayParts();
+  render::Damage damage;
+  OverlayParts lastOverlay;
+  // `part`: the part of the target to paint again, null for all of it.
+  void drawFrame(const SDL_Rect* part = nullptr);
   // Hidden when the app hid it through either the device or the display metrics.
   bool statusBarShown() const {
     return eng.metrics().profile().statusBarPixels > 0 && !eng.device().statusBarHidden() &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,26 @@ namespace engine::render {
 // (the FIELDS lists below), which declares them and hashes them alike. Looks are views into the
 // objects: building one allocates nothing.
 
-// FNV-1a over the values that decide what a frame looks like.
+// FNV-1a over the values that decide what a frame looks like, eight bytes a step.
 struct Hasher {
   std::uint64_t h = 1469598103934665603ull;
   void bytes(const void* p, std::size_t n) {
     const auto* s = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) {
-      h ^= s[i];
-      h *= 1099511628211ull;
+    for (; n >= 8; n -= 8, s += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s, 8);
+      mix(w);
     }
+    if (n > 0) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, s, n);
+      mix(w ^ (static_cast<std::uint64_t>(n) << 56));
+    }
+  }
+  void mix(std::uint64_t w) {
+    h ^= w;
+    h *= 1099511628211ull;
+    h ^= h >> 29;
   }
   template <class T>
   requires std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>

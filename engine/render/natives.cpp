@@ -43,7 +43,7 @@ void drawField(Painter& p, const FieldLook& f, const Painter::NativeItem& item, 
     float cx = placeholder || shown.empty() ? tx : tx + static_cast<float>(tw);
     p.deviceFill(cx + 1, ty, std::max(2.0f, s), static_cast<float>(fh), Color::rgb(0, 120, 215));
   }
-  SDL_RenderSetClipRect(p.renderer(), nullptr);
+  p.restoreClip();
 }
 
 void drawWeb(Painter& p, const AppSettings& app, const WebLook& wv, const Painter::NativeItem& item,
@@ -67,7 +67,7 @@ void drawWeb(Painter& p, const AppSettings& app, const WebLook& wv, const Painte
     p.drawDeviceText(app.defaultFont, bpx, Color::rgb(90, 90, 90), msg, x + (fw - static_cast<float>(tw)) / 2,
                      y + bar + (fh - bar) / 2 - static_cast<float>(bpx) / 2, item.alpha);
   }
-  SDL_RenderSetClipRect(p.renderer(), nullptr);
+  p.restoreClip();
 }
 
 }  // namespace
@@ -77,6 +77,11 @@ void Renderer::Impl::drawNatives(Painter& p) {
   for (const auto& item : p.natives) {
     const DisplayObject& o = *item.obj;
     const NodeLook n = render::nodeLook(o);
+    // Each sets a clip of its own: one that lies outside what this frame paints again is left as
+    // it is (one that reaches into it is painted again whole, see Damage).
+    bool shows = true;
+    render::visitLook(o, p.context(), [&](const auto& look) { shows = p.shows(render::paintedRect(look, n, item.m)); });
+    if (!shows) continue;
     auto box = [&](float w, float h) {
       float l = -n.anchorX * w, t = -n.anchorY * h;
       return render::deviceRect(item.m, l, t, l + w, t + h);

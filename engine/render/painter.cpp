@@ -6,6 +6,9 @@
 namespace engine::render {
 
 namespace {
+// As TextureCache makes resampled copies only up to this size.
+constexpr std::int64_t kMaxCopiedPixels = 4096 * 4096;
+
 SDL_Point targetSize(SDL_Renderer* r) {
   SDL_Point s{0, 0};
   SDL_RenderGetLogicalSize(r, &s.x, &s.y);
@@ -22,7 +25,9 @@ Painter::Painter(Assets& assets, SDL_Renderer* r, SDL_Surface* target)
       cache_(assets, r, target),
       clip_(r),
       shapes_(r, clip_),
-      occ_(cache_, clip_, targetW_, targetH_) {}
+      occ_(cache_, clip_, targetW_, targetH_) {
+  shapes_.setTarget(target);
+}
 
 void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha) {
   if (o.removed() || !o.isVisible) return;
@@ -31,7 +36,8 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
   if (alpha <= 0.0f) return;
   Xf m = parent * affineOf(n);
   ObjectKind k = o.kind();
-  if (occ_.active() && !isGroupKind(k) && k != ObjectKind::TextField && k != ObjectKind::WebView) {
+  const bool native = k == ObjectKind::TextField || k == ObjectKind::WebView;
+  if (occ_.active() && !isGroupKind(k) && !native) {
     if (occ_.hides(o)) return;
   }
   if (isGroupKind(k)) {
@@ -60,7 +66,40 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
                      [&](const WebLook&) {
                        natives.push_back({&o, m, alpha});
                      },
-                     [](const ViewLook&) {}, [&](const auto& look) { draw(look, n, m, alpha); }});
+                     [](const ViewLook&) {},
+                     [&](const auto& look) {
+                       // What lies outside the clip (off the target, out of its scroll view, away
+                       // from what this frame paints again) costs nothing.
+                       SDL_Rect rc = paintedRect(look, n, m);
+                       if (onTarget(rc) && clip_.shows(rc)) draw(look, n, m, alpha);
+                     }});
+}
+
+Painter::ImageDraw Painter::imageDraw(const ImageLook& img, const NodeLook& n, const Xf& m) {
+  if (!m.axisAligned()) return ImageDraw::Resampled;
+  if (!img.valid || img.path.empty() || !img.source) return ImageDraw::Exact;  // draws nothing
+  // The cache's entry has the decoded surface's size.
+  SDL_Rect src = frameRect(img.source->w, img.source->h, img.frames, img.frame);
+  float w = img.width, h = img.height;
+  if (w <= 0 || h <= 0) return ImageDraw::Exact;
+  float l = -n.anchorX * w, t = -n.anchorY * h;
+  Point o = m.apply(l, t);
+  float sx = m.scaleX();
+  SDL_Rect idst = wholeRect(SDL_FRect{o.x, o.y, w * sx, h * (m.det() / sx)});
+  if (std::abs(idst.w - src.w) <= 1 && std::abs(idst.h - src.h) <= 1) return ImageDraw::Exact;
+  ImageEntry* e = cache_.imageEntry(img.path, img.source);
+  if (!e) return ImageDraw::Exact;
+  for (const auto& v : e->scaled) {
+    if (v.w == idst.w && v.h == idst.h && sameRect(v.src, src)) return ImageDraw::Exact;
+  }
+  // See TextureCache::scaledImage: the first size asked for gets its copy at once, and so does a
+  // size asked for on the last frame drawn.
+  if (e->scaled.empty() && static_cast<std::int64_t>(idst.w) * idst.h <= kMaxCopiedPixels) return ImageDraw::Exact;
+  if (e->pendingW == idst.w && e->pendingH == idst.h && sameRect(e->pendingSrc, src) &&
+      e->pendingFrame == cache_.frame()) {
+    return ImageDraw::CopyNext;
+  }
+  return ImageDraw::Resampled;
 }
 
 void Painter::draw(const RectLook& rc, const NodeLook& n, const Xf& m, float alpha) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/clip_blend.hpp"
+#include "engine/render/damage.hpp"
 #include "engine/render/gfx.hpp"
 #include "engine/render/look.hpp"
 #include "engine/render/occlusion.hpp"
@@ -33,6 +34,18 @@ class Painter {
     clip_.resetBlend();
   }
   void sweep() { cache_.sweep(); }
+
+  // The part of the target this frame paints (null: all of it); see ClipBlend::setFrame.
+  void setFrameClip(const SDL_Rect* rc) { clip_.setFrame(rc); }
+  // After a native control set a clip of its own.
+  void restoreClip() { clip_.restore(); }
+  // Whether anything within `rc` can show under the clip in force.
+  bool shows(const SDL_Rect& rc) const { return clip_.shows(rc); }
+  // How an image will be drawn: so that a clip around it changes no pixel within the clip (copied
+  // at its own size or from its resampled copy), resampled by the renderer on the way, or resampled
+  // once more before its copy is made on the next frame drawn.
+  enum class ImageDraw { Exact, Resampled, CopyNext };
+  ImageDraw imageDraw(const ImageLook& img, const NodeLook& n, const Xf& m);
 
   // Native controls are drawn after everything else; the scene pass collects them here.
   struct NativeItem {

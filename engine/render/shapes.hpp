@@ -15,6 +15,12 @@ namespace engine::render {
 
 // Shapes (rounded rectangles, ellipses, polylines and polygons) tessellated into triangles, or
 // for unrotated transforms into whole-pixel rectangle fills and copies of antialiased discs.
+// A translucent colour blended over `rc` of an ARGB8888 surface, pixel for pixel as SDL's software
+// renderer blends a filled rectangle (each channel: what is there times 255 - a, over 255, plus the
+// colour times a, over 255), but a row at a time the compiler can widen: a dimmed screen costs a
+// fraction of SDL's pixel-by-pixel loop.
+void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
+
 class Shapes {
  public:
   Shapes(SDL_Renderer* r, ClipBlend& state) : r_(r), state_(state) {
@@ -50,6 +56,9 @@ class Shapes {
 
   // A filled device rectangle with whole-pixel edges.
   void fillDeviceRect(int x0, int y0, int x1, int y1, SDL_Color c);
+  // The surface the renderer draws onto, when there is one: translucent fills are blended straight
+  // into it (see blendFill).
+  void setTarget(SDL_Surface* target) { target_ = target; }
 
   // White antialiased discs and rings (outer radius, inner radius in device pixels), tinted per
   // draw: corners and circles are copied from these instead of filled triangle by triangle.
@@ -121,6 +130,7 @@ class Shapes {
  private:
   SDL_Renderer* r_;
   ClipBlend& state_;
+  SDL_Surface* target_ = nullptr;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
   std::vector<SDL_FPoint> scratch_, scratch2_;

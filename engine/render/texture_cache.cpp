@@ -96,7 +96,9 @@ ImageEntry* TextureCache::imageEntry(std::string_view path, SDL_Surface* s) {
   e.tex = t;
   e.w = s->w;
   e.h = s->h;
-  e.opaque = surfaceOpaque(conv);
+  // A surface without alpha (a decoded JPEG) is opaque without looking at its pixels.
+  e.opaque = (s->format->BitsPerPixel >= 24 && !SDL_ISPIXELFORMAT_ALPHA(s->format->format) && !SDL_HasColorKey(s)) ||
+             surfaceOpaque(conv);
   return &images_.emplace(std::string(path), std::move(e)).first->second;
 }
 
@@ -126,7 +128,7 @@ ScaledImage* TextureCache::scaledImage(ImageEntry& e, const SDL_Rect& src, int w
     SDL_FreeSurface(out);
     return nullptr;
   }
-  ScaledImage v{src, w, h, nullptr, nullptr, surfaceOpaque(out), frame_};
+  ScaledImage v{src, w, h, nullptr, nullptr, e.opaque || surfaceOpaque(out), frame_};
   if (target_) {
     v.surf = out;
     if (!v.opaque) SDL_SetSurfaceRLE(out, 1);

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/native.hpp"
+#include "engine/render/shapes.hpp"
 #include "engine/render.hpp"
 #include "engine/widgets.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -81,6 +84,21 @@ class RenderSignature : public enginetest::EngineFixture,
     return s;
   }
 
+  // "" when both targets hold the same pixels, else where they first differ.
+  static std::string firstDifference(engine::Renderer& a, engine::Renderer& b) {
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+      for (int x = 0; x < a.pixelWidth(); ++x) {
+        const Color p = a.pixel(x, y), q = b.pixel(x, y);
+        if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) {
+          return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p.r) + "," +
+                 std::to_string(p.g) + "," + std::to_string(p.b) + " instead of " + std::to_string(q.r) + "," +
+                 std::to_string(q.g) + "," + std::to_string(q.b);
+        }
+      }
+    }
+    return "";
+  }
+
   std::vector<Color> pixels(engine::Renderer& r) {
     std::vector<Color> out;
     for (int y = 0; y < r.pixelHeight(); ++y) {
@@ -104,6 +122,34 @@ TEST_P(RenderSignature, AChangedPropertyIsDrawnOnTheNextFrame) {
 
   ASSERT_TRUE(pixels(fresh) != before) << "the change does not show at all: not a useful case";
   EXPECT_TRUE(pixels(shown) != before) << "the frame on screen is stale";
+}
+
+// The next frame paints again only the part of the target that changed: the pixels must be those of
+// the changed scene painted whole, everywhere. The frame painted whole comes from a renderer that
+// saw the same frames, so that both caches went through the same states.
+TEST_P(RenderSignature, ThePartPaintedAgainMatchesTheScenePaintedWhole) {
+  Scene s = build();
+  ASSERT_TRUE(s.image) << "the test image did not load";
+  engine::Renderer shown(e(), engine::Renderer::Mode::Headless);
+  engine::Renderer whole(e(), engine::Renderer::Mode::Headless);
+  shown.renderFrame();
+  whole.renderFrame();
+  // A mark in a corner, away from everything: it moves on the second round, so that frame is drawn
+  // even where the change itself is already made; what the first left must then be drawn as a frame
+  // drawn whole draws it.
+  auto mark = engine::newRect(nullptr, 20, 1000, 8, 8);
+  mark->paint.fill = Color::rgb(0, 0, 0);
+  shown.renderFrame();
+  whole.renderFrame();
+  for (int round = 0; round < 2; ++round) {
+    GetParam().change(s, e());
+    if (round == 1) mark->x += 12;
+    frames(1);
+    shown.renderFrame();
+    whole.invalidate();
+    whole.renderFrame();
+    EXPECT_EQ(firstDifference(shown, whole), "") << "round " << round;
+  }
 }
 
 // Sets `field` on `obj` to `value`.
@@ -199,7 +245,98 @@ INSTANTIATE_TEST_SUITE_P(
         // above the scene
         SignatureCase{"alert",
                       [](Scene&, engine::Engine& e) { e.ui().showAlert("Aviso", "Sin conexión", {"Aceptar"}, nullptr); }},
-        SignatureCase{"busy", [](Scene&, engine::Engine& e) { e.ui().setActivityIndicator(true); }}),
+        SignatureCase{"busy", [](Scene&, engine::Engine& e) { e.ui().setActivityIndicator(true); }},
+        // what a frame painted in part must still show whole
+        SignatureCase{"scrolled",
+                      [](Scene& s, engine::Engine&) {
+                        if (s.group->numChildren() > 0 && dynamic_cast<engine::ScrollView*>(
+                                                              s.group->child(s.group->numChildren() - 1).get())) {
+                          auto* sv = static_cast<engine::ScrollView*>(s.group->child(s.group->numChildren() - 1).get());
+                          sv->scrollToY(-130);
+                          return;
+                        }
+                        engine::ScrollViewOptions so;
+                        so.x = 384, so.y = 700, so.width = 500, so.height = 300;
+                        auto sv = engine::newScrollView(s.group.get(), so);
+                        for (int i = 0; i < 40; ++i) {
+                          auto row = engine::newRoundedRect(nullptr, 250, 30 + 60.0f * static_cast<float>(i), 460, 50, 10);
+                          row->paint.fill = Color::rgb(0, 100 + i * 3, 128);
+                          sv->insertContent(row);
+                          engine::TextOptions o;
+                          o.text = "Fila " + std::to_string(i);
+                          o.x = 120, o.y = 30 + 60.0f * static_cast<float>(i), o.fontSize = 30;
+                          sv->insertContent(engine::newText(nullptr, o));
+                        }
+                      }},
+        SignatureCase{"fadedGroup",
+                      [](Scene& s, engine::Engine&) { s.group->alpha = s.group->alpha > 0.6f ? 0.5f : 0.8f; }},
+        SignatureCase{"rotatedImage",
+                      [](Scene& s, engine::Engine&) {
+                        s.image->rotation += 15;
+                        s.image->x -= 7;
+                      }},
+        SignatureCase{"imageGrows",
+                      [](Scene& s, engine::Engine&) { s.image->setSize(s.image->width() + 37, s.image->height() + 9); }},
+        SignatureCase{"smallMoves",
+                      [](Scene& s, engine::Engine&) {
+                        s.circle->x += 3;
+                        s.text->y += 1.5f;
+                        s.line->strokeWidth += 1;
+                      }},
+        SignatureCase{"busyTurns",
+                      [](Scene&, engine::Engine& e) {
+                        e.ui().setActivityIndicator(true);
+                        e.advance(85);
+                      }}),
     [](const ::testing::TestParamInfo<SignatureCase>& info) { return info.param.name; });
+
+}  // namespace
+
+// A translucent fill blended straight into the target gives the pixels SDL's own software renderer
+// gives, over every kind of pixel below (random colours and alphas).
+namespace {
+
+class BlendFill : public ::testing::TestWithParam<SDL_Color> {};
+
+TEST_P(BlendFill, MatchesTheSoftwareRenderersFill) {
+  const SDL_Color c = GetParam();
+  const int w = 64, h = 48;
+  SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(ours && sdl);
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const std::uint32_t v = y == 0 ? (x % 2 ? 0xffffffffu : 0u) : seed;  // the extremes too
+      static_cast<std::uint32_t*>(ours->pixels)[y * ours->pitch / 4 + x] = v;
+      static_cast<std::uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x] = v;
+    }
+  }
+  const SDL_Rect rc{3, 0, 50, 40};
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdl);
+  ASSERT_TRUE(r);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(r, &rc);
+  SDL_RenderFlush(r);
+  engine::render::blendFill(ours, rc, c);
+  int differing = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      differing += static_cast<std::uint32_t*>(ours->pixels)[y * ours->pitch / 4 + x] !=
+                   static_cast<std::uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x];
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(sdl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, BlendFill,
+                         ::testing::Values(SDL_Color{0, 0, 0, 110}, SDL_Color{0, 0, 0, 150}, SDL_Color{0, 0, 0, 1},
+                                           SDL_Color{255, 255, 255, 254}, SDL_Color{12, 200, 77, 128},
+                                           SDL_Color{250, 3, 99, 37}));
 
 }  // namespace
