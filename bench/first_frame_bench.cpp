@@ -1,0 +1,105 @@
+// The first frame of the log-in screen and of home, each drawn by a renderer that has drawn
+// nothing yet, at the default phone profile: what the member waits for after the tap that opens
+// the screen. The build (the screen's code and the step that follows it) is counted apart, as
+// build_ms, so that work moved from the frame into the build shows where it went.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "App.hpp"
+#include "account/FileSqlite.hpp"
+#include "account/login.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/render.hpp"
+#include "shell/inicio.hpp"
+#include "shell/properties.hpp"
+
+namespace {
+
+struct FirstFrameWorld {
+  FirstFrameWorld() {
+    engine::setLogSink([](std::string_view) {});
+    engine::EngineConfig cfg;
+    cfg.profile = engine::DeviceProfile::byName("phone");
+    cfg.virtualTime = true;
+    cfg.resourceDir = VELMORA_RESOURCE_DIR;
+    eng = std::make_unique<engine::Engine>(std::move(cfg));
+    // Every request fails at once: only the screen's own work is measured.
+    eng->scripted()->autoRespond("", [](const engine::HttpRequest&) {
+      engine::NetworkEvent ev;
+      ev.isError = true;
+      return std::optional<engine::NetworkEvent>(ev);
+    });
+    app = std::make_unique<velmora::App>(*eng);
+    auto& s = *app->fileSqlite;
+    s.Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
+    s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F",
+                             "300", "Calle 1", "11001");
+    s.Insertar_Valores_Creditos("90", "4455", "1", "1", "1", "", "", "12", "1", "0", "Libre");
+    s.Insertar_Valores_Aportes("true");
+  }
+
+  std::unique_ptr<engine::Engine> eng;
+  std::unique_ptr<velmora::App> app;
+};
+
+FirstFrameWorld& world() {
+  static FirstFrameWorld w;
+  return w;
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One iteration: the screen taken down, a new renderer (no texture or scaled copy made yet), the
+// screen built, then its first frame drawn, which alone is timed.
+void FirstFrame(benchmark::State& state, const std::function<void(FirstFrameWorld&)>& build,
+                const std::function<void(FirstFrameWorld&)>& takeDown) {
+  FirstFrameWorld& w = world();
+  std::unique_ptr<engine::Renderer> renderer;
+  double buildMs = 0, worstMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    takeDown(w);
+    w.eng->step();
+    renderer.reset();
+    renderer = std::make_unique<engine::Renderer>(*w.eng, engine::Renderer::Mode::Headless);
+    auto t0 = std::chrono::steady_clock::now();
+    build(w);
+    w.eng->step();
+    buildMs += msSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    renderer->renderFrame();
+    state.PauseTiming();
+    worstMs = std::max(worstMs, msSince(t0));
+    state.ResumeTiming();
+  }
+  state.counters["build_ms"] = benchmark::Counter(buildMs, benchmark::Counter::kAvgIterations);
+  state.counters["worst_first_frame_ms"] = worstMs;
+  takeDown(w);
+  w.eng->step();
+  renderer.reset();
+}
+
+void HomeFirstFrame(benchmark::State& state) {
+  FirstFrame(
+      state, [](FirstFrameWorld& w) { w.app->inicio->main(); },
+      [](FirstFrameWorld& w) { w.app->properties->Destroy(); });
+}
+BENCHMARK(HomeFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void LoginFirstFrame(benchmark::State& state) {
+  FirstFrame(
+      state, [](FirstFrameWorld& w) { w.app->login->main(); },
+      [](FirstFrameWorld& w) { w.app->login->Destroy(); });
+}
+BENCHMARK(LoginFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
