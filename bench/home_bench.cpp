@@ -10,10 +10,10 @@
 #include <string>
 
 #include "App.hpp"
-#include "account/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
+#include "member_app.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
 #include "shell/navegacion_var.hpp"
@@ -21,33 +21,10 @@
 
 namespace {
 
-struct HomeWorld {
-  HomeWorld() {
-    engine::setLogSink([](std::string_view) {});
-    engine::EngineConfig cfg;
-    cfg.profile = engine::DeviceProfile::byName("phone");
-    cfg.virtualTime = true;
-    cfg.resourceDir = VELMORA_RESOURCE_DIR;
-    eng = std::make_unique<engine::Engine>(std::move(cfg));
-    // Every request fails at once: only the screen's own work is measured.
-    eng->scripted()->autoRespond("", [](const engine::HttpRequest&) {
-      engine::NetworkEvent ev;
-      ev.isError = true;
-      return std::optional<engine::NetworkEvent>(ev);
-    });
-    app = std::make_unique<velmora::App>(*eng);
-    auto& s = *app->fileSqlite;
-    s.Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
-    s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F",
-                             "300", "Calle 1", "11001");
-    s.Insertar_Valores_Creditos("90", "4455", "1", "1", "1", "", "", "12", "1", "0", "Libre");
-    s.Insertar_Valores_Aportes("true");
-    renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless);
-  }
+struct HomeWorld : velmorabench::MemberApp {
+  HomeWorld() { renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless); }
   void settle(int frames) { eng->advanceFrames(frames); }
 
-  std::unique_ptr<engine::Engine> eng;
-  std::unique_ptr<velmora::App> app;
   std::unique_ptr<engine::Renderer> renderer;
 };
 

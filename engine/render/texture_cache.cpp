@@ -243,6 +243,9 @@ ScaledImage* TextureCache::prescale(ImageEntry& e, const SDL_Rect& src, int w, i
       return &v;
     }
   }
+  // A further size of an image that has a copy already follows the frame's own rule (a copy once
+  // asked for on two frames running), as a frame would have it.
+  if (!e.scaled.empty()) return nullptr;
   return makeScaled(e, src, w, h, frame_ + 1, frame_);
 }
 

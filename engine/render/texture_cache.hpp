@@ -103,7 +103,8 @@ class TextureCache {
   // The copy of `src` resampled to w x h device pixels, or null when it is not (yet) worth one.
   ScaledImage* scaledImage(ImageEntry& e, const SDL_Rect& src, int w, int h);
   // The same copy made now, when a screen is built, so that its first frame finds it ready. It
-  // counts as shown until the frame after the next one.
+  // counts as shown until the frame after the next one. Null, as from the first frame, for a
+  // further size of an image that has a copy already.
   ScaledImage* prescale(ImageEntry& e, const SDL_Rect& src, int w, int h);
   // Prepares the copy an image will be drawn with under `m`, as the painter would ask for it.
   void prepare(const ImageLook& img, const NodeLook& n, const Xf& m);
