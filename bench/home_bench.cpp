@@ -41,8 +41,6 @@ struct HomeWorld {
   }
   void settle(int frames) { eng->advanceFrames(frames); }
 
-  std::unique_ptr<engine::Engine> eng;
-  std::unique_ptr<velmora::App> app;
   std::unique_ptr<engine::Renderer> renderer;
 };
 

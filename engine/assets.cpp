@@ -46,8 +46,8 @@ Assets::Assets(std::string resourceDir, std::string documentsDir, std::string te
       temporaryDir_(std::move(temporaryDir)) {}
 
 Assets::~Assets() {
-  for (auto& [path, s] : images_)
-    if (s) SDL_FreeSurface(s);
+  for (auto& [path, d] : images_)
+    if (d.surface) SDL_FreeSurface(d.surface);
   for (auto& [key, f] : fonts_)
     if (f) TTF_CloseFont(f);
 }
@@ -62,8 +62,9 @@ std::string Assets::resolve(const std::string& file, BaseDir dir) const {
 }
 
 SDL_Surface* Assets::image(const std::string& path) {
-  if (auto it = images_.find(path); it != images_.end()) return it->second;
+  if (auto it = images_.find(path); it != images_.end()) return it->second.surface;
   SDL_Surface* out = nullptr;
+  bool opaque = false;
   if (!isFile(path)) {
     log("image: no such file: " + path);
   } else if (isVectorDocument(path)) {
@@ -71,20 +72,40 @@ SDL_Surface* Assets::image(const std::string& path) {
   } else if (SDL_Surface* raw = IMG_Load(path.c_str()); !raw) {
     log("image: cannot decode " + path + ": " + IMG_GetError());
   } else {
-    out = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    // Without an alpha channel, a palette or a colour key, no pixel can be transparent.
+    const SDL_PixelFormat* f = raw->format;
+    opaque = !f->Amask && !f->palette && !SDL_HasColorKey(raw);
+    // The decoder's surface is freed at once: the converted one is the only copy kept.
+    out = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     if (!out) log("image: cannot convert " + path + ": " + SDL_GetError());
   }
   // A failure is remembered too, so a broken file costs one console line, not one per frame.
-  images_[path] = out;
+  images_[path] = Decoded{out, opaque && out};
   return out;
+}
+
+bool Assets::opaque(const std::string& path) const {
+  auto it = images_.find(path);
+  return it != images_.end() && it->second.opaque;
 }
 
 void Assets::forget(const std::string& path) {
   auto it = images_.find(path);
   if (it == images_.end()) return;
-  if (it->second) SDL_FreeSurface(it->second);
+  if (it->second.surface) SDL_FreeSurface(it->second.surface);
   images_.erase(it);
+}
+
+void Assets::releaseImagesExcept(const std::set<std::string_view>& inUse) {
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (it->second.surface && !inUse.contains(it->first)) {
+      SDL_FreeSurface(it->second.surface);
+      it = images_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 std::string Assets::fontPath(const std::string& name) {

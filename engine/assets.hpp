@@ -2,7 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display.hpp"
@@ -25,9 +27,16 @@ class Assets {
   }
   std::string resolve(const std::string& file, BaseDir dir) const;
 
-  // A decoded image (RGBA), or null when the file is missing or does not decode.
+  // A decoded image, or null when the file is missing or does not decode. It is kept in the
+  // renderer's own pixel format (ARGB8888), so that this one copy is what gets drawn and scaled.
   SDL_Surface* image(const std::string& path);
+  // The image decoded without an alpha channel (a JPEG): every pixel is opaque, known without
+  // looking at them. False for a file not decoded (yet) and for one that may have alpha.
+  bool opaque(const std::string& path) const;
   void forget(const std::string& path);  // a file that changed on disk (a downloaded photo)
+  // Frees the decoded images whose path is not in `inUse` (no screen shows them any more); one
+  // asked for again is decoded again. Files that failed stay remembered.
+  void releaseImagesExcept(const std::set<std::string_view>& inUse);
 
   // Fonts by name (a file of the resource folder's fonts, less ".ttf"), by another name the app
   // gave it, or by a file name; an empty name is the app's default font. A missing font falls
@@ -40,7 +49,11 @@ class Assets {
  private:
   std::string fontPath(const std::string& name);
   std::string resourceDir_, documentsDir_, temporaryDir_;
-  std::map<std::string, SDL_Surface*> images_;
+  struct Decoded {
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+  };
+  std::map<std::string, Decoded, std::less<>> images_;
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
   std::map<std::string, std::string> fontPaths_;
   std::string defaultFont_;

@@ -49,7 +49,6 @@ const char* kindName(ObjectKind kind) {
   return "object";
 }
 
-
 namespace {
 
 // The object's own box in its local coordinates: the anchor sits at the origin.
@@ -519,6 +518,11 @@ SDL_Surface* loadSurface(Group* parent, const std::string& file, BaseDir dir, st
   return s->assets->image(path);
 }
 
+void noteMade(Group* parent, const std::shared_ptr<Image>& img) {
+  const SceneServices* s = parent ? parent->scene() : sceneInUse();
+  if (s && s->stage) s->stage->imageMade(img);
+}
+
 int surfaceW(SDL_Surface* s) { return s->w; }
 int surfaceH(SDL_Surface* s) { return s->h; }
 }  // namespace
@@ -533,6 +537,7 @@ std::shared_ptr<Image> newImage(Group* parent, const std::string& file, BaseDir 
   img->naturalWidth = static_cast<float>(surfaceW(s));
   img->naturalHeight = static_cast<float>(surfaceH(s));
   img->setSize(img->naturalWidth, img->naturalHeight);
+  noteMade(parent, img);
   return place(parent, img);
 }
 
@@ -560,6 +565,7 @@ std::shared_ptr<Image> newSheetImage(Group* parent, const ImageSheet& sheet, int
   img->naturalWidth = static_cast<float>(fw);
   img->naturalHeight = static_cast<float>(fh);
   img->setSize(img->naturalWidth, img->naturalHeight);
+  noteMade(parent, img);
   return place(parent, img);
 }
 

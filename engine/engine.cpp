@@ -97,6 +97,7 @@ FakeProbe* Engine::fakeProbe() { return fakeProbe_; }
 void Engine::step() {
   network_->pump();
   runtime_->step();
+  stage_->handOverImagesMade();
 }
 
 void Engine::advanceFrames(std::int64_t frames) {

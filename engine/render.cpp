@@ -14,6 +14,7 @@
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
 #include "engine/render/impl.hpp"
+#include "engine/render/png_file.hpp"
 
 // The renderer in parts (engine/render/): the looks of display objects and the frame signature
 // (look.hpp), the texture caches, the occlusion of what opaque objects hide, the shapes'
@@ -196,6 +197,7 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
     im.painter = std::make_unique<render::Painter>(engine.assets(), im.renderer, im.surface);
   }
   Impl* raw = impl_.get();
+  if (im.painter) engine.stage().setImagesMade([raw](const auto& made) { raw->prescale(made); });
   engine.device().jpegWriter = [raw](const DisplayObject& obj, const std::string& path) {
     Bounds b = obj.contentBounds();
     float s = raw->eng.metrics().scale();
@@ -223,7 +225,9 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
 }
 
 Renderer::~Renderer() {
-  if (Engine::exists()) impl_->eng.device().jpegWriter = nullptr;
+  if (!Engine::exists()) return;
+  impl_->eng.device().jpegWriter = nullptr;
+  impl_->eng.stage().setImagesMade(nullptr);
 }
 
 void Renderer::renderFrame() {
@@ -309,7 +313,7 @@ bool Renderer::savePng(const std::string& path) {
     SDL_RenderPresent(im.renderer);
     src = read;
   }
-  bool ok = IMG_SavePNG(src, path.c_str()) == 0;
+  bool ok = render::writePng(src, path);
   if (!ok) {
     std::string bmp = path + ".bmp";
     ok = SDL_SaveBMP(src, bmp.c_str()) == 0;

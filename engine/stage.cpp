@@ -177,6 +177,19 @@ Stage::Stage() : root_(std::make_shared<Group>()) { root_->isStage = true; }
 
 void Stage::setServices(const SceneServices* services) { root_->services_ = services; }
 
+void Stage::setImagesMade(ImagesMade fn) {
+  imagesMade_ = std::move(fn);
+  made_.clear();
+}
+
+void Stage::handOverImagesMade() {
+  if (made_.empty()) return;
+  // The hook may make images itself: those wait for the next step.
+  std::vector<std::weak_ptr<Image>> made;
+  made.swap(made_);
+  if (imagesMade_) imagesMade_(made);
+}
+
 Runtime* Stage::loop() const { return root_->services_ ? root_->services_->runtime : nullptr; }
 
 Stage::ActiveTouch* Stage::active(int id) {

@@ -89,6 +89,16 @@ class Stage {
   // Topmost object under a content point that would take a touch (native first).
   DisplayObject* topmostAt(float x, float y, bool needListener) const;
 
+  // Images made since the last engine step (a screen being built), handed to the hook at the end
+  // of the step, before the next frame draws them: the renderer prepares them at the size they
+  // will be drawn at. Only recorded while a hook is set.
+  using ImagesMade = std::function<void(const std::vector<std::weak_ptr<Image>>&)>;
+  void setImagesMade(ImagesMade fn);
+  void imageMade(const std::shared_ptr<Image>& img) {
+    if (imagesMade_) made_.push_back(img);
+  }
+  void handOverImagesMade();
+
   // Keyboard focus for native text fields (null closes the keyboard).
   void setKeyboardFocus(TextField* field);
   TextField* keyboardFocus() const;
@@ -109,6 +119,8 @@ class Stage {
   std::vector<ActiveTouch> touches_;
   std::function<void(float, float)> globalTap_;
   std::weak_ptr<DisplayObject> keyboardFocus_;
+  ImagesMade imagesMade_;
+  std::vector<std::weak_ptr<Image>> made_;
   // Scratch for the hit walks, reused so that a touch allocates nothing for objects it passes.
   // Only read before any handler runs.
   mutable std::vector<DisplayObject*> hits_, nativeHits_;

@@ -3,6 +3,7 @@
 #include "shell/main.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -373,5 +374,11 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
+#ifdef __GLIBC__
+  // Pixel buffers (decoded images, scaled copies, frames) are large and come and go with the
+  // screens. A fixed threshold keeps each in its own mapping, handed back when it is freed; the
+  // allocator's own would rise to their size and leave freed ones resident in its heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   return run(*opt);
 }

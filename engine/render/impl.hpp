@@ -72,6 +72,8 @@ struct Renderer::Impl {
   void drawNatives(render::Painter& p);
   // The status bar, the busy indicator and the alert on top.
   void drawOverlays(render::Painter& p, const render::OverlayLook& look);
+  // Scaled copies of images just made (a screen built), ready before the frame that draws them.
+  void prescale(const std::vector<std::weak_ptr<Image>>& made);
   // The simulator's window: mouse and keys become touches, keys and text.
   bool handleEvent(const SDL_Event& ev);
   Point toContent(int wx, int wy) const {

@@ -123,20 +123,8 @@ void Painter::draw(const PolygonLook& pg, const NodeLook& n, const Xf& m, float 
 }
 
 void Painter::blitScaled(ScaledImage& v, const SDL_Rect& dst) {
-  SDL_RenderFlush(r_);
-  SDL_Rect saved;
-  SDL_GetClipRect(target_, &saved);
-  SDL_Rect clip{0, 0, target_->w, target_->h};
-  if (SDL_RenderIsClipEnabled(r_)) {
-    SDL_Rect rc;
-    SDL_RenderGetClipRect(r_, &rc);
-    if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
-  }
-  SDL_SetClipRect(target_, &clip);
   SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_Rect d = dst;
-  SDL_BlitSurface(v.surf, nullptr, target_, &d);
-  SDL_SetClipRect(target_, &saved);
+  blitOnto(r_, target_, v.surf, nullptr, dst);
 }
 
 void Painter::copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
@@ -175,7 +163,7 @@ void Painter::copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m
 void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float alpha) {
   if (!img.valid || img.path.empty()) return;
   ImageEntry* e = cache_.imageEntry(img.path, img.source);
-  if (!e) return;
+  if (!e || e->clear) return;
   SDL_Rect src = frameRect(e->w, e->h, img.frames, img.frame);
   float w = img.width, h = img.height;
   if (w <= 0 || h <= 0) return;
@@ -186,9 +174,9 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
     Point o = m.apply(l, t);
     SDL_Rect idst = wholeRect(SDL_FRect{o.x, o.y, w * sx, h * (m.det() / sx)});
     if (!onTarget(idst)) return;
+    const bool plain = a == 255 && img.tint.r == 255 && img.tint.g == 255 && img.tint.b == 255;
     if (std::abs(idst.w - src.w) > 1 || std::abs(idst.h - src.h) > 1) {
       if (ScaledImage* v = cache_.scaledImage(*e, src, idst.w, idst.h)) {
-        const bool plain = a == 255 && img.tint.r == 255 && img.tint.g == 255 && img.tint.b == 255;
         if (v->surf && plain) {
           blitScaled(*v, idst);
           return;
@@ -202,11 +190,21 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
         return;
       }
     }
+    if (target_ && plain) {
+      // The decoded image itself, blitted as its texture would be copied: no texture copy of it.
+      if (std::abs(idst.w - src.w) <= 1 && std::abs(idst.h - src.h) <= 1) idst.w = src.w, idst.h = src.h;
+      if (!onTarget(idst)) return;
+      SDL_SetSurfaceBlendMode(e->source, e->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      blitOnto(r_, target_, e->source, &src, idst);
+      return;
+    }
   }
-  SDL_SetTextureColorMod(e->tex, img.tint.r, img.tint.g, img.tint.b);
-  SDL_SetTextureAlphaMod(e->tex, a);
-  SDL_SetTextureBlendMode(e->tex, e->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  copyTransformed(e->tex, &src, m, l, t, w, h);
+  SDL_Texture* tex = cache_.imageTexture(*e);
+  if (!tex) return;
+  SDL_SetTextureColorMod(tex, img.tint.r, img.tint.g, img.tint.b);
+  SDL_SetTextureAlphaMod(tex, a);
+  SDL_SetTextureBlendMode(tex, e->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  copyTransformed(tex, &src, m, l, t, w, h);
 }
 
 void Painter::draw(const TextLook& t, const NodeLook& n, const Xf& m, float alpha) {

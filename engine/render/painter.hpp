@@ -78,6 +78,7 @@ class Painter {
   }
 
   SDL_Renderer* renderer() const { return r_; }
+  TextureCache& cache() { return cache_; }
   std::uint64_t frame() const { return cache_.frame(); }
 
  private:

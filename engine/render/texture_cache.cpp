@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/assets.hpp"
 #include "engine/render/gfx.hpp"
@@ -23,12 +25,20 @@ void destroyImage(ImageEntry& e) {
   for (auto& v : e.scaled) destroyScaled(v);
   e.scaled.clear();
   if (e.tex) SDL_DestroyTexture(e.tex);
-  if (e.converted) SDL_FreeSurface(e.converted);
+  // The reference taken on the assets' surface.
+  if (e.source) SDL_FreeSurface(e.source);
   e.tex = nullptr;
-  e.converted = nullptr;
+  e.source = nullptr;
 }
 
+constexpr std::uint64_t kUnusedFrames = 120;
+
 }  // namespace
+
+std::size_t ScaledImage::bytes() const {
+  const std::size_t px = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  return (surf ? px : 0) + (tex ? px : 0);
+}
 
 bool surfaceOpaque(const SDL_Surface* s) {
   if (!s->format->Amask) return true;
@@ -43,6 +53,56 @@ bool surfaceOpaque(const SDL_Surface* s) {
   return true;
 }
 
+bool surfaceClear(const SDL_Surface* s) {
+  const std::uint32_t amask = s->format->Amask;
+  if (!amask) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if (row[x] & amask) return false;
+    }
+  }
+  return true;
+}
+
+void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src,
+              const SDL_Rect& dst) {
+  SDL_RenderFlush(r);
+  SDL_Rect saved;
+  SDL_GetClipRect(target, &saved);
+  SDL_Rect clip{0, 0, target->w, target->h};
+  if (SDL_RenderIsClipEnabled(r)) {
+    SDL_Rect rc;
+    SDL_RenderGetClipRect(r, &rc);
+    if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
+  }
+  SDL_SetClipRect(target, &clip);
+  const int sw = src ? src->w : s->w, sh = src ? src->h : s->h;
+  SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
+  SDL_Rect d = dst;
+  if (sw == d.w && sh == d.h) {
+    SDL_BlitSurface(s, &from, target, &d);
+  } else if (d.x < 0 || d.y < 0 || d.x + d.w > target->w || d.y + d.h > target->h) {
+    // Scaled across the target's edge: whole onto a scratch surface first, as the software
+    // renderer does, so that the cut keeps the proportions.
+    if (SDL_Surface* tmp = SDL_CreateRGBSurfaceWithFormat(0, d.w, d.h, 0, s->format->format)) {
+      SDL_BlendMode mode;
+      SDL_GetSurfaceBlendMode(s, &mode);
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_Rect all{0, 0, d.w, d.h};
+      SDL_BlitScaled(s, &from, tmp, &all);
+      SDL_SetSurfaceBlendMode(s, mode);
+      SDL_SetSurfaceBlendMode(tmp, mode);
+      SDL_BlitSurface(tmp, nullptr, target, &d);
+      SDL_FreeSurface(tmp);
+    }
+  } else {
+    SDL_BlitScaled(s, &from, target, &d);
+  }
+  SDL_SetClipRect(target, &saved);
+}
+
 void TextureCache::clear() {
   for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);
   for (auto& [k, v] : images_) destroyImage(v);
@@ -51,25 +111,60 @@ void TextureCache::clear() {
 }
 
 void TextureCache::sweep() {
+  trimScaled(0, frame_);
   if (frame_ % 120 != 0) return;
   for (auto& [k, e] : images_) {
     auto& v = e.scaled;
     for (auto it = v.begin(); it != v.end();) {
-      if (frame_ - it->lastUsed > 120) {
+      if (it->lastUsed + kUnusedFrames < frame_) {
         destroyScaled(*it);
         it = v.erase(it);
       } else {
         ++it;
       }
     }
+    // Drawing onto a surface, an image's own texture serves only tinted and turned draws.
+    if (target_ && e.tex && e.texUsed + kUnusedFrames < frame_) {
+      SDL_DestroyTexture(e.tex);
+      e.tex = nullptr;
+    }
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > 120) {
+    if (frame_ - it->second.lastUsed > kUnusedFrames) {
       SDL_DestroyTexture(it->second.tex);
       it = texts_.erase(it);
     } else {
       ++it;
     }
+  }
+}
+
+std::size_t TextureCache::scaledBytes() const {
+  std::size_t total = 0;
+  for (const auto& [k, e] : images_)
+    for (const auto& v : e.scaled) total += v.bytes();
+  return total;
+}
+
+void TextureCache::trimScaled(std::size_t incoming, std::uint64_t shownSince) {
+  std::size_t total = incoming;
+  std::vector<std::pair<std::uint64_t, ImageEntry*>> unshown;
+  for (auto& [k, e] : images_) {
+    for (const auto& v : e.scaled) {
+      total += v.bytes();
+      if (v.lastUsed < shownSince) unshown.emplace_back(v.lastUsed, &e);
+    }
+  }
+  if (total <= scaledBudget_) return;
+  std::sort(unshown.begin(), unshown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [used, e] : unshown) {
+    if (total <= scaledBudget_) break;
+    auto it = std::find_if(e->scaled.begin(), e->scaled.end(),
+                           [used = used](const ScaledImage& v) { return v.lastUsed == used; });
+    if (it == e->scaled.end()) continue;
+    total -= it->bytes();
+    destroyScaled(*it);
+    e->scaled.erase(it);
   }
 }
 
@@ -81,32 +176,47 @@ ImageEntry* TextureCache::imageEntry(std::string_view path, SDL_Surface* s) {
     destroyImage(it->second);
     images_.erase(it);
   }
-  // Kept in the target's own format: copies then need no conversion per pixel.
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!conv) return nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r_, conv);
-  if (!t) {
-    SDL_FreeSurface(conv);
-    return nullptr;
-  }
-  SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
+  // The assets decode into the target's own format: the copies then need no conversion per pixel.
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
   ImageEntry e;
+  // A reference of its own: the surface outlives the assets forgetting the file (a downloaded
+  // photo replaced), so that no other image can take its address while this entry names it.
+  ++s->refcount;
   e.source = s;
-  e.converted = conv;
-  e.tex = t;
   e.w = s->w;
   e.h = s->h;
-  // A surface without alpha (a decoded JPEG) is opaque without looking at its pixels.
-  e.opaque = (s->format->BitsPerPixel >= 24 && !SDL_ISPIXELFORMAT_ALPHA(s->format->format) && !SDL_HasColorKey(s)) ||
-             surfaceOpaque(conv);
-  return &images_.emplace(std::string(path), std::move(e)).first->second;
+  const std::string key(path);
+  e.opaque = assets_.opaque(key) || surfaceOpaque(s);
+  e.clear = !e.opaque && surfaceClear(s);
+  if (!target_ && !imageTexture(e)) {
+    destroyImage(e);
+    return nullptr;
+  }
+  return &images_.emplace(key, std::move(e)).first->second;
+}
+
+void TextureCache::releaseImagesExcept(const std::set<std::string_view>& inUse) {
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (!inUse.contains(it->first)) {
+      destroyImage(it->second);
+      it = images_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Texture* TextureCache::imageTexture(ImageEntry& e) {
+  e.texUsed = frame_;
+  if (!e.tex) e.tex = SDL_CreateTextureFromSurface(r_, e.source);
+  return e.tex;
 }
 
 ScaledImage* TextureCache::scaledImage(ImageEntry& e, const SDL_Rect& src, int w, int h) {
   if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kMaxScaledPixels) return nullptr;
   for (auto& v : e.scaled) {
     if (v.w == w && v.h == h && sameRect(v.src, src)) {
-      v.lastUsed = frame_;
+      v.lastUsed = std::max(v.lastUsed, frame_);
       return &v;
     }
   }
@@ -121,14 +231,50 @@ ScaledImage* TextureCache::scaledImage(ImageEntry& e, const SDL_Rect& src, int w
     }
     return nullptr;
   }
+  // Within a frame, what the last one drew may still be drawn later in this one.
+  return makeScaled(e, src, w, h, frame_, frame_ > 0 ? frame_ - 1 : 0);
+}
+
+ScaledImage* TextureCache::prescale(ImageEntry& e, const SDL_Rect& src, int w, int h) {
+  if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kMaxScaledPixels) return nullptr;
+  for (auto& v : e.scaled) {
+    if (v.w == w && v.h == h && sameRect(v.src, src)) {
+      v.lastUsed = std::max(v.lastUsed, frame_ + 1);
+      return &v;
+    }
+  }
+  // A further size of an image that has a copy already follows the frame's own rule (a copy once
+  // asked for on two frames running), as a frame would have it.
+  if (!e.scaled.empty()) return nullptr;
+  return makeScaled(e, src, w, h, frame_ + 1, frame_);
+}
+
+void TextureCache::prepare(const ImageLook& img, const NodeLook& n, const Xf& m) {
+  if (!img.valid || img.path.empty() || img.width <= 0 || img.height <= 0) return;
+  const float sx = m.scaleX();
+  if (sx <= 0 || m.det() <= 0 || std::fabs(m.angleDeg()) >= 1e-3) return;
+  ImageEntry* e = imageEntry(img.path, img.source);
+  if (!e || e->clear) return;
+  const SDL_Rect src = frameRect(e->w, e->h, img.frames, img.frame);
+  const Point o = m.apply(-n.anchorX * img.width, -n.anchorY * img.height);
+  const SDL_Rect d = wholeRect(SDL_FRect{o.x, o.y, img.width * sx, img.height * (m.det() / sx)});
+  if (std::abs(d.w - src.w) > 1 || std::abs(d.h - src.h) > 1) prescale(*e, src, d.w, d.h);
+}
+
+ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w, int h, std::uint64_t used,
+                                      std::uint64_t shownSince) {
+  // Room is made first, so that the copies let go and the new one are never held together.
+  trimScaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, shownSince);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   SDL_Rect from = src;
-  if (SDL_BlitScaled(e.converted, &from, out, nullptr) != 0) {
+  SDL_SetSurfaceBlendMode(e.source, SDL_BLENDMODE_NONE);
+  if (SDL_BlitScaled(e.source, &from, out, nullptr) != 0) {
     SDL_FreeSurface(out);
     return nullptr;
   }
-  ScaledImage v{src, w, h, nullptr, nullptr, e.opaque || surfaceOpaque(out), frame_};
+  // Resampling takes pixels as they are: the copy of an opaque image is opaque.
+  ScaledImage v{src, w, h, nullptr, nullptr, e.opaque || surfaceOpaque(out), used};
   if (target_) {
     v.surf = out;
     if (!v.opaque) SDL_SetSurfaceRLE(out, 1);
@@ -149,14 +295,18 @@ ScaledImage* TextureCache::scaledImage(ImageEntry& e, const SDL_Rect& src, int w
 }
 
 SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
-  if (!SDL_HasSurfaceRLE(v.surf)) return SDL_CreateTextureFromSurface(r_, v.surf);
+  if (v.tex) return v.tex;
+  if (!SDL_HasSurfaceRLE(v.surf)) {
+    v.tex = SDL_CreateTextureFromSurface(r_, v.surf);
+    return v.tex;
+  }
   SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, v.w, v.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!plain) return nullptr;
   SDL_Rect from = v.src;
-  SDL_Texture* t = nullptr;
-  if (SDL_BlitScaled(e.converted, &from, plain, nullptr) == 0) t = SDL_CreateTextureFromSurface(r_, plain);
+  SDL_SetSurfaceBlendMode(e.source, SDL_BLENDMODE_NONE);
+  if (SDL_BlitScaled(e.source, &from, plain, nullptr) == 0) v.tex = SDL_CreateTextureFromSurface(r_, plain);
   SDL_FreeSurface(plain);
-  return t;
+  return v.tex;
 }
 
 const CachedTexture* TextureCache::lineTexture(std::string_view font, int px, Color c,

@@ -2,13 +2,17 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "engine/render/gfx.hpp"
+#include "engine/render/look.hpp"
 #include "engine/types.hpp"
 
 namespace engine {
@@ -36,14 +40,23 @@ struct ScaledImage {
   SDL_Texture* tex = nullptr;
   bool opaque = false;
   std::uint64_t lastUsed = 0;
+  // Bytes of pixels the copy holds (its surface and its texture).
+  std::size_t bytes() const;
 };
 
 struct ImageEntry {
-  SDL_Surface* source = nullptr;     // the decoded surface the textures were made from
-  SDL_Surface* converted = nullptr;  // the source in the target's pixel format
+  // The decoded image (the assets' surface, a reference held): drawn, scaled and made into a
+  // texture from. It is already in the target's pixel format, so no copy is converted.
+  SDL_Surface* source = nullptr;
+  // Made on first need: always in a window; drawing onto a surface, the source is blitted straight
+  // onto it and a texture is made only for a tinted, faded, rotated or mirrored draw.
   SDL_Texture* tex = nullptr;
+  std::uint64_t texUsed = 0;
   int w = 0, h = 0;
   bool opaque = false;
+  // Every pixel's alpha is 0 (a transparent area that only takes taps): drawing it changes no
+  // pixel, so it is neither drawn nor copied.
+  bool clear = false;
   std::vector<ScaledImage> scaled;
   // A size asked for once is only drawn scaled; asked for on the next frame again, it gets its own
   // copy. An image whose size animates thus builds nothing each frame.
@@ -52,9 +65,16 @@ struct ImageEntry {
   std::uint64_t pendingFrame = 0;
 };
 
+// Blits `s` (its `src` part, all of it when null) onto `target` at `dst` within the renderer's clip,
+// after what the renderer still has queued, scaling it when the sizes differ: the same pixels the
+// software renderer gives for a copy of a texture of `s`.
+void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst);
+
 // Every pixel's alpha is 255: such a texture is copied without blending, which gives the same
 // pixels for a fraction of the cost.
 bool surfaceOpaque(const SDL_Surface* s);
+// Every pixel's alpha is 0.
+bool surfaceClear(const SDL_Surface* s);
 
 // The textures one renderer made for images and text lines. Textures belong to the renderer that
 // made them; what goes unused for a while is dropped, so a screen that changed does not keep the
@@ -76,10 +96,30 @@ class TextureCache {
 
   // The cache entry of a decoded image (`source`, from the assets) drawn from `path`.
   ImageEntry* imageEntry(std::string_view path, SDL_Surface* source);
+  // Drops the entries (and their copies) of images whose path is not in `inUse`.
+  void releaseImagesExcept(const std::set<std::string_view>& inUse);
+  // The texture of the image at its own size (made on first need).
+  SDL_Texture* imageTexture(ImageEntry& e);
   // The copy of `src` resampled to w x h device pixels, or null when it is not (yet) worth one.
   ScaledImage* scaledImage(ImageEntry& e, const SDL_Rect& src, int w, int h);
+  // The same copy made now, when a screen is built, so that its first frame finds it ready. It
+  // counts as shown until the frame after the next one. Null, as from the first frame, for a
+  // further size of an image that has a copy already.
+  ScaledImage* prescale(ImageEntry& e, const SDL_Rect& src, int w, int h);
+  // Prepares the copy an image will be drawn with under `m`, as the painter would ask for it.
+  void prepare(const ImageLook& img, const NodeLook& n, const Xf& m);
   // A texture of a scaled copy kept as a surface, for a tinted or faded draw.
   SDL_Texture* scaledTexture(ImageEntry& e, ScaledImage& v);
+
+  // Scaled copies are kept within this many bytes, dropping first those that the last frame did
+  // not draw (a screen no longer shown), least recently drawn first; what the last frame drew is
+  // always kept, even past the budget.
+  static constexpr std::size_t kDefaultScaledBudget = std::size_t{24} << 20;
+  void setScaledBudget(std::size_t bytes) {
+    scaledBudget_ = bytes;
+    trimScaled(0, frame_);
+  }
+  std::size_t scaledBytes() const;
 
   const CachedTexture* lineTexture(std::string_view font, int px, Color c, std::string_view line);
   int textWidth(const std::string& font, int px, const std::string& s);
@@ -113,10 +153,17 @@ class TextureCache {
   static constexpr std::int64_t kMaxScaledPixels = 4096 * 4096;
   static constexpr std::size_t kMaxScaledPerImage = 4;
 
+  ScaledImage* makeScaled(ImageEntry& e, const SDL_Rect& src, int w, int h, std::uint64_t used,
+                          std::uint64_t shownSince);
+  // Drops copies last drawn before frame `shownSince` while the copies, with `incoming` bytes
+  // more, pass the budget.
+  void trimScaled(std::size_t incoming, std::uint64_t shownSince);
+
   Assets& assets_;
   SDL_Renderer* r_;
   SDL_Surface* target_;
   std::uint64_t frame_ = 0;
+  std::size_t scaledBudget_ = kDefaultScaledBudget;
   std::map<TextKey, CachedTexture, TextKeyLess> texts_;
   std::map<std::string, ImageEntry, std::less<>> images_;
 };

@@ -1,0 +1,77 @@
+// The first frame of the log-in screen and of home, each drawn by a renderer that has drawn
+// nothing yet, at the default phone profile: what the member waits for after the tap that opens
+// the screen. The build (the screen's code and the step that follows it) is counted apart, as
+// build_ms, so that work moved from the frame into the build shows where it went.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/App.hpp"
+#include "account/login.hpp"
+#include "engine/render.hpp"
+#include "member_app.hpp"
+#include "shell/inicio.hpp"
+#include "base/properties.hpp"
+
+namespace {
+
+using FirstFrameWorld = velmorabench::MemberApp;
+
+FirstFrameWorld& world() {
+  static FirstFrameWorld w;
+  return w;
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One iteration: the screen taken down, a new renderer (no texture or scaled copy made yet), the
+// screen built, then its first frame drawn, which alone is timed.
+void FirstFrame(benchmark::State& state, const std::function<void(FirstFrameWorld&)>& build,
+                const std::function<void(FirstFrameWorld&)>& takeDown) {
+  FirstFrameWorld& w = world();
+  std::unique_ptr<engine::Renderer> renderer;
+  double buildMs = 0, worstMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    takeDown(w);
+    w.eng->step();
+    renderer.reset();
+    renderer = std::make_unique<engine::Renderer>(*w.eng, engine::Renderer::Mode::Headless);
+    auto t0 = std::chrono::steady_clock::now();
+    build(w);
+    w.eng->step();
+    buildMs += msSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    renderer->renderFrame();
+    state.PauseTiming();
+    worstMs = std::max(worstMs, msSince(t0));
+    state.ResumeTiming();
+  }
+  state.counters["build_ms"] = benchmark::Counter(buildMs, benchmark::Counter::kAvgIterations);
+  state.counters["worst_first_frame_ms"] = worstMs;
+  takeDown(w);
+  w.eng->step();
+  renderer.reset();
+}
+
+void HomeFirstFrameFreshRenderer(benchmark::State& state) {
+  FirstFrame(
+      state, [](FirstFrameWorld& w) { w.app->inicio->main(); },
+      [](FirstFrameWorld& w) { w.app->properties->Destroy(); });
+}
+BENCHMARK(HomeFirstFrameFreshRenderer)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void LoginFirstFrameFreshRenderer(benchmark::State& state) {
+  FirstFrame(
+      state, [](FirstFrameWorld& w) { w.app->login->main(); },
+      [](FirstFrameWorld& w) { w.app->login->Destroy(); });
+}
+BENCHMARK(LoginFirstFrameFreshRenderer)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The texture cache's byte budget for scaled copies: it drops the copies no frame shows any more,
+// least recently drawn first, and never one the last frame drew or one made for a screen being
+// built. Then what the decoder says of opacity, and a saved screenshot read back.
+#include "engine/render/texture_cache.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets.hpp"
+#include "engine/render.hpp"
+#include "tests/engine/test_images.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+namespace {
+
+using engine::render::ImageEntry;
+using engine::render::TextureCache;
+
+constexpr int kSource = 10;  // source images are 10 x 10
+constexpr int kScaled = 20;  // drawn at 20 x 20
+constexpr std::size_t kCopyBytes = std::size_t{kScaled} * kScaled * 4;
+
+// A cache drawing onto a small surface, with three opaque images A, B and C.
+class ScaledBudget : public ::testing::Test {
+ protected:
+  ScaledBudget() {
+    target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(target);
+    cache = std::make_unique<TextureCache>(assets, renderer, target);
+    for (char c : std::string("ABC")) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSource, kSource, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+      sources[c] = s;
+    }
+  }
+  ~ScaledBudget() override {
+    cache.reset();
+    for (auto& [c, s] : sources) SDL_FreeSurface(s);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+  }
+
+  ImageEntry& entry(char c) { return *cache->imageEntry(std::string(1, c), sources[c]); }
+  const SDL_Rect whole{0, 0, kSource, kSource};
+
+  // A frame that draws the images named, then ends as the painter's frame does.
+  void draw(const std::string& names) {
+    cache->beginFrame();
+    for (char c : names) ASSERT_NE(cache->scaledImage(entry(c), whole, kScaled, kScaled), nullptr);
+    cache->sweep();
+  }
+  // Copies made while a screen is built, between two frames.
+  void prepare(const std::string& names) {
+    for (char c : names) ASSERT_NE(cache->prescale(entry(c), whole, kScaled, kScaled), nullptr);
+  }
+  std::string kept() {
+    std::string out;
+    for (char c : std::string("ABC"))
+      if (!entry(c).scaled.empty()) out += c;
+    return out;
+  }
+
+  engine::Assets assets{"", "", ""};
+  SDL_Surface* target = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<TextureCache> cache;
+  std::map<char, SDL_Surface*> sources;
+};
+
+struct BudgetCase {
+  const char* name;
+  // Frames drawn in order, each the images it draws; one starting with '+' prepares them instead.
+  std::vector<std::string> steps;
+  std::size_t budgetCopies;
+  std::string kept;
+};
+
+class ScaledBudgetCases : public ScaledBudget, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(ScaledBudgetCases, KeepsWhatIsShownAndDropsTheRestPastTheBudget) {
+  const BudgetCase& c = GetParam();
+  cache->setScaledBudget(c.budgetCopies * kCopyBytes);
+  for (const auto& step : c.steps) {
+    if (step.starts_with('+')) {
+      prepare(step.substr(1));
+    } else {
+      draw(step);
+    }
+  }
+  EXPECT_EQ(kept(), c.kept);
+  EXPECT_EQ(cache->scaledBytes(), c.kept.size() * kCopyBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Budget, ScaledBudgetCases,
+    ::testing::Values(
+        BudgetCase{"WithinTheBudgetNothingGoes", {"A", "B", "C"}, 3, "ABC"},
+        BudgetCase{"ScreensNoLongerShownGo", {"AB", "C"}, 1, "C"},
+        BudgetCase{"LeastRecentlyDrawnGoesFirst", {"A", "B", "C"}, 2, "BC"},
+        BudgetCase{"WhatTheLastFrameDrewStaysPastTheBudget", {"AB", "ABC"}, 1, "ABC"},
+        BudgetCase{"APreparedCopyWaitsForItsFirstFrame", {"A", "+B"}, 1, "AB"},
+        BudgetCase{"APreparedCopyDrawnStaysAndTheOldScreenGoes", {"A", "+B", "B"}, 1, "B"},
+        BudgetCase{"APreparedCopyNeverDrawnGoesAfterTheFrameThatSkippedIt", {"A", "+B", "A", "A"}, 1, "A"},
+        BudgetCase{"AZeroBudgetKeepsOnlyTheLastFramesCopies", {"A", "B", "C"}, 0, "C"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A copy made early in a frame must not push out one the last frame drew that this frame has not
+// reached yet: it would be made again a moment later.
+TEST_F(ScaledBudget, ANewCopyEarlyInAFrameKeepsTheOnesTheLastFrameDrew) {
+  cache->setScaledBudget(kCopyBytes);
+  draw("A");
+  int mark = 0;  // a copy made again would not carry it
+  entry('A').scaled.at(0).surf->userdata = &mark;
+  draw("BA");
+  ASSERT_EQ(entry('A').scaled.size(), 1u);
+  EXPECT_EQ(entry('A').scaled[0].surf->userdata, &mark) << "A's copy was dropped and made again";
+  draw("B");
+  EXPECT_EQ(kept(), "B");
+}
+
+TEST_F(ScaledBudget, AnOpaqueSourceGivesAnOpaqueCopyWithoutBlending) {
+  ImageEntry& e = entry('A');
+  EXPECT_TRUE(e.opaque);
+  cache->beginFrame();
+  const auto* v = cache->scaledImage(e, whole, kScaled, kScaled);
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->opaque);
+  EXPECT_FALSE(SDL_HasSurfaceRLE(v->surf));
+}
+
+// Decoded without an alpha channel, an image is known opaque; one with alpha is not, whatever
+// its pixels (the texture cache then looks at them).
+class AssetsOpacity : public enginetest::EngineFixture {};
+
+TEST_F(AssetsOpacity, AnImageWithoutAlphaIsKnownOpaqueAndOneWithAlphaIsNot) {
+  const std::string bmp = e().device().temporaryDir() + "/plain.bmp";
+  enginetest::writeBmp(bmp, 8, 8);
+  const std::string png = e().device().temporaryDir() + "/alpha.png";
+  SDL_Surface* a = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(a, nullptr, SDL_MapRGBA(a->format, 1, 2, 3, 255));
+  ASSERT_EQ(IMG_SavePNG(a, png.c_str()), 0);
+  SDL_FreeSurface(a);
+
+  engine::Assets& assets = e().assets();
+  EXPECT_FALSE(assets.opaque(bmp)) << "not decoded yet";
+  SDL_Surface* plain = assets.image(bmp);
+  SDL_Surface* alpha = assets.image(png);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_EQ(plain->format->format, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_EQ(alpha->format->format, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_TRUE(assets.opaque(bmp));
+  EXPECT_FALSE(assets.opaque(png));
+  EXPECT_FALSE(assets.opaque(e().device().temporaryDir() + "/missing.jpg"));
+}
+
+// The screenshot is written from the frame's own rows: read back, it has the frame's pixels,
+// translucent ones included.
+class ScreenshotFile : public enginetest::EngineFixture {
+ protected:
+  ScreenshotFile() : renderer(e(), engine::Renderer::Mode::Headless) {}
+  engine::Renderer renderer;
+};
+
+TEST_F(ScreenshotFile, ReadBackItHasTheFramesPixels) {
+  auto bg = engine::newRect(nullptr, 384, 512, 768, 1024);
+  bg->paint.fill = engine::Color::rgb(12, 34, 56);
+  auto half = engine::newRect(nullptr, 300, 400, 200, 100);
+  half->paint.fill = engine::Color::rgb(250, 10, 100);
+  half->alpha = 0.5f;
+  auto dot = engine::newCircle(nullptr, 500, 600, 40);
+  dot->paint.fill = engine::Color::rgb(0, 200, 20);
+  renderer.renderFrame();
+  const std::string path = e().device().temporaryDir() + "/frame.png";
+  ASSERT_TRUE(renderer.savePng(path));
+
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  ASSERT_NE(raw, nullptr) << IMG_GetError();
+  SDL_Surface* read = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->w, renderer.pixelWidth());
+  ASSERT_EQ(read->h, renderer.pixelHeight());
+  int differing = 0;
+  for (int y = 0; y < read->h; y += 3) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(read->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * read->pitch);
+    for (int x = 0; x < read->w; x += 3) {
+      const engine::Color c = renderer.pixel(x, y);
+      const std::uint32_t want = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
+                                 (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+      if (row[x] != want) ++differing;
+    }
+  }
+  SDL_FreeSurface(read);
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
