@@ -15,6 +15,7 @@
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "frame_loop.hpp"
+#include "member_app.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
 #include "marco/navegacion_var.hpp"
@@ -22,23 +23,8 @@
 
 namespace {
 
-struct HomeWorld {
-  HomeWorld() {
-    engine::setLogSink([](std::string_view) {});
-    eng = std::make_unique<engine::Engine>(benchkit::phoneConfig());
-    // Every request fails at once: only the screen's own work is measured.
-    eng->scripted()->autoRespond("", [](const engine::HttpRequest&) {
-      engine::NetworkEvent ev;
-      ev.isError = true;
-      return std::optional<engine::NetworkEvent>(ev);
-    });
-    app = std::make_unique<velmora::App>(*eng);
-    benchkit::signInMember(*app);
-    auto& s = *app->fileSqlite;
-    s.Insertar_Valores_Creditos("90", "4455", "1", "1", "1", "", "", "12", "1", "0", "Libre");
-    s.Insertar_Valores_Aportes("true");
-    renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless);
-  }
+struct HomeWorld : velmorabench::MemberApp {
+  HomeWorld() { renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless); }
   void settle(int frames) { eng->advanceFrames(frames); }
 
   std::unique_ptr<engine::Renderer> renderer;
