@@ -1,5 +1,3 @@
-#include "base/App.hpp"
-
 #include <stdexcept>
 
 #include "Controlador/webservices.hpp"
@@ -15,17 +13,21 @@
 #include "Vista/Librerias/panel.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/actualizar.hpp"
 #include "account/change_password.hpp"
 #include "account/login.hpp"
 #include "account/o_password.hpp"
 #include "account/password.hpp"
 #include "account/terminos_condiciones.hpp"
-#include "marco/Notificaciones.hpp"
-#include "marco/comboBox.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/scenario.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
 #include "products/aportes.hpp"
 #include "products/certificados.hpp"
 #include "products/creditos.hpp"
@@ -48,9 +50,6 @@
 #include "shell/Chat.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
-#include "marco/navegacion.hpp"
-#include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
 #include "shell/pushwoosh.hpp"
 
 namespace velmora {

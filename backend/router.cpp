@@ -83,7 +83,7 @@ Router::Router() {
   raw_ = {
       scripts::application_open(), scripts::guardar_fotos(), scripts::fotos(),
       scripts::publicidad(),       scripts::pages(),         scripts::barcode(),
-      scripts::recibos_pago(),     scripts::portal_pagos(),     scripts::catalogo_imagenes(),
+      scripts::recibos_pago(),     scripts::portal_pagos(),  scripts::catalogo_imagenes(),
       scripts::salida_pdf(),
   };
 }
@@ -144,7 +144,8 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     const auto def = std::find_if(script->operations.begin(), script->operations.end(),
                                   [value](const OperationDef& op) { return value && op.value == *value; });
     if (def == script->operations.end()) {
-      const std::string why = value ? "unknown " + script->selector + " " + *value : "missing key " + script->selector;
+      const std::string why =
+          value ? "unknown " + script->selector + " " + *value : "missing key " + script->selector;
       log["form"] = form_for_log(*form, nullptr);
       log["deviation"] = nlohmann::ordered_json::array({why});
       return bad_request(log, why);

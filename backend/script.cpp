@@ -33,7 +33,9 @@ const std::string& Call::arg(std::string_view key) const {
 
 namespace {
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 const char* base_name(unsigned base) {
   switch (base) {
@@ -57,7 +59,9 @@ unsigned base_role_of(std::string_view path, bool bases_apart) {
 bool ScriptDef::answers(std::string_view path, bool bases_apart) const {
   if (base != kBase) return path == this->path();
   const unsigned via = base_role_of(path, bases_apart);
-  const std::string_view prefix = via == kQueryBase ? kQueryPrefix : via == kPointsBase ? kPointsPrefix : kBase;
+  const std::string_view prefix = via == kQueryBase    ? kQueryPrefix
+                                  : via == kPointsBase ? kPointsPrefix
+                                                       : kBase;
   if (!starts_with(path, prefix) || path.substr(prefix.size()) != name) return false;
   return via == 0 || (bases & via) != 0;
 }

@@ -276,15 +276,16 @@ nlohmann::ordered_json BackendServer::state() {
                           {"id", "fecha_hora", "seccion", "codigo", "recibido"});
     out["app_opens"] = table(db, "SELECT id, application, hwid, recibido FROM aperturas ORDER BY id",
                              {"id", "application", "hwid", "recibido"});
-    out["points_enrolments"] = table(db, "SELECT i_codigo, estado, fecha FROM puntos_inscripciones ORDER BY i_codigo",
-                                     {"codigo", "estado", "fecha"});
-    out["points_movements"] =
-        table(db, "SELECT id, i_codigo, tipo, nombre, puntos, fecha, producto FROM puntos_movimientos ORDER BY id",
-              {"id", "codigo", "tipo", "nombre", "puntos", "fecha", "producto"});
-    out["quota_requests"] =
-        table(db,
-              "SELECT id, fecha_hora, dato2, dato3, descripcion, codigo, estado FROM cupos_solicitudes ORDER BY id",
-              {"id", "fecha_hora", "dato2", "dato3", "descripcion", "codigo", "estado"});
+    out["points_enrolments"] =
+        table(db, "SELECT i_codigo, estado, fecha FROM puntos_inscripciones ORDER BY i_codigo",
+              {"codigo", "estado", "fecha"});
+    out["points_movements"] = table(
+        db, "SELECT id, i_codigo, tipo, nombre, puntos, fecha, producto FROM puntos_movimientos ORDER BY id",
+        {"id", "codigo", "tipo", "nombre", "puntos", "fecha", "producto"});
+    out["quota_requests"] = table(
+        db,
+        "SELECT id, fecha_hora, dato2, dato3, descripcion, codigo, estado FROM cupos_solicitudes ORDER BY id",
+        {"id", "fecha_hora", "dato2", "dato3", "descripcion", "codigo", "estado"});
     out["quota_uses"] =
         table(db,
               "SELECT id, documento, linea, valor, directo, observacion, observacion2, periodo, universidad, "

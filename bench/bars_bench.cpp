@@ -6,13 +6,13 @@
 #include <string>
 
 #include "base/App.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "shell/Chat.hpp"
-#include "marco/navegacion.hpp"
-#include "marco/navegacion_var.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
+#include "shell/Chat.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "datos/replies.hpp"
 #include "backend/server.hpp"
+#include "datos/replies.hpp"
 #include "products/v_aportes.hpp"
 
 namespace {
@@ -176,9 +176,8 @@ void BM_SingleRowLongRow(benchmark::State& state) {
     reply += "value-" + std::to_string(i) + "\",\"";
   }
   reply += "end\"]";
-  const velmora::replies::Fields fields = {"CODIGO", "ID",  "TIPO_ID", "NOMBRES", "APELLIDOS",
-                                           "PASS",   "PRI", "TIPO",    "ASOC",    "ULTIMO",
-                                           "MAIL",   "SEXO", "CEL"};
+  const velmora::replies::Fields fields = {"CODIGO", "ID",   "TIPO_ID", "NOMBRES", "APELLIDOS", "PASS", "PRI",
+                                           "TIPO",   "ASOC", "ULTIMO",  "MAIL",    "SEXO",      "CEL"};
   for (auto _ : state) benchmark::DoNotOptimize(velmora::replies::singleRow(reply, fields));
   state.SetComplexityN(state.range(0));
 }

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "base/App.hpp"
-#include "marco/Notificaciones.hpp"
-#include "marco/comboBox.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
+#include "core/screen_base.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
-#include "core/screen_base.hpp"
-#include "base/properties.hpp"
-#include "base/screen_table.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 
 namespace {
 

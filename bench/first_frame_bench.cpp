@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "base/App.hpp"
 #include "account/login.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
 #include "engine/render.hpp"
 #include "member_app.hpp"
 #include "shell/inicio.hpp"
-#include "base/properties.hpp"
 
 namespace {
 

@@ -45,8 +45,8 @@ inline engine::EngineConfig phoneConfig(std::string_view documents = {}) {
 inline void signInMember(velmora::App& app) {
   auto& s = *app.fileSqlite;
   s.Insertar_Valores_Interna("4455", "1020304050", "1", "0", "2026-3-5", "T-1");
-  s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F", "300",
-                           "Calle 1", "11001");
+  s.Insertar_Valores_Login("4455", "1020304050", "1", "Ana María", "Ruiz Gómez", "x", "1", "A-77", "", "F",
+                           "300", "Calle 1", "11001");
 }
 
 // The app on a phone, drawn headless, its font sizes set as start-up sets them.

@@ -8,16 +8,16 @@
 
 #include "base/App.hpp"
 #include "base/Screen.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 #include "core/screen_base.hpp"
-#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
 #include "frame_loop.hpp"
+#include "marco/comboBox.hpp"
 #include "shell/main.hpp"
-#include "base/properties.hpp"
-#include "base/screen_table.hpp"
 
 namespace {
 
@@ -91,7 +91,8 @@ void PickerFadeFrames(benchmark::State& state) {
   auto& screen = dynamic_cast<velmora::ScreenBase&>(velmora::findScreen("pago_aportes")->module(w.app));
   screen.main();
   nlohmann::json items = nlohmann::json::array();
-  for (int i = 0; i < rows; ++i) items.push_back({{"nombre", "Aportes sociales " + std::to_string(1001 + i)}, {"id", i + 1}});
+  for (int i = 0; i < rows; ++i)
+    items.push_back({{"nombre", "Aportes sociales " + std::to_string(1001 + i)}, {"id", i + 1}});
   auto picker = w.app.comboBox->crearComboBox(items, 150, 30, 400, 0, 1);
   screen.group()->insert(picker);
   w.frame();
@@ -118,6 +119,11 @@ void PickerFadeFrames(benchmark::State& state) {
   w.app.properties->Destroy();
   w.dropPending();
 }
-BENCHMARK(PickerFadeFrames)->ArgName("rows")->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(PickerFadeFrames)
+    ->ArgName("rows")
+    ->Arg(10)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240);
 
 }  // namespace

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "frame_loop.hpp"
+#include "marco/navegacion_var.hpp"
 #include "member_app.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
-#include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <string>
 
-#include "base/App.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/panel.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
 #include "frame_loop.hpp"
@@ -123,7 +123,8 @@ void BM_KitNoticeFadeFrames(benchmark::State& state) {
     const long phase = frame++ % 26;
     worst.time([&] {
       if (phase == 0) phone.app.icono->notificacion("No cuentas con puntos redimidos");
-      if (phase == 13) phone.eng.stage().tap(static_cast<float>(p.centerX()), static_cast<float>(p.centerY()));
+      if (phase == 13)
+        phone.eng.stage().tap(static_cast<float>(p.centerX()), static_cast<float>(p.centerY()));
       phone.frame();
     });
   }

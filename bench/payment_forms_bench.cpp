@@ -10,16 +10,16 @@
 #include <string>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
-#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "engine/scenario.hpp"
+#include "frame_loop.hpp"
+#include "marco/comboBox.hpp"
 #include "products/pago_aportes.hpp"
 #include "products/pago_creditos.hpp"
-#include "base/properties.hpp"
-#include "frame_loop.hpp"
 
 namespace {
 

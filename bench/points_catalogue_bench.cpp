@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "base/App.hpp"
 #include "Pantallas/Catalogo.hpp"
+#include "base/App.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/render.hpp"

@@ -12,16 +12,16 @@
 #include <string>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "engine/scenario.hpp"
+#include "frame_loop.hpp"
 #include "products/aportes.hpp"
 #include "products/tag_reply.hpp"
 #include "products/v_aportes.hpp"
-#include "base/properties.hpp"
-#include "frame_loop.hpp"
 
 namespace {
 

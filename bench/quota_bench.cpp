@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
@@ -21,7 +22,6 @@
 #include "quotas/mis_cupos_2.hpp"
 #include "quotas/mis_cupos_3.hpp"
 #include "quotas/mis_cupos_4.hpp"
-#include "base/properties.hpp"
 
 namespace {
 

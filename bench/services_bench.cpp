@@ -10,17 +10,17 @@
 #include <string>
 
 #include "base/App.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
+#include "frame_loop.hpp"
 #include "services/Notificacion.hpp"
 #include "services/modelo_directorio.hpp"
 #include "services/sedes.hpp"
-#include "base/Scroll_Bar.hpp"
-#include "base/properties.hpp"
-#include "frame_loop.hpp"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "base/App.hpp"
 #include "base/Screen.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "shell/main.hpp"
-#include "base/properties.hpp"
 #include "shell/pushwoosh.hpp"
-#include "base/screen_table.hpp"
 
 namespace {
 

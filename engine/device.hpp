@@ -3,13 +3,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/display.hpp"
-#include <nlohmann/json.hpp>
-
 #include "engine/runtime.hpp"
 
 namespace engine {
@@ -22,10 +21,10 @@ struct LocationEvent {
 // A notification as the app sees it: remote (a push message), local (a reminder that fired) or
 // remoteRegistration (the push token arrived).
 struct NotificationEvent {
-  std::string type;  // "remote", "local", "remoteRegistration"
+  std::string type;   // "remote", "local", "remoteRegistration"
   std::string alert;  // the body text
   std::string title;
-  std::string token;  // remoteRegistration only
+  std::string token;                        // remoteRegistration only
   std::string applicationState = "active";  // "active", "inactive" (launched by it), "background"
   nlohmann::json custom = nlohmann::json::object();
 };

@@ -37,11 +37,22 @@ using TouchHandler = std::function<bool(const TouchEvent&)>;
 using TapHandler = std::function<bool(const TapEvent&)>;
 
 enum class ObjectKind {
-  Group, Image, Text, Rect, Circle, Line, Polygon,
+  Group,
+  Image,
+  Text,
+  Rect,
+  Circle,
+  Line,
+  Polygon,
   // widgets
-  Button, ScrollView, TableView, Switch, Spinner,
+  Button,
+  ScrollView,
+  TableView,
+  Switch,
+  Spinner,
   // native controls, drawn above every display object
-  TextField, WebView
+  TextField,
+  WebView
 };
 const char* kindName(ObjectKind kind);
 // Kinds that are groups (widgets are built of children): drawn, hit and dumped through them.
@@ -324,8 +335,8 @@ std::shared_ptr<Image> newSheetImage(Group* parent, const ImageSheet& sheet, int
 struct TextOptions {
   std::string text;
   float x = 0, y = 0;
-  float width = 0;   // wrap width; 0 no wrapping
-  float height = 0;  // fixed height; 0 follows the text
+  float width = 0;     // wrap width; 0 no wrapping
+  float height = 0;    // fixed height; 0 follows the text
   std::string font{};  // empty: the app's default font
   float fontSize = 20;
   TextAlign align = TextAlign::Left;

@@ -17,7 +17,7 @@ enum class KeyboardType { Default, Number, Decimal, Phone, Email, Money };
 struct TextInputEvent {
   enum class Phase { Began, Editing, Submitted, Ended, Cancelled } phase = Phase::Began;
   class TextField* target = nullptr;
-  std::string text;     // the field's text after the change
+  std::string text;  // the field's text after the change
   std::string newCharacters;
   std::string oldText;
   int startPosition = 0;
@@ -47,12 +47,12 @@ class TextField : public DisplayObject {
   bool hasUserInputListener() const { return static_cast<bool>(listener_); }
 
   // What the keyboard does (the simulator's keys, the harness's `type`): edits fire Editing.
-  void focusByUser();              // a tap on the field: focus + Began
+  void focusByUser();  // a tap on the field: focus + Began
   void typeText(const std::string& chars);
   void backspace();
-  void submit();                   // return key: Submitted
-  void endEditing();               // focus moved away: Ended
-  void cancelEditing();            // the keyboard was dismissed without a change: Cancelled
+  void submit();         // return key: Submitted
+  void endEditing();     // focus moved away: Ended
+  void cancelEditing();  // the keyboard was dismissed without a change: Cancelled
   void deliver(const TextInputEvent& ev);
 
  protected:
@@ -67,7 +67,7 @@ std::shared_ptr<TextField> newTextField(Group* parent, float x, float y, float w
 struct UrlRequestEvent {
   std::string url;
   std::string type = "link";  // "link", "loaded", "other"
-  int errorCode = 0;           // 0: no error
+  int errorCode = 0;          // 0: no error
   std::string errorMessage;
 };
 

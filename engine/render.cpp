@@ -104,7 +104,8 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
       float sx = m.scaleX(), sy = m.scaleY();
       int px = static_cast<int>(std::lround(look.fontSize * sx));
       if (px > 0) {
-        float kx = sx * look.fontSize / static_cast<float>(px), ky = sy * look.fontSize / static_cast<float>(px);
+        float kx = sx * look.fontSize / static_cast<float>(px),
+              ky = sy * look.fontSize / static_cast<float>(px);
         exact = exact && std::fabs(kx - 1) < 0.05f && std::fabs(ky - 1) < 0.05f;
       }
     }
@@ -235,8 +236,9 @@ void Renderer::renderFrame() {
   if (!im.renderer || !im.painter) return;
   const std::uint64_t sceneSig = im.record();
   const Impl::OverlayParts ov = im.overlayParts();
-  if (im.haveFrame && !im.forceRedraw && sceneSig == im.lastScene && ov.statusBar == im.lastOverlay.statusBar &&
-      ov.busy == im.lastOverlay.busy && ov.alerts == im.lastOverlay.alerts) {
+  if (im.haveFrame && !im.forceRedraw && sceneSig == im.lastScene &&
+      ov.statusBar == im.lastOverlay.statusBar && ov.busy == im.lastOverlay.busy &&
+      ov.alerts == im.lastOverlay.alerts) {
     // Nothing drawn has changed, shown or not: the target still holds this frame.
     return;
   }
@@ -263,7 +265,8 @@ void Renderer::renderFrame() {
   }
   im.forceRedraw = false;
   // Painting most of the target again costs about as much as painting all of it.
-  const bool all = static_cast<std::int64_t>(part.w) * part.h * 10 >= static_cast<std::int64_t>(im.w) * im.h * 7;
+  const bool all =
+      static_cast<std::int64_t>(part.w) * part.h * 10 >= static_cast<std::int64_t>(im.w) * im.h * 7;
   im.drawFrame(all ? nullptr : &part);
   if (im.mode == Mode::Window) {
     SDL_RenderPresent(im.renderer);

@@ -26,7 +26,7 @@ struct ButtonOptions {
   BaseDir dir = BaseDir::Resource;
   std::function<bool(const ButtonEvent&)> onRelease;  // tap on release
   std::function<bool(const ButtonEvent&)> onPress;
-  std::function<bool(const ButtonEvent&)> onEvent;    // every phase
+  std::function<bool(const ButtonEvent&)> onEvent;  // every phase
   // A label drawn over the images (optional).
   std::string label;
   std::string labelFont{};  // empty: the app's default font

@@ -18,17 +18,17 @@
 #include <string_view>
 #include <vector>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/actualizar.hpp"
 #include "account/credit_import.hpp"
 #include "account/login.hpp"
 #include "account/o_password.hpp"
 #include "account/sign_in.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "shell/inicio.hpp"
-#include "base/properties.hpp"
 #include "tests/support/harness.hpp"
 
 namespace {

@@ -19,12 +19,12 @@
 #include <thread>
 
 #include "base/App.hpp"
+#include "base/config.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "engine/scenario.hpp"
 #include "engine/util.hpp"
-#include "base/config.hpp"
 #include "sim/options.hpp"
 
 extern char** environ;

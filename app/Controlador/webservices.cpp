@@ -1,15 +1,15 @@
 #include "Controlador/webservices.hpp"
-#include "base/Screen.hpp"
 
 #include <cstdio>
 
 #include "base/App.hpp"
+#include "base/Screen.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "base/properties.hpp"
-#include "core/registro.hpp"
 
 namespace velmora {
 
@@ -141,7 +141,9 @@ void webservices::consultaPuntos(Callback done) {
 void webservices::consultarCupos(Callback done, const std::string& documento) {
   ocupado();
   post(app.properties->servidor(), kCupos,
-       {{"QUERY", "app/quota/searchQuota"}, {"id", documento}, {"linea", (returnProducto ? returnProducto() : std::string())}},
+       {{"QUERY", "app/quota/searchQuota"},
+        {"id", documento},
+        {"linea", (returnProducto ? returnProducto() : std::string())}},
        std::move(done));
 }
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
@@ -14,13 +13,14 @@
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
-#include "datos/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
 #include "core/screen_base.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

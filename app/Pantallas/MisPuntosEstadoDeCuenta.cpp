@@ -1,12 +1,12 @@
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
 
-#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
 #include "Pantallas/marco_puntos.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
+#include "base/App.hpp"
 #include "core/screen_base.hpp"
 #include "engine/engine.hpp"
 

@@ -1,6 +1,5 @@
 #include "Pantallas/MovimientosDetalle.hpp"
 
-#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
@@ -9,6 +8,7 @@
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
+#include "base/App.hpp"
 #include "core/screen_base.hpp"
 #include "engine/engine.hpp"
 

@@ -1,7 +1,5 @@
 #include "Pantallas/consultaMisPuntos.hpp"
-#include "base/Screen.hpp"
 
-#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/Catalogo.hpp"
@@ -11,6 +9,8 @@
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 

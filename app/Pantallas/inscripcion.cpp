@@ -1,7 +1,5 @@
 #include "Pantallas/inscripcion.hpp"
-#include "base/Screen.hpp"
 
-#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/marco_puntos.hpp"
@@ -9,6 +7,8 @@
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/App.hpp"
 #include "Pantallas/Catalogo.hpp"
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
 #include "Pantallas/MovimientosDetalle.hpp"
@@ -13,6 +12,7 @@
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
 #include "account/login.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 

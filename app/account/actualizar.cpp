@@ -2,25 +2,25 @@
 
 #include <utility>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/campo_imagen.hpp"
 #include "account/change_password.hpp"
 #include "account/cuenta_comun.hpp"
-#include "datos/replies.hpp"
+#include "base/App.hpp"
 #include "base/medidas.hpp"
 #include "base/miembro.hpp"
+#include "base/properties.hpp"
 #include "base/respuesta.hpp"
+#include "core/probe.hpp"
+#include "core/registro.hpp"
 #include "core/screen_base.hpp"
-#include "marco/Notificaciones.hpp"
+#include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
+#include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
-#include "core/probe.hpp"
-#include "base/properties.hpp"
-#include "core/registro.hpp"
 
 namespace velmora {
 

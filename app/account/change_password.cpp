@@ -2,22 +2,22 @@
 
 #include <utility>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/campo_imagen.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/login.hpp"
 #include "account/password.hpp"
-#include "datos/replies.hpp"
 #include "account/sign_in.hpp"
+#include "base/App.hpp"
 #include "base/medidas.hpp"
-#include "marco/Notificaciones.hpp"
+#include "base/properties.hpp"
+#include "core/probe.hpp"
+#include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
-#include "core/probe.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

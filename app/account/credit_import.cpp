@@ -1,12 +1,12 @@
 #include "account/credit_import.hpp"
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/cuenta_comun.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
+#include "datos/FileSqlite.hpp"
 #include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

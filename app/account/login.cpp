@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/o_password.hpp"
-#include "datos/replies.hpp"
 #include "account/sign_in.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "base/App.hpp"
 #include "base/medidas.hpp"
+#include "base/properties.hpp"
+#include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
+#include "engine/engine.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/comboBox.hpp"
-#include "engine/engine.hpp"
 #include "marco/navegacion.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

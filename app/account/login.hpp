@@ -5,13 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/form_screen.hpp"
 #include "base/medidas.hpp"
+#include "core/form_screen.hpp"
+#include "core/overlay_stack.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/native.hpp"
 #include "engine/widgets.hpp"
-#include "core/overlay_stack.hpp"
 
 namespace velmora {
 

@@ -2,24 +2,24 @@
 
 #include <utility>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/campo_imagen.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/login.hpp"
 #include "account/password.hpp"
 #include "account/random_password.hpp"
-#include "datos/replies.hpp"
 #include "account/sign_in.hpp"
+#include "base/App.hpp"
 #include "base/medidas.hpp"
-#include "marco/Notificaciones.hpp"
-#include "marco/comboBox.hpp"
+#include "base/properties.hpp"
+#include "core/probe.hpp"
+#include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
-#include "core/probe.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -249,9 +249,10 @@ void o_password::guardar() {
   ++cadena_->envios;
   cuenta::ocupado(app.engine, true);
   const std::uint64_t id = cadena_->id;
-  app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, cadena_->forma, alive_.guard([this, id](bool delivered) {
-    if (sigue(id)) onGuardada(delivered);
-  }));
+  app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, cadena_->forma,
+                                      alive_.guard([this, id](bool delivered) {
+                                        if (sigue(id)) onGuardada(delivered);
+                                      }));
 }
 
 void o_password::onGuardada(bool delivered) {

@@ -1,21 +1,21 @@
 #include "account/password.hpp"
-#include "base/Screen.hpp"
 
 #include <utility>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/campo_imagen.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/o_password.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "base/medidas.hpp"
-#include "marco/Notificaciones.hpp"
+#include "base/properties.hpp"
+#include "core/probe.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
-#include "core/probe.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

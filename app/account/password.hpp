@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "datos/replies.hpp"
-#include "core/form_screen.hpp"
 #include "base/medidas.hpp"
+#include "core/form_screen.hpp"
+#include "datos/replies.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 

@@ -1,19 +1,19 @@
 #include "account/sign_in.hpp"
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/credit_import.hpp"
 #include "account/cuenta_comun.hpp"
 #include "account/login.hpp"
 #include "account/password.hpp"
 #include "account/random_password.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
+#include "core/probe.hpp"
 #include "core/screen_base.hpp"
-#include "marco/Notificaciones.hpp"
-#include "marco/comboBox.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "core/probe.hpp"
-#include "base/properties.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 
 namespace velmora {
 

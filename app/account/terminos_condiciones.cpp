@@ -1,21 +1,21 @@
 #include "account/terminos_condiciones.hpp"
-#include "base/Screen.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/cuenta_comun.hpp"
-#include "datos/replies.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "base/medidas.hpp"
-#include "marco/Notificaciones.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "marco/navegacion.hpp"
-#include "marco/navegacion_var.hpp"
 #include "base/properties.hpp"
 #include "core/registro.hpp"
+#include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
 
 namespace velmora {
 

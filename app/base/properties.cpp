@@ -1,15 +1,15 @@
 #include "base/properties.hpp"
-#include "base/Screen.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
 #include "base/App.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
+#include "base/Screen.hpp"
 #include "base/config.hpp"
 #include "base/screen_table.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
 
 namespace velmora {
 

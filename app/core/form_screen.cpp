@@ -1,9 +1,9 @@
 #include "core/form_screen.hpp"
 
 #include "base/App.hpp"
+#include "base/screen_table.hpp"
 #include "engine/log.hpp"
 #include "marco/navegacion.hpp"
-#include "base/screen_table.hpp"
 
 namespace velmora {
 

@@ -1,11 +1,11 @@
 #include "core/probe.hpp"
 
 #include "base/App.hpp"
-#include "marco/Notificaciones.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
 #include "base/config.hpp"
 #include "base/properties.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
 
 namespace velmora::probe {
 

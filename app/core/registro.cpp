@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "base/properties.hpp"
 
 namespace velmora::registro {
 

@@ -2,15 +2,15 @@
 
 #include "base/App.hpp"
 #include "base/medidas.hpp"
-#include "marco/Notificaciones.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
+#include "core/probe.hpp"
+#include "core/registro.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
-#include "core/probe.hpp"
-#include "base/properties.hpp"
-#include "core/registro.hpp"
-#include "base/screen_table.hpp"
 
 namespace velmora {
 

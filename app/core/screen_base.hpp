@@ -54,8 +54,10 @@ class ScreenBase : public ScreenCore {
   // A POST of a form body whose reply reaches `done` only while this opening of the screen
   // stands. Nothing of the body reaches the console.
   using Formulario = std::vector<std::pair<std::string, std::string>>;
-  void enviar(const std::string& url, const Formulario& form, std::function<void(const engine::NetworkEvent&)> done);
-  void enviar(const std::string& url, const std::string& body, std::function<void(const engine::NetworkEvent&)> done);
+  void enviar(const std::string& url, const Formulario& form,
+              std::function<void(const engine::NetworkEvent&)> done);
+  void enviar(const std::string& url, const std::string& body,
+              std::function<void(const engine::NetworkEvent&)> done);
 
   // The busy indicator.
   void ocupado(bool on);

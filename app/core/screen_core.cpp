@@ -1,8 +1,8 @@
 #include "core/screen_core.hpp"
 
 #include "base/App.hpp"
-#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
+#include "marco/Notificaciones.hpp"
 
 namespace velmora {
 

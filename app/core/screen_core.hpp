@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "base/Screen.hpp"
+#include "core/overlay_stack.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/runtime.hpp"
-#include "core/overlay_stack.hpp"
 
 namespace velmora {
 

@@ -1,20 +1,20 @@
 #include "datos/FileSqlite.hpp"
-#include "base/Screen.hpp"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "base/App.hpp"
-#include "datos/replies.hpp"
+#include "base/Screen.hpp"
+#include "base/config.hpp"
 #include "base/medidas.hpp"
+#include "base/properties.hpp"
 #include "base/respuesta.hpp"
-#include "marco/Notificaciones.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
-#include "base/config.hpp"
+#include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -72,13 +72,14 @@ void FileSqlite::post(const std::string& url, const std::vector<std::pair<std::s
                       std::function<void(bool isError, const std::string& response)> done) {
   engine::RequestParams params;
   params.body = engine::formBody(form);
-  app.engine.network().request(
-      url, "POST", life_.guard([done = std::move(done)](const engine::NetworkEvent& ev) {
-        if (!done) return;
-        // A backend that refused the change (an HTTP error status) fails as a lost connection does.
-        done(respuestaFallida(ev), ev.response);
-      }),
-      params);
+  app.engine.network().request(url, "POST",
+                               life_.guard([done = std::move(done)](const engine::NetworkEvent& ev) {
+                                 if (!done) return;
+                                 // A backend that refused the change (an HTTP error status) fails as a lost
+                                 // connection does.
+                                 done(respuestaFallida(ev), ev.response);
+                               }),
+                               params);
 }
 
 void FileSqlite::Insertar_Valores_Lumatra(const std::string& CODIGO, const std::string& ID,

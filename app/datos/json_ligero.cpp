@@ -57,14 +57,14 @@ class Lector {
         if (p_ < end_ && *p_ == '{') return registro(registros.emplace_back(), d);
         if (p_ >= end_ || *p_ != '[') return saltar(d);
         return elementos(d + 1, [&](int e) {
-          if (registros.size() < limite && p_ < end_ && *p_ == '{') return registro(registros.emplace_back(), e);
+          if (registros.size() < limite && p_ < end_ && *p_ == '{')
+            return registro(registros.emplace_back(), e);
           return saltar(e);
         });
       });
     });
     return ok && fin();
   }
-
 
   // Whether a walk failed on nesting deeper than the reader goes.
   bool hondo() const { return hondo_; }

@@ -299,11 +299,15 @@ void LocalStore::Insertar_Valores_Puntos(const std::string& ESTADO) {
              {&ESTADO});
 }
 
-json LocalStore::Ver_Datos_Interno() const { return readAll(connection(), "SELECT * FROM INTERNA", true, false); }
+json LocalStore::Ver_Datos_Interno() const {
+  return readAll(connection(), "SELECT * FROM INTERNA", true, false);
+}
 
 json LocalStore::Ver_Datos_Login() const { return readAll(connection(), "SELECT * FROM LOGIN", true, false); }
 
-json LocalStore::Ver_Datos_Creditos() const { return readAll(connection(), "SELECT * FROM CREDITOS", false, true); }
+json LocalStore::Ver_Datos_Creditos() const {
+  return readAll(connection(), "SELECT * FROM CREDITOS", false, true);
+}
 
 json LocalStore::Ver_Datos_Aportes() const {
   json rows = readAll(connection(), "SELECT * FROM APORTES", false, false);

@@ -1,10 +1,10 @@
 #include "datos/replies.hpp"
 
-#include "datos/json_ligero.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "datos/json_ligero.hpp"
 
 namespace velmora::replies {
 
@@ -147,7 +147,8 @@ namespace {
 
 // The general reading of the whole JSON part, for a text nested deeper than the statement walk goes.
 std::vector<json> statementRecordsFromDocument(std::string_view reply, std::string_view recordTag,
-                                               const std::string& resultElement, const std::string& recordKey) {
+                                               const std::string& resultElement,
+                                               const std::string& recordKey) {
   std::vector<json> out;
   std::size_t count = 0;
   for (std::size_t p = reply.find(recordTag); p != std::string_view::npos;
@@ -183,7 +184,8 @@ std::vector<json> statementRecords(std::string_view reply, std::string_view reco
   // record is rendered as an object; a count above one with an object means a record tag was
   // quoted inside a value, and the object is still the one record there is. Several records: the
   // first `count` objects of the array in order.
-  if (auto records = json_ligero::registrosJson(reply, recordTag, resultElement, recordKey)) return std::move(*records);
+  if (auto records = json_ligero::registrosJson(reply, recordTag, resultElement, recordKey))
+    return std::move(*records);
   return statementRecordsFromDocument(reply, recordTag, resultElement, recordKey);
 }
 

@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "base/App.hpp"
-#include "base/Screen.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/panel.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "base/medidas.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
-#include "base/screen_table.hpp"
 
 namespace velmora {
 
@@ -821,28 +821,17 @@ struct ConfirmacionPorNombre {
 
 // The log-out confirmations by the names the screen table gives them.
 constexpr ConfirmacionPorNombre kConfirmaciones[] = {
-    {"On_off", &Notificaciones::On_off},
-    {"a_On_off", &Notificaciones::a_On_off},
-    {"ad_On_off", &Notificaciones::ad_On_off},
-    {"c_On_off", &Notificaciones::c_On_off},
-    {"cer_On_off", &Notificaciones::cer_On_off},
-    {"cr_On_off", &Notificaciones::cr_On_off},
-    {"e_On_off", &Notificaciones::e_On_off},
-    {"mc_1_On_off", &Notificaciones::mc_1_On_off},
-    {"mc_2_On_off", &Notificaciones::mc_2_On_off},
-    {"mc_3_On_off", &Notificaciones::mc_3_On_off},
-    {"mc_4_On_off", &Notificaciones::mc_4_On_off},
-    {"mc_On_off", &Notificaciones::mc_On_off},
-    {"n_On_off", &Notificaciones::n_On_off},
-    {"p_On_off", &Notificaciones::p_On_off},
-    {"pa_On_off", &Notificaciones::pa_On_off},
-    {"pc_On_off", &Notificaciones::pc_On_off},
-    {"pp_On_off", &Notificaciones::pp_On_off},
-    {"re_On_off", &Notificaciones::re_On_off},
-    {"s_On_off", &Notificaciones::s_On_off},
-    {"sp_On_off", &Notificaciones::sp_On_off},
-    {"va_On_off", &Notificaciones::va_On_off},
-    {"vcr_On_off", &Notificaciones::vcr_On_off},
+    {"On_off", &Notificaciones::On_off},           {"a_On_off", &Notificaciones::a_On_off},
+    {"ad_On_off", &Notificaciones::ad_On_off},     {"c_On_off", &Notificaciones::c_On_off},
+    {"cer_On_off", &Notificaciones::cer_On_off},   {"cr_On_off", &Notificaciones::cr_On_off},
+    {"e_On_off", &Notificaciones::e_On_off},       {"mc_1_On_off", &Notificaciones::mc_1_On_off},
+    {"mc_2_On_off", &Notificaciones::mc_2_On_off}, {"mc_3_On_off", &Notificaciones::mc_3_On_off},
+    {"mc_4_On_off", &Notificaciones::mc_4_On_off}, {"mc_On_off", &Notificaciones::mc_On_off},
+    {"n_On_off", &Notificaciones::n_On_off},       {"p_On_off", &Notificaciones::p_On_off},
+    {"pa_On_off", &Notificaciones::pa_On_off},     {"pc_On_off", &Notificaciones::pc_On_off},
+    {"pp_On_off", &Notificaciones::pp_On_off},     {"re_On_off", &Notificaciones::re_On_off},
+    {"s_On_off", &Notificaciones::s_On_off},       {"sp_On_off", &Notificaciones::sp_On_off},
+    {"va_On_off", &Notificaciones::va_On_off},     {"vcr_On_off", &Notificaciones::vcr_On_off},
 };
 
 }  // namespace

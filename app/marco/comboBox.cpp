@@ -7,10 +7,10 @@
 #include "base/App.hpp"
 #include "base/Screen.hpp"
 #include "base/medidas.hpp"
+#include "base/screen_table.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "marco/navegacion.hpp"
-#include "base/screen_table.hpp"
 
 namespace velmora {
 

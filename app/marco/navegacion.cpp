@@ -1,13 +1,13 @@
 #include "marco/navegacion.hpp"
-#include "base/Screen.hpp"
 
 #include <algorithm>
 
 #include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "base/medidas.hpp"
+#include "base/properties.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,14 +1,14 @@
 #include "marco/navegacion_var.hpp"
-#include "base/Screen.hpp"
 
 #include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "base/medidas.hpp"
-#include "marco/Notificaciones.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "marco/navegacion.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/navegacion.hpp"
 
 namespace velmora {
 
@@ -228,8 +228,9 @@ void navegacion_var::EventBoton_vol() {
 
 void navegacion_var::EventBoton_vol_s_p() {
   const std::string current = app.navegacion->Respuesta_Pantalla();
-  const std::string target = current == "solicitud_productos" ? app.pantalla("solicitud_productos").Respuesta_Pantalla()
-                                                              : app.pantalla("sedes").Respuesta_Pantalla();
+  const std::string target = current == "solicitud_productos"
+                                 ? app.pantalla("solicitud_productos").Respuesta_Pantalla()
+                                 : app.pantalla("sedes").Respuesta_Pantalla();
   if (!findScreen(target)) {
     engine::log("navegacion_var: back with no recorded opener (current id '" + current + "')");
     return;

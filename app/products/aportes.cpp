@@ -1,16 +1,16 @@
 #include "products/aportes.hpp"
 
 #include "base/App.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
+#include "datos/json_ligero.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "datos/json_ligero.hpp"
+#include "marco/navegacion.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "products/v_aportes.hpp"
-#include "base/Scroll_Bar.hpp"
-#include "marco/navegacion.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,13 +1,13 @@
 #include "products/creditos.hpp"
 
 #include "base/App.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "products/v_creditos.hpp"
-#include "base/Scroll_Bar.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,20 +1,20 @@
-#include "base/miembro.hpp"
-#include "base/Screen.hpp"
 #include "products/formulario_pago.hpp"
 
 #include <algorithm>
 
 #include "base/App.hpp"
+#include "base/Screen.hpp"
+#include "base/miembro.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 #include "datos/FileSqlite.hpp"
-#include "marco/Notificaciones.hpp"
-#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
 #include "products/montos.hpp"
 #include "products/pago_productos.hpp"
 #include "products/pantalla.hpp"
-#include "base/properties.hpp"
-#include "base/screen_table.hpp"
 
 namespace velmora {
 

@@ -1,10 +1,10 @@
 #include "products/lista_productos.hpp"
 
 #include "base/App.hpp"
-#include "engine/engine.hpp"
-#include "products/pantalla.hpp"
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
+#include "engine/engine.hpp"
+#include "products/pantalla.hpp"
 
 namespace velmora {
 

@@ -1,9 +1,9 @@
 #include "products/pago_creditos.hpp"
 
 #include "base/App.hpp"
-#include "marco/comboBox.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
+#include "marco/comboBox.hpp"
 #include "products/montos.hpp"
 
 namespace velmora {

@@ -1,7 +1,10 @@
 #include "products/pago_productos.hpp"
-#include "base/Screen.hpp"
 
 #include "base/App.hpp"
+#include "base/Screen.hpp"
+#include "base/config.hpp"
+#include "base/properties.hpp"
+#include "core/registro.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -9,9 +12,6 @@
 #include "products/pago_creditos.hpp"
 #include "products/pantalla.hpp"
 #include "products/v_creditos.hpp"
-#include "base/config.hpp"
-#include "base/properties.hpp"
-#include "core/registro.hpp"
 
 namespace velmora {
 

@@ -1,9 +1,9 @@
 #include "products/pantalla.hpp"
 
 #include "base/App.hpp"
-#include "engine/util.hpp"
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
+#include "engine/util.hpp"
 
 namespace velmora::pantalla {
 

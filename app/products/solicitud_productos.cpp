@@ -1,14 +1,14 @@
 #include "products/solicitud_productos.hpp"
-#include "base/Screen.hpp"
 
 #include "base/App.hpp"
+#include "base/Screen.hpp"
+#include "base/properties.hpp"
 #include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "marco/navegacion.hpp"
 #include "products/pantalla.hpp"
 #include "services/sedes.hpp"
-#include "marco/navegacion.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,16 +1,16 @@
 #include "products/v_aportes.hpp"
-#include "base/Screen.hpp"
 
-#include "base/App.hpp"
 #include "account/login.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
+#include "datos/json_ligero.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/aportes.hpp"
-#include "datos/json_ligero.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
-#include "base/Scroll_Bar.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

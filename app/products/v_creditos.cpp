@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "datos/replies.hpp"
 #include "engine/engine.hpp"
@@ -12,7 +13,6 @@
 #include "products/pago_productos.hpp"
 #include "products/pantalla.hpp"
 #include "products/tag_reply.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

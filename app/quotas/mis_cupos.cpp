@@ -1,8 +1,8 @@
 #include "quotas/mis_cupos.hpp"
 
 #include "base/App.hpp"
-#include "quotas/mis_cupos_1.hpp"
 #include "base/properties.hpp"
+#include "quotas/mis_cupos_1.hpp"
 
 namespace velmora {
 

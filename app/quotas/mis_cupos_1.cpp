@@ -1,10 +1,10 @@
 #include "quotas/mis_cupos_1.hpp"
 
-#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_2.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,13 +1,13 @@
 #include "quotas/mis_cupos_2.hpp"
 
-#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
 #include "marco/Notificaciones.hpp"
+#include "marco/navegacion_var.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_1.hpp"
 #include "quotas/mis_cupos_3.hpp"
-#include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,6 +1,5 @@
 #include "quotas/mis_cupos_3.hpp"
 
-#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/marco_puntos.hpp"
 #include "Vista/Librerias/boton.hpp"
@@ -9,15 +8,16 @@
 #include "Vista/Librerias/panel.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/login.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
+#include "datos/FileSqlite.hpp"
 #include "marco/Notificaciones.hpp"
+#include "marco/navegacion.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_1.hpp"
 #include "quotas/mis_cupos_2.hpp"
 #include "quotas/mis_cupos_4.hpp"
-#include "marco/navegacion.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -1,6 +1,5 @@
 #include "quotas/mis_cupos_4.hpp"
 
-#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
@@ -8,16 +7,17 @@
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
 #include "account/login.hpp"
-#include "marco/Notificaciones.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
+#include "core/probe.hpp"
 #include "engine/engine.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_1.hpp"
 #include "quotas/mis_cupos_2.hpp"
 #include "quotas/mis_cupos_3.hpp"
-#include "marco/navegacion.hpp"
-#include "marco/navegacion_var.hpp"
-#include "core/probe.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

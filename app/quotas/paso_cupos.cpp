@@ -1,11 +1,11 @@
 #include "quotas/paso_cupos.hpp"
 
-#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
-#include "marco/Notificaciones.hpp"
-#include "engine/stage.hpp"
-#include "quotas/mis_cupos.hpp"
+#include "base/App.hpp"
 #include "base/properties.hpp"
+#include "engine/stage.hpp"
+#include "marco/Notificaciones.hpp"
+#include "quotas/mis_cupos.hpp"
 
 namespace velmora {
 

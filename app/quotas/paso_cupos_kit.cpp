@@ -1,13 +1,13 @@
 #include "quotas/paso_cupos_kit.hpp"
 
-#include "base/App.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/panel.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "account/login.hpp"
-#include "quotas/mis_cupos_1.hpp"
+#include "base/App.hpp"
 #include "marco/navegacion.hpp"
+#include "quotas/mis_cupos_1.hpp"
 
 namespace velmora {
 

@@ -1,15 +1,15 @@
 #include "services/Notificacion.hpp"
 
 #include "base/App.hpp"
-#include "marco/Notificaciones.hpp"
-#include "engine/engine.hpp"
-#include "engine/util.hpp"
-#include "services/pantalla_servicio.hpp"
-#include "services/texto_servicios.hpp"
 #include "base/Scroll_Bar.hpp"
-#include "marco/navegacion_var.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
+#include "engine/engine.hpp"
+#include "engine/util.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/navegacion_var.hpp"
+#include "services/pantalla_servicio.hpp"
+#include "services/texto_servicios.hpp"
 
 namespace velmora {
 

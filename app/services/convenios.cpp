@@ -1,10 +1,10 @@
 #include "services/convenios.hpp"
-#include "base/Screen.hpp"
 
 #include "base/App.hpp"
+#include "base/Screen.hpp"
+#include "base/properties.hpp"
 #include "engine/log.hpp"
 #include "services/texto_servicios.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/App.hpp"
-#include "engine/engine.hpp"
-#include "services/texto_servicios.hpp"
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
+#include "engine/engine.hpp"
+#include "services/texto_servicios.hpp"
 
 namespace velmora {
 

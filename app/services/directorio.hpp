@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/empty_screen.hpp"
 #include "engine/native.hpp"
 #include "engine/widgets.hpp"
 #include "services/modelo_directorio.hpp"
 #include "services/pantalla_servicio.hpp"
-#include "core/empty_screen.hpp"
 
 namespace velmora {
 

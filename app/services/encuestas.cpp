@@ -1,11 +1,11 @@
 #include "services/encuestas.hpp"
 
 #include "base/App.hpp"
-#include "engine/engine.hpp"
-#include "services/r_encuestas.hpp"
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
+#include "engine/engine.hpp"
+#include "services/r_encuestas.hpp"
 
 namespace velmora {
 

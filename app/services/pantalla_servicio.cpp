@@ -1,15 +1,15 @@
 #include "services/pantalla_servicio.hpp"
 
-#include "base/App.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/propiedades.hpp"
+#include "base/App.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
+#include "core/screen_base.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
-#include "base/properties.hpp"
-#include "core/screen_base.hpp"
-#include "base/Scroll_Bar.hpp"
-#include "base/screen_table.hpp"
 
 namespace velmora::servicios {
 

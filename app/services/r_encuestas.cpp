@@ -1,14 +1,14 @@
 #include "services/r_encuestas.hpp"
 
 #include "base/App.hpp"
-#include "marco/Notificaciones.hpp"
-#include "engine/engine.hpp"
-#include "services/encuestas.hpp"
 #include "base/Scroll_Bar.hpp"
-#include "marco/navegacion.hpp"
 #include "base/properties.hpp"
-#include "core/registro.hpp"
 #include "base/screen_table.hpp"
+#include "core/registro.hpp"
+#include "engine/engine.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/navegacion.hpp"
+#include "services/encuestas.hpp"
 
 namespace velmora {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "datos/replies.hpp"
 #include "core/screen_base.hpp"
+#include "datos/replies.hpp"
 #include "engine/widgets.hpp"
 #include "services/pantalla_servicio.hpp"
 

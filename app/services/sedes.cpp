@@ -1,9 +1,9 @@
 #include "services/sedes.hpp"
-#include "base/Screen.hpp"
 
 #include "base/App.hpp"
-#include "marco/navegacion.hpp"
+#include "base/Screen.hpp"
 #include "base/properties.hpp"
+#include "marco/navegacion.hpp"
 
 namespace velmora {
 

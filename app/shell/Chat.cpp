@@ -2,18 +2,18 @@
 
 #include "base/App.hpp"
 #include "base/medidas.hpp"
-#include "marco/Notificaciones.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
 #include "products/pago_aportes.hpp"
 #include "products/pago_creditos.hpp"
 #include "products/pago_productos.hpp"
 #include "products/v_creditos.hpp"
-#include "marco/navegacion.hpp"
-#include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
-#include "base/screen_table.hpp"
 
 namespace velmora {
 
@@ -27,12 +27,15 @@ constexpr engine::Millis kEnableDelay = 59;
 
 Chat::Chat(App& app) : ScreenCore(app) {
   // The screens below the shell open the web view by these names.
-  app.continuaciones.registrar("chat.main()", [this](const nlohmann::json& a) { main(a.get<std::string>()); });
-  app.continuaciones.registrar("chat.login_web()", [this](const nlohmann::json& a) { login_web(a.get<std::string>()); });
+  app.continuaciones.registrar("chat.main()",
+                               [this](const nlohmann::json& a) { main(a.get<std::string>()); });
+  app.continuaciones.registrar("chat.login_web()",
+                               [this](const nlohmann::json& a) { login_web(a.get<std::string>()); });
   app.continuaciones.registrar("chat.convenio_web()",
                                [this](const nlohmann::json& a) { convenio_web(a.get<std::string>()); });
-  app.continuaciones.registrar("chat.solicitud_productos_web()",
-                               [this](const nlohmann::json& a) { solicitud_productos_web(a.get<std::string>()); });
+  app.continuaciones.registrar("chat.solicitud_productos_web()", [this](const nlohmann::json& a) {
+    solicitud_productos_web(a.get<std::string>());
+  });
 }
 
 Chat::~Chat() = default;

@@ -3,23 +3,23 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/actualizar.hpp"
+#include "base/App.hpp"
 #include "base/medidas.hpp"
 #include "base/miembro.hpp"
+#include "base/properties.hpp"
 #include "base/respuesta.hpp"
-#include "marco/Notificaciones.hpp"
+#include "base/screen_table.hpp"
+#include "core/probe.hpp"
+#include "core/registro.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "shell/menu.hpp"
+#include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
-#include "core/probe.hpp"
-#include "base/properties.hpp"
-#include "core/registro.hpp"
-#include "base/screen_table.hpp"
+#include "shell/menu.hpp"
 
 namespace velmora {
 

@@ -4,11 +4,11 @@
 #include <cctype>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/scenario.hpp"
 #include "marco/navegacion.hpp"
-#include "base/properties.hpp"
 #include "shell/pushwoosh.hpp"
 
 namespace velmora {

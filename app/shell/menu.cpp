@@ -2,14 +2,19 @@
 
 #include <cmath>
 
-#include "base/App.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
 #include "Pantallas/inscripcion.hpp"
-#include "datos/FileSqlite.hpp"
+#include "base/App.hpp"
+#include "base/Scroll_Bar.hpp"
 #include "base/medidas.hpp"
-#include "marco/Notificaciones.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
 #include "products/aportes.hpp"
 #include "products/certificados.hpp"
 #include "products/creditos.hpp"
@@ -19,12 +24,7 @@
 #include "services/Notificacion.hpp"
 #include "services/convenios.hpp"
 #include "services/encuestas.hpp"
-#include "base/Scroll_Bar.hpp"
 #include "shell/inicio.hpp"
-#include "marco/navegacion.hpp"
-#include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
-#include "base/screen_table.hpp"
 
 namespace velmora {
 

@@ -1,20 +1,20 @@
 #include "shell/pushwoosh.hpp"
 
-#include "base/App.hpp"
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "base/App.hpp"
 #include "base/medidas.hpp"
+#include "base/properties.hpp"
 #include "base/respuesta.hpp"
-#include "marco/Notificaciones.hpp"
+#include "base/screen_table.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "shell/Chat.hpp"
-#include "shell/menu.hpp"
+#include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
-#include "base/screen_table.hpp"
+#include "shell/Chat.hpp"
+#include "shell/menu.hpp"
 
 namespace velmora {
 

@@ -163,12 +163,18 @@ ScriptDef consulta() {
   def.name = "consulta.php";
   def.bases = kQueryBase;
   def.queries = {
-      {1, numbered(1), app_user_record},   {2, numbered(2), devices},
-      {3, numbered(0), directory_cities},  {5, numbered(0), directory_departments},
-      {6, numbered(0), surveys},           {7, numbered(1), inbox},
-      {8, numbered(0), branches},          {9, numbered(0), agreements},
-      {10, numbered(1), survey_questions}, {11, numbered(1), question_answers},
-      {14, numbered(1), rating_check},     {15, numbered(0), advert},
+      {1, numbered(1), app_user_record},
+      {2, numbered(2), devices},
+      {3, numbered(0), directory_cities},
+      {5, numbered(0), directory_departments},
+      {6, numbered(0), surveys},
+      {7, numbered(1), inbox},
+      {8, numbered(0), branches},
+      {9, numbered(0), agreements},
+      {10, numbered(1), survey_questions},
+      {11, numbered(1), question_answers},
+      {14, numbered(1), rating_check},
+      {15, numbered(0), advert},
       {12, numbered(1), requestable_products},
   };
   for (auto& q : points::queries()) def.queries.push_back(std::move(q));

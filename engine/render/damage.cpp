@@ -28,7 +28,8 @@ template <class Points>
 SDL_Rect pointsBox(const Xf& m, const Points& pts, float ox, float oy, float grow) {
   if (pts.empty()) return SDL_Rect{};
   float l = pts[0].x, r = l, t = pts[0].y, b = t;
-  for (const auto& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+  for (const auto& p : pts)
+    l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
   // A straight line has no area: the stroke gives it one.
   return padded(deviceRect(m, l + ox - grow, t + oy - grow, r + ox + grow, b + oy + grow), kPad);
 }

@@ -92,6 +92,9 @@ struct Hasher {
     void hashInto(Hasher& h) const { FIELDS(VELMORA_LOOK_HASH) } \
   };
 
+// The field lists are laid out by hand: the formatter does not settle on one layout for them.
+// clang-format off
+
 // Every object: where it is and how much of it shows.
 #define VELMORA_NODE_FIELDS(F) \
   F(float, x)                  \
@@ -149,6 +152,8 @@ VELMORA_LOOK(ViewLook, VELMORA_VIEW_FIELDS)
   F(std::int64_t, clockMinute)    \
   F(bool, busy) F(std::int64_t, busyStep) F(std::span<const AlertState>, alerts) F(int, pressedAlertButton)
 VELMORA_LOOK(OverlayLook, VELMORA_OVERLAY_FIELDS)
+
+// clang-format on
 
 #undef VELMORA_LOOK
 

@@ -80,7 +80,8 @@ void Renderer::Impl::drawNatives(Painter& p) {
     // Each sets a clip of its own: one that lies outside what this frame paints again is left as
     // it is (one that reaches into it is painted again whole, see Damage).
     bool shows = true;
-    render::visitLook(o, p.context(), [&](const auto& look) { shows = p.shows(render::paintedRect(look, n, item.m)); });
+    render::visitLook(o, p.context(),
+                      [&](const auto& look) { shows = p.shows(render::paintedRect(look, n, item.m)); });
     if (!shows) continue;
     auto box = [&](float w, float h) {
       float l = -n.anchorX * w, t = -n.anchorY * h;

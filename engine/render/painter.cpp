@@ -94,7 +94,8 @@ Painter::ImageDraw Painter::imageDraw(const ImageLook& img, const NodeLook& n, c
   }
   // See TextureCache::scaledImage: the first size asked for gets its copy at once, and so does a
   // size asked for on the last frame drawn.
-  if (e->scaled.empty() && static_cast<std::int64_t>(idst.w) * idst.h <= kMaxCopiedPixels) return ImageDraw::Exact;
+  if (e->scaled.empty() && static_cast<std::int64_t>(idst.w) * idst.h <= kMaxCopiedPixels)
+    return ImageDraw::Exact;
   if (e->pendingW == idst.w && e->pendingH == idst.h && sameRect(e->pendingSrc, src) &&
       e->pendingFrame == cache_.frame()) {
     return ImageDraw::CopyNext;

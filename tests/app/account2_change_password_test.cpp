@@ -4,9 +4,9 @@
 #include "account/change_password.hpp"
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "base/properties.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
-#include "base/properties.hpp"
 #include "tests/app/account2_fixture.hpp"
 
 namespace {

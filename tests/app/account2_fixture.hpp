@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/network.hpp"
-#include "base/properties.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace account2test {

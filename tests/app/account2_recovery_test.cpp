@@ -3,8 +3,8 @@
 
 #include <regex>
 
-#include "engine/query.hpp"
 #include "account/o_password.hpp"
+#include "engine/query.hpp"
 #include "tests/app/account2_fixture.hpp"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/login.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/network.hpp"
-#include "base/properties.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "base/App.hpp"
-#include "datos/FileSqlite.hpp"
 #include "account/credit_import.hpp"
 #include "account/login.hpp"
 #include "account/random_password.hpp"
 #include "account/sign_in.hpp"
+#include "base/App.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/network.hpp"
 #include "engine/query.hpp"

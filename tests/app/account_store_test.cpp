@@ -221,15 +221,16 @@ TEST_F(StoreTest, AFileWrittenWithARollbackJournalStillReads) {
   // A store file as earlier builds left it: the base tables, a profile, rollback journal.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(store_.path().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "PRAGMA journal_mode=DELETE;"
-                         "CREATE TABLE INTERNA ('CODIGO' INTEGER PRIMARY KEY, 'ID' VARCHAR(45), 'TIPO_ID' "
-                         "INTEGER,'RECORDAR_DATOS' TINYINT(1),'ULTIMO_INGRESO' DATE,'CODIGO_TARVIX' VARCHAR(45));"
-                         "INSERT INTO INTERNA VALUES ('8','1020','1','1','2026-01-02','8');"
-                         "CREATE TABLE APORTES ('ESTADO' VARCHAR(45) PRIMARY KEY);"
-                         "INSERT INTO APORTES VALUES ('true');",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "PRAGMA journal_mode=DELETE;"
+                   "CREATE TABLE INTERNA ('CODIGO' INTEGER PRIMARY KEY, 'ID' VARCHAR(45), 'TIPO_ID' "
+                   "INTEGER,'RECORDAR_DATOS' TINYINT(1),'ULTIMO_INGRESO' DATE,'CODIGO_TARVIX' VARCHAR(45));"
+                   "INSERT INTO INTERNA VALUES ('8','1020','1','1','2026-01-02','8');"
+                   "CREATE TABLE APORTES ('ESTADO' VARCHAR(45) PRIMARY KEY);"
+                   "INSERT INTO APORTES VALUES ('true');",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(db);
   json rows = store_.Ver_Datos_Interno();
   ASSERT_EQ(rows.size(), 1u);
@@ -393,23 +394,22 @@ void credito(LocalStore& s, const std::string& radicado) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, StoreCrashTest,
-    ::testing::Values(
-        CrashCase{"ReplaceProfile", [](LocalStore& s) { profile(s, "1", "Ana"); },
-                  [](LocalStore& s) { profile(s, "2", "Beatriz"); },
-                  [](LocalStore& s) { return s.Ver_Datos_Login(); }},
-        CrashCase{"AppendCredit", [](LocalStore& s) { credito(s, "7001"); },
-                  [](LocalStore& s) { credito(s, "7002"); },
-                  [](LocalStore& s) { return s.Ver_Datos_Creditos(); }},
-        CrashCase{"RemoveCredits",
-                  [](LocalStore& s) {
-                    credito(s, "7001");
-                    credito(s, "7002");
-                  },
-                  [](LocalStore& s) { s.Eliminar_Creditos(); },
-                  [](LocalStore& s) { return s.Ver_Datos_Creditos(); }},
-        CrashCase{"FirstWriteOfANewFile", [](LocalStore&) {},
-                  [](LocalStore& s) { s.Insertar_Valores_Aportes("true"); },
-                  [](LocalStore& s) { return s.Ver_Datos_Aportes(); }}),
+    ::testing::Values(CrashCase{"ReplaceProfile", [](LocalStore& s) { profile(s, "1", "Ana"); },
+                                [](LocalStore& s) { profile(s, "2", "Beatriz"); },
+                                [](LocalStore& s) { return s.Ver_Datos_Login(); }},
+                      CrashCase{"AppendCredit", [](LocalStore& s) { credito(s, "7001"); },
+                                [](LocalStore& s) { credito(s, "7002"); },
+                                [](LocalStore& s) { return s.Ver_Datos_Creditos(); }},
+                      CrashCase{"RemoveCredits",
+                                [](LocalStore& s) {
+                                  credito(s, "7001");
+                                  credito(s, "7002");
+                                },
+                                [](LocalStore& s) { s.Eliminar_Creditos(); },
+                                [](LocalStore& s) { return s.Ver_Datos_Creditos(); }},
+                      CrashCase{"FirstWriteOfANewFile", [](LocalStore&) {},
+                                [](LocalStore& s) { s.Insertar_Valores_Aportes("true"); },
+                                [](LocalStore& s) { return s.Ver_Datos_Aportes(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "base/App.hpp"
-#include "marco/Notificaciones.hpp"
+#include "base/properties.hpp"
 #include "engine/engine.hpp"
-#include "shell/Chat.hpp"
+#include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
+#include "shell/Chat.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace velmora::barstest {

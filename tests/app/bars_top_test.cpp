@@ -3,12 +3,12 @@
 
 #include "account/login.hpp"
 #include "account/terminos_condiciones.hpp"
+#include "base/screen_table.hpp"
+#include "core/empty_screen.hpp"
 #include "products/aportes.hpp"
 #include "products/solicitud_productos.hpp"
 #include "services/sedes.hpp"
-#include "core/empty_screen.hpp"
 #include "shell/menu.hpp"
-#include "base/screen_table.hpp"
 #include "tests/app/bars_fixture.hpp"
 
 namespace velmora::barstest {

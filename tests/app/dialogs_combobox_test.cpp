@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "base/App.hpp"
-#include "marco/comboBox.hpp"
+#include "base/properties.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
+#include "marco/comboBox.hpp"
+#include "marco/navegacion.hpp"
 #include "products/certificados.hpp"
 #include "products/pago_aportes.hpp"
-#include "marco/navegacion.hpp"
-#include "base/properties.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "marco/Notificaciones.hpp"
 #include "engine/util.hpp"
+#include "marco/Notificaciones.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "base/App.hpp"
-#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
+#include "marco/Notificaciones.hpp"
 
 namespace {
 

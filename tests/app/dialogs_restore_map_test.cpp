@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "base/App.hpp"
 #include "account/change_password.hpp"
 #include "account/o_password.hpp"
 #include "account/password.hpp"
 #include "account/terminos_condiciones.hpp"
-#include "marco/Notificaciones.hpp"
-#include "engine/engine.hpp"
-#include "engine/query.hpp"
-#include "core/empty_screen.hpp"
-#include "shell/menu.hpp"
-#include "marco/navegacion.hpp"
+#include "base/App.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
+#include "core/empty_screen.hpp"
+#include "engine/engine.hpp"
+#include "engine/query.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/navegacion.hpp"
+#include "shell/menu.hpp"
 
 namespace {
 

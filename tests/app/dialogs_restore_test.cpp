@@ -5,21 +5,21 @@
 #include <memory>
 #include <string>
 
-#include "base/App.hpp"
 #include "account/login.hpp"
-#include "marco/Notificaciones.hpp"
-#include "marco/comboBox.hpp"
+#include "base/App.hpp"
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
+#include "core/empty_screen.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/comboBox.hpp"
+#include "marco/navegacion.hpp"
+#include "marco/navegacion_var.hpp"
 #include "products/aportes.hpp"
 #include "products/solicitud_productos.hpp"
 #include "products/v_aportes.hpp"
 #include "shell/Chat.hpp"
-#include "core/empty_screen.hpp"
-#include "marco/navegacion.hpp"
-#include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
-#include "base/screen_table.hpp"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/network.hpp"
 #include "engine/query.hpp"
-#include "shell/inicio.hpp"
-#include "shell/menu.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
-#include "base/properties.hpp"
+#include "shell/inicio.hpp"
+#include "shell/menu.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace hometest {

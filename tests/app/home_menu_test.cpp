@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Pantallas/marco_puntos.hpp"
-#include "marco/Notificaciones.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "marco/Notificaciones.hpp"
 #include "tests/app/home_fixture.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
 // The kit's controls and bottom bar: pickers, text fields, the accept-or-refuse pair, the bar's
 // five buttons, and bytes of every kind in what they show.
 
-#include "engine/util.hpp"
-#include "shell/inicio.hpp"
-#include "marco/navegacion.hpp"
 #include "base/properties.hpp"
+#include "engine/util.hpp"
+#include "marco/navegacion.hpp"
+#include "shell/inicio.hpp"
 #include "tests/app/kit_fixture.hpp"
 
 namespace kittest {

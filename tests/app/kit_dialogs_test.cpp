@@ -1,10 +1,10 @@
 // The kit's notices and question: fades, what a touch does, continuations, and what they keep
 // from the screens below.
 
-#include "marco/Notificaciones.hpp"
-#include "shell/inicio.hpp"
-#include "marco/navegacion.hpp"
 #include "base/properties.hpp"
+#include "marco/Notificaciones.hpp"
+#include "marco/navegacion.hpp"
+#include "shell/inicio.hpp"
 #include "tests/app/kit_fixture.hpp"
 
 namespace kittest {

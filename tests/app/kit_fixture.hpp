@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "base/App.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/panel.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
 #include "tests/support/harness.hpp"

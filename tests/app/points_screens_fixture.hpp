@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/App.hpp"
 #include "Controlador/respuesta_puntos.hpp"
 #include "Pantallas/Catalogo.hpp"
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
@@ -19,6 +18,7 @@
 #include "Pantallas/inscripcion.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
+#include "base/App.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/App.hpp"
 #include "Controlador/webservices.hpp"
+#include "base/App.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"

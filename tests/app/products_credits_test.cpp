@@ -2,9 +2,9 @@
 // on the whole app, with the receipt and converter scripts answered by the test.
 #include <gtest/gtest.h>
 
+#include "marco/navegacion.hpp"
 #include "products/tag_reply.hpp"
 #include "shell/Chat.hpp"
-#include "marco/navegacion.hpp"
 #include "tests/app/products_fixture.hpp"
 
 namespace {

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "base/App.hpp"
+#include "base/Scroll_Bar.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
-#include "marco/Notificaciones.hpp"
 #include "engine/network.hpp"
+#include "marco/Notificaciones.hpp"
 #include "products/aportes.hpp"
 #include "products/creditos.hpp"
 #include "products/pago_productos.hpp"
 #include "products/v_aportes.hpp"
 #include "products/v_creditos.hpp"
-#include "base/Scroll_Bar.hpp"
-#include "base/properties.hpp"
 #include "tests/app/home_fixture.hpp"
 
 namespace productstest {

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "base/App.hpp"
+#include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
-#include "marco/Notificaciones.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
+#include "marco/Notificaciones.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_1.hpp"
 #include "quotas/mis_cupos_2.hpp"
@@ -19,7 +20,6 @@
 #include "quotas/mis_cupos_4.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
-#include "base/properties.hpp"
 #include "tests/support/harness.hpp"
 
 namespace cupostest {

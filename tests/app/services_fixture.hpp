@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/Scroll_Bar.hpp"
 #include "core/screen_base.hpp"
-#include "marco/Notificaciones.hpp"
 #include "engine/query.hpp"
+#include "marco/Notificaciones.hpp"
 #include "services/Notificacion.hpp"
 #include "services/convenios.hpp"
 #include "services/encuestas.hpp"
 #include "services/r_encuestas.hpp"
 #include "services/sedes.hpp"
-#include "base/Scroll_Bar.hpp"
 #include "tests/app/home_fixture.hpp"
 
 namespace servicestest {

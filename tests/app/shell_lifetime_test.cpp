@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "base/App.hpp"
 #include "account/change_password.hpp"
 #include "account/login.hpp"
+#include "base/App.hpp"
 #include "marco/navegacion.hpp"
 #include "tests/support/engine_fixture.hpp"
 

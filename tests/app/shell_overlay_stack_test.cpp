@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "base/App.hpp"
-#include "marco/Notificaciones.hpp"
-#include "engine/engine.hpp"
 #include "core/overlay_stack.hpp"
+#include "engine/engine.hpp"
+#include "marco/Notificaciones.hpp"
 #include "tests/support/harness.hpp"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "marco/Notificaciones.hpp"
-#include "engine/util.hpp"
-#include "products/aportes.hpp"
-#include "shell/Chat.hpp"
-#include "core/empty_screen.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
+#include "core/empty_screen.hpp"
+#include "engine/util.hpp"
+#include "marco/Notificaciones.hpp"
+#include "products/aportes.hpp"
+#include "shell/Chat.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {

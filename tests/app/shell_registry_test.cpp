@@ -4,14 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "base/properties.hpp"
+#include "base/screen_table.hpp"
 #include "products/aportes.hpp"
 #include "products/creditos.hpp"
 #include "products/solicitud_productos.hpp"
 #include "quotas/mis_cupos_3.hpp"
 #include "services/convenios.hpp"
 #include "services/sedes.hpp"
-#include "base/properties.hpp"
-#include "base/screen_table.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/util.hpp"
 #include "base/properties.hpp"
+#include "engine/util.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "base/properties.hpp"
+#include "core/registro.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/util.hpp"
 #include "products/aportes.hpp"
 #include "products/certificados.hpp"
 #include "products/creditos.hpp"
 #include "products/v_creditos.hpp"
-#include "base/properties.hpp"
-#include "core/registro.hpp"
 #include "tests/app/shell_fixture.hpp"
 #include "tests/app/utc_zone.hpp"
 

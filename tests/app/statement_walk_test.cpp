@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "datos/replies.hpp"
 #include "datos/json_ligero.hpp"
+#include "datos/replies.hpp"
 
 namespace {
 
@@ -112,7 +112,8 @@ TEST_P(StatementWalk, MovementsReaderGivesTheWholeDocumentRecords) {
 }
 
 std::string nested(int depth, const std::string& inner) {
-  return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+  return std::string(static_cast<std::size_t>(depth), '[') + inner +
+         std::string(static_cast<std::size_t>(depth), ']');
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,11 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         WalkCase{"OverflowingNumberInARecord", R"({"R":{"d":{"a":1e999}}})", 1},
         WalkCase{"OverflowingNumberPassedOver", R"({"X":[-1E+400],"R":{"d":{"a":"1"}}})", 1},
-        WalkCase{"LongWholeNumberPassedOver", "{\"X\":1" + std::string(400, '0') + ",\"R\":{\"d\":{\"a\":\"1\"}}}", 1},
-        WalkCase{"TextsAndLiterals",
-                 R"({"R":{"d":{"a":"q\"\\\/\b\f\n\r\t","b":"\u00e9\ud83d\ude00\u0000","c":true,"e":false,"f":null,)"
-                 "\"g\":\"Créditos\"}}}",
-                 1},
+        WalkCase{"LongWholeNumberPassedOver",
+                 "{\"X\":1" + std::string(400, '0') + ",\"R\":{\"d\":{\"a\":\"1\"}}}", 1},
+        WalkCase{
+            "TextsAndLiterals",
+            R"({"R":{"d":{"a":"q\"\\\/\b\f\n\r\t","b":"\u00e9\ud83d\ude00\u0000","c":true,"e":false,"f":null,)"
+            "\"g\":\"Créditos\"}}}",
+            1},
         WalkCase{"NestedValuesInARecord", R"({"R":{"d":{"a":{"b":[1,{"c":"x"}],"e":{}},"f":[[],{}]}}})", 1},
         WalkCase{"DeepNestingPassedOver", "{\"X\":" + nested(100, "1") + ",\"R\":{\"d\":{\"a\":\"1\"}}}", 1},
         WalkCase{"DeepNestingInARecord", "{\"R\":{\"d\":{\"a\":" + nested(100, "\"x\"") + "}}}", 1},
@@ -154,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"ResultIsAList", R"({"R":[{"d":{"a":"1"}}]})", 1},
         WalkCase{"RecordsAreAText", R"({"R":{"d":"x"}})", 1},
         WalkCase{"NoRecordKey", R"({"R":{"e":{"a":"1"}}})", 1},
-        WalkCase{"NoResult", R"({"Q":{"d":{"a":"1"}}})", 1},
-        WalkCase{"EmptyObject", "{}", 1}),
+        WalkCase{"NoResult", R"({"Q":{"d":{"a":"1"}}})", 1}, WalkCase{"EmptyObject", "{}", 1}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -315,7 +315,7 @@ TEST_F(RenderPixels, AnImageScaledAcrossTheScreenEdgeKeepsItsQuadrants) {
   img->x = 384;
   img->y = 512;
   for (int i = 0; i < 3; ++i) renderer.renderFrame();  // the second frame builds the scaled copy
-  img->x = 385;                                         // and a changed frame draws from it
+  img->x = 385;                                        // and a changed frame draws from it
   renderer.renderFrame();
   EXPECT_TRUE(near(at(300, 400), kRed)) << str(at(300, 400));
   EXPECT_TRUE(near(at(470, 400), kGreen)) << str(at(470, 400));

@@ -2,6 +2,7 @@
 // a scene holding every kind of object and checks that the next frame shows it: the pixels must
 // differ from the frame before, as the changed scene drawn from scratch does (so the change is one
 // that shows).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "engine/native.hpp"
-#include "engine/render/shapes.hpp"
 #include "engine/render.hpp"
+#include "engine/render/shapes.hpp"
 #include "engine/widgets.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -91,8 +90,8 @@ class RenderSignature : public enginetest::EngineFixture,
         const Color p = a.pixel(x, y), q = b.pixel(x, y);
         if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) {
           return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p.r) + "," +
-                 std::to_string(p.g) + "," + std::to_string(p.b) + " instead of " + std::to_string(q.r) + "," +
-                 std::to_string(q.g) + "," + std::to_string(q.b);
+                 std::to_string(p.g) + "," + std::to_string(p.b) + " instead of " + std::to_string(q.r) +
+                 "," + std::to_string(q.g) + "," + std::to_string(q.b);
         }
       }
     }
@@ -335,8 +334,8 @@ TEST_P(BlendFill, MatchesTheSoftwareRenderersFill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, BlendFill,
-                         ::testing::Values(SDL_Color{0, 0, 0, 110}, SDL_Color{0, 0, 0, 150}, SDL_Color{0, 0, 0, 1},
-                                           SDL_Color{255, 255, 255, 254}, SDL_Color{12, 200, 77, 128},
-                                           SDL_Color{250, 3, 99, 37}));
+                         ::testing::Values(SDL_Color{0, 0, 0, 110}, SDL_Color{0, 0, 0, 150},
+                                           SDL_Color{0, 0, 0, 1}, SDL_Color{255, 255, 255, 254},
+                                           SDL_Color{12, 200, 77, 128}, SDL_Color{250, 3, 99, 37}));
 
 }  // namespace

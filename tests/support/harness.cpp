@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "base/App.hpp"
+#include "base/config.hpp"
 #include "engine/log.hpp"
 #include "engine/query.hpp"
-#include "base/config.hpp"
 #include "shell/main.hpp"
 
 namespace velmoratest {

@@ -1,15 +1,15 @@
 #include "Vista/Librerias/boton.hpp"
-#include "base/Screen.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "base/App.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora {

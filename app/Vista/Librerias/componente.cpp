@@ -1,19 +1,19 @@
 #include "Vista/Librerias/componente.hpp"
-#include "base/Screen.hpp"
 
 #include <array>
 #include <cmath>
 
-#include "base/App.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
+#include "base/config.hpp"
+#include "base/properties.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "base/config.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/Module.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
+#include "base/Module.hpp"
 #include "base/valores.hpp"
 #include "engine/display.hpp"
 #include "engine/native.hpp"

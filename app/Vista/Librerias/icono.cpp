@@ -1,18 +1,18 @@
 #include "Vista/Librerias/icono.hpp"
-#include "base/Screen.hpp"
 
 #include <algorithm>
 
-#include "base/App.hpp"
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "Vista/Librerias/texto.hpp"
+#include "base/App.hpp"
+#include "base/Screen.hpp"
+#include "base/properties.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
-#include "base/properties.hpp"
 
 namespace velmora {
 
@@ -27,7 +27,8 @@ struct icono::Dialogo {
 icono::icono(App& app) : Module(app) {
   // The continuations that exist from the start; the points screens register theirs as they come.
   App* owner = &app;
-  app.continuaciones.registrar("inicio.main()", [owner](const nlohmann::json&) { owner->pantalla("inicio").main(); });
+  app.continuaciones.registrar("inicio.main()",
+                               [owner](const nlohmann::json&) { owner->pantalla("inicio").main(); });
 }
 
 icono::~icono() = default;

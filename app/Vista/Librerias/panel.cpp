@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/App.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
 #include "Vista/Librerias/propiedades.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora {

@@ -1,8 +1,8 @@
 #include "Vista/Librerias/texto.hpp"
 
-#include "base/App.hpp"
 #include "Vista/Librerias/kit_colores.hpp"
 #include "Vista/Librerias/propiedades.hpp"
+#include "base/App.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 
