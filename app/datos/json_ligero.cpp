@@ -531,6 +531,8 @@ namespace {
 
 std::size_t ocurrencias(std::string_view text, std::string_view word) {
   std::size_t count = 0;
+  // An empty view may hold no address at all; memmem must not be handed one.
+  if (text.empty() || word.empty()) return count;
   const char* p = text.data();
   const char* end = text.data() + text.size();
   while (const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), word.data(), word.size())) {
