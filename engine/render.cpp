@@ -122,7 +122,6 @@ std::uint64_t Renderer::Impl::record() {
 
 Renderer::Impl::OverlayParts Renderer::Impl::overlayParts() {
   const render::OverlayLook o = overlayLook();
-  OverlayParts parts;
   render::Hasher bar, busy, alerts;
   bar.add(o.statusBar), bar.add(o.clockMinute);
   busy.add(o.busy), busy.add(o.busyStep);

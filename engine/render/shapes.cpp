@@ -80,7 +80,14 @@ void Shapes::fillRing(const Xf& m, const std::vector<SDL_FPoint>& outer, const s
   flush();
 }
 
-__attribute__((optimize("O3"))) void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) {
+// GCC widens this loop only at -O3; clang widens it at the build's own level.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VELMORA_WIDENED __attribute__((optimize("O3")))
+#else
+#define VELMORA_WIDENED
+#endif
+
+VELMORA_WIDENED void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) {
   // x / 255 for 0 <= x <= 255 * 255, without a division.
   auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
   const std::uint32_t a = c.a, inva = 255 - a;
