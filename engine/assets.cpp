@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "engine/log.hpp"
 
@@ -27,6 +30,26 @@ bool ttfReady() {
 bool isFile(const std::string& p) {
   std::error_code ec;
   return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+// The decoder's surface in the renderer's format. A JPEG comes as packed RGB: widened here row by
+// row, the same pixels the general conversion gives at a fraction of its cost.
+SDL_Surface* toArgb(SDL_Surface* raw) {
+  if (raw->format->format != SDL_PIXELFORMAT_RGB24)
+    return SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, raw->w, raw->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  // As the general conversion leaves it: a source without alpha gives a copy that is not blended.
+  SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_NONE);
+  for (int y = 0; y < raw->h; ++y) {
+    const auto* in =
+        static_cast<const std::uint8_t*>(raw->pixels) + static_cast<std::ptrdiff_t>(y) * raw->pitch;
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * out->pitch);
+    for (int x = 0; x < raw->w; ++x, in += 3)
+      row[x] = 0xff000000u | (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
+  }
+  return out;
 }
 
 // Every image the app draws is a raster one. The image library would also take an SVG document,
@@ -62,7 +85,10 @@ std::string Assets::resolve(const std::string& file, BaseDir dir) const {
 }
 
 SDL_Surface* Assets::image(const std::string& path) {
-  if (auto it = images_.find(path); it != images_.end()) return it->second.surface;
+  if (auto it = images_.find(path); it != images_.end()) {
+    it->second.retired = 0;
+    return it->second.surface;
+  }
   SDL_Surface* out = nullptr;
   bool opaque = false;
   if (!isFile(path)) {
@@ -76,7 +102,7 @@ SDL_Surface* Assets::image(const std::string& path) {
     const SDL_PixelFormat* f = raw->format;
     opaque = !f->Amask && !f->palette && !SDL_HasColorKey(raw);
     // The decoder's surface is freed at once: the converted one is the only copy kept.
-    out = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    out = toArgb(raw);
     SDL_FreeSurface(raw);
     if (!out) log("image: cannot convert " + path + ": " + SDL_GetError());
   }
@@ -97,15 +123,52 @@ void Assets::forget(const std::string& path) {
   images_.erase(it);
 }
 
+namespace {
+std::size_t pixelBytes(const SDL_Surface* s) {
+  return static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
+}
+}  // namespace
+
 void Assets::releaseImagesExcept(const std::set<std::string_view>& inUse) {
-  for (auto it = images_.begin(); it != images_.end();) {
-    if (it->second.surface && !inUse.contains(it->first)) {
-      SDL_FreeSurface(it->second.surface);
-      it = images_.erase(it);
-    } else {
-      ++it;
+  ++releases_;
+  for (auto& [path, d] : images_) {
+    if (!d.surface) continue;
+    if (inUse.contains(path)) {
+      d.retired = 0;
+    } else if (!d.retired) {
+      d.retired = releases_;
     }
   }
+  trimRetired(kRetiredBudget);
+}
+
+void Assets::trimRetired(std::size_t bytes) {
+  std::vector<decltype(images_)::iterator> kept;
+  for (auto it = images_.begin(); it != images_.end(); ++it)
+    if (it->second.surface && it->second.retired) kept.push_back(it);
+  if (kept.empty()) return;
+  // Newest first; within one release, the larger images first, as the dearer ones to decode again.
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    if (a->second.retired != b->second.retired) return a->second.retired > b->second.retired;
+    return pixelBytes(a->second.surface) > pixelBytes(b->second.surface);
+  });
+  std::size_t total = 0;
+  for (auto it : kept) {
+    const std::size_t size = pixelBytes(it->second.surface);
+    if (total + size <= bytes) {
+      total += size;
+      continue;
+    }
+    SDL_FreeSurface(it->second.surface);
+    images_.erase(it);
+  }
+}
+
+std::size_t Assets::retiredBytes() const {
+  std::size_t total = 0;
+  for (const auto& [path, d] : images_)
+    if (d.surface && d.retired) total += pixelBytes(d.surface);
+  return total;
 }
 
 std::string Assets::fontPath(const std::string& name) {

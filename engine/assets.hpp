@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,9 +36,17 @@ class Assets {
   // looking at them. False for a file not decoded (yet) and for one that may have alpha.
   bool opaque(const std::string& path) const;
   void forget(const std::string& path);  // a file that changed on disk (a downloaded photo)
-  // Frees the decoded images whose path is not in `inUse` (no screen shows them any more); one
-  // asked for again is decoded again. Files that failed stay remembered.
+  // Lets go the decoded images whose path is not in `inUse` (no screen shows them any more). The
+  // ones let go most recently are kept within kRetiredBudget bytes, so that a screen shown again
+  // soon after (a menu opened, closed and opened again) finds them decoded; the others are freed,
+  // and one of them asked for again is decoded again. Files that failed stay remembered.
   void releaseImagesExcept(const std::set<std::string_view>& inUse);
+  static constexpr std::size_t kRetiredBudget = std::size_t{4} << 20;
+  // Bytes of pixels held by images let go but kept.
+  std::size_t retiredBytes() const;
+  // Frees the images let go, the earliest first, until they hold at most `bytes`: the renderer's
+  // scaled copies and these share one budget.
+  void trimRetired(std::size_t bytes);
 
   // Fonts by name (a file of the resource folder's fonts, less ".ttf"), by another name the app
   // gave it, or by a file name; an empty name is the app's default font. A missing font falls
@@ -52,7 +62,10 @@ class Assets {
   struct Decoded {
     SDL_Surface* surface = nullptr;
     bool opaque = false;
+    // When the image was let go (a count of releases), 0 while a screen shows it.
+    std::uint64_t retired = 0;
   };
+  std::uint64_t releases_ = 0;
   std::map<std::string, Decoded, std::less<>> images_;
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
   std::map<std::string, std::string> fontPaths_;

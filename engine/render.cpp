@@ -189,6 +189,10 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
   }
   if (im.mode == Mode::Headless) {
     im.surface = SDL_CreateRGBSurfaceWithFormat(0, im.w, im.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The first frame paints every pixel: its pages are mapped now rather than by that frame
+    // (some 12 MB at the phone's size). They hold the zeros they would hold anyway.
+    if (im.surface)
+      std::memset(im.surface->pixels, 0, static_cast<std::size_t>(im.surface->pitch) * im.surface->h);
     if (im.surface) im.renderer = SDL_CreateSoftwareRenderer(im.surface);
     if (!im.renderer) log(std::string("renderer: cannot draw off-screen: ") + SDL_GetError());
   }

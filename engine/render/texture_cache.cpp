@@ -155,6 +155,8 @@ void TextureCache::trimScaled(std::size_t incoming, std::uint64_t shownSince) {
       if (v.lastUsed < shownSince) unshown.emplace_back(v.lastUsed, &e);
     }
   }
+  // The decoded images no screen shows, kept for one shown again, take what room is left.
+  assets_.trimRetired(total < scaledBudget_ ? scaledBudget_ - total : 0);
   if (total <= scaledBudget_) return;
   std::sort(unshown.begin(), unshown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [used, e] : unshown) {

@@ -113,7 +113,8 @@ class TextureCache {
 
   // Scaled copies are kept within this many bytes, dropping first those that the last frame did
   // not draw (a screen no longer shown), least recently drawn first; what the last frame drew is
-  // always kept, even past the budget.
+  // always kept, even past the budget. The decoded images the assets keep of screens taken down
+  // get what room the copies leave.
   static constexpr std::size_t kDefaultScaledBudget = std::size_t{24} << 20;
   void setScaledBudget(std::size_t bytes) {
     scaledBudget_ = bytes;

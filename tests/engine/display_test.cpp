@@ -1,8 +1,12 @@
 #include "engine/display.hpp"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,6 +183,84 @@ TEST_F(DisplayTest, AnUndecodableImageIsNoImageWithOneConsoleLine) {
   EXPECT_EQ(newImage(nullptr, "missing.png", BaseDir::Documents), nullptr);
   EXPECT_TRUE(logged("missing.png"));
   EXPECT_EQ(root().numChildren(), 0u);
+}
+
+// A JPEG decodes to packed RGB and is widened to the renderer's format by a loop of our own: the
+// very pixels, and the blend mode, the image library's general conversion gives.
+TEST_F(DisplayTest, AJpegDecodesToTheSamePixelsAsTheGeneralConversion) {
+  SDL_Surface* art = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(art, nullptr);
+  for (int y = 0; y < art->h; ++y) {
+    auto* row = static_cast<std::uint8_t*>(art->pixels) + y * art->pitch;
+    for (int x = 0; x < art->w * 3; ++x) row[x] = static_cast<std::uint8_t>(x * 7 + y * 13);
+  }
+  const std::string path = docs("photo.jpg");
+  ASSERT_EQ(IMG_SaveJPG(art, path.c_str(), 90), 0);
+  SDL_FreeSurface(art);
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  ASSERT_NE(raw, nullptr);
+  ASSERT_EQ(raw->format->format, SDL_PIXELFORMAT_RGB24);
+  SDL_Surface* want = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  SDL_Surface* got = e().assets().image(path);
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(got->format->format, want->format->format);
+  ASSERT_EQ(got->w, want->w);
+  ASSERT_EQ(got->h, want->h);
+  for (int y = 0; y < got->h; ++y)
+    ASSERT_EQ(std::memcmp(static_cast<std::uint8_t*>(got->pixels) + y * got->pitch,
+                          static_cast<std::uint8_t*>(want->pixels) + y * want->pitch, got->w * 4u),
+              0)
+        << "row " << y;
+  SDL_BlendMode gotMode, wantMode;
+  SDL_GetSurfaceBlendMode(got, &gotMode);
+  SDL_GetSurfaceBlendMode(want, &wantMode);
+  EXPECT_EQ(gotMode, wantMode);
+  EXPECT_TRUE(e().assets().opaque(path));
+  SDL_FreeSurface(want);
+}
+
+// Images no screen shows any more stay decoded within the budget, those let go last kept first;
+// one kept is given back as it is, without reading its file again (removed here to tell).
+TEST_F(DisplayTest, ImagesLetGoLastStayDecodedWithinTheBudget) {
+  Assets& assets = e().assets();
+  // 600 x 600 pixels are 1.4 MB: two of them fit the budget, three do not.
+  const int side = 600;
+  const std::size_t bytes = std::size_t{side} * side * 4;
+  ASSERT_LT(2 * bytes, Assets::kRetiredBudget);
+  ASSERT_GT(3 * bytes, Assets::kRetiredBudget);
+  std::vector<std::string> paths;
+  std::vector<SDL_Surface*> decoded;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "shown.bmp"}) {
+    paths.push_back(docs(name));
+    enginetest::writeBmp(paths.back(), side, side);
+    decoded.push_back(assets.image(paths.back()));
+    ASSERT_NE(decoded.back(), nullptr);
+  }
+  const std::string_view shown = paths[3];
+  // The screens showing a, then b, then c taken down one after the other.
+  assets.releaseImagesExcept({paths[1], paths[2], shown});
+  EXPECT_EQ(assets.retiredBytes(), bytes);
+  assets.releaseImagesExcept({paths[2], shown});
+  EXPECT_EQ(assets.retiredBytes(), 2 * bytes);
+  assets.releaseImagesExcept({shown});
+  EXPECT_EQ(assets.retiredBytes(), 2 * bytes);
+  for (const auto& p : paths) std::remove(p.c_str());
+  EXPECT_EQ(assets.image(paths[0]), nullptr) << "the one let go first is freed";
+  EXPECT_EQ(assets.image(paths[1]), decoded[1]);
+  EXPECT_EQ(assets.image(paths[2]), decoded[2]);
+  EXPECT_EQ(assets.image(paths[3]), decoded[3]);
+  // Asked for again, b and c are shown again and count against the budget no more.
+  EXPECT_EQ(assets.retiredBytes(), 0u);
+  // A screen that shows none of them lets all three go at once: the budget keeps two.
+  assets.releaseImagesExcept({});
+  EXPECT_EQ(assets.retiredBytes(), 2 * bytes);
+  // The room the renderer's scaled copies leave shrinks: what no longer fits is freed.
+  assets.trimRetired(bytes + bytes / 2);
+  EXPECT_EQ(assets.retiredBytes(), bytes);
+  assets.trimRetired(0);
+  EXPECT_EQ(assets.retiredBytes(), 0u);
+  EXPECT_EQ(assets.image(paths[3]), nullptr) << "freed, and its file is gone";
 }
 
 // ---- text layout ----
