@@ -130,7 +130,10 @@ engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float widt
   open_ = false;
   armed_ = true;
   disabled_ = false;
+  dejarDeSeguir();
   rows_.clear();
+  listed_.clear();
+  desde_ = hasta_ = 0;
 
   // The previous picker's objects stay wherever their screen put them; only the module forgets them.
   group_ = std::make_shared<engine::Group>();
@@ -191,42 +194,20 @@ void comboBox::showCombo() {
   open_ = true;
 
   const std::string shown = label_->text();
-  float rowY = y_;
-  bool first = true;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const std::string nombre = nombreOf(items_[i]);
-    if (nombre == shown) continue;
-    engine::ButtonOptions opts;
-    opts.id = std::to_string(i + 1);
-    opts.defaultFile = looks_.row;
-    opts.overFile = looks_.rowOver;
-    opts.x = looks_.x;
-    opts.onRelease = [this, vigente = life_.stamp(), i](const engine::ButtonEvent&) {
-      // Rows of a replaced picker, or of a covered screen, take the press and do nothing.
-      if (!vigente || disabled_ || !open_) return true;
-      updateCombo(i);
-      return true;
-    };
-    auto row = newButton(opts, group_.get());
-    if (!row) continue;
-    const float rowHeight = row->height();
-    rowY += first ? rowHeight : rowHeight - 2;
-    first = false;
-    row->y = rowY;
-    rows_.push_back(row);
-
-    engine::TextOptions text;
-    text.text = nombre;
-    text.x = looks_.x;
-    text.y = rowY;
-    text.width = width_;
-    text.height = height_;
-    text.fontSize = looks_.size;
-    text.align = engine::TextAlign::Left;
-    text.color = looks_.grey;
-    auto rowText = engine::newText(group_.get(), text);
-    placeInside(*rowText, looks_.x, row->width(), rowY, width_, height_);
-    rows_.push_back(rowText);
+  listed_.clear();
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (nombreOf(items_[i]) != shown) listed_.push_back(i);
+  rowHeight_ = 0;
+  desde_ = hasta_ = 0;
+  // The rows share one image, hence one height; they are built as the visible area reaches them,
+  // this frame and whenever the screen moves under the list.
+  engine::ButtonOptions medida;
+  medida.defaultFile = looks_.row;
+  auto muestra = listed_.empty() ? nullptr : newButton(medida, nullptr);
+  if (muestra) {
+    rowHeight_ = muestra->height();
+    construirVisibles();
+    seguimiento_ = app.engine.runtime().onFrame(life_.guard([this] { construirVisibles(); }));
   }
 
   group_->alpha = 0;
@@ -236,6 +217,97 @@ void comboBox::showCombo() {
   app.engine.runtime().transition(group_, fade);
   armar();
   ocultar();
+}
+
+bool comboBox::construirFila(std::size_t k, bool alFinal) {
+  const std::size_t i = listed_[k];
+  engine::ButtonOptions opts;
+  opts.id = std::to_string(i + 1);
+  opts.defaultFile = looks_.row;
+  opts.overFile = looks_.rowOver;
+  opts.x = looks_.x;
+  opts.onRelease = [this, vigente = life_.stamp(), i](const engine::ButtonEvent&) {
+    // Rows of a replaced picker, or of a covered screen, take the press and do nothing.
+    if (!vigente || disabled_ || !open_) return true;
+    updateCombo(i);
+    return true;
+  };
+  // Made outside the group and put in place below, so that a row built above the others still
+  // lies beneath them, as if the list had been built top to bottom.
+  auto row = newButton(opts, nullptr);
+  if (!row) return false;
+  // The first row's centre one row below the box's, each further row 2 units higher up on the one
+  // before it.
+  const float rowY = y_ + rowHeight_ + static_cast<float>(k) * (rowHeight_ - 2);
+  row->y = rowY;
+
+  engine::TextOptions text;
+  text.text = nombreOf(items_[i]);
+  text.x = looks_.x;
+  text.y = rowY;
+  text.width = width_;
+  text.height = height_;
+  text.fontSize = looks_.size;
+  text.align = engine::TextAlign::Left;
+  text.color = looks_.grey;
+  auto rowText = engine::newText(nullptr, text);
+  if (rowText) placeInside(*rowText, looks_.x, row->width(), rowY, width_, height_);
+
+  if (alFinal) {
+    group_->insert(row);
+    if (rowText) group_->insert(rowText);
+    rows_.push_back(row);
+    if (rowText) rows_.push_back(rowText);
+    if (hasta_ == desde_) desde_ = k;
+    hasta_ = k + 1;
+  } else {
+    // Just above the first built row.
+    const auto& children = group_->children();
+    const auto at = static_cast<std::size_t>(
+        std::find(children.begin(), children.end(), rows_.front()) - children.begin());
+    if (rowText) group_->insert(at, rowText);
+    group_->insert(at, row);
+    std::vector<engine::ObjectPtr> built{row};
+    if (rowText) built.push_back(rowText);
+    rows_.insert(rows_.begin(), built.begin(), built.end());
+    desde_ = k;
+  }
+  return true;
+}
+
+void comboBox::construirVisibles() {
+  if (!open_ || !group_ || group_->removed() || rowHeight_ <= 0 || listed_.empty()) return;
+  // The visible area with half a screen to spare on both sides, so rows are there a little
+  // before they show (a moving screen is followed one frame late), in the group's own units.
+  const auto& m = app.engine.metrics();
+  const float margin = m.visibleHeight() / 2;
+  const float top = m.screenOriginY() - margin, bottom = m.screenOriginY() + m.visibleHeight() + margin;
+  const auto a = group_->contentToLocal(looks_.x, top);
+  const auto b = group_->contentToLocal(looks_.x, bottom);
+  const float lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+  // Row k spans rowY(k) -+ rowHeight_/2, rowY(k) = y_ + rowHeight_ + k * step.
+  const float step = rowHeight_ - 2;
+  const auto n = static_cast<double>(listed_.size());
+  double first = 0, last = n - 1;
+  if (step > 0) {
+    first = std::ceil((lo - y_ - rowHeight_ * 1.5f) / step);
+    last = std::floor((hi - y_ - rowHeight_ * 0.5f) / step);
+  }
+  first = std::clamp(first, 0.0, n - 1);
+  last = std::clamp(last, 0.0, n - 1);
+  if (first > last) return;
+  const auto kFirst = static_cast<std::size_t>(first), kLast = static_cast<std::size_t>(last);
+  if (desde_ == hasta_) desde_ = hasta_ = kFirst;
+  // Downwards from the last built row, then upwards from the first.
+  while (hasta_ <= kLast && construirFila(hasta_, true)) {
+  }
+  while (desde_ > kFirst && construirFila(desde_ - 1, false)) {
+  }
+}
+
+void comboBox::dejarDeSeguir() {
+  if (seguimiento_) app.engine.runtime().removeFrameListener(seguimiento_);
+  seguimiento_ = {};
 }
 
 void comboBox::updateCombo(std::size_t index) {
@@ -252,8 +324,11 @@ void comboBox::hideCombo() {
   armed_ = false;
   app.engine.stage().setKeyboardFocus(nullptr);
   open_ = false;
+  dejarDeSeguir();
   for (auto& obj : rows_) obj->removeSelf();
   rows_.clear();
+  listed_.clear();
+  desde_ = hasta_ = 0;
   armar();
 }
 

@@ -9,6 +9,7 @@
 #include "base/medidas.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
+#include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
 
 namespace velmora {
@@ -57,6 +58,12 @@ class comboBox : public Module {
   void visible();
   void armar();
   bool reaccion();
+  // Builds the listed rows that the visible area shows, and those between them and the rows built
+  // so far, keeping the built rows a run in list order.
+  void construirVisibles();
+  // Builds the k-th listed row at the end of the group or just above the rows built so far.
+  bool construirFila(std::size_t k, bool alFinal);
+  void dejarDeSeguir();
 
   nlohmann::json items_ = nlohmann::json::array();
   nlohmann::json value_ = 0;
@@ -67,6 +74,13 @@ class comboBox : public Module {
   std::shared_ptr<engine::Button> box_;
   std::shared_ptr<engine::Text> label_;
   std::vector<engine::ObjectPtr> rows_;
+  // While the list is open: the items it lists (positions in items_), the row height, and the run
+  // [desde_, hasta_) of listed rows built so far. Rows are built as they come into view, so a long
+  // list opens as fast as a short one.
+  std::vector<std::size_t> listed_;
+  float rowHeight_ = 0;
+  std::size_t desde_ = 0, hasta_ = 0;
+  engine::ListenerId seguimiento_{};
   bool open_ = false;
   bool armed_ = false;
   bool disabled_ = false;

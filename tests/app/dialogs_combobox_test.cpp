@@ -143,6 +143,78 @@ TEST_F(PickerFixture, RowsStackBelowTheBoxOverlappingByTwo) {
   EXPECT_FLOAT_EQ(ys[2], ys[1] + h - 2);
 }
 
+// A long list builds the rows the screen can show, and more as the list moves into view: always
+// a run of rows in list order, each where the whole list would put it.
+class LongPicker : public PickerFixture {
+ protected:
+  LongPicker() {
+    for (int i = 1; i <= 1000; ++i) many_.push_back({{"nombre", "Fila " + std::to_string(i)}, {"id", i}});
+  }
+  // The built rows' numbers, checked against their places below the box.
+  std::vector<int> built(const engine::GroupPtr& picker) {
+    std::vector<int> out;
+    for (std::size_t i = 2; i + 1 < picker->numChildren(); i += 2) {
+      auto* t = dynamic_cast<engine::Text*>(picker->child(i + 1).get());
+      if (!t) {
+        ADD_FAILURE() << "row without its text";
+        return out;
+      }
+      const int n = std::stoi(t->text().substr(5));
+      // Its place in the list, the item on show left out.
+      const int k = onShow_ > 0 && n > onShow_ ? n - 2 : n - 1;
+      const float h = picker->child(i)->height();
+      EXPECT_FLOAT_EQ(picker->child(i)->y, 400 + h + static_cast<float>(k) * (h - 2)) << t->text();
+      if (!out.empty()) {
+        EXPECT_EQ(n, out.back() + (out.back() + 1 == onShow_ ? 2 : 1)) << "a run in list order";
+      }
+      out.push_back(n);
+    }
+    return out;
+  }
+  json many_ = json::array();
+  int onShow_ = 0;
+};
+
+TEST_F(LongPicker, BuildsRowsAsTheyComeIntoView) {
+  auto picker = productPicker(many_);
+  tapBox(picker);
+  auto rows = built(picker);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), 1);
+  EXPECT_LT(rows.size(), 200u) << "only what the screen shows, not the whole list";
+  const float h = picker->child(2)->height();
+  const auto& m = engine_.metrics();
+  EXPECT_GT(picker->localToContent(0, 400 + h + static_cast<float>(rows.back() - 1) * (h - 2)).y,
+            m.screenOriginY() + m.visibleHeight())
+      << "the rows reach past the bottom edge";
+
+  // The screen moves the list up: the rows coming into view are there by the next frame.
+  picker->y -= 3000;
+  engine_.advance(120);
+  rows = built(picker);
+  ASSERT_GT(rows.size(), 80u);
+  tapRow(picker, "Fila 80");
+  EXPECT_EQ(app_.comboBox->returnCombo(), 80);
+  EXPECT_TRUE(listed(picker).empty());
+  onShow_ = 80;
+
+  // Opened while its first rows are out of sight above: those come in above the others as the
+  // list moves down again.
+  engine_.advance(320);
+  tapBox(picker);
+  rows = built(picker);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_GT(rows.front(), 1);
+  picker->y += 3000;
+  engine_.advance(20);
+  rows = built(picker);
+  EXPECT_EQ(rows.front(), 1);
+  EXPECT_EQ(listed(picker).size(), rows.size());
+  for (const auto& name : listed(picker)) {
+    EXPECT_NE(name, "Fila 80") << "the item on show is not listed";
+  }
+}
+
 TEST_F(PickerFixture, SameNameOnShowHidesBothAndEmptyListOpensEmpty) {
   auto twins = json::array(
       {{{"nombre", "NIT"}, {"id", 5}}, {{"nombre", "NIT"}, {"id", 6}}, {{"nombre", "C.C"}, {"id", 1}}});
