@@ -263,8 +263,8 @@ bool comboBox::construirFila(std::size_t k, bool alFinal) {
   } else {
     // Just above the first built row.
     const auto& children = group_->children();
-    const auto at = static_cast<std::size_t>(
-        std::find(children.begin(), children.end(), rows_.front()) - children.begin());
+    const auto at = static_cast<std::size_t>(std::find(children.begin(), children.end(), rows_.front()) -
+                                             children.begin());
     if (rowText) group_->insert(at, rowText);
     group_->insert(at, row);
     std::vector<engine::ObjectPtr> built{row};
