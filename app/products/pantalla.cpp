@@ -4,6 +4,7 @@
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
 #include "engine/util.hpp"
+#include "services/pantalla_servicio.hpp"
 
 namespace velmora::pantalla {
 
@@ -36,19 +37,7 @@ std::shared_ptr<engine::Image> flecha(App& app, engine::Group& group, std::funct
 std::shared_ptr<engine::Text> texto(engine::Group& group, const std::string& text, float x, float y,
                                     const char* font, float size, engine::Color color,
                                     engine::TextAlign align) {
-  engine::TextOptions o;
-  o.text = text;
-  o.x = x;
-  o.y = y;
-  o.font = font;
-  o.fontSize = size;
-  o.color = color;
-  o.align = align;
-  auto t = engine::newText(&group, o);
-  // Left- and right-aligned texts are placed by the edge they are aligned to.
-  if (t && align == engine::TextAlign::Left) t->anchorX = 0;
-  if (t && align == engine::TextAlign::Right) t->anchorX = 1;
-  return t;
+  return servicios::texto(&group, text, x, y, font, size, color, align);
 }
 
 std::string campo(const nlohmann::json& record, const char* key) {
