@@ -22,6 +22,7 @@
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/query.hpp"
+#include "tests/app/member_setup.hpp"
 #include "tests/support/harness.hpp"
 
 namespace puntostest {
@@ -42,23 +43,13 @@ inline std::string leerArchivo(const std::string& path) {
 
 class PuntosTest : public ::testing::Test {
  protected:
-  static velmoratest::HarnessOptions options() {
-    velmoratest::HarnessOptions o;
-    o.settings = {{"servidor", "http://general.test/G/"},
-                  {"servidor_base", "http://query.test/Q/"},
-                  {"servidor_mispuntos", "http://points.test/P/"}};
-    return o;
-  }
+  static velmoratest::HarnessOptions options() { return velmoratest::basesApart(); }
   void SetUp() override {
-    app().fileSqlite->Insertar_Valores_Interna("4711", "1020304050", "1", "0", "2026-12-01", "T-88");
-    perfil("1");
+    velmoratest::guardarMaria(app());
     h.waitMs(1000);
     h.engine().ui().setActivityIndicator(false);
   }
-  void perfil(const std::string& tipoUsuario) {
-    app().fileSqlite->Insertar_Valores_Login("4711", "1020304050", "1", "María", "Restrepo", "x", tipoUsuario,
-                                             "000871", "m@correo.co", "F", "310", "Calle 1", "05001");
-  }
+  void perfil(const std::string& tipoUsuario) { velmoratest::perfilMaria(app(), tipoUsuario); }
   velmora::App& app() { return h.app(); }
   bool ocupado() { return h.engine().ui().activityIndicator(); }
   std::size_t dialogos() { return app().icono->dialogos().size(); }

@@ -11,6 +11,7 @@
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
+#include "tests/app/member_setup.hpp"
 #include "tests/app/utc_zone.hpp"
 #include "tests/support/harness.hpp"
 
@@ -52,17 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The app with a signed-in member and the three bases set apart, at 2027-01-01 00:00:05 UTC.
 class PointsBuilders : public ::testing::Test {
  protected:
-  static velmoratest::HarnessOptions options() {
-    velmoratest::HarnessOptions o;
-    o.settings = {{"servidor", "http://general.test/G/"},
-                  {"servidor_base", "http://query.test/Q/"},
-                  {"servidor_mispuntos", "http://points.test/P/"}};
-    return o;
-  }
+  static velmoratest::HarnessOptions options() { return velmoratest::basesApart(); }
   void SetUp() override {
-    app().fileSqlite->Insertar_Valores_Interna("4711", "1020304050", "1", "0", "2026-12-01", "T-88");
-    app().fileSqlite->Insertar_Valores_Login("4711", "1020304050", "1", "María", "Restrepo", "x", "1",
-                                             "000871", "m@correo.co", "F", "310", "Calle 1", "05001");
+    velmoratest::guardarMaria(app());
     h.waitMs(5000 - h.rt().now());
     h.engine().ui().setActivityIndicator(false);
     before_ = h.requests().size();

@@ -20,6 +20,7 @@
 #include "quotas/mis_cupos_4.hpp"
 #include "shell/inicio.hpp"
 #include "shell/menu.hpp"
+#include "tests/app/member_setup.hpp"
 #include "tests/support/harness.hpp"
 
 namespace cupostest {
@@ -43,17 +44,9 @@ inline const std::string kSinLineas =
 
 class CuposTest : public ::testing::Test {
  protected:
-  static velmoratest::HarnessOptions options() {
-    velmoratest::HarnessOptions o;
-    o.settings = {{"servidor", "http://general.test/G/"},
-                  {"servidor_base", "http://query.test/Q/"},
-                  {"servidor_mispuntos", "http://points.test/P/"}};
-    return o;
-  }
+  static velmoratest::HarnessOptions options() { return velmoratest::basesApart(); }
   void SetUp() override {
-    app().fileSqlite->Insertar_Valores_Interna("4711", "1020304050", "1", "0", "2026-12-01", "T-88");
-    app().fileSqlite->Insertar_Valores_Login("4711", "1020304050", "1", "María", "Restrepo", "x", "1",
-                                             "000871", "m@correo.co", "F", "310", "Calle 1", "05001");
+    velmoratest::guardarMaria(app());
     app().inicio->main();
     h.waitMs(1000);
     app().menu->EventBoton_mc();
