@@ -25,7 +25,13 @@ namespace {
 
 struct HomeWorld : velmorabench::MemberApp {
   HomeWorld() { renderer = std::make_unique<engine::Renderer>(*eng, engine::Renderer::Mode::Headless); }
-  void settle(int frames) { eng->advanceFrames(frames); }
+  // `frames` steps of the loop, each drawn too when `drawn` (as a member sees them).
+  void settle(int frames, bool drawn = false) {
+    for (int i = 0; i < frames; ++i) {
+      eng->advanceFrames(1);
+      if (drawn) renderer->renderFrame();
+    }
+  }
 
   std::unique_ptr<engine::Renderer> renderer;
 };
@@ -124,15 +130,17 @@ void HomeFrameDrawn(benchmark::State& state) {
 }
 BENCHMARK(HomeFrameDrawn)->Unit(benchmark::kMillisecond);
 
-// The statement section's 300 ms opening and closing, frame by frame, taps included.
+// The statement section's 300 ms opening and closing, frame by frame, taps included. Drawn, the
+// home screen and the menu's slide are drawn before too, as a member sees them: the menu's pictures
+// are resampled as the slide shows them.
 void MenuStatementFrame(benchmark::State& state) {
   HomeWorld& w = world();
   const bool drawn = state.range(0) != 0;
   w.app->properties->Destroy();
   w.app->inicio->main();
-  w.settle(20);
+  w.settle(20, drawn);
   w.app->navegacion_var->EventBoton_men();
-  w.settle(60);
+  w.settle(60, drawn);
   const std::int64_t sectionFrames = engine::Runtime::framesFor(320);
   std::int64_t frame = sectionFrames;
   double worstMs = 0;

@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#endif
 
 #include "engine/assets.hpp"
 #include "engine/render/gfx.hpp"
@@ -14,11 +20,35 @@ namespace engine::render {
 
 namespace {
 
+std::size_t copyBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
+
+// Pixels mapped untouched: the system gives a page only when it is first written, zeroed, and
+// takes every page back when they are unmapped.
+void* mapPixels(std::size_t bytes) {
+#if defined(__unix__) || defined(__APPLE__)
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+#else
+  return std::malloc(bytes);
+#endif
+}
+
+void unmapPixels(void* p, std::size_t bytes) {
+#if defined(__unix__) || defined(__APPLE__)
+  munmap(p, bytes);
+#else
+  (void)bytes;
+  std::free(p);
+#endif
+}
+
 void destroyScaled(ScaledImage& v) {
   if (v.tex) SDL_DestroyTexture(v.tex);
   if (v.surf) SDL_FreeSurface(v.surf);
+  if (v.pixels) unmapPixels(v.pixels, copyBytes(v.w, v.h));
   v.tex = nullptr;
   v.surf = nullptr;
+  v.pixels = nullptr;
 }
 
 void destroyImage(ImageEntry& e) {
@@ -36,8 +66,66 @@ constexpr std::uint64_t kUnusedFrames = 120;
 }  // namespace
 
 std::size_t ScaledImage::bytes() const {
-  const std::size_t px = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  return (surf ? px : 0) + (tex ? px : 0);
+  const std::size_t px = copyBytes(w, h);
+  const std::size_t shown = pixels ? copyBytes(w, rowsTo - rowsFrom) : px;
+  return (surf ? shown : 0) + (tex ? px : 0);
+}
+
+void ScaledImage::fill(int top, int bottom) {
+  if (!pixels || !from || !surf) return;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, h);
+  if (top >= bottom) return;
+  if (rowsFrom == rowsTo) {
+    resampleRows(from, src, surf, top, bottom);
+    rowsFrom = top;
+    rowsTo = bottom;
+    return;
+  }
+  if (top < rowsFrom) {
+    resampleRows(from, src, surf, top, rowsFrom);
+    rowsFrom = top;
+  }
+  if (bottom > rowsTo) {
+    resampleRows(from, src, surf, rowsTo, bottom);
+    rowsTo = bottom;
+  }
+}
+
+void resampleRows(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* out, int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, out->h);
+  if (top >= bottom || out->w <= 0 || src.w <= 0 || src.h <= 0) return;
+  // Nearest pixels, stepped in 16.16 fixed point from half a step in, as SDL's stretch steps.
+  const auto incx = (static_cast<std::uint32_t>(src.w) << 16) / static_cast<std::uint32_t>(out->w);
+  const auto incy = (static_cast<std::uint32_t>(src.h) << 16) / static_cast<std::uint32_t>(out->h);
+  std::vector<std::uint32_t> cols(static_cast<std::size_t>(out->w));
+  std::uint32_t posx = incx / 2;
+  for (auto& c : cols) {
+    c = (posx >> 16) + static_cast<std::uint32_t>(src.x);
+    posx += incx;
+  }
+  const auto* in = static_cast<const std::uint8_t*>(s->pixels);
+  auto* to = static_cast<std::uint8_t*>(out->pixels);
+  const std::size_t rowBytes = static_cast<std::size_t>(out->w) * 4;
+  std::uint32_t posy = incy / 2 + static_cast<std::uint32_t>(top) * incy;
+  // An enlarged picture repeats source rows: a row repeated is copied from the one above it.
+  std::int64_t lastSource = -1;
+  const std::uint8_t* last = nullptr;
+  for (int y = top; y < bottom; ++y, posy += incy) {
+    const std::int64_t sy = posy >> 16;
+    auto* row = to + static_cast<std::ptrdiff_t>(y) * out->pitch;
+    if (sy == lastSource) {
+      std::memcpy(row, last, rowBytes);
+      continue;
+    }
+    const auto* from =
+        reinterpret_cast<const std::uint32_t*>(in + static_cast<std::ptrdiff_t>(src.y + sy) * s->pitch);
+    auto* px = reinterpret_cast<std::uint32_t*>(row);
+    for (std::size_t x = 0; x < cols.size(); ++x) px[x] = from[cols[x]];
+    lastSource = sy;
+    last = row;
+  }
 }
 
 bool surfaceOpaque(const SDL_Surface* s) {
@@ -101,6 +189,23 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Re
     SDL_BlitScaled(s, &from, target, &d);
   }
   SDL_SetClipRect(target, &saved);
+}
+
+void blitCopy(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst) {
+  if (v.pixels) {
+    SDL_Rect clip{0, 0, target->w, target->h};
+    if (SDL_RenderIsClipEnabled(r)) {
+      SDL_Rect rc;
+      SDL_RenderGetClipRect(r, &rc);
+      if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
+    }
+    const int top = std::max(clip.y, dst.y) - dst.y;
+    const int bottom = std::min(clip.y + clip.h, dst.y + dst.h) - dst.y;
+    if (top >= bottom) return;
+    v.fill(top, bottom);
+  }
+  SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  blitOnto(r, target, v.surf, nullptr, dst);
 }
 
 void TextureCache::clear() {
@@ -233,22 +338,24 @@ ScaledImage* TextureCache::scaledImage(ImageEntry& e, const SDL_Rect& src, int w
     }
     return nullptr;
   }
-  // Within a frame, what the last one drew may still be drawn later in this one.
-  return makeScaled(e, src, w, h, frame_, frame_ > 0 ? frame_ - 1 : 0);
+  // Within a frame, what the last one drew may still be drawn later in this one. The draw that asked
+  // fills the rows it shows.
+  return makeScaled(e, src, w, h, frame_, frame_ > 0 ? frame_ - 1 : 0, 0, 0);
 }
 
-ScaledImage* TextureCache::prescale(ImageEntry& e, const SDL_Rect& src, int w, int h) {
+ScaledImage* TextureCache::prescale(ImageEntry& e, const SDL_Rect& src, int w, int h, int top, int bottom) {
   if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kMaxScaledPixels) return nullptr;
   for (auto& v : e.scaled) {
     if (v.w == w && v.h == h && sameRect(v.src, src)) {
       v.lastUsed = std::max(v.lastUsed, frame_ + 1);
+      v.fill(top, bottom);
       return &v;
     }
   }
   // A further size of an image that has a copy already follows the frame's own rule (a copy once
   // asked for on two frames running), as a frame would have it.
   if (!e.scaled.empty()) return nullptr;
-  return makeScaled(e, src, w, h, frame_ + 1, frame_);
+  return makeScaled(e, src, w, h, frame_ + 1, frame_, top, bottom);
 }
 
 void TextureCache::prepare(const ImageLook& img, const NodeLook& n, const Xf& m) {
@@ -260,13 +367,36 @@ void TextureCache::prepare(const ImageLook& img, const NodeLook& n, const Xf& m)
   const SDL_Rect src = frameRect(e->w, e->h, img.frames, img.frame);
   const Point o = m.apply(-n.anchorX * img.width, -n.anchorY * img.height);
   const SDL_Rect d = wholeRect(SDL_FRect{o.x, o.y, img.width * sx, img.height * (m.det() / sx)});
-  if (std::abs(d.w - src.w) > 1 || std::abs(d.h - src.h) > 1) prescale(*e, src, d.w, d.h);
+  if (std::abs(d.w - src.w) > 1 || std::abs(d.h - src.h) > 1) {
+    // The rows on the target: a picture waiting out of sight (a menu about to slide in) gets its
+    // rows as it comes into view.
+    const int top = target_ ? -d.y : 0;
+    const int bottom = target_ ? target_->h - d.y : d.h;
+    prescale(*e, src, d.w, d.h, top, bottom);
+  }
 }
 
 ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w, int h, std::uint64_t used,
-                                      std::uint64_t shownSince) {
+                                      std::uint64_t shownSince, int top, int bottom) {
+  ScaledImage v{src, w, h, nullptr, nullptr, e.opaque, used};
+  if (target_ && e.opaque) {
+    // Filled on demand: only the rows filled now take room.
+    top = std::clamp(top, 0, h);
+    bottom = std::clamp(bottom, top, h);
+    trimScaled(copyBytes(w, bottom - top), shownSince);
+    v.pixels = mapPixels(copyBytes(w, h));
+    if (!v.pixels) return nullptr;
+    v.surf = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!v.surf) {
+      destroyScaled(v);
+      return nullptr;
+    }
+    v.from = e.source;
+    v.fill(top, bottom);
+    return keepScaled(e, v);
+  }
   // Room is made first, so that the copies let go and the new one are never held together.
-  trimScaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, shownSince);
+  trimScaled(copyBytes(w, h), shownSince);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   SDL_Rect from = src;
@@ -276,7 +406,7 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
     return nullptr;
   }
   // Resampling takes pixels as they are: the copy of an opaque image is opaque.
-  ScaledImage v{src, w, h, nullptr, nullptr, e.opaque || surfaceOpaque(out), used};
+  v.opaque = e.opaque || surfaceOpaque(out);
   if (target_) {
     v.surf = out;
     if (!v.opaque) SDL_SetSurfaceRLE(out, 1);
@@ -285,6 +415,10 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
     SDL_FreeSurface(out);
     if (!v.tex) return nullptr;
   }
+  return keepScaled(e, v);
+}
+
+ScaledImage* TextureCache::keepScaled(ImageEntry& e, const ScaledImage& v) {
   if (e.scaled.size() >= kMaxScaledPerImage) {
     auto lru =
         std::min_element(e.scaled.begin(), e.scaled.end(),
@@ -299,6 +433,7 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
 SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
   if (v.tex) return v.tex;
   if (!SDL_HasSurfaceRLE(v.surf)) {
+    v.fill(0, v.h);
     v.tex = SDL_CreateTextureFromSurface(r_, v.surf);
     return v.tex;
   }

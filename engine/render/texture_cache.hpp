@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +34,10 @@ struct CachedTexture {
 // Drawing onto a surface, the copy is kept as a surface too and blitted straight onto it: with run
 // length encoding, transparent pixels then cost nothing and opaque runs are copied, so only the
 // edges blend. A texture is made only for a tinted or faded draw, which that encoding cannot do.
+//
+// An opaque copy on a surface is resampled row by row as draws first show its rows: a picture that
+// slides in is resampled as it comes into sight, and its pixels take memory only once shown (its
+// buffer is mapped untouched). `rowsFrom`..`rowsTo` are the rows filled, one span.
 struct ScaledImage {
   SDL_Rect src{};
   int w = 0, h = 0;
@@ -40,9 +45,25 @@ struct ScaledImage {
   SDL_Texture* tex = nullptr;
   bool opaque = false;
   std::uint64_t lastUsed = 0;
-  // Bytes of pixels the copy holds (its surface and its texture).
+  // Filled on demand: the decoded image it is resampled from (its entry's), and the mapped pixels
+  // `surf` draws from. Null for a copy resampled whole when made.
+  SDL_Surface* from = nullptr;
+  void* pixels = nullptr;
+  int rowsFrom = 0, rowsTo = 0;
+  // Bytes of pixels the copy holds (its surface's rows filled and its texture).
   std::size_t bytes() const;
+  // Resamples rows `top`..`bottom` of a copy filled on demand, and those between them and the
+  // rows already filled.
+  void fill(int top, int bottom);
 };
+
+// Resamples rows `top`..`bottom` of `out` from `src` of `s` (same pixel format, 32 bits): the
+// pixels SDL_BlitScaled gives without blending for the whole of `out`.
+void resampleRows(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* out, int top, int bottom);
+
+// Blits a scaled copy at its own size onto `target` at `dst`, as blitOnto does, its rows shown
+// within the clip filled first.
+void blitCopy(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst);
 
 struct ImageEntry {
   // The decoded image (the assets' surface, a reference held): drawn, scaled and made into a
@@ -105,7 +126,10 @@ class TextureCache {
   // The same copy made now, when a screen is built, so that its first frame finds it ready. It
   // counts as shown until the frame after the next one. Null, as from the first frame, for a
   // further size of an image that has a copy already.
-  ScaledImage* prescale(ImageEntry& e, const SDL_Rect& src, int w, int h);
+  // Of a copy filled on demand, only rows `top`..`bottom` are resampled now (those the first frame
+  // shows).
+  ScaledImage* prescale(ImageEntry& e, const SDL_Rect& src, int w, int h, int top = 0,
+                        int bottom = std::numeric_limits<int>::max());
   // Prepares the copy an image will be drawn with under `m`, as the painter would ask for it.
   void prepare(const ImageLook& img, const NodeLook& n, const Xf& m);
   // A texture of a scaled copy kept as a surface, for a tinted or faded draw.
@@ -154,8 +178,12 @@ class TextureCache {
   static constexpr std::int64_t kMaxScaledPixels = 4096 * 4096;
   static constexpr std::size_t kMaxScaledPerImage = 4;
 
+  // An opaque copy on a surface gets rows `top`..`bottom` now and the others as draws show them;
+  // any other copy is resampled whole.
   ScaledImage* makeScaled(ImageEntry& e, const SDL_Rect& src, int w, int h, std::uint64_t used,
-                          std::uint64_t shownSince);
+                          std::uint64_t shownSince, int top, int bottom);
+  // Adds a copy to its image's, dropping the least recently drawn past the number kept per image.
+  ScaledImage* keepScaled(ImageEntry& e, const ScaledImage& v);
   // Drops copies last drawn before frame `shownSince` while the copies, with `incoming` bytes
   // more, pass the budget.
   void trimScaled(std::size_t incoming, std::uint64_t shownSince);

@@ -1,12 +1,15 @@
 // The texture cache's byte budget for scaled copies: it drops the copies no frame shows any more,
 // least recently drawn first, and never one the last frame drew or one made for a screen being
-// built. Then what the decoder says of opacity, and a saved screenshot read back.
+// built. An opaque copy resampled row by row as draws show it, with SDL's pixels. Then what the
+// decoder says of opacity, and a saved screenshot read back.
 #include "engine/render/texture_cache.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -53,7 +56,11 @@ class ScaledBudget : public ::testing::Test {
   // A frame that draws the images named, then ends as the painter's frame does.
   void draw(const std::string& names) {
     cache->beginFrame();
-    for (char c : names) ASSERT_NE(cache->scaledImage(entry(c), whole, kScaled, kScaled), nullptr);
+    for (char c : names) {
+      auto* v = cache->scaledImage(entry(c), whole, kScaled, kScaled);
+      ASSERT_NE(v, nullptr);
+      engine::render::blitCopy(renderer, target, *v, SDL_Rect{0, 0, kScaled, kScaled});
+    }
     cache->sweep();
   }
   // Copies made while a screen is built, between two frames.
@@ -133,6 +140,114 @@ TEST_F(ScaledBudget, AnOpaqueSourceGivesAnOpaqueCopyWithoutBlending) {
   ASSERT_NE(v, nullptr);
   EXPECT_TRUE(v->opaque);
   EXPECT_FALSE(SDL_HasSurfaceRLE(v->surf));
+}
+
+// ---- resampling row by row ----
+
+// A surface whose every pixel differs from its neighbours, so that any pixel taken from the wrong
+// place shows.
+SDL_Surface* patterned(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < w; ++x) row[x] = 0xff000000u | static_cast<std::uint32_t>((y * 977 + x * 131) & 0xffffff);
+  }
+  return s;
+}
+
+bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
+  if (a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* ra = static_cast<const std::uint8_t*>(a->pixels) + static_cast<std::ptrdiff_t>(y) * a->pitch;
+    const auto* rb = static_cast<const std::uint8_t*>(b->pixels) + static_cast<std::ptrdiff_t>(y) * b->pitch;
+    if (std::memcmp(ra, rb, static_cast<std::size_t>(a->w) * 4) != 0) return false;
+  }
+  return true;
+}
+
+struct ResampleCase {
+  const char* name;
+  int sourceW, sourceH;
+  SDL_Rect src;
+  int w, h;
+};
+
+class ResampleRows : public ::testing::TestWithParam<ResampleCase> {};
+
+// Filled in three parts, the lowest first, the copy has the pixels SDL's own scaled blit gives.
+TEST_P(ResampleRows, GivesThePixelsOfSDLsScaledBlit) {
+  const ResampleCase& c = GetParam();
+  SDL_Surface* source = patterned(c.sourceW, c.sourceH);
+  SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* got = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_Rect from = c.src;
+  ASSERT_EQ(SDL_BlitScaled(source, &from, want, nullptr), 0);
+  const int a = c.h / 3, b = 2 * c.h / 3;
+  engine::render::resampleRows(source, c.src, got, b, c.h);
+  engine::render::resampleRows(source, c.src, got, 0, a);
+  engine::render::resampleRows(source, c.src, got, a, b);
+  EXPECT_TRUE(samePixels(want, got));
+  SDL_FreeSurface(got);
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ResampleRows,
+    ::testing::Values(ResampleCase{"PhoneBackground", 768, 1010, {0, 0, 768, 1010}, 1440, 1894},
+                      ResampleCase{"Shrunk", 640, 480, {0, 0, 640, 480}, 213, 157},
+                      ResampleCase{"OddFactors", 37, 23, {0, 0, 37, 23}, 101, 59},
+                      ResampleCase{"WiderOnly", 50, 40, {0, 0, 50, 40}, 93, 40},
+                      ResampleCase{"FrameOfASheet", 120, 90, {40, 30, 40, 30}, 75, 56},
+                      ResampleCase{"OnePixel", 1, 1, {0, 0, 1, 1}, 9, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An opaque picture prepared out of sight (a menu waiting above the screen) holds no pixels until
+// a draw shows part of it; then only the rows shown are resampled, and what lands on the target is
+// what a copy resampled whole gives.
+TEST_F(ScaledBudget, AnOpaqueCopyIsResampledAsItsRowsAreShown) {
+  SDL_Surface* source = patterned(16, 32);
+  ImageEntry& e = *cache->imageEntry("P", source);
+  ASSERT_TRUE(e.opaque);
+  const SDL_Rect all{0, 0, 16, 32};
+  auto* v = cache->prescale(e, all, 40, 80, 0, 0);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->bytes(), 0u);
+
+  cache->beginFrame();
+  v = cache->scaledImage(e, all, 40, 80);
+  ASSERT_NE(v, nullptr);
+  // Its top 24 rows show at the target's bottom.
+  engine::render::blitCopy(renderer, target, *v, SDL_Rect{3, 40, 40, 80});
+  EXPECT_EQ(v->rowsFrom, 0);
+  EXPECT_EQ(v->rowsTo, 24);
+  EXPECT_EQ(v->bytes(), std::size_t{40} * 24 * 4);
+  cache->sweep();
+  // Its lowest rows shown at the top: they come in, and the rows between, as the filled rows are one
+  // span.
+  cache->beginFrame();
+  v = cache->scaledImage(e, all, 40, 80);
+  engine::render::blitCopy(renderer, target, *v, SDL_Rect{3, -56, 40, 80});
+  EXPECT_EQ(v->rowsFrom, 0);
+  EXPECT_EQ(v->rowsTo, 80);
+  cache->sweep();
+
+  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 40, 80, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_Rect from = all;
+  SDL_BlitScaled(source, &from, whole, nullptr);
+  SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect at{3, 40, 40, 80};
+  SDL_BlitSurface(whole, nullptr, want, &at);
+  at = SDL_Rect{3, -56, 40, 80};
+  SDL_BlitSurface(whole, nullptr, want, &at);
+  EXPECT_TRUE(samePixels(want, target));
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(whole);
+  cache.reset();
+  SDL_FreeSurface(source);
 }
 
 // Decoded without an alpha channel, an image is known opaque; one with alpha is not, whatever
