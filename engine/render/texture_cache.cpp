@@ -8,10 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/mman.h>
-#endif
-
 #include "engine/assets.hpp"
 #include "engine/render/gfx.hpp"
 #include "engine/util.hpp"
@@ -22,30 +18,14 @@ namespace {
 
 std::size_t copyBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
 
-// Pixels mapped untouched: the system gives a page only when it is first written, zeroed, and
-// takes every page back when they are unmapped.
-void* mapPixels(std::size_t bytes) {
-#if defined(__unix__) || defined(__APPLE__)
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return p == MAP_FAILED ? nullptr : p;
-#else
-  return std::malloc(bytes);
-#endif
-}
-
-void unmapPixels(void* p, std::size_t bytes) {
-#if defined(__unix__) || defined(__APPLE__)
-  munmap(p, bytes);
-#else
-  (void)bytes;
-  std::free(p);
-#endif
-}
+// Pixels left as the allocator gives them, not cleared: a block the system maps anew takes its
+// pages only as rows are written, one freed a moment ago is used again as it is.
+void* allocPixels(std::size_t bytes) { return std::malloc(bytes); }
 
 void destroyScaled(ScaledImage& v) {
   if (v.tex) SDL_DestroyTexture(v.tex);
   if (v.surf) SDL_FreeSurface(v.surf);
-  if (v.pixels) unmapPixels(v.pixels, copyBytes(v.w, v.h));
+  std::free(v.pixels);
   v.tex = nullptr;
   v.surf = nullptr;
   v.pixels = nullptr;
@@ -384,7 +364,7 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
     top = std::clamp(top, 0, h);
     bottom = std::clamp(bottom, top, h);
     trimScaled(copyBytes(w, bottom - top), shownSince);
-    v.pixels = mapPixels(copyBytes(w, h));
+    v.pixels = allocPixels(copyBytes(w, h));
     if (!v.pixels) return nullptr;
     v.surf = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!v.surf) {

@@ -36,8 +36,9 @@ struct CachedTexture {
 // edges blend. A texture is made only for a tinted or faded draw, which that encoding cannot do.
 //
 // An opaque copy on a surface is resampled row by row as draws first show its rows: a picture that
-// slides in is resampled as it comes into sight, and its pixels take memory only once shown (its
-// buffer is mapped untouched). `rowsFrom`..`rowsTo` are the rows filled, one span.
+// slides in is resampled as it comes into sight, and its buffer is never cleared first, so that a
+// block the system maps anew takes its pages only as rows are shown. `rowsFrom`..`rowsTo` are the
+// rows filled, one span.
 struct ScaledImage {
   SDL_Rect src{};
   int w = 0, h = 0;
@@ -45,8 +46,8 @@ struct ScaledImage {
   SDL_Texture* tex = nullptr;
   bool opaque = false;
   std::uint64_t lastUsed = 0;
-  // Filled on demand: the decoded image it is resampled from (its entry's), and the mapped pixels
-  // `surf` draws from. Null for a copy resampled whole when made.
+  // Filled on demand: the decoded image it is resampled from (its entry's), and the pixels `surf`
+  // draws from, its own. Null for a copy resampled whole when made.
   SDL_Surface* from = nullptr;
   void* pixels = nullptr;
   int rowsFrom = 0, rowsTo = 0;
