@@ -379,12 +379,7 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
   trimScaled(copyBytes(w, h), shownSince);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
-  SDL_Rect from = src;
-  SDL_SetSurfaceBlendMode(e.source, SDL_BLENDMODE_NONE);
-  if (SDL_BlitScaled(e.source, &from, out, nullptr) != 0) {
-    SDL_FreeSurface(out);
-    return nullptr;
-  }
+  resampleRows(e.source, src, out, 0, h);
   // Resampling takes pixels as they are: the copy of an opaque image is opaque.
   v.opaque = e.opaque || surfaceOpaque(out);
   if (target_) {
@@ -419,9 +414,8 @@ SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
   }
   SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, v.w, v.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!plain) return nullptr;
-  SDL_Rect from = v.src;
-  SDL_SetSurfaceBlendMode(e.source, SDL_BLENDMODE_NONE);
-  if (SDL_BlitScaled(e.source, &from, plain, nullptr) == 0) v.tex = SDL_CreateTextureFromSurface(r_, plain);
+  resampleRows(e.source, v.src, plain, 0, v.h);
+  v.tex = SDL_CreateTextureFromSurface(r_, plain);
   SDL_FreeSurface(plain);
   return v.tex;
 }
