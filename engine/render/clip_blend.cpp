@@ -63,3 +63,193 @@ void ClipBlend::apply() {
 }
 
 }  // namespace engine::render
+
+// ---- pixel loops ----
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELMORA_AVX2 1
+#endif
+
+#include <cstdint>
+#include <cstring>
+
+namespace engine::render {
+
+namespace {
+
+// x / 255 for 0 <= x <= 255 * 255, without a division.
+inline std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+struct FillColour {
+  std::uint32_t inva;
+  std::uint32_t a, r, g, b;  // the colour times its alpha, over 255
+};
+
+FillColour fillColour(SDL_Color c) {
+  const std::uint32_t a = c.a;
+  return FillColour{255 - a, a, div255(c.r * a), div255(c.g * a), div255(c.b * a)};
+}
+
+inline std::uint32_t fillPixel(std::uint32_t p, const FillColour& f) {
+  const std::uint32_t pa = div255(f.inva * (p >> 24)) + f.a;
+  const std::uint32_t pr = div255(f.inva * ((p >> 16) & 0xff)) + f.r;
+  const std::uint32_t pg = div255(f.inva * ((p >> 8) & 0xff)) + f.g;
+  const std::uint32_t pb = div255(f.inva * (p & 0xff)) + f.b;
+  return (pa << 24) | (pr << 16) | (pg << 8) | pb;
+}
+
+// SDL's blend of a pixel by its own alpha: each channel the source times a, over 256, plus what is
+// there times 255 - a, over 256, the alpha channel's source taken as 255; a pixel of alpha 0 leaves
+// what is there and one of alpha 255 is copied.
+inline std::uint32_t overPixel(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const std::uint32_t na = 255 - a;
+  auto ch = [&](int shift, std::uint32_t sv) {
+    return (((sv * a) >> 8) + ((((d >> shift) & 0xff) * na) >> 8)) << shift;
+  };
+  return ch(24, 255) | ch(16, (s >> 16) & 0xff) | ch(8, (s >> 8) & 0xff) | ch(0, s & 0xff);
+}
+
+void fillRowScalar(const std::uint32_t* in, std::uint32_t* out, int n, const FillColour& f) {
+  for (int x = 0; x < n; ++x) out[x] = fillPixel(in[x], f);
+}
+
+void overRowScalar(const std::uint32_t* s, std::uint32_t* d, int n) {
+  for (int x = 0; x < n; ++x) d[x] = overPixel(s[x], d[x]);
+}
+
+#ifdef VELMORA_AVX2
+#define VELMORA_AVX2_FN __attribute__((target("avx2"))) inline
+// Eight pixels at a time, each channel in a 16-bit lane (no product exceeds 255 * 255).
+VELMORA_AVX2_FN __m256i fillHalf(__m256i v, __m256i inva, __m256i add) {
+  v = _mm256_mullo_epi16(v, inva);
+  v = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)), 8);
+  return _mm256_add_epi16(v, add);
+}
+
+__attribute__((target("avx2"))) void fillRowAvx2(const std::uint32_t* in, std::uint32_t* out, int n,
+                                                 const FillColour& f) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i inva = _mm256_set1_epi16(static_cast<short>(f.inva));
+  const __m256i add = _mm256_set1_epi64x(static_cast<long long>(
+      (static_cast<std::uint64_t>(f.a) << 48) | (static_cast<std::uint64_t>(f.r) << 32) |
+      (static_cast<std::uint64_t>(f.g) << 16) | f.b));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+    const __m256i lo = fillHalf(_mm256_unpacklo_epi8(v, zero), inva, add);
+    const __m256i hi = fillHalf(_mm256_unpackhi_epi8(v, zero), inva, add);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
+  }
+  fillRowScalar(in + x, out + x, n - x, f);
+}
+
+// Each pixel's alpha in its four lanes; the alpha lane's source is 255.
+VELMORA_AVX2_FN __m256i overHalf(__m256i sv, __m256i dv) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sv, 0xff), 0xff);
+  const __m256i na = _mm256_xor_si256(a, _mm256_set1_epi16(0xff));
+  sv = _mm256_or_si256(sv, _mm256_set1_epi64x(static_cast<long long>(0x00ff000000000000ull)));
+  return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sv, a), 8),
+                          _mm256_srli_epi16(_mm256_mullo_epi16(dv, na), 8));
+}
+
+__attribute__((target("avx2"))) void overRowAvx2(const std::uint32_t* s, std::uint32_t* d, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+    const __m256i sa = _mm256_and_si256(sv, amask);
+    const __m256i clear = _mm256_cmpeq_epi32(sa, zero), solid = _mm256_cmpeq_epi32(sa, amask);
+    if (_mm256_movemask_epi8(clear) == -1) continue;
+    if (_mm256_movemask_epi8(solid) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i lo = overHalf(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
+    const __m256i hi = overHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
+    __m256i r = _mm256_packus_epi16(lo, hi);
+    r = _mm256_blendv_epi8(r, dv, clear);
+    r = _mm256_blendv_epi8(r, sv, solid);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), r);
+  }
+  overRowScalar(s + x, d + x, n - x);
+}
+
+bool haveAvx2() {
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return have;
+}
+#endif
+
+void fillRow(const std::uint32_t* in, std::uint32_t* out, int n, const FillColour& f) {
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) return fillRowAvx2(in, out, n, f);
+#endif
+  fillRowScalar(in, out, n, f);
+}
+
+void overRow(const std::uint32_t* s, std::uint32_t* d, int n) {
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) return overRowAvx2(s, d, n);
+#endif
+  overRowScalar(s, d, n);
+}
+
+bool argb(const SDL_Surface* s) { return s && s->format->format == SDL_PIXELFORMAT_ARGB8888; }
+
+std::uint32_t* row(const SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch) +
+         x;
+}
+
+}  // namespace
+
+void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) { blendFillFrom(dst, dst, rc, c); }
+
+void blendFillFrom(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) {
+  const FillColour f = fillColour(c);
+  for (int y = rc.y; y < rc.y + rc.h; ++y) fillRow(row(src, rc.x, y), row(dst, rc.x, y), rc.w, f);
+}
+
+void copyPixels(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc) {
+  if (rc.w <= 0) return;
+  for (int y = rc.y; y < rc.y + rc.h; ++y)
+    std::memcpy(row(dst, rc.x, y), row(src, rc.x, y), static_cast<std::size_t>(rc.w) * 4);
+}
+
+bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip) {
+  if (!argb(src) || !argb(dst)) return false;
+  SDL_BlendMode mode;
+  Uint8 r, g, b, a;
+  SDL_GetSurfaceBlendMode(src, &mode);
+  SDL_GetSurfaceColorMod(src, &r, &g, &b);
+  SDL_GetSurfaceAlphaMod(src, &a);
+  if (mode != SDL_BLENDMODE_BLEND || r != 255 || g != 255 || b != 255 || a != 255) return false;
+  if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst)) return false;
+  // Clipped as SDL clips a blit: to the source, then to the target's clip rectangle.
+  SDL_Rect s = from;
+  const SDL_Rect whole{0, 0, src->w, src->h};
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&s, &whole, &cut)) return true;
+  to.x += cut.x - s.x, to.y += cut.y - s.y;
+  s = cut;
+  SDL_Rect d{to.x, to.y, s.w, s.h};
+  const SDL_Rect bounds{0, 0, dst->w, dst->h};
+  SDL_Rect within;
+  if (!SDL_IntersectRect(&clip, &bounds, &within)) return true;
+  if (!SDL_IntersectRect(&d, &within, &cut)) return true;
+  s.x += cut.x - d.x, s.y += cut.y - d.y;
+  for (int y = 0; y < cut.h; ++y) overRow(row(src, s.x, s.y + y), row(dst, cut.x, cut.y + y), cut.w);
+  return true;
+}
+
+}  // namespace engine::render

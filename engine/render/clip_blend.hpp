@@ -4,6 +4,22 @@
 
 namespace engine::render {
 
+// Pixel loops over ARGB8888 surfaces, pixel for pixel as SDL's software renderer and blitter
+// compute them, but several pixels at a time: a dimmed or veiled screen costs a fraction of SDL's
+// pixel-by-pixel loops.
+
+// A translucent colour blended over `rc` of `dst`, as the renderer blends a filled rectangle: each
+// channel is what is there times 255 - a, over 255, plus the colour times a, over 255.
+void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
+// The same fill over what `src` holds at `rc` (a surface of `dst`'s size), written into `dst`.
+void blendFillFrom(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
+// `rc` of `src` copied into `dst` at the same place (surfaces of one size).
+void copyPixels(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc);
+// `from` of `src` blended by its own alpha onto `dst` at `to`, as SDL_BlitSurface blends it with
+// SDL_BLENDMODE_BLEND, within `clip`. False (and nothing drawn) where SDL would blit otherwise:
+// other formats, a colour or alpha modulation, another blend mode.
+bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip);
+
 // The SDL renderer's clip and blend mode, set only when they change.
 // The clip is the innermost scroll view's (views nest: each clips within the one around it)
 // within the part of the target that the occluders still ahead leave open.

@@ -125,7 +125,23 @@ void Painter::draw(const PolygonLook& pg, const NodeLook& n, const Xf& m, float 
 
 void Painter::blitScaled(ScaledImage& v, const SDL_Rect& dst) {
   SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  blitOnto(r_, target_, v.surf, nullptr, dst);
+  blit(v.surf, nullptr, dst);
+}
+
+void Painter::blit(SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst) {
+  const SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
+  if (from.w == dst.w && from.h == dst.h) {
+    // Blended by its own alpha at its own size: the widened loop, within the renderer's clip.
+    SDL_RenderFlush(r_);
+    SDL_Rect clip{0, 0, target_->w, target_->h};
+    if (SDL_RenderIsClipEnabled(r_)) {
+      SDL_Rect rc;
+      SDL_RenderGetClipRect(r_, &rc);
+      if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
+    }
+    if (blendPixels(s, from, target_, SDL_Point{dst.x, dst.y}, clip)) return;
+  }
+  blitOnto(r_, target_, s, src, dst);
 }
 
 void Painter::copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
@@ -196,7 +212,7 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
       if (std::abs(idst.w - src.w) <= 1 && std::abs(idst.h - src.h) <= 1) idst.w = src.w, idst.h = src.h;
       if (!onTarget(idst)) return;
       SDL_SetSurfaceBlendMode(e->source, e->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      blitOnto(r_, target_, e->source, &src, idst);
+      blit(e->source, &src, idst);
       return;
     }
   }

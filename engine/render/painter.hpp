@@ -91,6 +91,8 @@ class Painter {
   // Blits a scaled copy's surface onto the target within the renderer's clip, after what the
   // renderer still has queued.
   void blitScaled(ScaledImage& v, const SDL_Rect& dst);
+  // Blits `src` of a surface onto the target at `dst`, as blitOnto does.
+  void blit(SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst);
   // Copies `src` of a texture onto the local rectangle (l, t, w, h) under `m` (rotation included).
   void copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
                        float h);
