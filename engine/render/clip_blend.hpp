@@ -65,6 +65,8 @@ class ClipBlend {
   }
   // The clip in force, for what is drawn with no clip of its own; restore() sets it again after.
   void restore() { apply(); }
+  // Whether nothing clips what is drawn now: it may land anywhere on the target.
+  bool unclipped() const { return !hasClip_ && !emptyClip_; }
   // Whether anything within `rc` can show under the clip in force.
   bool shows(const SDL_Rect& rc) const {
     if (emptyClip_) return false;

@@ -37,8 +37,23 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
   Xf m = parent * affineOf(n);
   ObjectKind k = o.kind();
   const bool native = k == ObjectKind::TextField || k == ObjectKind::WebView;
-  if (occ_.active() && !isGroupKind(k) && !native) {
-    if (occ_.hides(o)) return;
+  if (!isGroupKind(k)) {
+    const bool hidden = occ_.active() && !native && occ_.hides(o);
+    if (skipping_) {
+      if (&o == first_) {
+        skipping_ = false;
+      } else if (!native) {
+        return;
+      }
+    }
+    if (&o == takeAt_) {
+      takeAt_ = nullptr;
+      if (!hidden && clip_.unclipped() && target_) {
+        SDL_RenderFlush(r_);
+        backdrop_->take(target_);
+      }
+    }
+    if (hidden) return;
   }
   if (isGroupKind(k)) {
     const auto& g = static_cast<const Group&>(o);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/backdrop.hpp"
 #include "engine/render/clip_blend.hpp"
 #include "engine/render/damage.hpp"
 #include "engine/render/gfx.hpp"
@@ -61,6 +62,24 @@ class Painter {
 
   void drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha);
 
+  // The scene's drawing starts with `first`: what comes before it is in the target already (null:
+  // all of it is). Native controls are still collected.
+  void startAt(const DisplayObject* first) {
+    skipping_ = true;
+    first_ = first;
+  }
+  // Hands the target to `b` just before `o` is drawn, when everything before it was drawn over the
+  // whole target.
+  void takeBackdropAt(const DisplayObject* o, Backdrop* b) {
+    takeAt_ = o;
+    backdrop_ = b;
+  }
+  // After the scene.
+  void endScene() {
+    skipping_ = false;
+    takeAt_ = nullptr;
+  }
+
   // A line of text in device pixels, its top-left at (x, y); returns its width in pixels.
   int drawDeviceText(const std::string& font, int px, Color c, std::string_view line, float x, float y,
                      float alpha = 1);
@@ -108,6 +127,10 @@ class Painter {
   ClipBlend clip_;
   Shapes shapes_;
   Occlusion occ_;
+  bool skipping_ = false;
+  const DisplayObject* first_ = nullptr;
+  const DisplayObject* takeAt_ = nullptr;
+  Backdrop* backdrop_ = nullptr;
 };
 
 }  // namespace engine::render

@@ -1,0 +1,49 @@
+#include "engine/render/backdrop.hpp"
+
+#include "engine/render/clip_blend.hpp"
+
+namespace engine::render {
+
+bool Backdrop::under(const std::vector<Damage::Painted>& frame) const {
+  if (!surf_ || expecting_ || frame.size() < below_.size()) return false;
+  for (std::size_t i = 0; i < below_.size(); ++i) {
+    if (!samePainted(frame[i], below_[i])) return false;
+  }
+  return true;
+}
+
+void Backdrop::expect(const Damage::Painted* begin, const Damage::Painted* end) {
+  below_.assign(begin, end);
+  expecting_ = true;
+}
+
+void Backdrop::take(const SDL_Surface* target) {
+  if (!expecting_) return;
+  expecting_ = false;
+  if (surf_ && (surf_->w != target->w || surf_->h != target->h)) {
+    SDL_FreeSurface(surf_);
+    surf_ = nullptr;
+  }
+  if (!surf_) surf_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surf_) {
+    below_.clear();
+    return;
+  }
+  copyPixels(target, surf_, SDL_Rect{0, 0, target->w, target->h});
+}
+
+void Backdrop::restore(SDL_Surface* target, const SDL_Rect& rc) const {
+  if (!surf_) return;
+  SDL_Rect r;
+  const SDL_Rect bounds{0, 0, target->w, target->h};
+  if (SDL_IntersectRect(&rc, &bounds, &r)) copyPixels(surf_, target, r);
+}
+
+void Backdrop::release() {
+  if (surf_) SDL_FreeSurface(surf_);
+  surf_ = nullptr;
+  below_.clear();
+  expecting_ = false;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/render/damage.hpp"
+
+namespace engine::render {
+
+// What lies below a dialog's dim, composed once while the dim fades over it: each frame of the fade
+// starts from a copy of it and draws only the dim and what is above it, where drawing it all again
+// would paint and blend every object of the screen below. It is held only while such a dim is drawn
+// over exactly the objects it holds, drawn as they were then (the same looks at the same places).
+class Backdrop {
+ public:
+  Backdrop() = default;
+  Backdrop(const Backdrop&) = delete;
+  Backdrop& operator=(const Backdrop&) = delete;
+  ~Backdrop() { release(); }
+
+  bool held() const { return surf_ != nullptr; }
+  // How many of a frame's first objects it holds.
+  std::size_t size() const { return below_.size(); }
+  // Whether a frame's objects start with those it holds.
+  bool under(const std::vector<Damage::Painted>& frame) const;
+
+  // The objects a copy of the target is to hold once they are drawn (when `take` is called).
+  void expect(const Damage::Painted* begin, const Damage::Painted* end);
+  bool expecting() const { return expecting_; }
+  // Copies the target, which holds the objects expected (drawn whole), and holds them.
+  void take(const SDL_Surface* target);
+  // Puts `rc` of what it holds back into the target.
+  void restore(SDL_Surface* target, const SDL_Rect& rc) const;
+  // Holds nothing any more, its pixels freed.
+  void release();
+
+ private:
+  SDL_Surface* surf_ = nullptr;
+  std::vector<Damage::Painted> below_;
+  bool expecting_ = false;
+};
+
+}  // namespace engine::render
