@@ -113,12 +113,29 @@ inline std::uint32_t overPixel(std::uint32_t s, std::uint32_t d) {
   return ch(24, 255) | ch(16, (s >> 16) & 0xff) | ch(8, (s >> 8) & 0xff) | ch(0, s & 0xff);
 }
 
+// SDL's blend of a run-length encoded picture's pixel (SDL_SetSurfaceRLE): the colour moved from
+// what is there toward the source by a / 256, red and blue worked out together, the result opaque.
+inline std::uint32_t overPixelRle(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const std::uint32_t s1 = s & 0xff00ff, d1 = d & 0xff00ff;
+  const std::uint32_t rb = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ff;
+  const std::uint32_t sg = s & 0xff00, dg = d & 0xff00;
+  const std::uint32_t g = (dg + ((sg - dg) * a >> 8)) & 0xff00;
+  return rb | g | 0xff000000u;
+}
+
 void fillRowScalar(const std::uint32_t* in, std::uint32_t* out, int n, const FillColour& f) {
   for (int x = 0; x < n; ++x) out[x] = fillPixel(in[x], f);
 }
 
 void overRowScalar(const std::uint32_t* s, std::uint32_t* d, int n) {
   for (int x = 0; x < n; ++x) d[x] = overPixel(s[x], d[x]);
+}
+
+void overRowRleScalar(const std::uint32_t* s, std::uint32_t* d, int n) {
+  for (int x = 0; x < n; ++x) d[x] = overPixelRle(s[x], d[x]);
 }
 
 #ifdef VELMORA_AVX2
@@ -180,6 +197,36 @@ __attribute__((target("avx2"))) void overRowAvx2(const std::uint32_t* s, std::ui
   overRowScalar(s + x, d + x, n - x);
 }
 
+__attribute__((target("avx2"))) void overRowRleAvx2(const std::uint32_t* s, std::uint32_t* d, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i rbMask = _mm256_set1_epi32(0xff00ff), gMask = _mm256_set1_epi32(0xff00);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+    const __m256i sa = _mm256_and_si256(sv, amask);
+    const __m256i clear = _mm256_cmpeq_epi32(sa, zero), solid = _mm256_cmpeq_epi32(sa, amask);
+    if (_mm256_movemask_epi8(clear) == -1) continue;
+    if (_mm256_movemask_epi8(solid) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i a = _mm256_srli_epi32(sv, 24);
+    const __m256i s1 = _mm256_and_si256(sv, rbMask), d1 = _mm256_and_si256(dv, rbMask);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(d1, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s1, d1), a), 8)), rbMask);
+    const __m256i sg = _mm256_and_si256(sv, gMask), dg = _mm256_and_si256(dv, gMask);
+    const __m256i g = _mm256_and_si256(
+        _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), a), 8)), gMask);
+    __m256i r = _mm256_or_si256(_mm256_or_si256(rb, g), amask);
+    r = _mm256_blendv_epi8(r, dv, clear);
+    r = _mm256_blendv_epi8(r, sv, solid);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), r);
+  }
+  overRowRleScalar(s + x, d + x, n - x);
+}
+
 bool haveAvx2() {
   static const bool have = [] {
     __builtin_cpu_init();
@@ -196,10 +243,11 @@ void fillRow(const std::uint32_t* in, std::uint32_t* out, int n, const FillColou
   fillRowScalar(in, out, n, f);
 }
 
-void overRow(const std::uint32_t* s, std::uint32_t* d, int n) {
+void overRow(const std::uint32_t* s, std::uint32_t* d, int n, bool rle) {
 #ifdef VELMORA_AVX2
-  if (haveAvx2()) return overRowAvx2(s, d, n);
+  if (haveAvx2()) return rle ? overRowRleAvx2(s, d, n) : overRowAvx2(s, d, n);
 #endif
+  if (rle) return overRowRleScalar(s, d, n);
   overRowScalar(s, d, n);
 }
 
@@ -234,7 +282,10 @@ bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_P
   SDL_GetSurfaceColorMod(src, &r, &g, &b);
   SDL_GetSurfaceAlphaMod(src, &a);
   if (mode != SDL_BLENDMODE_BLEND || r != 255 || g != 255 || b != 255 || a != 255) return false;
-  if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst)) return false;
+  // A picture SDL encodes in runs (once it is first blitted, when its pixels go) is blended as
+  // SDL blends such runs.
+  if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) || !src->pixels) return false;
+  const bool rle = SDL_HasSurfaceRLE(src);
   // Clipped as SDL clips a blit: to the source, then to the target's clip rectangle.
   SDL_Rect s = from;
   const SDL_Rect whole{0, 0, src->w, src->h};
@@ -248,7 +299,7 @@ bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_P
   if (!SDL_IntersectRect(&clip, &bounds, &within)) return true;
   if (!SDL_IntersectRect(&d, &within, &cut)) return true;
   s.x += cut.x - d.x, s.y += cut.y - d.y;
-  for (int y = 0; y < cut.h; ++y) overRow(row(src, s.x, s.y + y), row(dst, cut.x, cut.y + y), cut.w);
+  for (int y = 0; y < cut.h; ++y) overRow(row(src, s.x, s.y + y), row(dst, cut.x, cut.y + y), cut.w, rle);
   return true;
 }
 

@@ -16,7 +16,7 @@ void blendFillFrom(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc,
 // `rc` of `src` copied into `dst` at the same place (surfaces of one size).
 void copyPixels(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc);
 // `from` of `src` blended by its own alpha onto `dst` at `to`, as SDL_BlitSurface blends it with
-// SDL_BLENDMODE_BLEND, within `clip`. False (and nothing drawn) where SDL would blit otherwise:
+// SDL_BLENDMODE_BLEND (run-length encoded or not), within `clip`. False (and nothing drawn) where SDL would blit otherwise:
 // other formats, a colour or alpha modulation, another blend mode.
 bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip);
 

@@ -47,6 +47,7 @@ struct BlendCase {
   SDL_Rect from;
   SDL_Point to;
   SDL_Rect clip;
+  bool rle = false;  // SDL blits the picture's runs (SDL_SetSurfaceRLE), which it blends otherwise
 };
 
 class BlendPixels : public ::testing::TestWithParam<BlendCase> {};
@@ -54,20 +55,26 @@ class BlendPixels : public ::testing::TestWithParam<BlendCase> {};
 TEST_P(BlendPixels, MatchesSdlsBlit) {
   const BlendCase& c = GetParam();
   const int W = 80, H = 60;
+  // SDL's blit of an encoded picture drops its pixels: each side has its own copy.
   SDL_Surface* src = randomSurface(c.srcW, c.srcH, 99);
+  SDL_Surface* sdlSrc = randomSurface(c.srcW, c.srcH, 99);
   SDL_Surface* ours = randomSurface(W, H, 7);
   SDL_Surface* sdl = randomSurface(W, H, 7);
-  ASSERT_TRUE(src && ours && sdl);
-  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+  ASSERT_TRUE(src && sdlSrc && ours && sdl);
+  for (SDL_Surface* s : {src, sdlSrc}) {
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceRLE(s, c.rle ? 1 : 0);
+  }
   SDL_SetClipRect(sdl, &c.clip);
   SDL_Rect from = c.from, to{c.to.x, c.to.y, c.from.w, c.from.h};
-  SDL_BlitSurface(src, &from, sdl, &to);
+  SDL_BlitSurface(sdlSrc, &from, sdl, &to);
   ASSERT_TRUE(engine::render::blendPixels(src, c.from, ours, c.to, c.clip));
   EXPECT_EQ(differing(ours, sdl), 0);
   // What SDL blits otherwise is left to SDL.
   SDL_SetSurfaceAlphaMod(src, 128);
   EXPECT_FALSE(engine::render::blendPixels(src, c.from, ours, c.to, c.clip));
   SDL_FreeSurface(src);
+  SDL_FreeSurface(sdlSrc);
   SDL_FreeSurface(ours);
   SDL_FreeSurface(sdl);
 }
@@ -80,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"pastTheSourcesEdge", 40, 30, {25, 20, 30, 30}, {0, 0}, {0, 0, 80, 60}},
                       BlendCase{"acrossTheTargetsEdges", 64, 48, {0, 0, 64, 48}, {-13, 30}, {0, 0, 80, 60}},
                       BlendCase{"withinAClip", 64, 48, {0, 0, 64, 48}, {2, 2}, {17, 11, 23, 19}},
-                      BlendCase{"outsideTheClip", 20, 20, {0, 0, 20, 20}, {50, 30}, {0, 0, 30, 20}}),
+                      BlendCase{"outsideTheClip", 20, 20, {0, 0, 20, 20}, {50, 30}, {0, 0, 30, 20}},
+                      BlendCase{"encoded", 64, 48, {0, 0, 64, 48}, {5, 4}, {0, 0, 80, 60}, true},
+                      BlendCase{"encodedOddWidth", 37, 20, {0, 0, 37, 20}, {3, 9}, {0, 0, 80, 60}, true},
+                      BlendCase{"encodedPartWithinAClip", 64, 48, {9, 5, 30, 21}, {-4, 2}, {7, 11, 23, 19}, true}),
     [](const ::testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
 
 TEST(BlendFillFrom, GivesWhatTheFillInPlaceGives) {
