@@ -258,6 +258,9 @@ Renderer::~Renderer() {
 void Renderer::renderFrame() {
   Impl& im = *impl_;
   if (!im.renderer || !im.painter) return;
+  if (im.backdrop.held() && !im.backdrop.holds() && im.eng.runtime().now() - im.dimSeenAt > Impl::kBackdropKept) {
+    im.backdrop.release();
+  }
   const std::uint64_t sceneSig = im.record();
   const Impl::OverlayParts ov = im.overlayParts();
   if (im.haveFrame && !im.forceRedraw && sceneSig == im.lastScene &&
@@ -286,7 +289,7 @@ void Renderer::renderFrame() {
   SDL_Rect part = im.damage.finish(im.w, im.h, whole);
   if (part.w <= 0 || part.h <= 0) {
     // Nothing that shows has changed: the target still holds this frame.
-    if (im.backdrop.expecting()) im.backdrop.release();
+    if (im.backdrop.expecting()) im.backdrop.forget();
     return;
   }
   im.forceRedraw = false;
@@ -307,7 +310,7 @@ void Renderer::invalidate() { impl_->forceRedraw = true; }
 Renderer::Impl::BackdropPlan Renderer::Impl::planBackdrop() {
   BackdropPlan plan;
   if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || forceRedraw) {
-    backdrop.release();
+    backdrop.forget();
     return plan;
   }
   const auto& cur = damage.current();
@@ -321,6 +324,7 @@ Renderer::Impl::BackdropPlan Renderer::Impl::planBackdrop() {
     }
   }
   if (backdrop.under(cur)) {
+    if (k < cur.size()) dimSeenAt = eng.runtime().now();
     // Only what is above the objects it holds changed (the dim faded, or went with what was above
     // it): drawing starts from it. Held no longer once no dim lies over it.
     plan.use = plan.restore = true;
@@ -336,8 +340,9 @@ Renderer::Impl::BackdropPlan Renderer::Impl::planBackdrop() {
     }
     return true;
   };
+  if (k < cur.size()) dimSeenAt = eng.runtime().now();
   if (k == cur.size() || !sameBelow(last)) {
-    backdrop.release();
+    backdrop.forget();
     return plan;
   }
   backdrop.expect(cur.data(), cur.data() + k);
@@ -376,7 +381,7 @@ void Renderer::Impl::drawFrame(const SDL_Rect* part, const BackdropPlan& plan) {
   }
   draw(*painter, nullptr);
   painter->setFrameClip(nullptr);
-  if (backdrop.expecting() || plan.releaseAfter) backdrop.release();
+  if (backdrop.expecting() || plan.releaseAfter) backdrop.forget();
   const render::OverlayLook o = overlayLook();
   cleanTarget = painter->natives.empty() && !(eng.metrics().profile().statusBarPixels > 0 && o.statusBar) &&
                 !o.busy && o.alerts.empty();

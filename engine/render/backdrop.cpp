@@ -5,7 +5,7 @@
 namespace engine::render {
 
 bool Backdrop::under(const std::vector<Damage::Painted>& frame) const {
-  if (!surf_ || expecting_ || frame.size() < below_.size()) return false;
+  if (!surf_ || expecting_ || !holding_ || frame.size() < below_.size()) return false;
   for (std::size_t i = 0; i < below_.size(); ++i) {
     if (!samePainted(frame[i], below_[i])) return false;
   }
@@ -15,6 +15,7 @@ bool Backdrop::under(const std::vector<Damage::Painted>& frame) const {
 void Backdrop::expect(const Damage::Painted* begin, const Damage::Painted* end) {
   below_.assign(begin, end);
   expecting_ = true;
+  holding_ = false;
 }
 
 void Backdrop::take(const SDL_Surface* target) {
@@ -30,6 +31,7 @@ void Backdrop::take(const SDL_Surface* target) {
     return;
   }
   copyPixels(target, surf_, SDL_Rect{0, 0, target->w, target->h});
+  holding_ = true;
 }
 
 void Backdrop::restore(SDL_Surface* target, const SDL_Rect& rc) const {
@@ -39,11 +41,18 @@ void Backdrop::restore(SDL_Surface* target, const SDL_Rect& rc) const {
   if (SDL_IntersectRect(&rc, &bounds, &r)) copyPixels(surf_, target, r);
 }
 
+void Backdrop::forget() {
+  below_.clear();
+  expecting_ = false;
+  holding_ = false;
+}
+
 void Backdrop::release() {
   if (surf_) SDL_FreeSurface(surf_);
   surf_ = nullptr;
   below_.clear();
   expecting_ = false;
+  holding_ = false;
 }
 
 }  // namespace engine::render

@@ -12,7 +12,8 @@ namespace engine::render {
 // What lies below a dialog's dim, composed once while the dim fades over it: each frame of the fade
 // starts from a copy of it and draws only the dim and what is above it, where drawing it all again
 // would paint and blend every object of the screen below. It is held only while such a dim is drawn
-// over exactly the objects it holds, drawn as they were then (the same looks at the same places).
+// over exactly the objects it holds, drawn as they were then (the same looks at the same places);
+// its pixels are kept a little longer for the next dialog (fresh pages cost more than the copy).
 class Backdrop {
  public:
   Backdrop() = default;
@@ -21,6 +22,8 @@ class Backdrop {
   ~Backdrop() { release(); }
 
   bool held() const { return surf_ != nullptr; }
+  // Whether it holds objects (else its pixels, if any, wait to be used again).
+  bool holds() const { return holding_; }
   // How many of a frame's first objects it holds.
   std::size_t size() const { return below_.size(); }
   // Whether a frame's objects start with those it holds.
@@ -33,6 +36,8 @@ class Backdrop {
   void take(const SDL_Surface* target);
   // Puts `rc` of what it holds back into the target.
   void restore(SDL_Surface* target, const SDL_Rect& rc) const;
+  // Holds no objects any more; its pixels are kept for the next ones.
+  void forget();
   // Holds nothing any more, its pixels freed.
   void release();
 
@@ -40,6 +45,7 @@ class Backdrop {
   SDL_Surface* surf_ = nullptr;
   std::vector<Damage::Painted> below_;
   bool expecting_ = false;
+  bool holding_ = false;
 };
 
 }  // namespace engine::render

@@ -65,6 +65,9 @@ struct Renderer::Impl {
   // holds the scene alone (no native control or overlay was drawn over it).
   render::Backdrop backdrop;
   bool cleanTarget = false;
+  // Its pixels are freed once no dim was drawn for this long.
+  static constexpr Millis kBackdropKept = 2000;
+  Millis dimSeenAt = 0;
   // How this frame uses the backdrop: drawing starts from it at `first` (`restore`: its pixels put
   // back first; else the target holds them already), or it is taken before `takeAt` is drawn.
   struct BackdropPlan {

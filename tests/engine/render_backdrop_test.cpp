@@ -167,6 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
         BackdropCase{"withTheBusyIndicator", false, false, true, 6,
                      fade({0.3f, 0.6f, 0.9f, 0.4f},
                           [](Screen&, engine::Engine& e, int i) { e.ui().setActivityIndicator(i < 2 || i == 4); })},
+        BackdropCase{"opensAgainOverAnotherScreen", false, false, false, 9,
+                     [](Screen& s, engine::Engine& e, int i) {
+                       // The second dialog reuses the first one's pixels, over what changed since.
+                       if (i == 0) s.dialog = newDialog("Primero");
+                       if (i == 1) s.dialog->alpha = 0.8f;
+                       if (i == 2) s.dialog->removeSelf();
+                       if (i == 3) s.circle->paint.fill = Color::rgb(0, 90, 200);
+                       if (i == 5) s.dialog = newDialog("Segundo");
+                       if (i == 6) s.dialog->alpha = 0.5f;
+                       if (i == 7) s.dialog->alpha = 0.9f;
+                     }},
         BackdropCase{"aSecondDialogOverTheFirst", false, false, false, 8,
                      fade({1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f},
                           [](Screen& s, engine::Engine&, int i) {
