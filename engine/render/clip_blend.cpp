@@ -71,6 +71,7 @@ void ClipBlend::apply() {
 #define VELMORA_AVX2 1
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -227,6 +228,45 @@ __attribute__((target("avx2"))) void overRowRleAvx2(const std::uint32_t* s, std:
   overRowRleScalar(s + x, d + x, n - x);
 }
 
+// One source pixel over a span of the target.
+__attribute__((target("avx2"))) void overSpanRleAvx2(std::uint32_t sp, std::uint32_t* d, int n) {
+  const std::uint32_t a = sp >> 24;
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i rbMask = _mm256_set1_epi32(0xff00ff), gMask = _mm256_set1_epi32(0xff00);
+  const __m256i av = _mm256_set1_epi32(static_cast<int>(a));
+  const __m256i s1 = _mm256_set1_epi32(static_cast<int>(sp & 0xff00ff)), sg = _mm256_set1_epi32(static_cast<int>(sp & 0xff00));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i d1 = _mm256_and_si256(dv, rbMask), dg = _mm256_and_si256(dv, gMask);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(d1, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s1, d1), av), 8)), rbMask);
+    const __m256i g = _mm256_and_si256(
+        _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), av), 8)), gMask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(_mm256_or_si256(rb, g), amask));
+  }
+  for (; x < n; ++x) d[x] = overPixelRle(sp, d[x]);
+}
+
+__attribute__((target("avx2"))) void overSpanAvx2(std::uint32_t sp, std::uint32_t* d, int n) {
+  const std::uint32_t a = sp >> 24, na = 255 - a;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i nav = _mm256_set1_epi16(static_cast<short>(na));
+  // The source's share of each channel, the same for every pixel (the alpha channel's source is 255).
+  const __m256i part = _mm256_set1_epi64x(static_cast<long long>(
+      (static_cast<std::uint64_t>((255 * a) >> 8) << 48) |
+      (static_cast<std::uint64_t>((((sp >> 16) & 0xff) * a) >> 8) << 32) |
+      (static_cast<std::uint64_t>((((sp >> 8) & 0xff) * a) >> 8) << 16) | (((sp & 0xff) * a) >> 8)));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i lo = _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), nav), 8));
+    const __m256i hi = _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), nav), 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+  }
+  for (; x < n; ++x) d[x] = overPixel(sp, d[x]);
+}
+
 bool haveAvx2() {
   static const bool have = [] {
     __builtin_cpu_init();
@@ -249,6 +289,19 @@ void overRow(const std::uint32_t* s, std::uint32_t* d, int n, bool rle) {
 #endif
   if (rle) return overRowRleScalar(s, d, n);
   overRowScalar(s, d, n);
+}
+
+void overSpan(std::uint32_t sp, std::uint32_t* d, int n, bool rle) {
+  const std::uint32_t a = sp >> 24;
+  if (a == 0 || n <= 0) return;
+  if (a == 255) {
+    std::fill(d, d + n, sp);
+    return;
+  }
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) return rle ? overSpanRleAvx2(sp, d, n) : overSpanAvx2(sp, d, n);
+#endif
+  for (int x = 0; x < n; ++x) d[x] = rle ? overPixelRle(sp, d[x]) : overPixel(sp, d[x]);
 }
 
 bool argb(const SDL_Surface* s) { return s && s->format->format == SDL_PIXELFORMAT_ARGB8888; }
@@ -274,7 +327,8 @@ void copyPixels(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc) {
     std::memcpy(row(dst, rc.x, y), row(src, rc.x, y), static_cast<std::size_t>(rc.w) * 4);
 }
 
-bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip) {
+bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip,
+                 const PictureRuns* runs) {
   if (!argb(src) || !argb(dst)) return false;
   SDL_BlendMode mode;
   Uint8 r, g, b, a;
@@ -299,7 +353,47 @@ bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_P
   if (!SDL_IntersectRect(&clip, &bounds, &within)) return true;
   if (!SDL_IntersectRect(&d, &within, &cut)) return true;
   s.x += cut.x - d.x, s.y += cut.y - d.y;
+  if (runs && runs->rowStart.size() == static_cast<std::size_t>(src->h) + 1) {
+    const int x0 = s.x, x1 = s.x + cut.w;
+    for (int y = 0; y < cut.h; ++y) {
+      std::uint32_t* out = row(dst, cut.x, cut.y + y);  // out[x - x0]: source column x
+      const std::size_t sy = static_cast<std::size_t>(s.y + y);
+      for (std::uint32_t i = runs->rowStart[sy]; i < runs->rowStart[sy + 1]; ++i) {
+        const PictureRuns::Run& r = runs->runs[i];
+        const int a = std::max(r.x, x0), b = std::min(r.x + r.n, x1);
+        if (a < b) overSpan(r.pixel, out + (a - x0), b - a, rle);
+      }
+    }
+    return true;
+  }
   for (int y = 0; y < cut.h; ++y) overRow(row(src, s.x, s.y + y), row(dst, cut.x, cut.y + y), cut.w, rle);
+  return true;
+}
+
+bool PictureRuns::make(const SDL_Surface* s, PictureRuns* out) {
+  out->runs.clear();
+  out->rowStart.clear();
+  if (!argb(s) || SDL_MUSTLOCK(s) || !s->pixels) return false;
+  // Runs shorter than this on average cost more than the pixels.
+  constexpr std::size_t kShortest = 32;
+  const std::size_t most = static_cast<std::size_t>(s->w) * s->h / kShortest;
+  out->rowStart.reserve(static_cast<std::size_t>(s->h) + 1);
+  for (int y = 0; y < s->h; ++y) {
+    out->rowStart.push_back(static_cast<std::uint32_t>(out->runs.size()));
+    const std::uint32_t* p = row(s, 0, y);
+    for (int x = 0; x < s->w;) {
+      int e = x + 1;
+      while (e < s->w && p[e] == p[x]) ++e;
+      out->runs.push_back(Run{p[x], x, e - x});
+      if (out->runs.size() > most) {
+        out->runs.clear();
+        out->rowStart.clear();
+        return false;
+      }
+      x = e;
+    }
+  }
+  out->rowStart.push_back(static_cast<std::uint32_t>(out->runs.size()));
   return true;
 }
 

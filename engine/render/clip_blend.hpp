@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace engine::render {
 
 // Pixel loops over ARGB8888 surfaces, pixel for pixel as SDL's software renderer and blitter
@@ -15,10 +18,25 @@ void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
 void blendFillFrom(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
 // `rc` of `src` copied into `dst` at the same place (surfaces of one size).
 void copyPixels(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc);
+// A picture's rows as runs of one pixel value, for pictures made of a few flat shapes (a veil over
+// the screen): blending a run reads nothing of the picture.
+struct PictureRuns {
+  struct Run {
+    std::uint32_t pixel;
+    std::int32_t x, n;
+  };
+  std::vector<Run> runs;
+  std::vector<std::uint32_t> rowStart;  // each row's first run, and the end of the last row's
+  // The runs of `s` (ARGB8888), unless they are too short to be worth it.
+  static bool make(const SDL_Surface* s, PictureRuns* out);
+};
+
 // `from` of `src` blended by its own alpha onto `dst` at `to`, as SDL_BlitSurface blends it with
-// SDL_BLENDMODE_BLEND (run-length encoded or not), within `clip`. False (and nothing drawn) where SDL would blit otherwise:
-// other formats, a colour or alpha modulation, another blend mode.
-bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip);
+// SDL_BLENDMODE_BLEND (run-length encoded or not), within `clip`; `runs`, when given, are `src`'s.
+// False (and nothing drawn) where SDL would blit otherwise: other formats, a colour or alpha
+// modulation, another blend mode.
+bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip,
+                 const PictureRuns* runs = nullptr);
 
 // The SDL renderer's clip and blend mode, set only when they change.
 // The clip is the innermost scroll view's (views nest: each clips within the one around it)

@@ -143,6 +143,32 @@ void Painter::blitScaled(ScaledImage& v, const SDL_Rect& dst) {
   blit(v.surf, nullptr, dst);
 }
 
+const PictureRuns* Painter::runsOf(SDL_Surface* s) {
+  // Small pictures cost little either way.
+  constexpr std::int64_t kLargest = 256 * 256;
+  SDL_BlendMode mode;
+  SDL_GetSurfaceBlendMode(s, &mode);
+  if (mode != SDL_BLENDMODE_BLEND || static_cast<std::int64_t>(s->w) * s->h < kLargest) return nullptr;
+  auto it = runs_.find(s);
+  if (it != runs_.end() && s->userdata == reinterpret_cast<void*>(it->second.mark)) {
+    it->second.used = frame();
+    return it->second.worth ? &it->second.runs : nullptr;
+  }
+  RunsEntry& e = runs_[s];
+  e.mark = nextMark_++;
+  e.used = frame();
+  e.worth = PictureRuns::make(s, &e.runs);
+  s->userdata = reinterpret_cast<void*>(e.mark);
+  return e.worth ? &e.runs : nullptr;
+}
+
+void Painter::sweep() {
+  cache_.sweep();
+  // Runs of pictures not drawn for a while go (their surfaces may be gone).
+  constexpr std::uint64_t kUnused = 120;
+  std::erase_if(runs_, [&](const auto& kv) { return kv.second.used + kUnused < frame(); });
+}
+
 void Painter::blit(SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst) {
   const SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
   if (from.w == dst.w && from.h == dst.h) {
@@ -154,7 +180,7 @@ void Painter::blit(SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst) {
       SDL_RenderGetClipRect(r_, &rc);
       if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
     }
-    if (blendPixels(s, from, target_, SDL_Point{dst.x, dst.y}, clip)) return;
+    if (blendPixels(s, from, target_, SDL_Point{dst.x, dst.y}, clip, runsOf(s))) return;
   }
   blitOnto(r_, target_, s, src, dst);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/backdrop.hpp"
@@ -34,7 +35,7 @@ class Painter {
     cache_.beginFrame();
     clip_.resetBlend();
   }
-  void sweep() { cache_.sweep(); }
+  void sweep();
 
   // The part of the target this frame paints (null: all of it); see ClipBlend::setFrame.
   void setFrameClip(const SDL_Rect* rc) { clip_.setFrame(rc); }
@@ -127,6 +128,18 @@ class Painter {
   ClipBlend clip_;
   Shapes shapes_;
   Occlusion occ_;
+  // The runs of the large pictures blended at their own size, while they are drawn. An entry is
+  // the surface's own while the surface carries its mark in its user data (a surface made anew at
+  // the same address carries none); pictures are not drawn into once made.
+  const PictureRuns* runsOf(SDL_Surface* s);
+  struct RunsEntry {
+    std::uintptr_t mark;
+    std::uint64_t used;
+    bool worth;
+    PictureRuns runs;
+  };
+  std::unordered_map<const SDL_Surface*, RunsEntry> runs_;
+  std::uintptr_t nextMark_ = 1;
   bool skipping_ = false;
   const DisplayObject* first_ = nullptr;
   const DisplayObject* takeAt_ = nullptr;
