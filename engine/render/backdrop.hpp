@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/render/clip_blend.hpp"
 #include "engine/render/damage.hpp"
 
 namespace engine::render {
@@ -14,6 +15,8 @@ namespace engine::render {
 // would paint and blend every object of the screen below. It is held only while such a dim is drawn
 // over exactly the objects it holds, drawn as they were then (the same looks at the same places);
 // its pixels are kept a little longer for the next dialog (fresh pages cost more than the copy).
+// Screens are mostly flat colours: the pixels are kept as runs of one value when they make few
+// enough (a fraction of the pixels' size, and no fresh pages for them), else as a copy.
 class Backdrop {
  public:
   Backdrop() = default;
@@ -21,7 +24,7 @@ class Backdrop {
   Backdrop& operator=(const Backdrop&) = delete;
   ~Backdrop() { release(); }
 
-  bool held() const { return surf_ != nullptr; }
+  bool held() const { return surf_ != nullptr || runs_.runs.capacity() > 0; }
   // Whether it holds objects (else its pixels, if any, wait to be used again).
   bool holds() const { return holding_; }
   // How many of a frame's first objects it holds.
@@ -43,6 +46,9 @@ class Backdrop {
 
  private:
   SDL_Surface* surf_ = nullptr;
+  PictureRuns runs_;
+  bool packed_ = false;  // held as runs_, else in surf_
+  int w_ = 0, h_ = 0;
   std::vector<Damage::Painted> below_;
   bool expecting_ = false;
   bool holding_ = false;

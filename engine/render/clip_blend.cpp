@@ -267,6 +267,31 @@ __attribute__((target("avx2"))) void overSpanAvx2(std::uint32_t sp, std::uint32_
   for (; x < n; ++x) d[x] = overPixel(sp, d[x]);
 }
 
+// Appends the runs of a row of `w` pixels, from `start` (the first run's first pixel) on: eight
+// neighbours compared at a time, most of them the same.
+__attribute__((target("avx2"))) int rowRunsAvx2(const std::uint32_t* p, int w,
+                                                std::vector<PictureRuns::Run>& out) {
+  int start = 0, x = 1;
+  for (; x + 8 <= w; x += 8) {
+    const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+    const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x - 1));
+    unsigned changed = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(cur, prev)))) & 0xffu;
+    while (changed) {
+      const int e = x + __builtin_ctz(changed);
+      changed &= changed - 1;
+      out.push_back(PictureRuns::Run{p[start], start, e - start});
+      start = e;
+    }
+  }
+  for (; x < w; ++x) {
+    if (p[x] != p[x - 1]) {
+      out.push_back(PictureRuns::Run{p[start], start, x - start});
+      start = x;
+    }
+  }
+  return start;
+}
+
 bool haveAvx2() {
   static const bool have = [] {
     __builtin_cpu_init();
@@ -302,6 +327,24 @@ void overSpan(std::uint32_t sp, std::uint32_t* d, int n, bool rle) {
   if (haveAvx2()) return rle ? overSpanRleAvx2(sp, d, n) : overSpanAvx2(sp, d, n);
 #endif
   for (int x = 0; x < n; ++x) d[x] = rle ? overPixelRle(sp, d[x]) : overPixel(sp, d[x]);
+}
+
+void rowRuns(const std::uint32_t* p, int w, std::vector<PictureRuns::Run>& out) {
+  int start = 0;
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) {
+    start = rowRunsAvx2(p, w, out);
+  } else
+#endif
+  {
+    for (int x = 1; x < w; ++x) {
+      if (p[x] != p[x - 1]) {
+        out.push_back(PictureRuns::Run{p[start], start, x - start});
+        start = x;
+      }
+    }
+  }
+  out.push_back(PictureRuns::Run{p[start], start, w - start});
 }
 
 bool argb(const SDL_Surface* s) { return s && s->format->format == SDL_PIXELFORMAT_ARGB8888; }
@@ -370,31 +413,37 @@ bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_P
   return true;
 }
 
-bool PictureRuns::make(const SDL_Surface* s, PictureRuns* out) {
+bool PictureRuns::make(const SDL_Surface* s, PictureRuns* out, std::size_t shortest) {
   out->runs.clear();
   out->rowStart.clear();
-  if (!argb(s) || SDL_MUSTLOCK(s) || !s->pixels) return false;
-  // Runs shorter than this on average cost more than the pixels.
-  constexpr std::size_t kShortest = 32;
-  const std::size_t most = static_cast<std::size_t>(s->w) * s->h / kShortest;
+  if (!argb(s) || SDL_MUSTLOCK(s) || !s->pixels || s->w <= 0) return false;
+  // Runs shorter than that on average cost more than the pixels.
+  const std::size_t most = static_cast<std::size_t>(s->w) * s->h / std::max<std::size_t>(shortest, 1);
   out->rowStart.reserve(static_cast<std::size_t>(s->h) + 1);
   for (int y = 0; y < s->h; ++y) {
     out->rowStart.push_back(static_cast<std::uint32_t>(out->runs.size()));
-    const std::uint32_t* p = row(s, 0, y);
-    for (int x = 0; x < s->w;) {
-      int e = x + 1;
-      while (e < s->w && p[e] == p[x]) ++e;
-      out->runs.push_back(Run{p[x], x, e - x});
-      if (out->runs.size() > most) {
-        out->runs.clear();
-        out->rowStart.clear();
-        return false;
-      }
-      x = e;
+    rowRuns(row(s, 0, y), s->w, out->runs);
+    if (out->runs.size() > most) {
+      out->runs.clear();
+      out->rowStart.clear();
+      return false;
     }
   }
   out->rowStart.push_back(static_cast<std::uint32_t>(out->runs.size()));
   return true;
+}
+
+void PictureRuns::expand(SDL_Surface* dst, const SDL_Rect& rc) const {
+  if (rowStart.size() != static_cast<std::size_t>(dst->h) + 1) return;
+  for (int y = rc.y; y < rc.y + rc.h; ++y) {
+    std::uint32_t* out = row(dst, 0, y);
+    const std::size_t ry = static_cast<std::size_t>(y);
+    for (std::uint32_t i = rowStart[ry]; i < rowStart[ry + 1]; ++i) {
+      const Run& r = runs[i];
+      const int a = std::max(r.x, rc.x), b = std::min(r.x + r.n, rc.x + rc.w);
+      if (a < b) std::fill(out + a, out + b, r.pixel);
+    }
+  }
 }
 
 }  // namespace engine::render

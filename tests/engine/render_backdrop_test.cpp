@@ -61,6 +61,7 @@ struct BackdropCase {
   bool busy = false;   // the busy indicator shown before the dialog opens
   int steps;
   std::function<void(Screen&, engine::Engine&, int)> step;
+  bool striped = false;  // stripes a device pixel wide below: too many runs, kept as a copy
 };
 
 void PrintTo(const BackdropCase& c, std::ostream* os) { *os << c.name; }
@@ -84,6 +85,12 @@ class RenderBackdrop : public enginetest::EngineFixture, public ::testing::WithP
     o.text = "Aporte mensual";
     o.x = 300, o.y = 400, o.fontSize = 40;
     engine::newText(nullptr, o);
+    if (c.striped) {
+      for (int i = 0; i < 96; ++i) {
+        auto r = engine::newRect(nullptr, 2 + 8.0f * static_cast<float>(i), 512, 4, 1024);
+        r->paint.fill = Color::rgb(static_cast<std::uint8_t>(i * 2), 60, 90);
+      }
+    }
     if (c.field) engine::newTextField(nullptr, 384, 900, 400, 80)->setText("1020304050");
     if (c.strip) {
       s.strip = engine::newRect(nullptr, 384, 0, 768, 400);
@@ -167,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackdropCase{"withTheBusyIndicator", false, false, true, 6,
                      fade({0.3f, 0.6f, 0.9f, 0.4f},
                           [](Screen&, engine::Engine& e, int i) { e.ui().setActivityIndicator(i < 2 || i == 4); })},
+        BackdropCase{"overStripes", false, false, false, 7, fade({0.2f, 0.5f, 0.8f, 1.0f, 0.4f}), true},
         BackdropCase{"opensAgainOverAnotherScreen", false, false, false, 9,
                      [](Screen& s, engine::Engine& e, int i) {
                        // The second dialog reuses the first one's pixels, over what changed since.
