@@ -111,6 +111,7 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
     s.add(m.a), s.add(m.b), s.add(m.c), s.add(m.d), s.add(m.tx), s.add(m.ty);
     s.add(alpha);
     bool exact = !native && m.axisAligned(), refresh = false, layer = false;
+    SDL_Color fill{};
     using L = std::decay_t<decltype(look)>;
     if constexpr (std::is_same_v<L, render::ImageLook>) {
       const auto how = painter->imageDraw(look, n, m);
@@ -119,6 +120,7 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
       s.add(exact);
     } else if constexpr (std::is_same_v<L, render::RectLook>) {
       layer = fillsTarget(look, n, m, alpha, w, h) && render::coversWhole(rc, w, h);
+      if (layer) fill = render::sdlColor(look.paint.fill, alpha);
     } else if constexpr (std::is_same_v<L, render::TextLook>) {
       // Copied at its own size, not resampled (as the painter decides).
       float sx = m.scaleX(), sy = m.scaleY();
@@ -129,7 +131,7 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
         exact = exact && std::fabs(kx - 1) < 0.05f && std::fabs(ky - 1) < 0.05f;
       }
     }
-    damage.add({&o, s.h, rc, exact, refresh, layer});
+    damage.add({&o, s.h, rc, exact, refresh, layer, fill});
   });
 }
 
@@ -329,6 +331,11 @@ Renderer::Impl::BackdropPlan Renderer::Impl::planBackdrop() {
     // it): drawing starts from it. Held no longer once no dim lies over it.
     plan.use = plan.restore = true;
     plan.first = backdrop.size() < cur.size() ? cur[backdrop.size()].obj : nullptr;
+    if (plan.first && cur[backdrop.size()].layer) {
+      // The dim right above it is blended as it is put back.
+      plan.dim = true;
+      plan.dimColour = cur[backdrop.size()].fill;
+    }
     plan.releaseAfter = k == cur.size() || k < backdrop.size();
     return plan;
   }
@@ -365,8 +372,8 @@ void Renderer::Impl::drawFrame(const SDL_Rect* part, const BackdropPlan& plan) {
   painter->setContext(lookContext());
   painter->setFrameClip(part);
   if (plan.takeNow) backdrop.take(surface);
-  if (plan.restore) backdrop.restore(surface, part ? *part : SDL_Rect{0, 0, w, h});
-  if (plan.use) painter->startAt(plan.first);
+  if (plan.restore) backdrop.restore(surface, part ? *part : SDL_Rect{0, 0, w, h}, plan.dim ? &plan.dimColour : nullptr);
+  if (plan.use) painter->startAt(plan.first, plan.dim);
   if (plan.takeAt) painter->takeBackdropAt(plan.takeAt, &backdrop);
   if (!painter->findOccluders(eng.stage().root(), rootTransform()) && !plan.use) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

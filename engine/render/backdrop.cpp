@@ -44,13 +44,15 @@ void Backdrop::take(const SDL_Surface* target) {
   holding_ = true;
 }
 
-void Backdrop::restore(SDL_Surface* target, const SDL_Rect& rc) const {
+void Backdrop::restore(SDL_Surface* target, const SDL_Rect& rc, const SDL_Color* dim) const {
   if (!holding_ || target->w != w_ || target->h != h_) return;
   SDL_Rect r;
   const SDL_Rect bounds{0, 0, target->w, target->h};
   if (!SDL_IntersectRect(&rc, &bounds, &r)) return;
   if (packed_) {
-    runs_.expand(target, r);
+    runs_.expand(target, r, dim);
+  } else if (surf_ && dim) {
+    blendFillFrom(surf_, target, r, *dim);
   } else if (surf_) {
     copyPixels(surf_, target, r);
   }

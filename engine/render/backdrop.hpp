@@ -37,8 +37,9 @@ class Backdrop {
   bool expecting() const { return expecting_; }
   // Copies the target, which holds the objects expected (drawn whole), and holds them.
   void take(const SDL_Surface* target);
-  // Puts `rc` of what it holds back into the target.
-  void restore(SDL_Surface* target, const SDL_Rect& rc) const;
+  // Puts `rc` of what it holds back into the target; with `dim`, that fill blended over it on the
+  // way (the dim above it, drawn so in one pass).
+  void restore(SDL_Surface* target, const SDL_Rect& rc, const SDL_Color* dim = nullptr) const;
   // Holds no objects any more; its pixels are kept for the next ones.
   void forget();
   // Holds nothing any more, its pixels freed.

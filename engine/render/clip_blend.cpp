@@ -292,6 +292,13 @@ __attribute__((target("avx2"))) int rowRunsAvx2(const std::uint32_t* p, int w,
   return start;
 }
 
+__attribute__((target("avx2"))) void fillSpanAvx2(std::uint32_t* d, int n, std::uint32_t v) {
+  const __m256i vv = _mm256_set1_epi32(static_cast<int>(v));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), vv);
+  for (; x < n; ++x) d[x] = v;
+}
+
 bool haveAvx2() {
   static const bool have = [] {
     __builtin_cpu_init();
@@ -327,6 +334,13 @@ void overSpan(std::uint32_t sp, std::uint32_t* d, int n, bool rle) {
   if (haveAvx2()) return rle ? overSpanRleAvx2(sp, d, n) : overSpanAvx2(sp, d, n);
 #endif
   for (int x = 0; x < n; ++x) d[x] = rle ? overPixelRle(sp, d[x]) : overPixel(sp, d[x]);
+}
+
+void fillSpan(std::uint32_t* d, int n, std::uint32_t v) {
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) return fillSpanAvx2(d, n, v);
+#endif
+  std::fill(d, d + n, v);
 }
 
 void rowRuns(const std::uint32_t* p, int w, std::vector<PictureRuns::Run>& out) {
@@ -433,15 +447,16 @@ bool PictureRuns::make(const SDL_Surface* s, PictureRuns* out, std::size_t short
   return true;
 }
 
-void PictureRuns::expand(SDL_Surface* dst, const SDL_Rect& rc) const {
+void PictureRuns::expand(SDL_Surface* dst, const SDL_Rect& rc, const SDL_Color* fill) const {
   if (rowStart.size() != static_cast<std::size_t>(dst->h) + 1) return;
+  const FillColour f = fillColour(fill ? *fill : SDL_Color{0, 0, 0, 0});
   for (int y = rc.y; y < rc.y + rc.h; ++y) {
     std::uint32_t* out = row(dst, 0, y);
     const std::size_t ry = static_cast<std::size_t>(y);
     for (std::uint32_t i = rowStart[ry]; i < rowStart[ry + 1]; ++i) {
       const Run& r = runs[i];
       const int a = std::max(r.x, rc.x), b = std::min(r.x + r.n, rc.x + rc.w);
-      if (a < b) std::fill(out + a, out + b, r.pixel);
+      if (a < b) fillSpan(out + a, b - a, fill ? fillPixel(r.pixel, f) : r.pixel);
     }
   }
 }

@@ -30,8 +30,9 @@ struct PictureRuns {
   std::vector<std::uint32_t> rowStart;  // each row's first run, and the end of the last row's
   // The runs of `s` (ARGB8888), unless they are shorter than `shortest` on average.
   static bool make(const SDL_Surface* s, PictureRuns* out, std::size_t shortest = 32);
-  // `rc` of the picture the runs were made of, written into `dst` at the same place.
-  void expand(SDL_Surface* dst, const SDL_Rect& rc) const;
+  // `rc` of the picture the runs were made of, written into `dst` at the same place; with `fill`,
+  // that fill blended over it on the way (as blendFill blends it: one value per run).
+  void expand(SDL_Surface* dst, const SDL_Rect& rc, const SDL_Color* fill = nullptr) const;
 };
 
 // `from` of `src` blended by its own alpha onto `dst` at `to`, as SDL_BlitSurface blends it with

@@ -59,6 +59,7 @@ class Damage {
     // A translucent fill of one colour over the whole target (a dialog's dim): what lies below it
     // may be kept composed apart while it fades (see Backdrop).
     bool layer = false;
+    SDL_Color fill{};  // a layer's colour, its alpha included
   };
 
   void begin() { cur_.clear(); }

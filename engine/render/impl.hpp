@@ -70,8 +70,10 @@ struct Renderer::Impl {
   Millis dimSeenAt = 0;
   // How this frame uses the backdrop: drawing starts from it at `first` (`restore`: its pixels put
   // back first; else the target holds them already), or it is taken before `takeAt` is drawn.
+  // `dim`: `first` is a dim blended as the backdrop is put back, not drawn again.
   struct BackdropPlan {
-    bool use = false, restore = false, takeNow = false, releaseAfter = false;
+    bool use = false, restore = false, takeNow = false, releaseAfter = false, dim = false;
+    SDL_Color dimColour{};
     const DisplayObject* first = nullptr;
     const DisplayObject* takeAt = nullptr;
   };

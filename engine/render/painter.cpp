@@ -42,6 +42,7 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
     if (skipping_) {
       if (&o == first_) {
         skipping_ = false;
+        if (skipFirst_) return;
       } else if (!native) {
         return;
       }

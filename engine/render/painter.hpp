@@ -63,11 +63,12 @@ class Painter {
 
   void drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha);
 
-  // The scene's drawing starts with `first`: what comes before it is in the target already (null:
-  // all of it is). Native controls are still collected.
-  void startAt(const DisplayObject* first) {
+  // The scene's drawing starts with `first` (`after`: just after it): what comes before it is in
+  // the target already (null: all of it is). Native controls are still collected.
+  void startAt(const DisplayObject* first, bool after = false) {
     skipping_ = true;
     first_ = first;
+    skipFirst_ = after;
   }
   // Hands the target to `b` just before `o` is drawn, when everything before it was drawn over the
   // whole target.
@@ -140,7 +141,7 @@ class Painter {
   };
   std::unordered_map<const SDL_Surface*, RunsEntry> runs_;
   std::uintptr_t nextMark_ = 1;
-  bool skipping_ = false;
+  bool skipping_ = false, skipFirst_ = false;
   const DisplayObject* first_ = nullptr;
   const DisplayObject* takeAt_ = nullptr;
   Backdrop* backdrop_ = nullptr;
