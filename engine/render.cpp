@@ -29,6 +29,24 @@ SDL_Surface* imageSource(const LookContext& ctx, const std::string& path) {
 }
 }  // namespace render
 
+namespace {
+// Whether a rectangle is painted as one translucent fill of whole pixels over the whole target (as
+// Shapes fills an unrotated square-cornered rectangle).
+bool fillsTarget(const render::RectLook& rc, const render::NodeLook& n, const render::Xf& m, float alpha,
+                 int w, int h) {
+  if (!(std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0)) return false;
+  if (rc.paint.stroke && rc.paint.strokeWidth > 0 && render::sdlColor(*rc.paint.stroke, alpha).a > 0) return false;
+  const std::uint8_t a = render::sdlColor(rc.paint.fill, alpha).a;
+  if (a == 0 || a == 255) return false;
+  auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+  const float l = -n.anchorX * rc.width, t = -n.anchorY * rc.height;
+  const float rad = std::max(0.0f, std::min({rc.cornerRadius, rc.width / 2, rc.height / 2}));
+  if (px(rad * m.a) > 0) return false;
+  const Point p0 = m.apply(l, t), p1 = m.apply(l + rc.width, t + rc.height);
+  return px(p0.x) <= 0 && px(p0.y) <= 0 && px(p1.x) >= w && px(p1.y) >= h;
+}
+}  // namespace
+
 Renderer::Impl::~Impl() {
   painter.reset();
   if (renderer) SDL_DestroyRenderer(renderer);
@@ -92,13 +110,17 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
     look.hashInto(s);
     s.add(m.a), s.add(m.b), s.add(m.c), s.add(m.d), s.add(m.tx), s.add(m.ty);
     s.add(alpha);
-    bool exact = !native && m.axisAligned(), refresh = false;
+    bool exact = !native && m.axisAligned(), refresh = false, layer = false;
+    SDL_Color fill{};
     using L = std::decay_t<decltype(look)>;
     if constexpr (std::is_same_v<L, render::ImageLook>) {
       const auto how = painter->imageDraw(look, n, m);
       exact = how == render::Painter::ImageDraw::Exact;
       refresh = how == render::Painter::ImageDraw::CopyNext;
       s.add(exact);
+    } else if constexpr (std::is_same_v<L, render::RectLook>) {
+      layer = fillsTarget(look, n, m, alpha, w, h) && render::coversWhole(rc, w, h);
+      if (layer) fill = render::sdlColor(look.paint.fill, alpha);
     } else if constexpr (std::is_same_v<L, render::TextLook>) {
       // Copied at its own size, not resampled (as the painter decides).
       float sx = m.scaleX(), sy = m.scaleY();
@@ -109,7 +131,7 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
         exact = exact && std::fabs(kx - 1) < 0.05f && std::fabs(ky - 1) < 0.05f;
       }
     }
-    damage.add({&o, s.h, rc, exact, refresh});
+    damage.add({&o, s.h, rc, exact, refresh, layer, fill});
   });
 }
 
@@ -150,6 +172,7 @@ void Renderer::Impl::draw(render::Painter& p, const DisplayObject* only) {
     return;
   }
   p.drawTree(eng.stage().root(), rootTransform(), 1.0f);
+  p.endScene();
   p.endOccluders();
   drawNatives(p);
   drawOverlays(p, overlayLook());
@@ -237,6 +260,9 @@ Renderer::~Renderer() {
 void Renderer::renderFrame() {
   Impl& im = *impl_;
   if (!im.renderer || !im.painter) return;
+  if (im.backdrop.held() && !im.backdrop.holds() && im.eng.runtime().now() - im.dimSeenAt > Impl::kBackdropKept) {
+    im.backdrop.release();
+  }
   const std::uint64_t sceneSig = im.record();
   const Impl::OverlayParts ov = im.overlayParts();
   if (im.haveFrame && !im.forceRedraw && sceneSig == im.lastScene &&
@@ -261,16 +287,18 @@ void Renderer::renderFrame() {
     }
   }
   im.lastOverlay = ov;
+  const Impl::BackdropPlan plan = im.planBackdrop();
   SDL_Rect part = im.damage.finish(im.w, im.h, whole);
   if (part.w <= 0 || part.h <= 0) {
     // Nothing that shows has changed: the target still holds this frame.
+    if (im.backdrop.expecting()) im.backdrop.forget();
     return;
   }
   im.forceRedraw = false;
   // Painting most of the target again costs about as much as painting all of it.
   const bool all =
       static_cast<std::int64_t>(part.w) * part.h * 10 >= static_cast<std::int64_t>(im.w) * im.h * 7;
-  im.drawFrame(all ? nullptr : &part);
+  im.drawFrame(all ? nullptr : &part, plan);
   if (im.mode == Mode::Window) {
     SDL_RenderPresent(im.renderer);
   } else {
@@ -281,12 +309,73 @@ void Renderer::renderFrame() {
 
 void Renderer::invalidate() { impl_->forceRedraw = true; }
 
-void Renderer::Impl::drawFrame(const SDL_Rect* part) {
+Renderer::Impl::BackdropPlan Renderer::Impl::planBackdrop() {
+  BackdropPlan plan;
+  if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || forceRedraw) {
+    backdrop.forget();
+    return plan;
+  }
+  const auto& cur = damage.current();
+  const auto& last = damage.last();
+  // The topmost dim.
+  std::size_t k = cur.size();
+  for (std::size_t i = cur.size(); i-- > 0;) {
+    if (cur[i].layer) {
+      k = i;
+      break;
+    }
+  }
+  if (backdrop.under(cur)) {
+    if (k < cur.size()) dimSeenAt = eng.runtime().now();
+    // Only what is above the objects it holds changed (the dim faded, or went with what was above
+    // it): drawing starts from it. Held no longer once no dim lies over it.
+    plan.use = plan.restore = true;
+    plan.first = backdrop.size() < cur.size() ? cur[backdrop.size()].obj : nullptr;
+    if (plan.first && cur[backdrop.size()].layer) {
+      // The dim right above it is blended as it is put back.
+      plan.dim = true;
+      plan.dimColour = cur[backdrop.size()].fill;
+    }
+    plan.releaseAfter = k == cur.size() || k < backdrop.size();
+    return plan;
+  }
+  auto sameBelow = [&](const std::vector<render::Damage::Painted>& v) {
+    if (v.size() < k) return false;
+    for (std::size_t i = 0; i < k; ++i) {
+      // Drawn otherwise next time: not to be kept as it is now.
+      if (cur[i].refresh || !render::samePainted(cur[i], v[i])) return false;
+    }
+    return true;
+  };
+  if (k < cur.size()) dimSeenAt = eng.runtime().now();
+  if (k == cur.size() || !sameBelow(last)) {
+    backdrop.forget();
+    return plan;
+  }
+  backdrop.expect(cur.data(), cur.data() + k);
+  if (haveFrame && cleanTarget && last.size() == k) {
+    // A dim over the last frame just as it was (a dialog opening): the target holds what lies below.
+    plan.use = plan.takeNow = true;
+    plan.first = cur[k].obj;
+  } else {
+    // Below the dim nothing changed since the last frame: taken as this frame draws it.
+    plan.takeAt = cur[k].obj;
+  }
+  return plan;
+}
+
+void Renderer::Impl::drawFrame(const SDL_Rect* part) { drawFrame(part, BackdropPlan()); }
+
+void Renderer::Impl::drawFrame(const SDL_Rect* part, const BackdropPlan& plan) {
   // Screens start with an opaque full-screen background (and a menu may cover them whole): what
   // lies below the last such object, the clear included, would be painted over.
   painter->setContext(lookContext());
   painter->setFrameClip(part);
-  if (!painter->findOccluders(eng.stage().root(), rootTransform())) {
+  if (plan.takeNow) backdrop.take(surface);
+  if (plan.restore) backdrop.restore(surface, part ? *part : SDL_Rect{0, 0, w, h}, plan.dim ? &plan.dimColour : nullptr);
+  if (plan.use) painter->startAt(plan.first, plan.dim);
+  if (plan.takeAt) painter->takeBackdropAt(plan.takeAt, &backdrop);
+  if (!painter->findOccluders(eng.stage().root(), rootTransform()) && !plan.use) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     if (part) {
       // A clear ignores the clip.
@@ -299,6 +388,10 @@ void Renderer::Impl::drawFrame(const SDL_Rect* part) {
   }
   draw(*painter, nullptr);
   painter->setFrameClip(nullptr);
+  if (backdrop.expecting() || plan.releaseAfter) backdrop.forget();
+  const render::OverlayLook o = overlayLook();
+  cleanTarget = painter->natives.empty() && !(eng.metrics().profile().statusBarPixels > 0 && o.statusBar) &&
+                !o.busy && o.alerts.empty();
 }
 
 bool Renderer::savePng(const std::string& path) {

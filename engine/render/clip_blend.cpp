@@ -63,3 +63,402 @@ void ClipBlend::apply() {
 }
 
 }  // namespace engine::render
+
+// ---- pixel loops ----
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELMORA_AVX2 1
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace engine::render {
+
+namespace {
+
+// x / 255 for 0 <= x <= 255 * 255, without a division.
+inline std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+struct FillColour {
+  std::uint32_t inva;
+  std::uint32_t a, r, g, b;  // the colour times its alpha, over 255
+};
+
+FillColour fillColour(SDL_Color c) {
+  const std::uint32_t a = c.a;
+  return FillColour{255 - a, a, div255(c.r * a), div255(c.g * a), div255(c.b * a)};
+}
+
+inline std::uint32_t fillPixel(std::uint32_t p, const FillColour& f) {
+  const std::uint32_t pa = div255(f.inva * (p >> 24)) + f.a;
+  const std::uint32_t pr = div255(f.inva * ((p >> 16) & 0xff)) + f.r;
+  const std::uint32_t pg = div255(f.inva * ((p >> 8) & 0xff)) + f.g;
+  const std::uint32_t pb = div255(f.inva * (p & 0xff)) + f.b;
+  return (pa << 24) | (pr << 16) | (pg << 8) | pb;
+}
+
+// SDL's blend of a pixel by its own alpha: each channel the source times a, over 256, plus what is
+// there times 255 - a, over 256, the alpha channel's source taken as 255; a pixel of alpha 0 leaves
+// what is there and one of alpha 255 is copied.
+inline std::uint32_t overPixel(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const std::uint32_t na = 255 - a;
+  auto ch = [&](int shift, std::uint32_t sv) {
+    return (((sv * a) >> 8) + ((((d >> shift) & 0xff) * na) >> 8)) << shift;
+  };
+  return ch(24, 255) | ch(16, (s >> 16) & 0xff) | ch(8, (s >> 8) & 0xff) | ch(0, s & 0xff);
+}
+
+// SDL's blend of a run-length encoded picture's pixel (SDL_SetSurfaceRLE): the colour moved from
+// what is there toward the source by a / 256, red and blue worked out together, the result opaque.
+inline std::uint32_t overPixelRle(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const std::uint32_t s1 = s & 0xff00ff, d1 = d & 0xff00ff;
+  const std::uint32_t rb = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ff;
+  const std::uint32_t sg = s & 0xff00, dg = d & 0xff00;
+  const std::uint32_t g = (dg + ((sg - dg) * a >> 8)) & 0xff00;
+  return rb | g | 0xff000000u;
+}
+
+void fillRowScalar(const std::uint32_t* in, std::uint32_t* out, int n, const FillColour& f) {
+  for (int x = 0; x < n; ++x) out[x] = fillPixel(in[x], f);
+}
+
+void overRowScalar(const std::uint32_t* s, std::uint32_t* d, int n) {
+  for (int x = 0; x < n; ++x) d[x] = overPixel(s[x], d[x]);
+}
+
+void overRowRleScalar(const std::uint32_t* s, std::uint32_t* d, int n) {
+  for (int x = 0; x < n; ++x) d[x] = overPixelRle(s[x], d[x]);
+}
+
+#ifdef VELMORA_AVX2
+#define VELMORA_AVX2_FN __attribute__((target("avx2"))) inline
+// Eight pixels at a time, each channel in a 16-bit lane (no product exceeds 255 * 255).
+VELMORA_AVX2_FN __m256i fillHalf(__m256i v, __m256i inva, __m256i add) {
+  v = _mm256_mullo_epi16(v, inva);
+  v = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)), 8);
+  return _mm256_add_epi16(v, add);
+}
+
+__attribute__((target("avx2"))) void fillRowAvx2(const std::uint32_t* in, std::uint32_t* out, int n,
+                                                 const FillColour& f) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i inva = _mm256_set1_epi16(static_cast<short>(f.inva));
+  const __m256i add = _mm256_set1_epi64x(static_cast<long long>(
+      (static_cast<std::uint64_t>(f.a) << 48) | (static_cast<std::uint64_t>(f.r) << 32) |
+      (static_cast<std::uint64_t>(f.g) << 16) | f.b));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+    const __m256i lo = fillHalf(_mm256_unpacklo_epi8(v, zero), inva, add);
+    const __m256i hi = fillHalf(_mm256_unpackhi_epi8(v, zero), inva, add);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
+  }
+  fillRowScalar(in + x, out + x, n - x, f);
+}
+
+// Each pixel's alpha in its four lanes; the alpha lane's source is 255.
+VELMORA_AVX2_FN __m256i overHalf(__m256i sv, __m256i dv) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sv, 0xff), 0xff);
+  const __m256i na = _mm256_xor_si256(a, _mm256_set1_epi16(0xff));
+  sv = _mm256_or_si256(sv, _mm256_set1_epi64x(static_cast<long long>(0x00ff000000000000ull)));
+  return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sv, a), 8),
+                          _mm256_srli_epi16(_mm256_mullo_epi16(dv, na), 8));
+}
+
+__attribute__((target("avx2"))) void overRowAvx2(const std::uint32_t* s, std::uint32_t* d, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+    const __m256i sa = _mm256_and_si256(sv, amask);
+    const __m256i clear = _mm256_cmpeq_epi32(sa, zero), solid = _mm256_cmpeq_epi32(sa, amask);
+    if (_mm256_movemask_epi8(clear) == -1) continue;
+    if (_mm256_movemask_epi8(solid) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i lo = overHalf(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
+    const __m256i hi = overHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
+    __m256i r = _mm256_packus_epi16(lo, hi);
+    r = _mm256_blendv_epi8(r, dv, clear);
+    r = _mm256_blendv_epi8(r, sv, solid);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), r);
+  }
+  overRowScalar(s + x, d + x, n - x);
+}
+
+__attribute__((target("avx2"))) void overRowRleAvx2(const std::uint32_t* s, std::uint32_t* d, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i rbMask = _mm256_set1_epi32(0xff00ff), gMask = _mm256_set1_epi32(0xff00);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+    const __m256i sa = _mm256_and_si256(sv, amask);
+    const __m256i clear = _mm256_cmpeq_epi32(sa, zero), solid = _mm256_cmpeq_epi32(sa, amask);
+    if (_mm256_movemask_epi8(clear) == -1) continue;
+    if (_mm256_movemask_epi8(solid) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i a = _mm256_srli_epi32(sv, 24);
+    const __m256i s1 = _mm256_and_si256(sv, rbMask), d1 = _mm256_and_si256(dv, rbMask);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(d1, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s1, d1), a), 8)), rbMask);
+    const __m256i sg = _mm256_and_si256(sv, gMask), dg = _mm256_and_si256(dv, gMask);
+    const __m256i g = _mm256_and_si256(
+        _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), a), 8)), gMask);
+    __m256i r = _mm256_or_si256(_mm256_or_si256(rb, g), amask);
+    r = _mm256_blendv_epi8(r, dv, clear);
+    r = _mm256_blendv_epi8(r, sv, solid);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), r);
+  }
+  overRowRleScalar(s + x, d + x, n - x);
+}
+
+// One source pixel over a span of the target.
+__attribute__((target("avx2"))) void overSpanRleAvx2(std::uint32_t sp, std::uint32_t* d, int n) {
+  const std::uint32_t a = sp >> 24;
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i rbMask = _mm256_set1_epi32(0xff00ff), gMask = _mm256_set1_epi32(0xff00);
+  const __m256i av = _mm256_set1_epi32(static_cast<int>(a));
+  const __m256i s1 = _mm256_set1_epi32(static_cast<int>(sp & 0xff00ff)), sg = _mm256_set1_epi32(static_cast<int>(sp & 0xff00));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i d1 = _mm256_and_si256(dv, rbMask), dg = _mm256_and_si256(dv, gMask);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(d1, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s1, d1), av), 8)), rbMask);
+    const __m256i g = _mm256_and_si256(
+        _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), av), 8)), gMask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(_mm256_or_si256(rb, g), amask));
+  }
+  for (; x < n; ++x) d[x] = overPixelRle(sp, d[x]);
+}
+
+__attribute__((target("avx2"))) void overSpanAvx2(std::uint32_t sp, std::uint32_t* d, int n) {
+  const std::uint32_t a = sp >> 24, na = 255 - a;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i nav = _mm256_set1_epi16(static_cast<short>(na));
+  // The source's share of each channel, the same for every pixel (the alpha channel's source is 255).
+  const __m256i part = _mm256_set1_epi64x(static_cast<long long>(
+      (static_cast<std::uint64_t>((255 * a) >> 8) << 48) |
+      (static_cast<std::uint64_t>((((sp >> 16) & 0xff) * a) >> 8) << 32) |
+      (static_cast<std::uint64_t>((((sp >> 8) & 0xff) * a) >> 8) << 16) | (((sp & 0xff) * a) >> 8)));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i lo = _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), nav), 8));
+    const __m256i hi = _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), nav), 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+  }
+  for (; x < n; ++x) d[x] = overPixel(sp, d[x]);
+}
+
+// Appends the runs of a row of `w` pixels, from `start` (the first run's first pixel) on: eight
+// neighbours compared at a time, most of them the same.
+__attribute__((target("avx2"))) int rowRunsAvx2(const std::uint32_t* p, int w,
+                                                std::vector<PictureRuns::Run>& out) {
+  int start = 0, x = 1;
+  for (; x + 8 <= w; x += 8) {
+    const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+    const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x - 1));
+    unsigned changed = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(cur, prev)))) & 0xffu;
+    while (changed) {
+      const int e = x + __builtin_ctz(changed);
+      changed &= changed - 1;
+      out.push_back(PictureRuns::Run{p[start], start, e - start});
+      start = e;
+    }
+  }
+  for (; x < w; ++x) {
+    if (p[x] != p[x - 1]) {
+      out.push_back(PictureRuns::Run{p[start], start, x - start});
+      start = x;
+    }
+  }
+  return start;
+}
+
+__attribute__((target("avx2"))) void fillSpanAvx2(std::uint32_t* d, int n, std::uint32_t v) {
+  const __m256i vv = _mm256_set1_epi32(static_cast<int>(v));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), vv);
+  for (; x < n; ++x) d[x] = v;
+}
+
+bool haveAvx2() {
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return have;
+}
+#endif
+
+void fillRow(const std::uint32_t* in, std::uint32_t* out, int n, const FillColour& f) {
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) return fillRowAvx2(in, out, n, f);
+#endif
+  fillRowScalar(in, out, n, f);
+}
+
+void overRow(const std::uint32_t* s, std::uint32_t* d, int n, bool rle) {
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) return rle ? overRowRleAvx2(s, d, n) : overRowAvx2(s, d, n);
+#endif
+  if (rle) return overRowRleScalar(s, d, n);
+  overRowScalar(s, d, n);
+}
+
+void overSpan(std::uint32_t sp, std::uint32_t* d, int n, bool rle) {
+  const std::uint32_t a = sp >> 24;
+  if (a == 0 || n <= 0) return;
+  if (a == 255) {
+    std::fill(d, d + n, sp);
+    return;
+  }
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) return rle ? overSpanRleAvx2(sp, d, n) : overSpanAvx2(sp, d, n);
+#endif
+  for (int x = 0; x < n; ++x) d[x] = rle ? overPixelRle(sp, d[x]) : overPixel(sp, d[x]);
+}
+
+void fillSpan(std::uint32_t* d, int n, std::uint32_t v) {
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) return fillSpanAvx2(d, n, v);
+#endif
+  std::fill(d, d + n, v);
+}
+
+void rowRuns(const std::uint32_t* p, int w, std::vector<PictureRuns::Run>& out) {
+  int start = 0;
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) {
+    start = rowRunsAvx2(p, w, out);
+  } else
+#endif
+  {
+    for (int x = 1; x < w; ++x) {
+      if (p[x] != p[x - 1]) {
+        out.push_back(PictureRuns::Run{p[start], start, x - start});
+        start = x;
+      }
+    }
+  }
+  out.push_back(PictureRuns::Run{p[start], start, w - start});
+}
+
+bool argb(const SDL_Surface* s) { return s && s->format->format == SDL_PIXELFORMAT_ARGB8888; }
+
+std::uint32_t* row(const SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch) +
+         x;
+}
+
+}  // namespace
+
+void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) { blendFillFrom(dst, dst, rc, c); }
+
+void blendFillFrom(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) {
+  const FillColour f = fillColour(c);
+  for (int y = rc.y; y < rc.y + rc.h; ++y) fillRow(row(src, rc.x, y), row(dst, rc.x, y), rc.w, f);
+}
+
+void copyPixels(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc) {
+  if (rc.w <= 0) return;
+  for (int y = rc.y; y < rc.y + rc.h; ++y)
+    std::memcpy(row(dst, rc.x, y), row(src, rc.x, y), static_cast<std::size_t>(rc.w) * 4);
+}
+
+bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip,
+                 const PictureRuns* runs) {
+  if (!argb(src) || !argb(dst)) return false;
+  SDL_BlendMode mode;
+  Uint8 r, g, b, a;
+  SDL_GetSurfaceBlendMode(src, &mode);
+  SDL_GetSurfaceColorMod(src, &r, &g, &b);
+  SDL_GetSurfaceAlphaMod(src, &a);
+  if (mode != SDL_BLENDMODE_BLEND || r != 255 || g != 255 || b != 255 || a != 255) return false;
+  // A picture SDL encodes in runs (once it is first blitted, when its pixels go) is blended as
+  // SDL blends such runs.
+  if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) || !src->pixels) return false;
+  const bool rle = SDL_HasSurfaceRLE(src);
+  // Clipped as SDL clips a blit: to the source, then to the target's clip rectangle.
+  SDL_Rect s = from;
+  const SDL_Rect whole{0, 0, src->w, src->h};
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&s, &whole, &cut)) return true;
+  to.x += cut.x - s.x, to.y += cut.y - s.y;
+  s = cut;
+  SDL_Rect d{to.x, to.y, s.w, s.h};
+  const SDL_Rect bounds{0, 0, dst->w, dst->h};
+  SDL_Rect within;
+  if (!SDL_IntersectRect(&clip, &bounds, &within)) return true;
+  if (!SDL_IntersectRect(&d, &within, &cut)) return true;
+  s.x += cut.x - d.x, s.y += cut.y - d.y;
+  if (runs && runs->rowStart.size() == static_cast<std::size_t>(src->h) + 1) {
+    const int x0 = s.x, x1 = s.x + cut.w;
+    for (int y = 0; y < cut.h; ++y) {
+      std::uint32_t* out = row(dst, cut.x, cut.y + y);  // out[x - x0]: source column x
+      const std::size_t sy = static_cast<std::size_t>(s.y + y);
+      for (std::uint32_t i = runs->rowStart[sy]; i < runs->rowStart[sy + 1]; ++i) {
+        const PictureRuns::Run& r = runs->runs[i];
+        const int a = std::max(r.x, x0), b = std::min(r.x + r.n, x1);
+        if (a < b) overSpan(r.pixel, out + (a - x0), b - a, rle);
+      }
+    }
+    return true;
+  }
+  for (int y = 0; y < cut.h; ++y) overRow(row(src, s.x, s.y + y), row(dst, cut.x, cut.y + y), cut.w, rle);
+  return true;
+}
+
+bool PictureRuns::make(const SDL_Surface* s, PictureRuns* out, std::size_t shortest) {
+  out->runs.clear();
+  out->rowStart.clear();
+  if (!argb(s) || SDL_MUSTLOCK(s) || !s->pixels || s->w <= 0) return false;
+  // Runs shorter than that on average cost more than the pixels.
+  const std::size_t most = static_cast<std::size_t>(s->w) * s->h / std::max<std::size_t>(shortest, 1);
+  out->rowStart.reserve(static_cast<std::size_t>(s->h) + 1);
+  for (int y = 0; y < s->h; ++y) {
+    out->rowStart.push_back(static_cast<std::uint32_t>(out->runs.size()));
+    rowRuns(row(s, 0, y), s->w, out->runs);
+    if (out->runs.size() > most) {
+      out->runs.clear();
+      out->rowStart.clear();
+      return false;
+    }
+  }
+  out->rowStart.push_back(static_cast<std::uint32_t>(out->runs.size()));
+  return true;
+}
+
+void PictureRuns::expand(SDL_Surface* dst, const SDL_Rect& rc, const SDL_Color* fill) const {
+  if (rowStart.size() != static_cast<std::size_t>(dst->h) + 1) return;
+  const FillColour f = fillColour(fill ? *fill : SDL_Color{0, 0, 0, 0});
+  for (int y = rc.y; y < rc.y + rc.h; ++y) {
+    std::uint32_t* out = row(dst, 0, y);
+    const std::size_t ry = static_cast<std::size_t>(y);
+    for (std::uint32_t i = rowStart[ry]; i < rowStart[ry + 1]; ++i) {
+      const Run& r = runs[i];
+      const int a = std::max(r.x, rc.x), b = std::min(r.x + r.n, rc.x + rc.w);
+      if (a < b) fillSpan(out + a, b - a, fill ? fillPixel(r.pixel, f) : r.pixel);
+    }
+  }
+}
+
+}  // namespace engine::render

@@ -2,7 +2,45 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace engine::render {
+
+// Pixel loops over ARGB8888 surfaces, pixel for pixel as SDL's software renderer and blitter
+// compute them, but several pixels at a time: a dimmed or veiled screen costs a fraction of SDL's
+// pixel-by-pixel loops.
+
+// A translucent colour blended over `rc` of `dst`, as the renderer blends a filled rectangle: each
+// channel is what is there times 255 - a, over 255, plus the colour times a, over 255.
+void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
+// The same fill over what `src` holds at `rc` (a surface of `dst`'s size), written into `dst`.
+void blendFillFrom(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
+// `rc` of `src` copied into `dst` at the same place (surfaces of one size).
+void copyPixels(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc);
+// A picture's rows as runs of one pixel value, for pictures made of a few flat shapes (a veil over
+// the screen): blending a run reads nothing of the picture.
+struct PictureRuns {
+  struct Run {
+    std::uint32_t pixel;
+    std::int32_t x, n;
+  };
+  std::vector<Run> runs;
+  std::vector<std::uint32_t> rowStart;  // each row's first run, and the end of the last row's
+  // The runs of `s` (ARGB8888), unless they are shorter than `shortest` on average.
+  static bool make(const SDL_Surface* s, PictureRuns* out, std::size_t shortest = 32);
+  // `rc` of the picture the runs were made of, written into `dst` at the same place; with `fill`,
+  // that fill blended over it on the way (as blendFill blends it: one value per run).
+  void expand(SDL_Surface* dst, const SDL_Rect& rc, const SDL_Color* fill = nullptr) const;
+};
+
+// `from` of `src` blended by its own alpha onto `dst` at `to`, as SDL_BlitSurface blends it with
+// SDL_BLENDMODE_BLEND (run-length encoded or not), within `clip`; `runs`, when given, are `src`'s.
+// False (and nothing drawn) where SDL would blit otherwise: other formats, a colour or alpha
+// modulation, another blend mode.
+bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip,
+                 const PictureRuns* runs = nullptr);
 
 // The SDL renderer's clip and blend mode, set only when they change.
 // The clip is the innermost scroll view's (views nest: each clips within the one around it)
@@ -49,6 +87,8 @@ class ClipBlend {
   }
   // The clip in force, for what is drawn with no clip of its own; restore() sets it again after.
   void restore() { apply(); }
+  // Whether nothing clips what is drawn now: it may land anywhere on the target.
+  bool unclipped() const { return !hasClip_ && !emptyClip_; }
   // Whether anything within `rc` can show under the clip in force.
   bool shows(const SDL_Rect& rc) const {
     if (emptyClip_) return false;

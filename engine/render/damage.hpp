@@ -56,6 +56,10 @@ class Damage {
     // frame drawn for any reason (finish is called only then) draws it whole, as a frame drawn whole
     // would.
     bool refresh;
+    // A translucent fill of one colour over the whole target (a dialog's dim): what lies below it
+    // may be kept composed apart while it fades (see Backdrop).
+    bool layer = false;
+    SDL_Color fill{};  // a layer's colour, its alpha included
   };
 
   void begin() { cur_.clear(); }
@@ -68,11 +72,21 @@ class Damage {
   // `whole`: the previous pixels are not to be trusted.
   SDL_Rect finish(int targetW, int targetH, bool whole);
 
+  // This frame's objects so far, and those of the last frame painted (until finish).
+  const std::vector<Painted>& current() const { return cur_; }
+  const std::vector<Painted>& last() const { return prev_; }
+
  private:
   std::vector<Painted> prev_, cur_;
   std::unordered_map<const DisplayObject*, std::size_t> index_;
   std::vector<bool> seen_;
   SDL_Rect extra_{};
 };
+
+// The same object painted the same way at the same place.
+inline bool samePainted(const Damage::Painted& a, const Damage::Painted& b) {
+  return a.obj == b.obj && a.hash == b.hash && sameRect(a.rc, b.rc) && a.exact == b.exact &&
+         a.refresh == b.refresh;
+}
 
 }  // namespace engine::render

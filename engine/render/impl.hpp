@@ -8,6 +8,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
+#include "engine/render/backdrop.hpp"
 #include "engine/render/damage.hpp"
 #include "engine/render/look.hpp"
 #include "engine/render/painter.hpp"
@@ -60,7 +61,26 @@ struct Renderer::Impl {
   OverlayParts overlayParts();
   render::Damage damage;
   OverlayParts lastOverlay;
+  // What lies below a dim fading over the screen (headless targets only), and whether the target
+  // holds the scene alone (no native control or overlay was drawn over it).
+  render::Backdrop backdrop;
+  bool cleanTarget = false;
+  // Its pixels are freed once no dim was drawn for this long.
+  static constexpr Millis kBackdropKept = 2000;
+  Millis dimSeenAt = 0;
+  // How this frame uses the backdrop: drawing starts from it at `first` (`restore`: its pixels put
+  // back first; else the target holds them already), or it is taken before `takeAt` is drawn.
+  // `dim`: `first` is a dim blended as the backdrop is put back, not drawn again.
+  struct BackdropPlan {
+    bool use = false, restore = false, takeNow = false, releaseAfter = false, dim = false;
+    SDL_Color dimColour{};
+    const DisplayObject* first = nullptr;
+    const DisplayObject* takeAt = nullptr;
+  };
+  // Decided from the frame recorded and the last one painted, before Damage::finish.
+  BackdropPlan planBackdrop();
   // `part`: the part of the target to paint again, null for all of it.
+  void drawFrame(const SDL_Rect* part, const BackdropPlan& plan);
   void drawFrame(const SDL_Rect* part = nullptr);
   // Hidden when the app hid it through either the device or the display metrics.
   bool statusBarShown() const {

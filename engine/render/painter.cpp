@@ -37,8 +37,24 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
   Xf m = parent * affineOf(n);
   ObjectKind k = o.kind();
   const bool native = k == ObjectKind::TextField || k == ObjectKind::WebView;
-  if (occ_.active() && !isGroupKind(k) && !native) {
-    if (occ_.hides(o)) return;
+  if (!isGroupKind(k)) {
+    const bool hidden = occ_.active() && !native && occ_.hides(o);
+    if (skipping_) {
+      if (&o == first_) {
+        skipping_ = false;
+        if (skipFirst_) return;
+      } else if (!native) {
+        return;
+      }
+    }
+    if (&o == takeAt_) {
+      takeAt_ = nullptr;
+      if (!hidden && clip_.unclipped() && target_) {
+        SDL_RenderFlush(r_);
+        backdrop_->take(target_);
+      }
+    }
+    if (hidden) return;
   }
   if (isGroupKind(k)) {
     const auto& g = static_cast<const Group&>(o);
@@ -123,7 +139,53 @@ void Painter::draw(const PolygonLook& pg, const NodeLook& n, const Xf& m, float 
   shapes_.drawPolygon(pg, n.anchorX, n.anchorY, m, alpha);
 }
 
-void Painter::blitScaled(ScaledImage& v, const SDL_Rect& dst) { blitCopy(r_, target_, v, dst); }
+void Painter::blitScaled(ScaledImage& v, const SDL_Rect& dst) {
+  if (!fillShown(r_, target_, v, dst)) return;
+  SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  blit(v.surf, nullptr, dst);
+}
+
+const PictureRuns* Painter::runsOf(SDL_Surface* s) {
+  // Small pictures cost little either way.
+  constexpr std::int64_t kLargest = 256 * 256;
+  SDL_BlendMode mode;
+  SDL_GetSurfaceBlendMode(s, &mode);
+  if (mode != SDL_BLENDMODE_BLEND || static_cast<std::int64_t>(s->w) * s->h < kLargest) return nullptr;
+  auto it = runs_.find(s);
+  if (it != runs_.end() && s->userdata == reinterpret_cast<void*>(it->second.mark)) {
+    it->second.used = frame();
+    return it->second.worth ? &it->second.runs : nullptr;
+  }
+  RunsEntry& e = runs_[s];
+  e.mark = nextMark_++;
+  e.used = frame();
+  e.worth = PictureRuns::make(s, &e.runs);
+  s->userdata = reinterpret_cast<void*>(e.mark);
+  return e.worth ? &e.runs : nullptr;
+}
+
+void Painter::sweep() {
+  cache_.sweep();
+  // Runs of pictures not drawn for a while go (their surfaces may be gone).
+  constexpr std::uint64_t kUnused = 120;
+  std::erase_if(runs_, [&](const auto& kv) { return kv.second.used + kUnused < frame(); });
+}
+
+void Painter::blit(SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst) {
+  const SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
+  if (from.w == dst.w && from.h == dst.h) {
+    // Blended by its own alpha at its own size: the widened loop, within the renderer's clip.
+    SDL_RenderFlush(r_);
+    SDL_Rect clip{0, 0, target_->w, target_->h};
+    if (SDL_RenderIsClipEnabled(r_)) {
+      SDL_Rect rc;
+      SDL_RenderGetClipRect(r_, &rc);
+      if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
+    }
+    if (blendPixels(s, from, target_, SDL_Point{dst.x, dst.y}, clip, runsOf(s))) return;
+  }
+  blitOnto(r_, target_, s, src, dst);
+}
 
 void Painter::copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
                               float h) {
@@ -193,7 +255,7 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
       if (std::abs(idst.w - src.w) <= 1 && std::abs(idst.h - src.h) <= 1) idst.w = src.w, idst.h = src.h;
       if (!onTarget(idst)) return;
       SDL_SetSurfaceBlendMode(e->source, e->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      blitOnto(r_, target_, e->source, &src, idst);
+      blit(e->source, &src, idst);
       return;
     }
   }

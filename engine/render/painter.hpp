@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/render/backdrop.hpp"
 #include "engine/render/clip_blend.hpp"
 #include "engine/render/damage.hpp"
 #include "engine/render/gfx.hpp"
@@ -33,7 +35,7 @@ class Painter {
     cache_.beginFrame();
     clip_.resetBlend();
   }
-  void sweep() { cache_.sweep(); }
+  void sweep();
 
   // The part of the target this frame paints (null: all of it); see ClipBlend::setFrame.
   void setFrameClip(const SDL_Rect* rc) { clip_.setFrame(rc); }
@@ -60,6 +62,25 @@ class Painter {
   void endOccluders() { occ_.end(); }
 
   void drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha);
+
+  // The scene's drawing starts with `first` (`after`: just after it): what comes before it is in
+  // the target already (null: all of it is). Native controls are still collected.
+  void startAt(const DisplayObject* first, bool after = false) {
+    skipping_ = true;
+    first_ = first;
+    skipFirst_ = after;
+  }
+  // Hands the target to `b` just before `o` is drawn, when everything before it was drawn over the
+  // whole target.
+  void takeBackdropAt(const DisplayObject* o, Backdrop* b) {
+    takeAt_ = o;
+    backdrop_ = b;
+  }
+  // After the scene.
+  void endScene() {
+    skipping_ = false;
+    takeAt_ = nullptr;
+  }
 
   // A line of text in device pixels, its top-left at (x, y); returns its width in pixels.
   int drawDeviceText(const std::string& font, int px, Color c, std::string_view line, float x, float y,
@@ -91,6 +112,8 @@ class Painter {
   // Blits a scaled copy's surface onto the target within the renderer's clip, after what the
   // renderer still has queued.
   void blitScaled(ScaledImage& v, const SDL_Rect& dst);
+  // Blits `src` of a surface onto the target at `dst`, as blitOnto does.
+  void blit(SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst);
   // Copies `src` of a texture onto the local rectangle (l, t, w, h) under `m` (rotation included).
   void copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
                        float h);
@@ -106,6 +129,22 @@ class Painter {
   ClipBlend clip_;
   Shapes shapes_;
   Occlusion occ_;
+  // The runs of the large pictures blended at their own size, while they are drawn. An entry is
+  // the surface's own while the surface carries its mark in its user data (a surface made anew at
+  // the same address carries none); pictures are not drawn into once made.
+  const PictureRuns* runsOf(SDL_Surface* s);
+  struct RunsEntry {
+    std::uintptr_t mark;
+    std::uint64_t used;
+    bool worth;
+    PictureRuns runs;
+  };
+  std::unordered_map<const SDL_Surface*, RunsEntry> runs_;
+  std::uintptr_t nextMark_ = 1;
+  bool skipping_ = false, skipFirst_ = false;
+  const DisplayObject* first_ = nullptr;
+  const DisplayObject* takeAt_ = nullptr;
+  Backdrop* backdrop_ = nullptr;
 };
 
 }  // namespace engine::render

@@ -80,35 +80,6 @@ void Shapes::fillRing(const Xf& m, const std::vector<SDL_FPoint>& outer, const s
   flush();
 }
 
-// GCC widens this loop only at -O3; clang widens it at the build's own level.
-#if defined(__GNUC__) && !defined(__clang__)
-#define VELMORA_WIDENED __attribute__((optimize("O3")))
-#else
-#define VELMORA_WIDENED
-#endif
-
-VELMORA_WIDENED void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) {
-  // x / 255 for 0 <= x <= 255 * 255, without a division.
-  auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
-  const std::uint32_t a = c.a, inva = 255 - a;
-  const std::uint32_t r = div255(c.r * a), g = div255(c.g * a), b = div255(c.b * a);
-  // Copies: the rows could otherwise alias the rectangle, and the loop would not be widened.
-  const int x0 = rc.x, y0 = rc.y, w = rc.w, h = rc.h, pitch = dst->pitch;
-  auto* base = static_cast<std::uint8_t*>(dst->pixels);
-  for (int y = y0; y < y0 + h; ++y) {
-    std::uint32_t* __restrict row =
-        reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * pitch) + x0;
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = row[x];
-      const std::uint32_t pa = div255(inva * (p >> 24)) + a;
-      const std::uint32_t pr = div255(inva * ((p >> 16) & 0xff)) + r;
-      const std::uint32_t pg = div255(inva * ((p >> 8) & 0xff)) + g;
-      const std::uint32_t pb = div255(inva * (p & 0xff)) + b;
-      row[x] = (pa << 24) | (pr << 16) | (pg << 8) | pb;
-    }
-  }
-}
-
 void Shapes::fillDeviceRect(int x0, int y0, int x1, int y1, SDL_Color c) {
   if (x1 <= x0 || y1 <= y0 || c.a == 0) return;
   if (c.a != 255 && target_ && target_->format->format == SDL_PIXELFORMAT_ARGB8888) {

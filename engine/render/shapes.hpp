@@ -15,12 +15,6 @@ namespace engine::render {
 
 // Shapes (rounded rectangles, ellipses, polylines and polygons) tessellated into triangles, or
 // for unrotated transforms into whole-pixel rectangle fills and copies of antialiased discs.
-// A translucent colour blended over `rc` of an ARGB8888 surface, pixel for pixel as SDL's software
-// renderer blends a filled rectangle (each channel: what is there times 255 - a, over 255, plus the
-// colour times a, over 255), but a row at a time the compiler can widen: a dimmed screen costs a
-// fraction of SDL's pixel-by-pixel loop.
-void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
-
 class Shapes {
  public:
   Shapes(SDL_Renderer* r, ClipBlend& state) : r_(r), state_(state) {

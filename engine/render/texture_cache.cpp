@@ -171,19 +171,23 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Re
   SDL_SetClipRect(target, &saved);
 }
 
-void blitCopy(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst) {
-  if (v.pixels) {
-    SDL_Rect clip{0, 0, target->w, target->h};
-    if (SDL_RenderIsClipEnabled(r)) {
-      SDL_Rect rc;
-      SDL_RenderGetClipRect(r, &rc);
-      if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
-    }
-    const int top = std::max(clip.y, dst.y) - dst.y;
-    const int bottom = std::min(clip.y + clip.h, dst.y + dst.h) - dst.y;
-    if (top >= bottom) return;
-    v.fill(top, bottom);
+bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst) {
+  if (!v.pixels) return true;
+  SDL_Rect clip{0, 0, target->w, target->h};
+  if (SDL_RenderIsClipEnabled(r)) {
+    SDL_Rect rc;
+    SDL_RenderGetClipRect(r, &rc);
+    if (!SDL_IntersectRect(&clip, &rc, &clip)) return false;
   }
+  const int top = std::max(clip.y, dst.y) - dst.y;
+  const int bottom = std::min(clip.y + clip.h, dst.y + dst.h) - dst.y;
+  if (top >= bottom) return false;
+  v.fill(top, bottom);
+  return true;
+}
+
+void blitCopy(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst) {
+  if (!fillShown(r, target, v, dst)) return;
   SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   blitOnto(r, target, v.surf, nullptr, dst);
 }

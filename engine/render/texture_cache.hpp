@@ -62,6 +62,9 @@ struct ScaledImage {
 // pixels SDL_BlitScaled gives without blending for the whole of `out`.
 void resampleRows(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* out, int top, int bottom);
 
+// Fills the rows of a copy filled on demand that a blit at `dst` shows within the renderer's clip.
+// False when the blit shows none of it.
+bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst);
 // Blits a scaled copy at its own size onto `target` at `dst`, as blitOnto does, its rows shown
 // within the clip filled first.
 void blitCopy(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst);

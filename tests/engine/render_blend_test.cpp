@@ -1,0 +1,137 @@
+// The renderer's own pixel loops give the pixels SDL gives: a picture blended by its own alpha as
+// SDL_BlitSurface blends it (over every kind of pixel, cut by the source's edges and the clip), and a
+// fill blended from another surface as the same fill blended in place.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "engine/render/clip_blend.hpp"
+
+namespace {
+
+SDL_Surface* randomSurface(int w, int h, std::uint32_t seed) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      std::uint32_t v = seed;
+      // Runs of clear and of solid pixels, as pictures have them, between pixels of any alpha.
+      const int run = (x / 8 + y) % 4;
+      if (run == 1) v &= 0x00ffffffu;
+      if (run == 2) v |= 0xff000000u;
+      row[x] = v;
+    }
+  }
+  return s;
+}
+
+// Pixels that differ within `rc` (null: everywhere).
+// Flat shapes, as a veil over the screen is made of: bands of one pixel value each, clear, solid
+// and translucent, across and down.
+SDL_Surface* flatSurface(int w, int h) {
+  const std::uint32_t values[] = {0x00000000u, 0x1fffffffu, 0xff2040a0u, 0x80c01060u, 0x2c10ff10u};
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) row[x] = values[(x * 3 / w + y * 2 / h * 2) % 5];
+  }
+  return s;
+}
+
+int differing(const SDL_Surface* a, const SDL_Surface* b, const SDL_Rect* rc = nullptr) {
+  const SDL_Rect all{0, 0, a->w, a->h};
+  if (!rc) rc = &all;
+  int n = 0;
+  for (int y = rc->y; y < rc->y + rc->h; ++y) {
+    const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch);
+    const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch);
+    for (int x = rc->x; x < rc->x + rc->w; ++x) n += ra[x] != rb[x];
+  }
+  return n;
+}
+
+struct BlendCase {
+  std::string name;
+  int srcW, srcH;
+  SDL_Rect from;
+  SDL_Point to;
+  SDL_Rect clip;
+  bool rle = false;   // SDL blits the picture's runs (SDL_SetSurfaceRLE), which it blends otherwise
+  bool flat = false;  // a picture of flat shapes, blended by its runs of one value
+};
+
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
+
+class BlendPixels : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(BlendPixels, MatchesSdlsBlit) {
+  const BlendCase& c = GetParam();
+  const int W = 80, H = 60;
+  // SDL's blit of an encoded picture drops its pixels: each side has its own copy.
+  SDL_Surface* src = c.flat ? flatSurface(c.srcW, c.srcH) : randomSurface(c.srcW, c.srcH, 99);
+  SDL_Surface* sdlSrc = c.flat ? flatSurface(c.srcW, c.srcH) : randomSurface(c.srcW, c.srcH, 99);
+  SDL_Surface* ours = randomSurface(W, H, 7);
+  SDL_Surface* sdl = randomSurface(W, H, 7);
+  ASSERT_TRUE(src && sdlSrc && ours && sdl);
+  for (SDL_Surface* s : {src, sdlSrc}) {
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceRLE(s, c.rle ? 1 : 0);
+  }
+  SDL_SetClipRect(sdl, &c.clip);
+  SDL_Rect from = c.from, to{c.to.x, c.to.y, c.from.w, c.from.h};
+  SDL_BlitSurface(sdlSrc, &from, sdl, &to);
+  engine::render::PictureRuns runs;
+  ASSERT_EQ(engine::render::PictureRuns::make(src, &runs), c.flat) << "runs are worth it for flat shapes only";
+  ASSERT_TRUE(engine::render::blendPixels(src, c.from, ours, c.to, c.clip, c.flat ? &runs : nullptr));
+  EXPECT_EQ(differing(ours, sdl), 0);
+  // What SDL blits otherwise is left to SDL.
+  SDL_SetSurfaceAlphaMod(src, 128);
+  EXPECT_FALSE(engine::render::blendPixels(src, c.from, ours, c.to, c.clip));
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(sdlSrc);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(sdl);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, BlendPixels,
+    ::testing::Values(BlendCase{"whole", 64, 48, {0, 0, 64, 48}, {5, 4}, {0, 0, 80, 60}},
+                      BlendCase{"oddWidth", 37, 20, {0, 0, 37, 20}, {3, 9}, {0, 0, 80, 60}},
+                      BlendCase{"partOfTheSource", 64, 48, {9, 5, 30, 21}, {40, 30}, {0, 0, 80, 60}},
+                      BlendCase{"pastTheSourcesEdge", 40, 30, {25, 20, 30, 30}, {0, 0}, {0, 0, 80, 60}},
+                      BlendCase{"acrossTheTargetsEdges", 64, 48, {0, 0, 64, 48}, {-13, 30}, {0, 0, 80, 60}},
+                      BlendCase{"withinAClip", 64, 48, {0, 0, 64, 48}, {2, 2}, {17, 11, 23, 19}},
+                      BlendCase{"outsideTheClip", 20, 20, {0, 0, 20, 20}, {50, 30}, {0, 0, 30, 20}},
+                      BlendCase{"encoded", 64, 48, {0, 0, 64, 48}, {5, 4}, {0, 0, 80, 60}, true},
+                      BlendCase{"encodedOddWidth", 37, 20, {0, 0, 37, 20}, {3, 9}, {0, 0, 80, 60}, true},
+                      BlendCase{"encodedPartWithinAClip", 64, 48, {9, 5, 30, 21}, {-4, 2}, {7, 11, 23, 19}, true},
+                      BlendCase{"flatShapes", 210, 48, {0, 0, 210, 48}, {-70, 6}, {0, 0, 80, 60}, false, true},
+                      BlendCase{"flatShapesEncoded", 210, 48, {0, 0, 210, 48}, {-70, 6}, {0, 0, 80, 60}, true, true},
+                      BlendCase{"flatShapesInPart", 210, 48, {133, 9, 50, 30}, {-6, 40}, {3, 2, 60, 51}, true, true}),
+    [](const ::testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
+
+TEST(BlendFillFrom, GivesWhatTheFillInPlaceGives) {
+  SDL_Surface* below = randomSurface(70, 40, 3);
+  SDL_Surface* inPlace = randomSurface(70, 40, 3);
+  SDL_Surface* ours = randomSurface(70, 40, 11);
+  ASSERT_TRUE(below && inPlace && ours);
+  const SDL_Rect rc{3, 2, 61, 35};
+  const SDL_Color c{20, 40, 200, 179};
+  engine::render::blendFill(inPlace, rc, c);
+  engine::render::blendFillFrom(below, ours, rc, c);
+  EXPECT_EQ(differing(ours, inPlace, &rc), 0);
+  // Outside the fill the target keeps its own pixels.
+  SDL_Surface* before = randomSurface(70, 40, 11);
+  const SDL_Rect left{0, 0, 3, 40};
+  EXPECT_EQ(differing(ours, before, &left), 0);
+  SDL_FreeSurface(before);
+  SDL_FreeSurface(below);
+  SDL_FreeSurface(inPlace);
+  SDL_FreeSurface(ours);
+}
+
+}  // namespace
