@@ -119,7 +119,7 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
       refresh = how == render::Painter::ImageDraw::CopyNext;
       s.add(exact);
     } else if constexpr (std::is_same_v<L, render::RectLook>) {
-      layer = fillsTarget(look, n, m, alpha, w, h) && render::coversWhole(rc, w, h);
+      layer = render::coversWhole(rc, w, h) && fillsTarget(look, n, m, alpha, w, h);
       if (layer) fill = render::sdlColor(look.paint.fill, alpha);
     } else if constexpr (std::is_same_v<L, render::TextLook>) {
       // Copied at its own size, not resampled (as the painter decides).

@@ -140,7 +140,8 @@ class Painter {
     PictureRuns runs;
   };
   std::unordered_map<const SDL_Surface*, RunsEntry> runs_;
-  std::uintptr_t nextMark_ = 1;
+  // Marks are never given twice, whichever painter gives them.
+  static inline std::uintptr_t nextMark_ = 1;
   bool skipping_ = false, skipFirst_ = false;
   const DisplayObject* first_ = nullptr;
   const DisplayObject* takeAt_ = nullptr;
