@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/assets.hpp"
 #include "engine/render/gfx.hpp"
@@ -32,6 +35,114 @@ void destroyImage(ImageEntry& e) {
 }
 
 constexpr std::uint64_t kUnusedFrames = 120;
+
+// A pixel with per-pixel alpha over one of the target's, as SDL's run-length blitter mixes a
+// translucent one (alpha 1 to 254): red and blue in one step, green in another, the result opaque.
+inline std::uint32_t overTranslucent(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24;
+  std::uint32_t s1 = s & 0xff00ff, d1 = d & 0xff00ff;
+  d1 = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ff;
+  s &= 0xff00;
+  d &= 0xff00;
+  d = (d + ((s - d) * a >> 8)) & 0xff00;
+  return d1 | d | 0xff000000;
+}
+
+// A row of such pixels: clear ones leave the target as it is, opaque ones replace it.
+void overRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t a = src[i] >> 24;
+    if (a == 255) {
+      dst[i] = src[i];
+    } else if (a != 0) {
+      dst[i] = overTranslucent(src[i], dst[i]);
+    }
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same, eight pixels a step.
+__attribute__((target("avx2"))) void overRowWide(std::uint32_t* dst, const std::uint32_t* src, int n) {
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i redBlue = _mm256_set1_epi32(0xff00ff), green = _mm256_set1_epi32(0xff00);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i sa = _mm256_and_si256(s, alphaBits);
+    if (_mm256_testz_si256(s, alphaBits)) continue;
+    const __m256i opaque = _mm256_cmpeq_epi32(sa, alphaBits);
+    auto* out = reinterpret_cast<__m256i*>(dst + i);
+    if (_mm256_movemask_epi8(opaque) == -1) {
+      _mm256_storeu_si256(out, s);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(out);
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    __m256i d1 = _mm256_and_si256(d, redBlue);
+    const __m256i s1 = _mm256_and_si256(s, redBlue);
+    d1 = _mm256_and_si256(
+        _mm256_add_epi32(d1, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s1, d1), a), 8)), redBlue);
+    __m256i d2 = _mm256_and_si256(d, green);
+    const __m256i s2 = _mm256_and_si256(s, green);
+    d2 = _mm256_and_si256(
+        _mm256_add_epi32(d2, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s2, d2), a), 8)), green);
+    __m256i mixed = _mm256_or_si256(_mm256_or_si256(d1, d2), alphaBits);
+    mixed = _mm256_blendv_epi8(mixed, s, opaque);
+    mixed = _mm256_blendv_epi8(mixed, d, _mm256_cmpeq_epi32(sa, _mm256_setzero_si256()));
+    _mm256_storeu_si256(out, mixed);
+  }
+  overRow(dst + i, src + i, n - i);
+}
+
+bool wideRows() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#else
+void overRowWide(std::uint32_t* dst, const std::uint32_t* src, int n) { overRow(dst, src, n); }
+bool wideRows() { return false; }
+#endif
+
+// Blits `s` unscaled onto `target` at (x, y) within `clip` as SDL blits a surface marked for run
+// length encoding with per-pixel alpha, without encoding it: the copies drawn each frame keep
+// their plain pixels, mixed eight at a time. False when `s` is not such a surface (then SDL blits
+// it).
+bool blitTranslucent(SDL_Surface* s, SDL_Rect from, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || target->format->format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
+  if (!SDL_HasSurfaceRLE(s) || (s->flags & SDL_RLEACCEL) || !s->pixels || SDL_MUSTLOCK(target)) return false;
+  SDL_BlendMode mode;
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetSurfaceBlendMode(s, &mode);
+  SDL_GetSurfaceColorMod(s, &r, &g, &b);
+  SDL_GetSurfaceAlphaMod(s, &a);
+  if (mode != SDL_BLENDMODE_BLEND || r != 255 || g != 255 || b != 255 || a != 255) return false;
+  // Cut to the source, then to the clip, as SDL_BlitSurface cuts.
+  if (from.x < 0) from.w += from.x, x -= from.x, from.x = 0;
+  if (from.y < 0) from.h += from.y, y -= from.y, from.y = 0;
+  from.w = std::min(from.w, s->w - from.x);
+  from.h = std::min(from.h, s->h - from.y);
+  if (const int dx = clip.x - x; dx > 0) from.w -= dx, x += dx, from.x += dx;
+  if (const int dx = x + from.w - clip.x - clip.w; dx > 0) from.w -= dx;
+  if (const int dy = clip.y - y; dy > 0) from.h -= dy, y += dy, from.y += dy;
+  if (const int dy = y + from.h - clip.y - clip.h; dy > 0) from.h -= dy;
+  if (from.w <= 0 || from.h <= 0) return true;
+  const bool wide = wideRows();
+  for (int row = 0; row < from.h; ++row) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                             static_cast<std::ptrdiff_t>(from.y + row) * s->pitch) +
+                      from.x;
+    auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y + row) * target->pitch) +
+                x;
+    if (wide) {
+      overRowWide(dst, src, from.w);
+    } else {
+      overRow(dst, src, from.w);
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -82,7 +193,7 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Re
   SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
   SDL_Rect d = dst;
   if (sw == d.w && sh == d.h) {
-    SDL_BlitSurface(s, &from, target, &d);
+    if (!blitTranslucent(s, from, target, d.x, d.y, clip)) SDL_BlitSurface(s, &from, target, &d);
   } else if (d.x < 0 || d.y < 0 || d.x + d.w > target->w || d.y + d.h > target->h) {
     // Scaled across the target's edge: whole onto a scratch surface first, as the software
     // renderer does, so that the cut keeps the proportions.

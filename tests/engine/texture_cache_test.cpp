@@ -135,6 +135,74 @@ TEST_F(ScaledBudget, AnOpaqueSourceGivesAnOpaqueCopyWithoutBlending) {
   EXPECT_FALSE(SDL_HasSurfaceRLE(v->surf));
 }
 
+// A translucent copy (marked for run length encoding, blended) blitted onto the target gives the
+// pixels SDL's own blit of it gives: clear, opaque and translucent pixels over random ones, placed
+// inside the target, across its edges and within a clip.
+struct TranslucentBlitCase {
+  const char* name;
+  SDL_Rect dst;   // where the copy goes (its own size)
+  SDL_Rect clip;  // the renderer's clip; w 0: none
+};
+
+class TranslucentBlit : public ::testing::TestWithParam<TranslucentBlitCase> {};
+
+TEST_P(TranslucentBlit, GivesThePixelsOfSdlsOwnBlit) {
+  const auto& c = GetParam();
+  const int w = 67, h = 41, tw = 90, th = 60;
+  std::uint32_t seed = 4242;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  auto filled = [&](int sw, int sh, bool copy) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < sh; ++y) {
+      for (int x = 0; x < sw; ++x) {
+        std::uint32_t v = next();
+        // Runs of clear and of opaque pixels among the translucent ones, as pictures have them.
+        if (copy && (x / 9) % 3 == 0) v &= 0x00ffffffu;
+        if (copy && (x / 9) % 3 == 1 && y % 2) v |= 0xff000000u;
+        static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = v;
+      }
+    }
+    return s;
+  };
+  SDL_Surface* copy = filled(w, h, true);
+  SDL_Surface* bySdl = SDL_DuplicateSurface(copy);
+  SDL_Surface* ours = filled(tw, th, false);
+  SDL_Surface* sdl = SDL_DuplicateSurface(ours);
+  ASSERT_TRUE(copy && bySdl && ours && sdl);
+  for (SDL_Surface* s : {copy, bySdl}) {
+    SDL_SetSurfaceRLE(s, 1);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+  }
+  SDL_Rect at = c.dst;
+  if (c.clip.w > 0) SDL_SetClipRect(sdl, &c.clip);
+  SDL_BlitSurface(bySdl, nullptr, sdl, &at);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(ours);
+  ASSERT_TRUE(r);
+  if (c.clip.w > 0) SDL_RenderSetClipRect(r, &c.clip);
+  engine::render::blitOnto(r, ours, copy, nullptr, c.dst);
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < th; ++y) {
+    for (int x = 0; x < tw; ++x) {
+      const auto p = static_cast<std::uint32_t*>(ours->pixels)[y * ours->pitch / 4 + x];
+      const auto q = static_cast<std::uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x];
+      if (p != q && differing++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "first at " << first;
+  SDL_DestroyRenderer(r);
+  for (SDL_Surface* s : {copy, bySdl, ours, sdl}) SDL_FreeSurface(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, TranslucentBlit,
+    ::testing::Values(TranslucentBlitCase{"Inside", {5, 7, 67, 41}, {}},
+                      TranslucentBlitCase{"AcrossTheTopLeft", {-20, -9, 67, 41}, {}},
+                      TranslucentBlitCase{"AcrossTheBottomRight", {50, 33, 67, 41}, {}},
+                      TranslucentBlitCase{"WithinAClip", {5, 7, 67, 41}, {11, 13, 37, 21}},
+                      TranslucentBlitCase{"OutsideTheClip", {5, 7, 67, 41}, {80, 50, 5, 5}}),
+    [](const ::testing::TestParamInfo<TranslucentBlitCase>& i) { return std::string(i.param.name); });
+
 // Decoded without an alpha channel, an image is known opaque; one with alpha is not, whatever
 // its pixels (the texture cache then looks at them).
 class AssetsOpacity : public enginetest::EngineFixture {};
