@@ -125,7 +125,7 @@ void Painter::draw(const PolygonLook& pg, const NodeLook& n, const Xf& m, float 
 
 void Painter::blitScaled(ScaledImage& v, const SDL_Rect& dst) {
   SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  blitOnto(r_, target_, v.surf, nullptr, dst);
+  blitOnto(r_, target_, v, dst);
 }
 
 void Painter::copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,

@@ -22,6 +22,7 @@ void destroyScaled(ScaledImage& v) {
   if (v.surf) SDL_FreeSurface(v.surf);
   v.tex = nullptr;
   v.surf = nullptr;
+  v.runs = {};
 }
 
 void destroyImage(ImageEntry& e) {
@@ -60,7 +61,33 @@ void overRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
   }
 }
 
+// `n` pixels of the target under one pixel of a copy.
+void overRunPlain(std::uint32_t* dst, std::uint32_t px, int n) {
+  for (int i = 0; i < n; ++i) dst[i] = overTranslucent(px, dst[i]);
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void overRunWide(std::uint32_t* dst, std::uint32_t px, int n) {
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i redBlue = _mm256_set1_epi32(0xff00ff), green = _mm256_set1_epi32(0xff00);
+  const __m256i s = _mm256_set1_epi32(static_cast<int>(px));
+  const __m256i a = _mm256_set1_epi32(static_cast<int>(px >> 24));
+  const __m256i s1 = _mm256_and_si256(s, redBlue), s2 = _mm256_and_si256(s, green);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    auto* out = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i d = _mm256_loadu_si256(out);
+    __m256i d1 = _mm256_and_si256(d, redBlue);
+    d1 = _mm256_and_si256(
+        _mm256_add_epi32(d1, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s1, d1), a), 8)), redBlue);
+    __m256i d2 = _mm256_and_si256(d, green);
+    d2 = _mm256_and_si256(
+        _mm256_add_epi32(d2, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s2, d2), a), 8)), green);
+    _mm256_storeu_si256(out, _mm256_or_si256(_mm256_or_si256(d1, d2), alphaBits));
+  }
+  overRunPlain(dst + i, px, n - i);
+}
+
 // The same, eight pixels a step.
 __attribute__((target("avx2"))) void overRowWide(std::uint32_t* dst, const std::uint32_t* src, int n) {
   const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
@@ -100,14 +127,51 @@ bool wideRows() {
 }
 #else
 void overRowWide(std::uint32_t* dst, const std::uint32_t* src, int n) { overRow(dst, src, n); }
+void overRunWide(std::uint32_t* dst, std::uint32_t px, int n) { overRunPlain(dst, px, n); }
 bool wideRows() { return false; }
 #endif
+
+void overRun(std::uint32_t* dst, std::uint32_t px, int n, bool wide) {
+  const std::uint32_t a = px >> 24;
+  if (a == 0) return;
+  if (a == 255) {
+    std::fill_n(dst, n, px);
+  } else if (wide) {
+    overRunWide(dst, px, n);
+  } else {
+    overRunPlain(dst, px, n);
+  }
+}
+
+// A copy's rows as runs of equal pixels (see ScaledImage::runs), or nothing when they would not be
+// at most one run per eight pixels.
+std::vector<std::uint32_t> runsOf(const SDL_Surface* s) {
+  const auto w = static_cast<std::size_t>(s->w), h = static_cast<std::size_t>(s->h);
+  const std::size_t limit = h + 1 + 2 * (w * h / 8);
+  std::vector<std::uint32_t> out(h + 1);
+  for (std::size_t y = 0; y < h; ++y) {
+    out[y] = static_cast<std::uint32_t>(out.size());
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (std::size_t x = 0; x < w;) {
+      std::size_t end = x + 1;
+      while (end < w && row[end] == row[x]) ++end;
+      out.push_back(static_cast<std::uint32_t>(end - x));
+      out.push_back(row[x]);
+      if (out.size() > limit) return {};
+      x = end;
+    }
+  }
+  out[h] = static_cast<std::uint32_t>(out.size());
+  return out;
+}
 
 // Blits `s` unscaled onto `target` at (x, y) within `clip` as SDL blits a surface marked for run
 // length encoding with per-pixel alpha, without encoding it: the copies drawn each frame keep
 // their plain pixels, mixed eight at a time. False when `s` is not such a surface (then SDL blits
 // it).
-bool blitTranslucent(SDL_Surface* s, SDL_Rect from, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {
+bool blitTranslucent(SDL_Surface* s, SDL_Rect from, SDL_Surface* target, int x, int y, const SDL_Rect& clip,
+                     const std::vector<std::uint32_t>* runs) {
   if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || target->format->format != SDL_PIXELFORMAT_ARGB8888)
     return false;
   if (!SDL_HasSurfaceRLE(s) || (s->flags & SDL_RLEACCEL) || !s->pixels || SDL_MUSTLOCK(target)) return false;
@@ -128,6 +192,24 @@ bool blitTranslucent(SDL_Surface* s, SDL_Rect from, SDL_Surface* target, int x, 
   if (const int dy = y + from.h - clip.y - clip.h; dy > 0) from.h -= dy;
   if (from.w <= 0 || from.h <= 0) return true;
   const bool wide = wideRows();
+  if (runs && !runs->empty()) {
+    // Runs of one pixel: only the target's pixels are read.
+    const auto& rn = *runs;
+    const int x0 = from.x, x1 = from.x + from.w;
+    for (int row = 0; row < from.h; ++row) {
+      auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y + row) * target->pitch) +
+                  x;
+      int pos = 0;
+      for (std::uint32_t i = rn[from.y + row], end = rn[from.y + row + 1]; i < end && pos < x1; i += 2) {
+        const int len = static_cast<int>(rn[i]);
+        const int a = std::max(pos, x0), b = std::min(pos + len, x1);
+        if (a < b) overRun(dst + (a - x0), rn[i + 1], b - a, wide);
+        pos += len;
+      }
+    }
+    return true;
+  }
   for (int row = 0; row < from.h; ++row) {
     const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
                                                              static_cast<std::ptrdiff_t>(from.y + row) * s->pitch) +
@@ -148,7 +230,7 @@ bool blitTranslucent(SDL_Surface* s, SDL_Rect from, SDL_Surface* target, int x, 
 
 std::size_t ScaledImage::bytes() const {
   const std::size_t px = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  return (surf ? px : 0) + (tex ? px : 0);
+  return (surf ? px : 0) + (tex ? px : 0) + runs.size() * sizeof(std::uint32_t);
 }
 
 bool surfaceOpaque(const SDL_Surface* s) {
@@ -177,8 +259,27 @@ bool surfaceClear(const SDL_Surface* s) {
   return true;
 }
 
+namespace {
+void blitWithRuns(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst,
+                  const std::vector<std::uint32_t>* runs);
+}  // namespace
+
 void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src,
               const SDL_Rect& dst) {
+  blitWithRuns(r, target, s, src, dst, nullptr);
+}
+
+void blitOnto(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst) {
+  if (!v.runsTried && v.surf && v.surf->pixels && SDL_HasSurfaceRLE(v.surf) && !(v.surf->flags & SDL_RLEACCEL)) {
+    v.runsTried = true;
+    v.runs = runsOf(v.surf);
+  }
+  blitWithRuns(r, target, v.surf, nullptr, dst, &v.runs);
+}
+
+namespace {
+void blitWithRuns(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst,
+                  const std::vector<std::uint32_t>* runs) {
   SDL_RenderFlush(r);
   SDL_Rect saved;
   SDL_GetClipRect(target, &saved);
@@ -193,7 +294,7 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Re
   SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
   SDL_Rect d = dst;
   if (sw == d.w && sh == d.h) {
-    if (!blitTranslucent(s, from, target, d.x, d.y, clip)) SDL_BlitSurface(s, &from, target, &d);
+    if (!blitTranslucent(s, from, target, d.x, d.y, clip, runs)) SDL_BlitSurface(s, &from, target, &d);
   } else if (d.x < 0 || d.y < 0 || d.x + d.w > target->w || d.y + d.h > target->h) {
     // Scaled across the target's edge: whole onto a scratch surface first, as the software
     // renderer does, so that the cut keeps the proportions.
@@ -213,6 +314,8 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Re
   }
   SDL_SetClipRect(target, &saved);
 }
+
+}  // namespace
 
 void TextureCache::clear() {
   for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);

@@ -40,7 +40,12 @@ struct ScaledImage {
   SDL_Texture* tex = nullptr;
   bool opaque = false;
   std::uint64_t lastUsed = 0;
-  // Bytes of pixels the copy holds (its surface and its texture).
+  // A translucent surface's rows as runs of equal pixels, made on its first blit when there are at
+  // most one for eight pixels (a veil of one colour): the row's first index for each row and one
+  // past the last, then (length, pixel) pairs. Blitting from it reads no pixels of the copy.
+  std::vector<std::uint32_t> runs{};
+  bool runsTried = false;
+  // Bytes of pixels the copy holds (its surface, its texture and its runs).
   std::size_t bytes() const;
 };
 
@@ -69,6 +74,8 @@ struct ImageEntry {
 // after what the renderer still has queued, scaling it when the sizes differ: the same pixels the
 // software renderer gives for a copy of a texture of `s`.
 void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst);
+// The same for a scaled copy's surface, from its runs when it has them.
+void blitOnto(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst);
 
 // Every pixel's alpha is 255: such a texture is copied without blending, which gives the same
 // pixels for a fraction of the cost.

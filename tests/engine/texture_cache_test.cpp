@@ -142,6 +142,8 @@ struct TranslucentBlitCase {
   const char* name;
   SDL_Rect dst;   // where the copy goes (its own size)
   SDL_Rect clip;  // the renderer's clip; w 0: none
+  // A veil: long runs of one pixel, so that the copy is blitted from its runs.
+  bool veil = false;
 };
 
 class TranslucentBlit : public ::testing::TestWithParam<TranslucentBlitCase> {};
@@ -154,11 +156,14 @@ TEST_P(TranslucentBlit, GivesThePixelsOfSdlsOwnBlit) {
   auto filled = [&](int sw, int sh, bool copy) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < sh; ++y) {
+      std::uint32_t v = 0;
       for (int x = 0; x < sw; ++x) {
-        std::uint32_t v = next();
+        const bool veil = c.veil && copy;
+        if (!veil || x % 23 == 0 || x % 23 == 14) v = next();
         // Runs of clear and of opaque pixels among the translucent ones, as pictures have them.
-        if (copy && (x / 9) % 3 == 0) v &= 0x00ffffffu;
-        if (copy && (x / 9) % 3 == 1 && y % 2) v |= 0xff000000u;
+        const int band = veil ? (x / 23 + y) % 3 : (x / 9) % 3;
+        if (copy && band == 0) v &= 0x00ffffffu;
+        if (copy && band == 1 && y % 2) v |= 0xff000000u;
         static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = v;
       }
     }
@@ -179,7 +184,12 @@ TEST_P(TranslucentBlit, GivesThePixelsOfSdlsOwnBlit) {
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(ours);
   ASSERT_TRUE(r);
   if (c.clip.w > 0) SDL_RenderSetClipRect(r, &c.clip);
-  engine::render::blitOnto(r, ours, copy, nullptr, c.dst);
+  engine::render::ScaledImage v;
+  v.surf = copy;
+  v.w = w;
+  v.h = h;
+  engine::render::blitOnto(r, ours, v, c.dst);
+  EXPECT_EQ(v.runs.empty(), !c.veil);
   int differing = 0;
   std::string first;
   for (int y = 0; y < th; ++y) {
@@ -200,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TranslucentBlitCase{"AcrossTheTopLeft", {-20, -9, 67, 41}, {}},
                       TranslucentBlitCase{"AcrossTheBottomRight", {50, 33, 67, 41}, {}},
                       TranslucentBlitCase{"WithinAClip", {5, 7, 67, 41}, {11, 13, 37, 21}},
-                      TranslucentBlitCase{"OutsideTheClip", {5, 7, 67, 41}, {80, 50, 5, 5}}),
+                      TranslucentBlitCase{"OutsideTheClip", {5, 7, 67, 41}, {80, 50, 5, 5}},
+                      TranslucentBlitCase{"AVeilInside", {5, 7, 67, 41}, {}, true},
+                      TranslucentBlitCase{"AVeilAcrossTheTopLeft", {-20, -9, 67, 41}, {}, true},
+                      TranslucentBlitCase{"AVeilAcrossTheBottomRight", {50, 33, 67, 41}, {}, true},
+                      TranslucentBlitCase{"AVeilWithinAClip", {5, 7, 67, 41}, {11, 13, 37, 21}, true}),
     [](const ::testing::TestParamInfo<TranslucentBlitCase>& i) { return std::string(i.param.name); });
 
 // Decoded without an alpha channel, an image is known opaque; one with alpha is not, whatever
