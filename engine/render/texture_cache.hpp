@@ -74,6 +74,12 @@ struct ImageEntry {
 // after what the renderer still has queued, scaling it when the sizes differ: the same pixels the
 // software renderer gives for a copy of a texture of `s`.
 void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst);
+// Blits `s` (its `src` part, all of it when null) unscaled onto `target` at `dst` within the
+// renderer's clip, its alpha multiplied by `alpha`: the pixels the software renderer gives for a
+// copy of a texture of `s` with that alpha, blended. False when `s` cannot be read so or `dst` is
+// not its size (then the texture is copied).
+bool blitFaded(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst,
+               std::uint8_t alpha);
 // The same for a scaled copy's surface, from its runs when it has them.
 void blitOnto(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst);
 
