@@ -166,6 +166,30 @@ std::vector<std::uint32_t> runsOf(const SDL_Surface* s) {
   return out;
 }
 
+// Cuts `from` (of `s`, going to (x, y)) to the source, then to `clip`, as SDL_BlitSurface cuts:
+// false when nothing is left.
+bool cutAsBlitCuts(const SDL_Surface& s, const SDL_Rect& clip, SDL_Rect& from, int& x, int& y) {
+  if (from.x < 0) from.w += from.x, x -= from.x, from.x = 0;
+  if (from.y < 0) from.h += from.y, y -= from.y, from.y = 0;
+  from.w = std::min(from.w, s.w - from.x);
+  from.h = std::min(from.h, s.h - from.y);
+  if (const int dx = clip.x - x; dx > 0) from.w -= dx, x += dx, from.x += dx;
+  if (const int dx = x + from.w - clip.x - clip.w; dx > 0) from.w -= dx;
+  if (const int dy = clip.y - y; dy > 0) from.h -= dy, y += dy, from.y += dy;
+  if (const int dy = y + from.h - clip.y - clip.h; dy > 0) from.h -= dy;
+  return from.w > 0 && from.h > 0;
+}
+
+// The renderer's clip within `target`, after what it still has queued: false when it is empty.
+bool flushedClip(SDL_Renderer* r, const SDL_Surface* target, SDL_Rect* clip) {
+  SDL_RenderFlush(r);
+  *clip = SDL_Rect{0, 0, target->w, target->h};
+  if (!SDL_RenderIsClipEnabled(r)) return true;
+  SDL_Rect rc;
+  SDL_RenderGetClipRect(r, &rc);
+  return SDL_IntersectRect(clip, &rc, clip);
+}
+
 // Blits `s` unscaled onto `target` at (x, y) within `clip` as SDL blits a surface marked for run
 // length encoding with per-pixel alpha, without encoding it: the copies drawn each frame keep
 // their plain pixels, mixed eight at a time. False when `s` is not such a surface (then SDL blits
@@ -181,16 +205,7 @@ bool blitTranslucent(SDL_Surface* s, SDL_Rect from, SDL_Surface* target, int x, 
   SDL_GetSurfaceColorMod(s, &r, &g, &b);
   SDL_GetSurfaceAlphaMod(s, &a);
   if (mode != SDL_BLENDMODE_BLEND || r != 255 || g != 255 || b != 255 || a != 255) return false;
-  // Cut to the source, then to the clip, as SDL_BlitSurface cuts.
-  if (from.x < 0) from.w += from.x, x -= from.x, from.x = 0;
-  if (from.y < 0) from.h += from.y, y -= from.y, from.y = 0;
-  from.w = std::min(from.w, s->w - from.x);
-  from.h = std::min(from.h, s->h - from.y);
-  if (const int dx = clip.x - x; dx > 0) from.w -= dx, x += dx, from.x += dx;
-  if (const int dx = x + from.w - clip.x - clip.w; dx > 0) from.w -= dx;
-  if (const int dy = clip.y - y; dy > 0) from.h -= dy, y += dy, from.y += dy;
-  if (const int dy = y + from.h - clip.y - clip.h; dy > 0) from.h -= dy;
-  if (from.w <= 0 || from.h <= 0) return true;
+  if (!cutAsBlitCuts(*s, clip, from, x, y)) return true;
   const bool wide = wideRows();
   if (runs && !runs->empty()) {
     // Runs of one pixel: only the target's pixels are read.
@@ -335,24 +350,10 @@ bool blitFaded(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_R
   if ((s->flags & SDL_RLEACCEL) || !s->pixels || SDL_MUSTLOCK(target)) return false;
   SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
   if (from.w != dst.w || from.h != dst.h) return false;
-  SDL_RenderFlush(r);
-  SDL_Rect clip{0, 0, target->w, target->h};
-  if (SDL_RenderIsClipEnabled(r)) {
-    SDL_Rect rc;
-    SDL_RenderGetClipRect(r, &rc);
-    if (!SDL_IntersectRect(&clip, &rc, &clip)) return true;
-  }
+  SDL_Rect clip;
+  if (!flushedClip(r, target, &clip)) return true;
   int x = dst.x, y = dst.y;
-  // Cut to the source, then to the clip, as SDL_BlitSurface cuts.
-  if (from.x < 0) from.w += from.x, x -= from.x, from.x = 0;
-  if (from.y < 0) from.h += from.y, y -= from.y, from.y = 0;
-  from.w = std::min(from.w, s->w - from.x);
-  from.h = std::min(from.h, s->h - from.y);
-  if (const int dx = clip.x - x; dx > 0) from.w -= dx, x += dx, from.x += dx;
-  if (const int dx = x + from.w - clip.x - clip.w; dx > 0) from.w -= dx;
-  if (const int dy = clip.y - y; dy > 0) from.h -= dy, y += dy, from.y += dy;
-  if (const int dy = y + from.h - clip.y - clip.h; dy > 0) from.h -= dy;
-  if (from.w <= 0 || from.h <= 0) return true;
+  if (!cutAsBlitCuts(*s, clip, from, x, y)) return true;
   const std::uint32_t mod = alpha;
   const bool wide = wideRows();
   for (int row = 0; row < from.h; ++row) {
@@ -382,15 +383,10 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Re
 namespace {
 void blitWithRuns(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst,
                   const std::vector<std::uint32_t>* runs) {
-  SDL_RenderFlush(r);
+  SDL_Rect clip;
+  if (!flushedClip(r, target, &clip)) return;
   SDL_Rect saved;
   SDL_GetClipRect(target, &saved);
-  SDL_Rect clip{0, 0, target->w, target->h};
-  if (SDL_RenderIsClipEnabled(r)) {
-    SDL_Rect rc;
-    SDL_RenderGetClipRect(r, &rc);
-    if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
-  }
   SDL_SetClipRect(target, &clip);
   const int sw = src ? src->w : s->w, sh = src ? src->h : s->h;
   SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};

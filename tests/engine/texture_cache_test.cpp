@@ -135,6 +135,18 @@ TEST_F(ScaledBudget, AnOpaqueSourceGivesAnOpaqueCopyWithoutBlending) {
   EXPECT_FALSE(SDL_HasSurfaceRLE(v->surf));
 }
 
+// "" when two surfaces of one size hold the same pixels, else where they first differ.
+std::string firstDifference(const SDL_Surface* a, const SDL_Surface* b) {
+  for (int y = 0; y < a->h; ++y) {
+    for (int x = 0; x < a->w; ++x) {
+      const auto p = static_cast<const std::uint32_t*>(a->pixels)[y * a->pitch / 4 + x];
+      const auto q = static_cast<const std::uint32_t*>(b->pixels)[y * b->pitch / 4 + x];
+      if (p != q) return std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  return "";
+}
+
 // A translucent copy (marked for run length encoding, blended) blitted onto the target gives the
 // pixels SDL's own blit of it gives: clear, opaque and translucent pixels over random ones, placed
 // inside the target, across its edges and within a clip.
@@ -190,16 +202,7 @@ TEST_P(TranslucentBlit, GivesThePixelsOfSdlsOwnBlit) {
   v.h = h;
   engine::render::blitOnto(r, ours, v, c.dst);
   EXPECT_EQ(v.runs.empty(), !c.veil);
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < th; ++y) {
-    for (int x = 0; x < tw; ++x) {
-      const auto p = static_cast<std::uint32_t*>(ours->pixels)[y * ours->pitch / 4 + x];
-      const auto q = static_cast<std::uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x];
-      if (p != q && differing++ == 0) first = std::to_string(x) + "," + std::to_string(y);
-    }
-  }
-  EXPECT_EQ(differing, 0) << "first at " << first;
+  EXPECT_EQ(firstDifference(ours, sdl), "");
   SDL_DestroyRenderer(r);
   for (SDL_Surface* s : {copy, bySdl, ours, sdl}) SDL_FreeSurface(s);
 }
@@ -264,16 +267,7 @@ TEST_P(FadedBlit, GivesThePixelsOfTheTextureCopiedFaded) {
   SDL_RenderCopy(rs, tex, src, &c.dst);
   SDL_RenderFlush(rs);
   ASSERT_TRUE(engine::render::blitFaded(ro, ours, image, src, c.dst, c.alpha));
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < th; ++y) {
-    for (int x = 0; x < tw; ++x) {
-      const auto p = static_cast<std::uint32_t*>(ours->pixels)[y * ours->pitch / 4 + x];
-      const auto q = static_cast<std::uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x];
-      if (p != q && differing++ == 0) first = std::to_string(x) + "," + std::to_string(y);
-    }
-  }
-  EXPECT_EQ(differing, 0) << "first at " << first;
+  EXPECT_EQ(firstDifference(ours, sdl), "");
   SDL_DestroyTexture(tex);
   SDL_DestroyRenderer(ro);
   SDL_DestroyRenderer(rs);
