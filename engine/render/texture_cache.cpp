@@ -88,6 +88,13 @@ __attribute__((target("avx2"))) void overRunWide(std::uint32_t* dst, std::uint32
   overRunPlain(dst + i, px, n - i);
 }
 
+__attribute__((target("avx2"))) void fillWide(std::uint32_t* dst, std::uint32_t px, int n) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(px));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+  std::fill_n(dst + i, n - i, px);
+}
+
 // The same, eight pixels a step.
 __attribute__((target("avx2"))) void overRowWide(std::uint32_t* dst, const std::uint32_t* src, int n) {
   const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
@@ -128,6 +135,7 @@ bool wideRows() {
 #else
 void overRowWide(std::uint32_t* dst, const std::uint32_t* src, int n) { overRow(dst, src, n); }
 void overRunWide(std::uint32_t* dst, std::uint32_t px, int n) { overRunPlain(dst, px, n); }
+void fillWide(std::uint32_t* dst, std::uint32_t px, int n) { std::fill_n(dst, n, px); }
 bool wideRows() { return false; }
 #endif
 
@@ -135,7 +143,11 @@ void overRun(std::uint32_t* dst, std::uint32_t px, int n, bool wide) {
   const std::uint32_t a = px >> 24;
   if (a == 0) return;
   if (a == 255) {
-    std::fill_n(dst, n, px);
+    if (wide) {
+      fillWide(dst, px, n);
+    } else {
+      std::fill_n(dst, n, px);
+    }
   } else if (wide) {
     overRunWide(dst, px, n);
   } else {
