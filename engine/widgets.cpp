@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
+#include "engine/transform.hpp"
 
 namespace engine {
 
@@ -176,12 +178,80 @@ void ScrollView::setScrollHeight(float h) {
   setContentY(contentY(), false);
 }
 
+namespace {
+
+// The stage's y of a point `p` of `o`'s, as localToContent gives it, but stopping below `top`: in
+// `top`'s own coordinates.
+Point toWithin(const DisplayObject& o, Point p, const Group& top) {
+  p = toParent(o, p);
+  for (const Group* g = o.parent(); g && g != &top; g = g->parent()) p = toParent(*g, p);
+  return p;
+}
+
+// The lowest y of `o`'s content bounds (as contentBounds finds it on the stage) in the coordinates
+// of its ancestor `top`.
+float lowestWithin(const DisplayObject& o, const Group& top) {
+  float low = std::numeric_limits<float>::lowest();
+  switch (o.kind()) {
+    case ObjectKind::Group: {
+      bool any = false;
+      for (const auto& c : static_cast<const Group&>(o).children()) {
+        if (c->removed()) continue;
+        const float y = lowestWithin(*c, top);
+        low = any ? std::max(low, y) : y;
+        any = true;
+      }
+      if (!any) low = toWithin(o, {0, 0}, top).y;
+      return low;
+    }
+    case ObjectKind::Line: {
+      const auto& pts = static_cast<const Line&>(o).points;
+      for (const Point& p : pts) low = std::max(low, toWithin(o, p, top).y);
+      if (pts.empty()) low = toWithin(o, {0, 0}, top).y;
+      return low;
+    }
+    default: {
+      const float w = o.width(), h = o.height();
+      const float l = -o.anchorX * w, t = -o.anchorY * h, r = (1 - o.anchorX) * w, b = (1 - o.anchorY) * h;
+      for (const Point& p : {Point{l, t}, Point{r, t}, Point{r, b}, Point{l, b}})
+        low = std::max(low, toWithin(o, p, top).y);
+      return low;
+    }
+  }
+}
+
+// Whether the stage's y of a point of `g`'s depends on its y alone, never decreasing as it grows:
+// no turn and no mirror from `g` up to the stage.
+bool upright(const Group& g) {
+  for (const Group* a = &g; a; a = a->parent())
+    if (a->rotation != 0 || !(a->yScale >= 0)) return false;
+  return true;
+}
+
+}  // namespace
+
 float ScrollView::scrollHeight() const {
   if (opts_.scrollHeight > 0 || !content_) return opts_.scrollHeight;
   // Follows the content: down to the lowest edge of what was inserted.
   float bottom = 0;
   const Point top = content_->localToContent(0, 0);
   const float sy = content_->yScale * yScale;
+  if (sy > 0 && upright(*content_)) {
+    // The content's lowest point is found in its own coordinates and carried up to the stage once:
+    // with nothing turned on the way, the stage's y only grows with it, so this is the same edge.
+    bool any = false;
+    float low = 0;
+    for (const auto& c : content_->children()) {
+      if (c->removed()) continue;
+      const float y = lowestWithin(*c, *content_);
+      low = any ? std::max(low, y) : y;
+      any = true;
+    }
+    if (!any) return 0;
+    Point p{0, low};
+    for (const Group* g = content_.get(); g; g = g->parent()) p = toParent(*g, p);
+    return std::max(bottom, (p.y - top.y) / sy);
+  }
   for (const auto& c : content_->children()) {
     if (c->removed()) continue;
     const Bounds b = c->contentBounds();
@@ -201,8 +271,13 @@ Bounds ScrollView::contentBounds() const { return DisplayObject::contentBounds()
 
 void ScrollView::setContentY(float yOff, bool notify) {
   if (!content_ || removed()) return;
+  setContentY(yOff, notify, maxScroll());
+}
+
+void ScrollView::setContentY(float yOff, bool notify, float lowest) {
+  if (!content_ || removed()) return;
   // No bounce: the offset stays between the top and the end of the content.
-  const float clamped = std::clamp(yOff, maxScroll(), 0.0f);
+  const float clamped = std::clamp(yOff, lowest, 0.0f);
   const float before = contentY();
   content_->y = -anchorY * h_ + clamped;
   if (before != clamped || notify) onScrolled();
@@ -223,10 +298,11 @@ void ScrollView::stopScrollAnimation() {
 void ScrollView::scrollToPosition(float yOff, Millis time, std::function<void()> onComplete) {
   if (removed() || !content_) return;
   stopScrollAnimation();
-  const float target = std::clamp(yOff, maxScroll(), 0.0f);
+  const float lowest = maxScroll();
+  const float target = std::clamp(yOff, lowest, 0.0f);
   Runtime* runtime = runtimeOf(*this);
   if (time <= 0 || !runtime) {
-    setContentY(target, true);
+    setContentY(target, true, lowest);
     if (onComplete) guarded(*this, onComplete);
     return;
   }

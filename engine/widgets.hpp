@@ -116,6 +116,8 @@ class ScrollView : public Group {
   void init(Group* parent, const ScrollViewOptions& options);
   bool handleTouch(const TouchEvent& ev);
   void setContentY(float y, bool notify);
+  // The same within `lowest`, the maxScroll() the caller has just found.
+  void setContentY(float y, bool notify, float lowest);
   virtual void onScrolled() {}
   ScrollViewOptions opts_;
   GroupPtr content_;

@@ -461,4 +461,111 @@ void PictureRuns::expand(SDL_Surface* dst, const SDL_Rect& rc, const SDL_Color* 
   }
 }
 
+namespace {
+
+// false when nothing is left.
+bool cutAsBlitCuts(const SDL_Surface& s, const SDL_Rect& clip, SDL_Rect& from, int& x, int& y) {
+  if (from.x < 0) from.w += from.x, x -= from.x, from.x = 0;
+  if (from.y < 0) from.h += from.y, y -= from.y, from.y = 0;
+  from.w = std::min(from.w, s.w - from.x);
+  from.h = std::min(from.h, s.h - from.y);
+  if (const int dx = clip.x - x; dx > 0) from.w -= dx, x += dx, from.x += dx;
+  if (const int dx = x + from.w - clip.x - clip.w; dx > 0) from.w -= dx;
+  if (const int dy = clip.y - y; dy > 0) from.h -= dy, y += dy, from.y += dy;
+  if (const int dy = y + from.h - clip.y - clip.h; dy > 0) from.h -= dy;
+  return from.w > 0 && from.h > 0;
+}
+
+// The renderer's clip within `target`, after what it still has queued: false when it is empty.
+bool flushedClip(SDL_Renderer* r, const SDL_Surface* target, SDL_Rect* clip) {
+  SDL_RenderFlush(r);
+  *clip = SDL_Rect{0, 0, target->w, target->h};
+  if (!SDL_RenderIsClipEnabled(r)) return true;
+  SDL_Rect rc;
+  SDL_RenderGetClipRect(r, &rc);
+  return SDL_IntersectRect(clip, &rc, clip);
+}
+
+// The software renderer's blend of a texture with its alpha turned down to `mod`: the alpha
+// scaled, the colour taken by it (a colour times 255 / 255 is itself), the target's by the rest.
+void fadedRow(std::uint32_t* dp, const std::uint32_t* sp, int n, std::uint32_t mod) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t sv = sp[i], dv = dp[i];
+    const std::uint32_t sa = div255((sv >> 24) * mod), k = 255 - sa;
+    const std::uint32_t dr = div255(((sv >> 16) & 0xff) * sa) + div255(k * ((dv >> 16) & 0xff));
+    const std::uint32_t dg = div255(((sv >> 8) & 0xff) * sa) + div255(k * ((dv >> 8) & 0xff));
+    const std::uint32_t db = div255((sv & 0xff) * sa) + div255(k * (dv & 0xff));
+    const std::uint32_t da = sa + div255(k * (dv >> 24));
+    dp[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
+  }
+}
+
+#ifdef VELMORA_AVX2
+__attribute__((target("avx2"), always_inline)) inline __m256i by255Wide(__m256i x) {
+  const __m256i one = _mm256_set1_epi32(1);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, one), _mm256_srli_epi32(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) void fadedRowWide(std::uint32_t* dp, const std::uint32_t* sp, int n,
+                                                  std::uint32_t mod) {
+  const __m256i byte = _mm256_set1_epi32(0xff), full = _mm256_set1_epi32(255);
+  const __m256i m = _mm256_set1_epi32(static_cast<int>(mod));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + i));
+    auto* out = reinterpret_cast<__m256i*>(dp + i);
+    const __m256i dv = _mm256_loadu_si256(out);
+    const __m256i sa = by255Wide(_mm256_mullo_epi32(_mm256_srli_epi32(sv, 24), m));
+    const __m256i k = _mm256_sub_epi32(full, sa);
+    const __m256i sr = _mm256_and_si256(_mm256_srli_epi32(sv, 16), byte),
+                  dr = _mm256_and_si256(_mm256_srli_epi32(dv, 16), byte);
+    const __m256i sg = _mm256_and_si256(_mm256_srli_epi32(sv, 8), byte),
+                  dg = _mm256_and_si256(_mm256_srli_epi32(dv, 8), byte);
+    const __m256i sb = _mm256_and_si256(sv, byte), db = _mm256_and_si256(dv, byte);
+    const __m256i r = _mm256_add_epi32(by255Wide(_mm256_mullo_epi32(sr, sa)), by255Wide(_mm256_mullo_epi32(k, dr)));
+    const __m256i g = _mm256_add_epi32(by255Wide(_mm256_mullo_epi32(sg, sa)), by255Wide(_mm256_mullo_epi32(k, dg)));
+    const __m256i b = _mm256_add_epi32(by255Wide(_mm256_mullo_epi32(sb, sa)), by255Wide(_mm256_mullo_epi32(k, db)));
+    const __m256i da = _mm256_add_epi32(sa, by255Wide(_mm256_mullo_epi32(k, _mm256_srli_epi32(dv, 24))));
+    __m256i px = _mm256_slli_epi32(da, 24);
+    px = _mm256_or_si256(px, _mm256_slli_epi32(r, 16));
+    px = _mm256_or_si256(px, _mm256_slli_epi32(g, 8));
+    px = _mm256_or_si256(px, b);
+    _mm256_storeu_si256(out, px);
+  }
+  fadedRow(dp + i, sp + i, n - i, mod);
+}
+#endif
+
+void fadedRowBest(std::uint32_t* dp, const std::uint32_t* sp, int n, std::uint32_t mod) {
+#ifdef VELMORA_AVX2
+  if (haveAvx2()) return fadedRowWide(dp, sp, n, mod);
+#endif
+  fadedRow(dp, sp, n, mod);
+}
+}  // namespace
+
+bool blitFaded(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst,
+               std::uint8_t alpha) {
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || target->format->format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
+  if ((s->flags & SDL_RLEACCEL) || !s->pixels || SDL_MUSTLOCK(target)) return false;
+  SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
+  if (from.w != dst.w || from.h != dst.h) return false;
+  SDL_Rect clip;
+  if (!flushedClip(r, target, &clip)) return true;
+  int x = dst.x, y = dst.y;
+  if (!cutAsBlitCuts(*s, clip, from, x, y)) return true;
+  const std::uint32_t mod = alpha;
+  for (int row = 0; row < from.h; ++row) {
+    const auto* sp = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                            static_cast<std::ptrdiff_t>(from.y + row) * s->pitch) +
+                     from.x;
+    auto* dp = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                static_cast<std::ptrdiff_t>(y + row) * target->pitch) +
+               x;
+    fadedRowBest(dp, sp, from.w, mod);
+  }
+  return true;
+}
+
 }  // namespace engine::render

@@ -112,4 +112,11 @@ class ClipBlend {
   bool hasClip_ = false;
 };
 
+// Blits `s` (its `src` part, all of it when null) unscaled onto `target` at `dst` within the
+// renderer's clip, its alpha multiplied by `alpha`: the pixels the software renderer gives for a
+// copy of a texture of `s` with that alpha, blended. False when `s` cannot be read so or `dst` is
+// not its size (then the texture is copied).
+bool blitFaded(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst,
+               std::uint8_t alpha);
+
 }  // namespace engine::render

@@ -234,13 +234,16 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
     Point o = m.apply(l, t);
     SDL_Rect idst = wholeRect(SDL_FRect{o.x, o.y, w * sx, h * (m.det() / sx)});
     if (!onTarget(idst)) return;
-    const bool plain = a == 255 && img.tint.r == 255 && img.tint.g == 255 && img.tint.b == 255;
+    const bool white = img.tint.r == 255 && img.tint.g == 255 && img.tint.b == 255;
+    const bool plain = a == 255 && white;
     if (std::abs(idst.w - src.w) > 1 || std::abs(idst.h - src.h) > 1) {
       if (ScaledImage* v = cache_.scaledImage(*e, src, idst.w, idst.h)) {
         if (v->surf && plain) {
           blitScaled(*v, idst);
           return;
         }
+        // Faded: blended straight from the copy's surface, as its texture would be copied.
+        if (v->surf && white && blitFaded(r_, target_, v->surf, nullptr, idst, a)) return;
         if (!v->tex && v->surf) v->tex = cache_.scaledTexture(*e, *v);
         if (!v->tex) return;
         SDL_SetTextureColorMod(v->tex, img.tint.r, img.tint.g, img.tint.b);
@@ -257,6 +260,12 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
       SDL_SetSurfaceBlendMode(e->source, e->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       blit(e->source, &src, idst);
       return;
+    }
+    if (target_ && white && std::abs(idst.w - src.w) <= 1 && std::abs(idst.h - src.h) <= 1) {
+      // Faded at its own size: blended straight from the decoded image, as its texture would be.
+      idst.w = src.w, idst.h = src.h;
+      if (!onTarget(idst)) return;
+      if (blitFaded(r_, target_, e->source, &src, idst, a)) return;
     }
   }
   SDL_Texture* tex = cache_.imageTexture(*e);

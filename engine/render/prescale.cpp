@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "engine/assets.hpp"
+#include "engine/render/damage.hpp"
 #include "engine/render/impl.hpp"
 
 namespace engine {
@@ -14,6 +15,11 @@ void collectImagePaths(const DisplayObject& o, std::set<std::string_view>& out) 
   for (const auto& c : static_cast<const Group&>(o).children()) {
     if (c) collectImagePaths(*c, out);
   }
+}
+// Within a view's height of the view, above or below it.
+bool nearView(const SDL_Rect& rc, const SDL_Rect& view) {
+  const SDL_Rect near{view.x, view.y - view.h, view.w, 3 * view.h};
+  return render::overlaps(rc, near);
 }
 }  // namespace
 
@@ -43,10 +49,31 @@ void Renderer::Impl::prescale(const std::vector<std::weak_ptr<Image>>& made) {
     }
     if (!shown || top != root) continue;
     render::Xf m = rootTransform();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) m = m * render::affineOf(render::nodeLook(**it));
+    // The scroll views around the image, as the painter clips to them.
+    SDL_Rect view{};
+    bool inView = false, viewShown = true;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const render::NodeLook n = render::nodeLook(**it);
+      m = m * render::affineOf(n);
+      if (*it == img.get()) break;
+      render::visitLook(**it, ctx,
+                        render::Overload{[](const auto&) {},
+                                         [&](const render::ViewLook& v) {
+                                           const float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
+                                           SDL_Rect rc = render::deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight);
+                                           if (inView && !SDL_IntersectRect(&view, &rc, &rc)) viewShown = false;
+                                           view = rc;
+                                           inView = true;
+                                         }});
+    }
+    if (!viewShown) continue;
     render::visitLook(*img, ctx,
                       render::Overload{[&](const render::ImageLook& look) {
-                                         painter->cache().prepare(look, render::nodeLook(*img), m);
+                                         const render::NodeLook n = render::nodeLook(*img);
+                                         // Far down a long list: its copy is made as it scrolls into view,
+                                         // rather than the whole list's at once.
+                                         if (inView && !nearView(render::paintedRect(look, n, m), view)) return;
+                                         painter->cache().prepare(look, n, m);
                                        },
                                        [](const auto&) {}});
   }

@@ -267,6 +267,27 @@ INSTANTIATE_TEST_SUITE_P(
                           sv->insertContent(engine::newText(nullptr, o));
                         }
                       }},
+        SignatureCase{"picturesFarDownAList",
+                      [](Scene& s, engine::Engine&) {
+                        // Built, then scrolled to rows whose scaled pictures were not prepared with it.
+                        if (s.group->numChildren() > 0 && dynamic_cast<engine::ScrollView*>(
+                                                              s.group->child(s.group->numChildren() - 1).get())) {
+                          auto* sv = static_cast<engine::ScrollView*>(s.group->child(s.group->numChildren() - 1).get());
+                          sv->scrollToY(-2210);
+                          return;
+                        }
+                        engine::ScrollViewOptions so;
+                        so.x = 384, so.y = 700, so.width = 500, so.height = 300;
+                        auto sv = engine::newScrollView(s.group.get(), so);
+                        for (int i = 0; i < 30; ++i) {
+                          auto pic = engine::newImage(nullptr, "Vista/Imagenes/logo.png");
+                          if (!pic) return;
+                          sv->insertContent(pic);
+                          pic->x = 150 + 7.0f * static_cast<float>(i % 5);
+                          pic->y = 50 + 100.0f * static_cast<float>(i);
+                          pic->setSize(250, 75);
+                        }
+                      }},
         SignatureCase{"fadedGroup",
                       [](Scene& s, engine::Engine&) { s.group->alpha = s.group->alpha > 0.6f ? 0.5f : 0.8f; }},
         SignatureCase{"rotatedImage",

@@ -4,6 +4,8 @@
 // decoder says of opacity, and a saved screenshot read back.
 #include "engine/render/texture_cache.hpp"
 
+#include "engine/render/clip_blend.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -249,6 +251,81 @@ TEST_F(ScaledBudget, AnOpaqueCopyIsResampledAsItsRowsAreShown) {
   cache.reset();
   SDL_FreeSurface(source);
 }
+
+// "" when two surfaces of one size hold the same pixels, else where they first differ.
+std::string firstDifference(const SDL_Surface* a, const SDL_Surface* b) {
+  for (int y = 0; y < a->h; ++y) {
+    for (int x = 0; x < a->w; ++x) {
+      const auto p = static_cast<const std::uint32_t*>(a->pixels)[y * a->pitch / 4 + x];
+      const auto q = static_cast<const std::uint32_t*>(b->pixels)[y * b->pitch / 4 + x];
+      if (p != q) return std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  return "";
+}
+
+// A faded copy blitted straight onto the target gives the pixels the software renderer gives for
+// its texture copied with that alpha: random pixels over random ones, the extremes of alpha too.
+struct FadedBlitCase {
+  const char* name;
+  std::uint8_t alpha;
+  SDL_Rect src;   // part of the 53 x 37 image; w 0: all of it
+  SDL_Rect dst;   // its own size
+  SDL_Rect clip;  // w 0: none
+};
+
+class FadedBlit : public ::testing::TestWithParam<FadedBlitCase> {};
+
+TEST_P(FadedBlit, GivesThePixelsOfTheTextureCopiedFaded) {
+  const auto& c = GetParam();
+  const int w = 53, h = 37, tw = 80, th = 56;
+  std::uint32_t seed = 777;
+  auto filled = [&seed](int sw, int sh) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < sh; ++y) {
+      for (int x = 0; x < sw; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        std::uint32_t v = seed;
+        if (x % 7 == 0) v |= 0xff000000u;  // opaque and clear pixels among the rest
+        if (x % 7 == 1) v &= 0x00ffffffu;
+        static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = v;
+      }
+    }
+    return s;
+  };
+  SDL_Surface* image = filled(w, h);
+  SDL_Surface* ours = filled(tw, th);
+  SDL_Surface* sdl = SDL_DuplicateSurface(ours);
+  SDL_Renderer* ro = SDL_CreateSoftwareRenderer(ours);
+  SDL_Renderer* rs = SDL_CreateSoftwareRenderer(sdl);
+  ASSERT_TRUE(image && ours && sdl && ro && rs);
+  const SDL_Rect* src = c.src.w > 0 ? &c.src : nullptr;
+  if (c.clip.w > 0) {
+    SDL_RenderSetClipRect(ro, &c.clip);
+    SDL_RenderSetClipRect(rs, &c.clip);
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(rs, image);
+  ASSERT_TRUE(tex);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(tex, c.alpha);
+  SDL_RenderCopy(rs, tex, src, &c.dst);
+  SDL_RenderFlush(rs);
+  ASSERT_TRUE(engine::render::blitFaded(ro, ours, image, src, c.dst, c.alpha));
+  EXPECT_EQ(firstDifference(ours, sdl), "");
+  SDL_DestroyTexture(tex);
+  SDL_DestroyRenderer(ro);
+  SDL_DestroyRenderer(rs);
+  for (SDL_Surface* s : {image, ours, sdl}) SDL_FreeSurface(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fades, FadedBlit,
+    ::testing::Values(FadedBlitCase{"Half", 128, {}, {9, 5, 53, 37}, {}},
+                      FadedBlitCase{"AlmostGone", 1, {}, {9, 5, 53, 37}, {}},
+                      FadedBlitCase{"AlmostWhole", 254, {}, {9, 5, 53, 37}, {}},
+                      FadedBlitCase{"APartAcrossTheEdges", 77, {4, 6, 40, 30}, {-11, 40, 40, 30}, {}},
+                      FadedBlitCase{"WithinAClip", 200, {}, {20, 10, 53, 37}, {25, 12, 30, 17}}),
+    [](const ::testing::TestParamInfo<FadedBlitCase>& i) { return std::string(i.param.name); });
 
 // Decoded without an alpha channel, an image is known opaque; one with alpha is not, whatever
 // its pixels (the texture cache then looks at them).

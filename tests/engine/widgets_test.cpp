@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,73 @@ TEST_F(ScrollTest, ALockedViewLeavesADragOnAButtonToTheButton) {
   stage().touchEnded(384, 600);
   EXPECT_EQ(log, (std::vector<std::string>{"press ok", "release ok"}));
 }
+
+// A view without a scroll height of its own ends at the lowest edge of what it holds, as the
+// content's bounds on the stage put it, whatever lies between the view and the stage.
+struct ContentEndCase {
+  const char* name;
+  float rotation, yScale;  // of the group holding the view
+  float expected;          // below the content's top on the stage, in the view's units; < 0: not checked
+  std::function<void(Group&)> fill;
+};
+
+class ScrollContentEnd : public WidgetTest, public ::testing::WithParamInterface<ContentEndCase> {};
+
+TEST_P(ScrollContentEnd, IsTheLowestEdgeOfTheContentOnTheStage) {
+  const auto& c = GetParam();
+  auto holder = newGroup(nullptr);
+  holder->x = 30;
+  holder->y = 20;
+  holder->rotation = c.rotation;
+  holder->yScale = c.yScale;
+  ScrollViewOptions o;
+  o.x = 384;
+  o.y = 400;
+  o.width = 400;
+  o.height = 300;
+  auto sv = newScrollView(holder.get(), o);
+  c.fill(sv->content());
+  sv->scrollToPosition(-37.5f);
+  // What the stage says, each object's bounds found on its own.
+  float lowest = std::numeric_limits<float>::lowest();
+  for (const auto& child : sv->content().children())
+    if (!child->removed()) lowest = std::max(lowest, child->contentBounds().yMax);
+  const Point top = sv->content().localToContent(0, 0);
+  const float sy = sv->content().yScale * sv->yScale;
+  const float fromStage = std::max(0.0f, (lowest - top.y) / sy);
+  EXPECT_EQ(sv->scrollHeight(), fromStage);
+  if (c.expected >= 0) {
+    EXPECT_NEAR(sv->scrollHeight(), c.expected, 1e-3);
+  }
+  EXPECT_EQ(sv->maxScroll(), std::min(0.0f, 300 - fromStage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ScrollContentEnd,
+    ::testing::Values(
+        ContentEndCase{"OneRect", 0, 1, 550, [](Group& g) { newRect(&g, 100, 500, 80, 100); }},
+        ContentEndCase{"NestedGroups", 0, 1, 750,
+                       [](Group& g) {
+                         auto row = newGroup(&g);
+                         row->y = 300;
+                         auto inner = newGroup(row.get());
+                         inner->y = 200;
+                         inner->yScale = 2;
+                         newRect(inner.get(), 50, 100, 40, 50);  // 300 + 200 + 2 * 125
+                         newGroup(&g)->y = 20;                   // empty: its origin
+                       }},
+        ContentEndCase{"ALineDownwards", 0, 1, 710, [](Group& g) { newLine(&g, 10, 10, 60, 710); }},
+        ContentEndCase{"ATurnedRect", 0, 1, 500 + 50 * std::sqrt(2.0f),
+                       [](Group& g) { newRect(&g, 100, 500, 100, 100)->rotation = 45; }},
+        ContentEndCase{"ARemovedChildLeftOut", 0, 1, 240,
+                       [](Group& g) {
+                         newRect(&g, 100, 200, 80, 80);
+                         newRect(&g, 100, 900, 80, 80)->removeSelf();
+                       }},
+        ContentEndCase{"AnEmptyContent", 0, 1, 0, [](Group&) {}},
+        ContentEndCase{"AScaledHolder", 0, 1.5f, 960, [](Group& g) { newRect(&g, 100, 600, 80, 80); }},
+        ContentEndCase{"ATurnedHolder", 30, 1, -1, [](Group& g) { newRect(&g, 100, 600, 80, 80); }}),
+    [](const ::testing::TestParamInfo<ContentEndCase>& i) { return std::string(i.param.name); });
 
 // ---- table view ----
 
