@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/assets.hpp"
 #include "engine/render/gfx.hpp"
@@ -14,9 +15,14 @@ namespace engine::render {
 
 namespace {
 
+PixelRuns* runsOf(const SDL_Surface* s);
+
 void destroyScaled(ScaledImage& v) {
   if (v.tex) SDL_DestroyTexture(v.tex);
-  if (v.surf) SDL_FreeSurface(v.surf);
+  if (v.surf) {
+    delete runsOf(v.surf);
+    SDL_FreeSurface(v.surf);
+  }
   v.tex = nullptr;
   v.surf = nullptr;
 }
@@ -32,6 +38,11 @@ void destroyImage(ImageEntry& e) {
 }
 
 constexpr std::uint64_t kUnusedFrames = 120;
+
+// The runs a holder surface of a scaled copy carries (see ScaledImage::surf), or null.
+PixelRuns* runsOf(const SDL_Surface* s) {
+  return s->pixels ? nullptr : static_cast<PixelRuns*>(s->userdata);
+}
 
 }  // namespace
 
@@ -66,6 +77,132 @@ bool surfaceClear(const SDL_Surface* s) {
   return true;
 }
 
+namespace {
+constexpr std::uint32_t kAlphaMask = 0xff000000u;
+
+// A pixel of alpha 1..254 over another, as the run-length blit blends it: red and blue together,
+// then green, each by alpha / 256; the result is opaque.
+inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24;
+  if (a == 255) return s;
+  if (a == 0) return d;
+  std::uint32_t rb = d & 0xff00ffu, g = d & 0xff00u;
+  rb = (rb + (((s & 0xff00ffu) - rb) * a >> 8)) & 0xff00ffu;
+  g = (g + (((s & 0xff00u) - g) * a >> 8)) & 0xff00u;
+  return rb | g | kAlphaMask;
+}
+}  // namespace
+
+std::unique_ptr<PixelRuns> PixelRuns::from(const SDL_Surface* s) {
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+  // Clear gaps shorter than this go into the run around them (a clear pixel blends to nothing);
+  // opaque stretches at least this long are runs of their own, copied whole.
+  constexpr int kGap = 8, kOpaqueRun = 16;
+  std::unique_ptr<PixelRuns> out(new PixelRuns);
+  out->w_ = s->w;
+  out->h_ = s->h;
+  out->rows_.reserve(static_cast<std::size_t>(s->h) + 1);
+  std::size_t total = 0;
+  auto add = [&](int from, int to, bool opaque) {
+    out->spans_.push_back(Span{from, to - from, opaque, total});
+    total += static_cast<std::size_t>(to - from);
+  };
+  const auto row = [s](int y) {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * s->pitch);
+  };
+  const int w = s->w;
+  for (int y = 0; y < s->h; ++y) {
+    out->rows_.push_back(out->spans_.size());
+    const std::uint32_t* px = row(y);
+    const auto alpha = [px](int x) { return px[x] >> 24; };
+    int x = 0;
+    while (x < w) {
+      while (x < w && alpha(x) == 0) ++x;
+      if (x >= w) break;
+      int end = x;
+      for (int i = x; i < w;) {
+        if (alpha(i) != 0) {
+          end = ++i;
+          continue;
+        }
+        int gap = i;
+        while (gap < w && alpha(gap) == 0) ++gap;
+        if (gap >= w || gap - i >= kGap) break;
+        i = gap;
+      }
+      int start = x;
+      for (int i = x; i < end;) {
+        if (alpha(i) != 255) {
+          ++i;
+          continue;
+        }
+        int j = i;
+        while (j < end && alpha(j) == 255) ++j;
+        if (j - i >= kOpaqueRun) {
+          if (start < i) add(start, i, false);
+          add(i, j, true);
+          start = j;
+        }
+        i = j;
+      }
+      if (start < end) add(start, end, false);
+      x = end;
+    }
+  }
+  out->rows_.push_back(out->spans_.size());
+  out->pixels_.resize(total);
+  for (int y = 0; y < s->h; ++y) {
+    const std::uint32_t* px = row(y);
+    for (std::size_t k = out->rows_[y]; k < out->rows_[y + 1]; ++k) {
+      const Span& sp = out->spans_[k];
+      std::memcpy(out->pixels_.data() + sp.at, px + sp.x, static_cast<std::size_t>(sp.len) * 4);
+    }
+  }
+  return out;
+}
+
+void PixelRuns::blit(SDL_Surface* target, int x, int y, const SDL_Rect& clip) const {
+  const int cx0 = std::max(clip.x, 0), cx1 = std::min(clip.x + clip.w, target->w);
+  const int y0 = std::max({y, clip.y, 0}), y1 = std::min({y + h_, clip.y + clip.h, target->h});
+  for (int ty = y0; ty < y1; ++ty) {
+    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                 static_cast<std::ptrdiff_t>(ty) * target->pitch);
+    const std::size_t r = static_cast<std::size_t>(ty - y);
+    for (std::size_t k = rows_[r]; k < rows_[r + 1]; ++k) {
+      const Span& sp = spans_[k];
+      const int a = x + sp.x;
+      const int from = std::max(a, cx0), to = std::min(a + sp.len, cx1);
+      if (from >= to) continue;
+      const std::uint32_t* in = pixels_.data() + sp.at + (from - a);
+      if (sp.opaque) {
+        std::memcpy(out + from, in, static_cast<std::size_t>(to - from) * 4);
+      } else {
+        for (int i = from; i < to; ++i) out[i] = blendPixel(*in++, out[i]);
+      }
+    }
+  }
+}
+
+SDL_Surface* PixelRuns::expand() const {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
+  for (int y = 0; y < h_; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * out->pitch);
+    for (std::size_t k = rows_[y]; k < rows_[y + 1]; ++k) {
+      const Span& sp = spans_[k];
+      std::memcpy(row + sp.x, pixels_.data() + sp.at, static_cast<std::size_t>(sp.len) * 4);
+    }
+  }
+  return out;
+}
+
+std::size_t PixelRuns::bytes() const {
+  return pixels_.size() * 4 + spans_.size() * sizeof(Span) + rows_.size() * sizeof(std::size_t);
+}
+
 void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src,
               const SDL_Rect& dst) {
   SDL_RenderFlush(r);
@@ -77,10 +214,21 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Re
     SDL_RenderGetClipRect(r, &rc);
     if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
   }
-  SDL_SetClipRect(target, &clip);
   const int sw = src ? src->w : s->w, sh = src ? src->h : s->h;
   SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
   SDL_Rect d = dst;
+  if (const PixelRuns* runs = runsOf(s)) {
+    if (target->format->format == SDL_PIXELFORMAT_ARGB8888 && sw == d.w && sh == d.h && from.x == 0 &&
+        from.y == 0 && sw == runs->width() && sh == runs->height()) {
+      runs->blit(target, d.x, d.y, clip);
+    } else if (SDL_Surface* whole = runs->expand()) {
+      // Any other draw of the runs goes by the pixels they came from.
+      blitOnto(r, target, whole, src, dst);
+      SDL_FreeSurface(whole);
+    }
+    return;
+  }
+  SDL_SetClipRect(target, &clip);
   if (sw == d.w && sh == d.h) {
     SDL_BlitSurface(s, &from, target, &d);
   } else if (d.x < 0 || d.y < 0 || d.x + d.w > target->w || d.y + d.h > target->h) {
@@ -279,7 +427,18 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
   ScaledImage v{src, w, h, nullptr, nullptr, e.opaque || surfaceOpaque(out), used};
   if (target_) {
     v.surf = out;
-    if (!v.opaque) SDL_SetSurfaceRLE(out, 1);
+    if (!v.opaque && target_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      // Its runs take the pixels' place, and the copy goes.
+      auto runs = PixelRuns::from(out);
+      SDL_Surface* holder =
+          runs ? SDL_CreateRGBSurfaceWithFormatFrom(nullptr, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+      if (holder) {
+        holder->userdata = runs.release();
+        SDL_FreeSurface(out);
+        v.surf = holder;
+      }
+    }
+    if (v.surf == out && !v.opaque) SDL_SetSurfaceRLE(out, 1);
   } else {
     v.tex = SDL_CreateTextureFromSurface(r_, out);
     SDL_FreeSurface(out);
@@ -298,7 +457,7 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
 
 SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
   if (v.tex) return v.tex;
-  if (!SDL_HasSurfaceRLE(v.surf)) {
+  if (!runsOf(v.surf) && !SDL_HasSurfaceRLE(v.surf)) {
     v.tex = SDL_CreateTextureFromSurface(r_, v.surf);
     return v.tex;
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ struct CachedTexture {
 struct ScaledImage {
   SDL_Rect src{};
   int w = 0, h = 0;
+  // Drawing onto a surface: the copy, or for one with transparent parts, a surface that holds no
+  // pixels of its own but the copy's runs (see PixelRuns), blitted by blitOnto only.
   SDL_Surface* surf = nullptr;
   SDL_Texture* tex = nullptr;
   bool opaque = false;
@@ -63,6 +66,36 @@ struct ImageEntry {
   SDL_Rect pendingSrc{};
   int pendingW = 0, pendingH = 0;
   std::uint64_t pendingFrame = 0;
+};
+
+// A copy with transparent parts kept as runs, row by row, of the pixels that are not clear: the
+// opaque ones are copied and the others blended exactly as the software renderer's run-length blit
+// blends them onto a surface of the renderer's format, bit for bit. Made in one pass over the copy,
+// where that blit's own encoding, done on its first use, takes many times longer.
+class PixelRuns {
+ public:
+  // Null when `s` is not in the renderer's format.
+  static std::unique_ptr<PixelRuns> from(const SDL_Surface* s);
+  int width() const { return w_; }
+  int height() const { return h_; }
+  // Blends the runs onto `target` (the renderer's format) with their top left at (x, y), within
+  // `clip`.
+  void blit(SDL_Surface* target, int x, int y, const SDL_Rect& clip) const;
+  // The pixels the runs came from, the clear ones made 0, on a new surface that blends.
+  SDL_Surface* expand() const;
+  // Bytes the runs hold.
+  std::size_t bytes() const;
+
+ private:
+  struct Span {
+    int x = 0, len = 0;
+    bool opaque = false;  // every pixel's alpha is 255: copied as it stands
+    std::size_t at = 0;   // its first pixel in pixels_
+  };
+  int w_ = 0, h_ = 0;
+  std::vector<std::size_t> rows_;  // each row's first span, and one past the last row's
+  std::vector<Span> spans_;
+  std::vector<std::uint32_t> pixels_;
 };
 
 // Blits `s` (its `src` part, all of it when null) onto `target` at `dst` within the renderer's clip,
