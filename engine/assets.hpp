@@ -36,6 +36,9 @@ class Assets {
   // looking at them. False for a file not decoded (yet) and for one that may have alpha.
   bool opaque(const std::string& path) const;
   void forget(const std::string& path);  // a file that changed on disk (a downloaded photo)
+  // Decodes the image now and keeps it for the run, shown or not: the pictures of what may come up
+  // at any moment (a dialog's panel and buttons), decoded at start-up rather than when first shown.
+  SDL_Surface* keepImage(const std::string& path);
   // Lets go the decoded images whose path is not in `inUse` (no screen shows them any more). The
   // ones let go most recently are kept within kRetiredBudget bytes, so that a screen shown again
   // soon after (a menu opened, closed and opened again) finds them decoded; the others are freed,
@@ -44,8 +47,8 @@ class Assets {
   static constexpr std::size_t kRetiredBudget = std::size_t{4} << 20;
   // Bytes of pixels held by images let go but kept.
   std::size_t retiredBytes() const;
-  // Frees the images let go, the earliest first, until they hold at most `bytes`: the renderer's
-  // scaled copies and these share one budget.
+  // Frees the images let go, the earliest first, until they and the images kept for the run hold
+  // at most `bytes`: the renderer's scaled copies and these share one budget.
   void trimRetired(std::size_t bytes);
 
   // Fonts by name (a file of the resource folder's fonts, less ".ttf"), by another name the app
@@ -55,6 +58,12 @@ class Assets {
   // Width of a UTF-8 run at a size in content units, measured with the real font.
   float measure(const std::string& fontName, float size, const std::string& text);
   float lineHeight(const std::string& fontName, float size);
+  // Opens a font at the size a text of `size` content units is measured with and at the one it is
+  // drawn with at `scale` device pixels per unit, and loads the glyphs of `sample` into both: the
+  // first text set in it then costs what later ones do.
+  void prepareFont(const std::string& fontName, float size, float scale, const std::string& sample);
+  // Letters, figures and signs of the app's texts, for prepareFont.
+  static const std::string& commonGlyphs();
 
  private:
   std::string fontPath(const std::string& name);
@@ -64,6 +73,8 @@ class Assets {
     bool opaque = false;
     // When the image was let go (a count of releases), 0 while a screen shows it.
     std::uint64_t retired = 0;
+    // Kept for the run (keepImage): never let go.
+    bool kept = false;
   };
   std::uint64_t releases_ = 0;
   std::map<std::string, Decoded, std::less<>> images_;
