@@ -80,16 +80,21 @@ bool surfaceClear(const SDL_Surface* s) {
 namespace {
 constexpr std::uint32_t kAlphaMask = 0xff000000u;
 
-// A pixel of alpha 1..254 over another, as the run-length blit blends it: red and blue together,
-// then green, each by alpha / 256; the result is opaque.
-inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t a = s >> 24;
-  if (a == 255) return s;
-  if (a == 0) return d;
-  std::uint32_t rb = d & 0xff00ffu, g = d & 0xff00u;
-  rb = (rb + (((s & 0xff00ffu) - rb) * a >> 8)) & 0xff00ffu;
-  g = (g + (((s & 0xff00u) - g) * a >> 8)) & 0xff00u;
-  return rb | g | kAlphaMask;
+// Pixels over others as the run-length blit blends them: one of alpha 255 replaces what is there,
+// one of alpha 0 leaves it; the others blend red and blue together, then green, each by
+// alpha / 256, and give an opaque pixel. Written without branches so that it runs on whole vectors.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void blendSpan(const std::uint32_t* __restrict in, std::uint32_t* __restrict out, int n) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t s = in[i], d = out[i], a = s >> 24;
+    std::uint32_t rb = d & 0xff00ffu, g = d & 0xff00u;
+    rb = (rb + (((s & 0xff00ffu) - rb) * a >> 8)) & 0xff00ffu;
+    g = (g + (((s & 0xff00u) - g) * a >> 8)) & 0xff00u;
+    const std::uint32_t blended = rb | g | kAlphaMask;
+    out[i] = a == 255 ? s : a == 0 ? d : blended;
+  }
 }
 }  // namespace
 
@@ -151,12 +156,13 @@ std::unique_ptr<PixelRuns> PixelRuns::from(const SDL_Surface* s) {
     }
   }
   out->rows_.push_back(out->spans_.size());
-  out->pixels_.resize(total);
+  out->pixels_.reset(new std::uint32_t[total]);
+  out->count_ = total;
   for (int y = 0; y < s->h; ++y) {
     const std::uint32_t* px = row(y);
     for (std::size_t k = out->rows_[y]; k < out->rows_[y + 1]; ++k) {
       const Span& sp = out->spans_[k];
-      std::memcpy(out->pixels_.data() + sp.at, px + sp.x, static_cast<std::size_t>(sp.len) * 4);
+      std::memcpy(out->pixels_.get() + sp.at, px + sp.x, static_cast<std::size_t>(sp.len) * 4);
     }
   }
   return out;
@@ -174,11 +180,11 @@ void PixelRuns::blit(SDL_Surface* target, int x, int y, const SDL_Rect& clip) co
       const int a = x + sp.x;
       const int from = std::max(a, cx0), to = std::min(a + sp.len, cx1);
       if (from >= to) continue;
-      const std::uint32_t* in = pixels_.data() + sp.at + (from - a);
+      const std::uint32_t* in = pixels_.get() + sp.at + (from - a);
       if (sp.opaque) {
         std::memcpy(out + from, in, static_cast<std::size_t>(to - from) * 4);
       } else {
-        for (int i = from; i < to; ++i) out[i] = blendPixel(*in++, out[i]);
+        blendSpan(in, out + from, to - from);
       }
     }
   }
@@ -193,14 +199,14 @@ SDL_Surface* PixelRuns::expand() const {
                                                  static_cast<std::ptrdiff_t>(y) * out->pitch);
     for (std::size_t k = rows_[y]; k < rows_[y + 1]; ++k) {
       const Span& sp = spans_[k];
-      std::memcpy(row + sp.x, pixels_.data() + sp.at, static_cast<std::size_t>(sp.len) * 4);
+      std::memcpy(row + sp.x, pixels_.get() + sp.at, static_cast<std::size_t>(sp.len) * 4);
     }
   }
   return out;
 }
 
 std::size_t PixelRuns::bytes() const {
-  return pixels_.size() * 4 + spans_.size() * sizeof(Span) + rows_.size() * sizeof(std::size_t);
+  return count_ * 4 + spans_.size() * sizeof(Span) + rows_.size() * sizeof(std::size_t);
 }
 
 void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src,

@@ -95,7 +95,8 @@ class PixelRuns {
   int w_ = 0, h_ = 0;
   std::vector<std::size_t> rows_;  // each row's first span, and one past the last row's
   std::vector<Span> spans_;
-  std::vector<std::uint32_t> pixels_;
+  std::unique_ptr<std::uint32_t[]> pixels_;  // every one written when the runs are made
+  std::size_t count_ = 0;
 };
 
 // Blits `s` (its `src` part, all of it when null) onto `target` at `dst` within the renderer's clip,
