@@ -262,10 +262,9 @@ void Assets::prepareFont(const std::string& fontName, float size, float scale, c
 }
 
 const std::string& Assets::commonGlyphs() {
-  static const std::string glyphs =
-      "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 "
-      "áéíóúñüÁÉÍÓÚÑ "
-      ".,:;¿?¡!-_()$%/*+#@\"'";
+  // Capitals and rarer signs are left to their first use: a few of them load in no time, and every
+  // glyph loaded is memory held while its font is open.
+  static const std::string glyphs = "abcdefghijklmnopqrstuvwxyz 0123456789 áéíóúñ .,:;¿?-$";
   return glyphs;
 }
 

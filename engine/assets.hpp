@@ -62,7 +62,7 @@ class Assets {
   // drawn with at `scale` device pixels per unit, and loads the glyphs of `sample` into both: the
   // first text set in it then costs what later ones do.
   void prepareFont(const std::string& fontName, float size, float scale, const std::string& sample);
-  // Letters, figures and signs of the app's texts, for prepareFont.
+  // The letters, figures and signs most of the app's texts are made of, for prepareFont.
   static const std::string& commonGlyphs();
 
  private:
