@@ -156,6 +156,7 @@ std::unique_ptr<PixelRuns> PixelRuns::from(const SDL_Surface* s) {
     }
   }
   out->rows_.push_back(out->spans_.size());
+  out->spans_.shrink_to_fit();
   out->pixels_.reset(new std::uint32_t[total]);
   out->count_ = total;
   for (int y = 0; y < s->h; ++y) {
