@@ -71,7 +71,7 @@ Assets::Assets(std::string resourceDir, std::string documentsDir, std::string te
 Assets::~Assets() {
   for (auto& [path, d] : images_)
     if (d.surface) SDL_FreeSurface(d.surface);
-  for (auto& [key, f] : fonts_)
+  for (auto& [key, f] : openFonts_)
     if (f) TTF_CloseFont(f);
 }
 
@@ -153,16 +153,9 @@ void Assets::releaseImagesExcept(const std::set<std::string_view>& inUse) {
 
 void Assets::trimRetired(std::size_t bytes) {
   std::vector<decltype(images_)::iterator> retired;
-  // The images kept for the run take their room first.
   std::size_t total = 0;
-  for (auto it = images_.begin(); it != images_.end(); ++it) {
-    if (!it->second.surface) continue;
-    if (it->second.kept) {
-      total += pixelBytes(it->second.surface);
-    } else if (it->second.retired) {
-      retired.push_back(it);
-    }
-  }
+  for (auto it = images_.begin(); it != images_.end(); ++it)
+    if (it->second.surface && !it->second.kept && it->second.retired) retired.push_back(it);
   if (retired.empty()) return;
   // Newest first; within one release, the larger images first, as the dearer ones to decode again.
   std::sort(retired.begin(), retired.end(), [](const auto& a, const auto& b) {
@@ -227,8 +220,16 @@ _TTF_Font* Assets::font(const std::string& name, int pixelSize) {
   if (ttfReady()) {
     const std::string path = fontPath(name);
     if (!path.empty()) {
-      f = TTF_OpenFont(path.c_str(), pixelSize);
-      if (!f) log("fonts: cannot open " + path + ": " + TTF_GetError());
+      // Names of one file (the default font's empty name, another name for it, a fallback) share
+      // one opened font and its glyphs.
+      const auto file = std::make_pair(path, pixelSize);
+      if (auto it = openFonts_.find(file); it != openFonts_.end()) {
+        f = it->second;
+      } else {
+        f = TTF_OpenFont(path.c_str(), pixelSize);
+        if (!f) log("fonts: cannot open " + path + ": " + TTF_GetError());
+        openFonts_[file] = f;
+      }
     }
   }
   fonts_[key] = f;

@@ -47,8 +47,8 @@ class Assets {
   static constexpr std::size_t kRetiredBudget = std::size_t{4} << 20;
   // Bytes of pixels held by images let go but kept.
   std::size_t retiredBytes() const;
-  // Frees the images let go, the earliest first, until they and the images kept for the run hold
-  // at most `bytes`: the renderer's scaled copies and these share one budget.
+  // Frees the images let go, the earliest first, until they hold at most `bytes`: the renderer's
+  // scaled copies and these share one budget.
   void trimRetired(std::size_t bytes);
 
   // Fonts by name (a file of the resource folder's fonts, less ".ttf"), by another name the app
@@ -78,7 +78,9 @@ class Assets {
   };
   std::uint64_t releases_ = 0;
   std::map<std::string, Decoded, std::less<>> images_;
+  // By the name asked for; each opened once by file and size in openFonts_, which owns them.
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
+  std::map<std::pair<std::string, int>, _TTF_Font*> openFonts_;
   std::map<std::string, std::string> fontPaths_;
   std::string defaultFont_;
   std::map<std::string, std::string> fontAliases_;

@@ -39,9 +39,30 @@ void destroyImage(ImageEntry& e) {
 
 constexpr std::uint64_t kUnusedFrames = 120;
 
-// The runs a holder surface of a scaled copy carries (see ScaledImage::surf), or null.
+// The runs a scaled copy carries in place of its pixels (see ScaledImage::surf), or null.
 PixelRuns* runsOf(const SDL_Surface* s) {
   return s->pixels ? nullptr : static_cast<PixelRuns*>(s->userdata);
+}
+
+// The mark of a scaled copy still in pixels that becomes runs on its first blit.
+char runsPending;
+
+// The copy's runs take its pixels' place, freed as the run-length encoding frees them.
+void makeRuns(SDL_Surface* s) {
+  s->userdata = nullptr;
+  auto runs = PixelRuns::from(s);
+  if (!runs) {
+    SDL_SetSurfaceRLE(s, 1);
+    return;
+  }
+  if (s->flags & SDL_SIMD_ALIGNED) {
+    SDL_SIMDFree(s->pixels);
+  } else if (!(s->flags & SDL_PREALLOC)) {
+    SDL_free(s->pixels);
+  }
+  s->pixels = nullptr;
+  s->flags = (s->flags & ~SDL_SIMD_ALIGNED) | SDL_PREALLOC;
+  s->userdata = runs.release();
 }
 
 }  // namespace
@@ -224,6 +245,7 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Re
   const int sw = src ? src->w : s->w, sh = src ? src->h : s->h;
   SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
   SDL_Rect d = dst;
+  if (s->pixels && s->userdata == &runsPending) makeRuns(s);
   if (const PixelRuns* runs = runsOf(s)) {
     if (target->format->format == SDL_PIXELFORMAT_ARGB8888 && sw == d.w && sh == d.h && from.x == 0 &&
         from.y == 0 && sw == runs->width() && sh == runs->height()) {
@@ -434,18 +456,9 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
   ScaledImage v{src, w, h, nullptr, nullptr, e.opaque || surfaceOpaque(out), used};
   if (target_) {
     v.surf = out;
-    if (!v.opaque && target_->format->format == SDL_PIXELFORMAT_ARGB8888) {
-      // Its runs take the pixels' place, and the copy goes.
-      auto runs = PixelRuns::from(out);
-      SDL_Surface* holder =
-          runs ? SDL_CreateRGBSurfaceWithFormatFrom(nullptr, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-      if (holder) {
-        holder->userdata = runs.release();
-        SDL_FreeSurface(out);
-        v.surf = holder;
-      }
-    }
-    if (v.surf == out && !v.opaque) SDL_SetSurfaceRLE(out, 1);
+    // Blended: made into runs when first blitted, so that a screen's copies are encoded as they
+    // come into view rather than all in the step that builds it.
+    if (!v.opaque) out->userdata = &runsPending;
   } else {
     v.tex = SDL_CreateTextureFromSurface(r_, out);
     SDL_FreeSurface(out);

@@ -37,8 +37,8 @@ struct CachedTexture {
 struct ScaledImage {
   SDL_Rect src{};
   int w = 0, h = 0;
-  // Drawing onto a surface: the copy, or for one with transparent parts, a surface that holds no
-  // pixels of its own but the copy's runs (see PixelRuns), blitted by blitOnto only.
+  // Drawing onto a surface: the copy. One with transparent parts becomes, on its first blit, a
+  // surface that holds no pixels but the copy's runs (see PixelRuns), blitted by blitOnto only.
   SDL_Surface* surf = nullptr;
   SDL_Texture* tex = nullptr;
   bool opaque = false;
@@ -71,7 +71,7 @@ struct ImageEntry {
 // A copy with transparent parts kept as runs, row by row, of the pixels that are not clear: the
 // opaque ones are copied and the others blended exactly as the software renderer's run-length blit
 // blends them onto a surface of the renderer's format, bit for bit. Made in one pass over the copy,
-// where that blit's own encoding, done on its first use, takes many times longer.
+// where that blit's own encoding takes many times longer.
 class PixelRuns {
  public:
   // Null when `s` is not in the renderer's format.

@@ -1,6 +1,6 @@
-// What is made ready at start-up: images kept for the run survive the screens' releases and take
-// their room in the budget of images let go; a font prepared ahead measures and draws exactly as
-// one opened on first use, and a missing one still falls back.
+// What is made ready at start-up: images kept for the run survive the screens' releases; a font
+// prepared ahead measures and draws exactly as one opened on first use, names of one file share it,
+// and a missing one still falls back.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -38,7 +38,8 @@ TEST_F(KeptImages, AKeptImageOutlivesTheScreensThatLetItGo) {
   EXPECT_EQ(assets().retiredBytes(), 0u) << "the image let go was freed, the kept one is not counted as let go";
 }
 
-TEST_F(KeptImages, KeptImagesTakeTheirRoomInTheBudgetFirst) {
+// The screens' images let go keep their own budget: one kept for the run takes none of it.
+TEST_F(KeptImages, KeptImagesLeaveTheBudgetToTheImagesLetGo) {
   const std::string kept = file("kept.bmp"), a = file("a.bmp"), b = file("b.bmp");
   SDL_Surface* k = assets().keepImage(kept);
   ASSERT_NE(k, nullptr);
@@ -46,11 +47,10 @@ TEST_F(KeptImages, KeptImagesTakeTheirRoomInTheBudgetFirst) {
   ASSERT_NE(assets().image(b), nullptr);
   const std::size_t one = bytesOf(k);
   assets().releaseImagesExcept({});
-  // Room for two images: the kept one and one let go.
   assets().trimRetired(2 * one);
-  EXPECT_EQ(assets().retiredBytes(), one);
+  EXPECT_EQ(assets().retiredBytes(), 2 * one);
   assets().trimRetired(one);
-  EXPECT_EQ(assets().retiredBytes(), 0u);
+  EXPECT_EQ(assets().retiredBytes(), one);
   EXPECT_EQ(assets().image(kept), k);
 }
 
@@ -101,6 +101,16 @@ TEST_F(PreparedFont, MeasuresAndDrawsAsAFontOpenedOnFirstUse) {
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
   }
+}
+
+// The default font's empty name, its own name and another name for it are one file: one opened font,
+// whose glyphs a prepared name leaves ready for the others.
+TEST_F(PreparedFont, NamesOfOneFileShareOneFont) {
+  engine::Assets& a = prepared();
+  EXPECT_EQ(a.font("", 22), a.font("Ubuntu-R", 22));
+  EXPECT_EQ(a.font("Ubuntu", 22), a.font("Ubuntu-R", 22));
+  EXPECT_NE(a.font("Ubuntu-R", 23), a.font("Ubuntu-R", 22));
+  EXPECT_NE(a.font("Ubuntu-B", 22), a.font("Ubuntu-R", 22));
 }
 
 TEST_F(PreparedFont, AMissingFontPreparedStillFallsBack) {
