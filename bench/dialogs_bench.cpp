@@ -69,9 +69,14 @@ void BM_PickerTransitionFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerTransitionFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 
+// The first message box finds its pictures and font made ready by the app's start-up, whose cost
+// shows as startup_ms.
 void BM_MessageBoxBuildAndFrame(benchmark::State& state) {
   engine::Engine eng(engine::EngineConfig{});
+  const auto made = std::chrono::steady_clock::now();
   velmora::App app(eng);
+  state.counters["startup_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - made).count();
   engine::Renderer renderer(eng, engine::Renderer::Mode::Headless);
   std::string text;
   for (int i = 0; i < 40; ++i) text += "mensaje ";

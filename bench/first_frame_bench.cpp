@@ -1,7 +1,8 @@
 // The first frame of the log-in screen and of home, each drawn by a renderer that has drawn
 // nothing yet, at the default phone profile: what the member waits for after the tap that opens
 // the screen. The build (the screen's code and the step that follows it) is counted apart, as
-// build_ms, so that work moved from the frame into the build shows where it went.
+// build_ms, so that work moved from the frame into the build shows where it went; so is the
+// start-up's preparation of these screens' fonts, as startup_ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "engine/render.hpp"
 #include "member_app.hpp"
 #include "shell/inicio.hpp"
+#include "shell/main.hpp"
 
 namespace {
 
@@ -29,11 +31,23 @@ double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// What the app's start-up does for its first screens (their fonts opened, glyphs loaded), done
+// once as main does it; its cost shows as startup_ms.
+double startupMs() {
+  static const double ms = [] {
+    const auto t0 = std::chrono::steady_clock::now();
+    velmora::prepararPrimerasPantallas(*world().app);
+    return msSince(t0);
+  }();
+  return ms;
+}
+
 // One iteration: the screen taken down, a new renderer (no texture or scaled copy made yet), the
 // screen built, then its first frame drawn, which alone is timed.
 void FirstFrame(benchmark::State& state, const std::function<void(FirstFrameWorld&)>& build,
                 const std::function<void(FirstFrameWorld&)>& takeDown) {
   FirstFrameWorld& w = world();
+  state.counters["startup_ms"] = startupMs();
   std::unique_ptr<engine::Renderer> renderer;
   double buildMs = 0, worstMs = 0;
   for (auto _ : state) {

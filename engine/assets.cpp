@@ -71,7 +71,7 @@ Assets::Assets(std::string resourceDir, std::string documentsDir, std::string te
 Assets::~Assets() {
   for (auto& [path, d] : images_)
     if (d.surface) SDL_FreeSurface(d.surface);
-  for (auto& [key, f] : fonts_)
+  for (auto& [key, f] : openFonts_)
     if (f) TTF_CloseFont(f);
 }
 
@@ -111,6 +111,15 @@ SDL_Surface* Assets::image(const std::string& path) {
   return out;
 }
 
+SDL_Surface* Assets::keepImage(const std::string& path) {
+  SDL_Surface* s = image(path);
+  if (auto it = images_.find(path); it != images_.end() && s) {
+    it->second.kept = true;
+    it->second.retired = 0;
+  }
+  return s;
+}
+
 bool Assets::opaque(const std::string& path) const {
   auto it = images_.find(path);
   return it != images_.end() && it->second.opaque;
@@ -132,7 +141,7 @@ std::size_t pixelBytes(const SDL_Surface* s) {
 void Assets::releaseImagesExcept(const std::set<std::string_view>& inUse) {
   ++releases_;
   for (auto& [path, d] : images_) {
-    if (!d.surface) continue;
+    if (!d.surface || d.kept) continue;
     if (inUse.contains(path)) {
       d.retired = 0;
     } else if (!d.retired) {
@@ -143,17 +152,17 @@ void Assets::releaseImagesExcept(const std::set<std::string_view>& inUse) {
 }
 
 void Assets::trimRetired(std::size_t bytes) {
-  std::vector<decltype(images_)::iterator> kept;
+  std::vector<decltype(images_)::iterator> retired;
+  std::size_t total = 0;
   for (auto it = images_.begin(); it != images_.end(); ++it)
-    if (it->second.surface && it->second.retired) kept.push_back(it);
-  if (kept.empty()) return;
+    if (it->second.surface && !it->second.kept && it->second.retired) retired.push_back(it);
+  if (retired.empty()) return;
   // Newest first; within one release, the larger images first, as the dearer ones to decode again.
-  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+  std::sort(retired.begin(), retired.end(), [](const auto& a, const auto& b) {
     if (a->second.retired != b->second.retired) return a->second.retired > b->second.retired;
     return pixelBytes(a->second.surface) > pixelBytes(b->second.surface);
   });
-  std::size_t total = 0;
-  for (auto it : kept) {
+  for (auto it : retired) {
     const std::size_t size = pixelBytes(it->second.surface);
     if (total + size <= bytes) {
       total += size;
@@ -211,8 +220,16 @@ _TTF_Font* Assets::font(const std::string& name, int pixelSize) {
   if (ttfReady()) {
     const std::string path = fontPath(name);
     if (!path.empty()) {
-      f = TTF_OpenFont(path.c_str(), pixelSize);
-      if (!f) log("fonts: cannot open " + path + ": " + TTF_GetError());
+      // Names of one file (the default font's empty name, another name for it, a fallback) share
+      // one opened font and its glyphs.
+      const auto file = std::make_pair(path, pixelSize);
+      if (auto it = openFonts_.find(file); it != openFonts_.end()) {
+        f = it->second;
+      } else {
+        f = TTF_OpenFont(path.c_str(), pixelSize);
+        if (!f) log("fonts: cannot open " + path + ": " + TTF_GetError());
+        openFonts_[file] = f;
+      }
     }
   }
   fonts_[key] = f;
@@ -228,6 +245,28 @@ float Assets::measure(const std::string& fontName, float size, const std::string
     if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) return static_cast<float>(w);
   }
   return 0.5f * static_cast<float>(px) * static_cast<float>(text.size());
+}
+
+void Assets::prepareFont(const std::string& fontName, float size, float scale, const std::string& sample) {
+  if (sample.empty()) return;
+  const int measured = std::max(1, static_cast<int>(std::lround(size)));
+  const int drawn = std::max(1, static_cast<int>(std::lround(size * scale)));
+  // Layout measures with the one: its glyphs' metrics are what it needs.
+  if (TTF_Font* f = font(fontName, measured)) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, sample.c_str(), &w, &h);
+  }
+  // The painter draws with the other: a line drawn once leaves its glyphs' images in the cache.
+  if (TTF_Font* f = font(fontName, drawn)) {
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, sample.c_str(), SDL_Color{0, 0, 0, 255})) SDL_FreeSurface(s);
+  }
+}
+
+const std::string& Assets::commonGlyphs() {
+  // Capitals and rarer signs are left to their first use: a few of them load in no time, and every
+  // glyph loaded is memory held while its font is open.
+  static const std::string glyphs = "abcdefghijklmnopqrstuvwxyz 0123456789 áéíóúñ .,:;¿?-$";
+  return glyphs;
 }
 
 float Assets::lineHeight(const std::string& fontName, float size) {

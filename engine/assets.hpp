@@ -36,6 +36,9 @@ class Assets {
   // looking at them. False for a file not decoded (yet) and for one that may have alpha.
   bool opaque(const std::string& path) const;
   void forget(const std::string& path);  // a file that changed on disk (a downloaded photo)
+  // Decodes the image now and keeps it for the run, shown or not: the pictures of what may come up
+  // at any moment (a dialog's panel and buttons), decoded at start-up rather than when first shown.
+  SDL_Surface* keepImage(const std::string& path);
   // Lets go the decoded images whose path is not in `inUse` (no screen shows them any more). The
   // ones let go most recently are kept within kRetiredBudget bytes, so that a screen shown again
   // soon after (a menu opened, closed and opened again) finds them decoded; the others are freed,
@@ -55,6 +58,12 @@ class Assets {
   // Width of a UTF-8 run at a size in content units, measured with the real font.
   float measure(const std::string& fontName, float size, const std::string& text);
   float lineHeight(const std::string& fontName, float size);
+  // Opens a font at the size a text of `size` content units is measured with and at the one it is
+  // drawn with at `scale` device pixels per unit, and loads the glyphs of `sample` into both: the
+  // first text set in it then costs what later ones do.
+  void prepareFont(const std::string& fontName, float size, float scale, const std::string& sample);
+  // The letters, figures and signs most of the app's texts are made of, for prepareFont.
+  static const std::string& commonGlyphs();
 
  private:
   std::string fontPath(const std::string& name);
@@ -64,10 +73,14 @@ class Assets {
     bool opaque = false;
     // When the image was let go (a count of releases), 0 while a screen shows it.
     std::uint64_t retired = 0;
+    // Kept for the run (keepImage): never let go.
+    bool kept = false;
   };
   std::uint64_t releases_ = 0;
   std::map<std::string, Decoded, std::less<>> images_;
+  // By the name asked for; each opened once by file and size in openFonts_, which owns them.
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
+  std::map<std::pair<std::string, int>, _TTF_Font*> openFonts_;
   std::map<std::string, std::string> fontPaths_;
   std::string defaultFont_;
   std::map<std::string, std::string> fontAliases_;

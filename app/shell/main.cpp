@@ -5,6 +5,7 @@
 
 #include "base/App.hpp"
 #include "base/properties.hpp"
+#include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/scenario.hpp"
@@ -46,7 +47,21 @@ void main(App& app, const nlohmann::json& launchArgs) {
   // Scripts and tests ask where the app is by the current screen id (App clears this on exit).
   engine::setScreenIdProvider([owner] { return owner->navegacion->Respuesta_Pantalla(); });
 
+  prepararPrimerasPantallas(app);
   app.pushwoosh->registerForPushNotifications(app.properties->idPushwoosh(), app.launchArgs);
+}
+
+void prepararPrimerasPantallas(App& app) {
+  struct Fuente {
+    const char* nombre;
+    float tamano;
+  };
+  // The log-in form's fields and labels (the app's default font among them), then home's card.
+  static constexpr Fuente kFuentes[] = {{"", 22},         {"Ubuntu-R", 22}, {"Ubuntu-R", 21},
+                                        {"Ubuntu-B", 19}, {"Ubuntu-L", 15}, {"Ubuntu-B", 15}};
+  engine::Assets& assets = app.engine.assets();
+  const float scale = app.engine.metrics().scale();
+  for (const Fuente& f : kFuentes) assets.prepareFont(f.nombre, f.tamano, scale, engine::Assets::commonGlyphs());
 }
 
 void metodoShowAlert(App& app) {

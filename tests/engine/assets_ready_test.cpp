@@ -1,0 +1,131 @@
+// What is made ready at start-up: images kept for the run survive the screens' releases; a font
+// prepared ahead measures and draws exactly as one opened on first use, names of one file share it,
+// and a missing one still falls back.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/assets.hpp"
+#include "tests/engine/test_images.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+namespace {
+
+class KeptImages : public enginetest::EngineFixture {
+ protected:
+  std::string file(const char* name) {
+    const std::string p = e().device().temporaryDir() + "/" + name;
+    enginetest::writeBmp(p, 16, 16);
+    return p;
+  }
+  engine::Assets& assets() { return e().assets(); }
+  static std::size_t bytesOf(SDL_Surface* s) { return static_cast<std::size_t>(s->pitch) * s->h; }
+};
+
+TEST_F(KeptImages, AKeptImageOutlivesTheScreensThatLetItGo) {
+  const std::string kept = file("kept.bmp"), shown = file("shown.bmp");
+  SDL_Surface* k = assets().keepImage(kept);
+  ASSERT_NE(k, nullptr);
+  ASSERT_NE(assets().image(shown), nullptr);
+  assets().releaseImagesExcept({});
+  assets().trimRetired(0);
+  EXPECT_EQ(assets().image(kept), k) << "decoded again";
+  EXPECT_EQ(assets().retiredBytes(), 0u) << "the image let go was freed, the kept one is not counted as let go";
+}
+
+// The screens' images let go keep their own budget: one kept for the run takes none of it.
+TEST_F(KeptImages, KeptImagesLeaveTheBudgetToTheImagesLetGo) {
+  const std::string kept = file("kept.bmp"), a = file("a.bmp"), b = file("b.bmp");
+  SDL_Surface* k = assets().keepImage(kept);
+  ASSERT_NE(k, nullptr);
+  ASSERT_NE(assets().image(a), nullptr);
+  ASSERT_NE(assets().image(b), nullptr);
+  const std::size_t one = bytesOf(k);
+  assets().releaseImagesExcept({});
+  assets().trimRetired(2 * one);
+  EXPECT_EQ(assets().retiredBytes(), 2 * one);
+  assets().trimRetired(one);
+  EXPECT_EQ(assets().retiredBytes(), one);
+  EXPECT_EQ(assets().image(kept), k);
+}
+
+TEST_F(KeptImages, KeepingAnImageAlreadyLetGoKeepsIt) {
+  const std::string p = file("late.bmp");
+  SDL_Surface* s = assets().image(p);
+  assets().releaseImagesExcept({});
+  EXPECT_EQ(assets().keepImage(p), s);
+  assets().trimRetired(0);
+  EXPECT_EQ(assets().image(p), s);
+}
+
+TEST_F(KeptImages, AMissingFileIsNotKept) {
+  EXPECT_EQ(assets().keepImage(e().device().temporaryDir() + "/none.png"), nullptr);
+  EXPECT_TRUE(logged("no such file"));
+}
+
+// Two engines' assets, one with its font prepared, the other opening it on first use.
+class PreparedFont : public enginetest::EngineFixture {
+ protected:
+  static constexpr float kScale = 1.875f;
+  engine::Assets fresh{VELMORA_RESOURCE_DIR, "", ""};
+  engine::Assets& prepared() { return e().assets(); }
+
+  static SDL_Surface* draw(engine::Assets& a, const std::string& font, int px, const std::string& text) {
+    TTF_Font* f = a.font(font, px);
+    return f ? TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{64, 64, 64, 255}) : nullptr;
+  }
+  static bool samePixels(SDL_Surface* x, SDL_Surface* y) {
+    if (!x || !y || x->w != y->w || x->h != y->h || x->format->format != y->format->format) return false;
+    for (int row = 0; row < x->h; ++row)
+      if (std::memcmp(static_cast<std::uint8_t*>(x->pixels) + row * x->pitch,
+                      static_cast<std::uint8_t*>(y->pixels) + row * y->pitch, static_cast<std::size_t>(x->w) * 4))
+        return false;
+    return true;
+  }
+};
+
+TEST_F(PreparedFont, MeasuresAndDrawsAsAFontOpenedOnFirstUse) {
+  prepared().prepareFont("Ubuntu-R", 23, kScale, engine::Assets::commonGlyphs());
+  // Glyphs of the sample and others it lacks (the cache holds both kinds after this).
+  for (const std::string text : {"Su solicitud fue enviada, ¿desea continuar?", "Ñandú €ŧ 1.250.000", "x"}) {
+    EXPECT_EQ(prepared().measure("Ubuntu-R", 23, text), fresh.measure("Ubuntu-R", 23, text)) << text;
+    EXPECT_EQ(prepared().lineHeight("Ubuntu-R", 23), fresh.lineHeight("Ubuntu-R", 23));
+    SDL_Surface* a = draw(prepared(), "Ubuntu-R", 43, text);
+    SDL_Surface* b = draw(fresh, "Ubuntu-R", 43, text);
+    EXPECT_TRUE(samePixels(a, b)) << text;
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+  }
+}
+
+// The default font's empty name, its own name and another name for it are one file: one opened font,
+// whose glyphs a prepared name leaves ready for the others.
+TEST_F(PreparedFont, NamesOfOneFileShareOneFont) {
+  engine::Assets& a = prepared();
+  EXPECT_EQ(a.font("", 22), a.font("Ubuntu-R", 22));
+  EXPECT_EQ(a.font("Ubuntu", 22), a.font("Ubuntu-R", 22));
+  EXPECT_NE(a.font("Ubuntu-R", 23), a.font("Ubuntu-R", 22));
+  EXPECT_NE(a.font("Ubuntu-B", 22), a.font("Ubuntu-R", 22));
+}
+
+TEST_F(PreparedFont, AMissingFontPreparedStillFallsBack) {
+  prepared().prepareFont("NoSuchFont", 20, kScale, engine::Assets::commonGlyphs());
+  EXPECT_TRUE(logged("fonts: NoSuchFont not found"));
+  const std::string text = "Mensaje recibido";
+  EXPECT_EQ(prepared().measure("NoSuchFont", 20, text), fresh.measure("NoSuchFont", 20, text));
+  SDL_Surface* a = draw(prepared(), "NoSuchFont", 38, text);
+  SDL_Surface* b = draw(fresh, "NoSuchFont", 38, text);
+  EXPECT_EQ(a != nullptr, b != nullptr);
+  if (a && b) {
+    EXPECT_TRUE(samePixels(a, b));
+  }
+  SDL_FreeSurface(a);
+  SDL_FreeSurface(b);
+}
+
+}  // namespace
