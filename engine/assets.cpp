@@ -258,7 +258,8 @@ void Assets::prepareFont(const std::string& fontName, float size, float scale, c
   }
   // The painter draws with the other: a line drawn once leaves its glyphs' images in the cache.
   if (TTF_Font* f = font(fontName, drawn)) {
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, sample.c_str(), SDL_Color{0, 0, 0, 255})) SDL_FreeSurface(s);
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, sample.c_str(), SDL_Color{0, 0, 0, 255}))
+      SDL_FreeSurface(s);
   }
 }
 

@@ -35,7 +35,8 @@ namespace {
 bool fillsTarget(const render::RectLook& rc, const render::NodeLook& n, const render::Xf& m, float alpha,
                  int w, int h) {
   if (!(std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0)) return false;
-  if (rc.paint.stroke && rc.paint.strokeWidth > 0 && render::sdlColor(*rc.paint.stroke, alpha).a > 0) return false;
+  if (rc.paint.stroke && rc.paint.strokeWidth > 0 && render::sdlColor(*rc.paint.stroke, alpha).a > 0)
+    return false;
   const std::uint8_t a = render::sdlColor(rc.paint.fill, alpha).a;
   if (a == 0 || a == 255) return false;
   auto px = [](float v) { return static_cast<int>(std::lround(v)); };
@@ -260,7 +261,8 @@ Renderer::~Renderer() {
 void Renderer::renderFrame() {
   Impl& im = *impl_;
   if (!im.renderer || !im.painter) return;
-  if (im.backdrop.held() && !im.backdrop.holds() && im.eng.runtime().now() - im.dimSeenAt > Impl::kBackdropKept) {
+  if (im.backdrop.held() && !im.backdrop.holds() &&
+      im.eng.runtime().now() - im.dimSeenAt > Impl::kBackdropKept) {
     im.backdrop.release();
   }
   const std::uint64_t sceneSig = im.record();
@@ -372,7 +374,8 @@ void Renderer::Impl::drawFrame(const SDL_Rect* part, const BackdropPlan& plan) {
   painter->setContext(lookContext());
   painter->setFrameClip(part);
   if (plan.takeNow) backdrop.take(surface);
-  if (plan.restore) backdrop.restore(surface, part ? *part : SDL_Rect{0, 0, w, h}, plan.dim ? &plan.dimColour : nullptr);
+  if (plan.restore)
+    backdrop.restore(surface, part ? *part : SDL_Rect{0, 0, w, h}, plan.dim ? &plan.dimColour : nullptr);
   if (plan.use) painter->startAt(plan.first, plan.dim);
   if (plan.takeAt) painter->takeBackdropAt(plan.takeAt, &backdrop);
   if (!painter->findOccluders(eng.stage().root(), rootTransform()) && !plan.use) {

@@ -61,7 +61,8 @@ void prepararPrimerasPantallas(App& app) {
                                         {"Ubuntu-B", 19}, {"Ubuntu-L", 15}, {"Ubuntu-B", 15}};
   engine::Assets& assets = app.engine.assets();
   const float scale = app.engine.metrics().scale();
-  for (const Fuente& f : kFuentes) assets.prepareFont(f.nombre, f.tamano, scale, engine::Assets::commonGlyphs());
+  for (const Fuente& f : kFuentes)
+    assets.prepareFont(f.nombre, f.tamano, scale, engine::Assets::commonGlyphs());
 }
 
 void metodoShowAlert(App& app) {

@@ -144,7 +144,8 @@ void overRowRleScalar(const std::uint32_t* s, std::uint32_t* d, int n) {
 // Eight pixels at a time, each channel in a 16-bit lane (no product exceeds 255 * 255).
 VELMORA_AVX2_FN __m256i fillHalf(__m256i v, __m256i inva, __m256i add) {
   v = _mm256_mullo_epi16(v, inva);
-  v = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)), 8);
+  v = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)),
+                        8);
   return _mm256_add_epi16(v, add);
 }
 
@@ -174,7 +175,10 @@ VELMORA_AVX2_FN __m256i overHalf(__m256i sv, __m256i dv) {
                           _mm256_srli_epi16(_mm256_mullo_epi16(dv, na), 8));
 }
 
-__attribute__((target("avx2"))) void overRowAvx2(const std::uint32_t* s, std::uint32_t* d, int n) {
+// Eight pixels of a row at a time: clear ones leave the target, opaque ones are copied, and the
+// others are mixed by `Mix` (SDL's blend of plain surfaces or of run-length encoded ones).
+template <class Mix>
+__attribute__((target("avx2"))) void overRowWith(const std::uint32_t* s, std::uint32_t* d, int n) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
   int x = 0;
@@ -188,31 +192,28 @@ __attribute__((target("avx2"))) void overRowAvx2(const std::uint32_t* s, std::ui
       continue;
     }
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
-    const __m256i lo = overHalf(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
-    const __m256i hi = overHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
-    __m256i r = _mm256_packus_epi16(lo, hi);
+    __m256i r = Mix::mix(sv, dv);
     r = _mm256_blendv_epi8(r, dv, clear);
     r = _mm256_blendv_epi8(r, sv, solid);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), r);
   }
-  overRowScalar(s + x, d + x, n - x);
+  Mix::tail(s + x, d + x, n - x);
 }
 
-__attribute__((target("avx2"))) void overRowRleAvx2(const std::uint32_t* s, std::uint32_t* d, int n) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-  const __m256i rbMask = _mm256_set1_epi32(0xff00ff), gMask = _mm256_set1_epi32(0xff00);
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
-    const __m256i sa = _mm256_and_si256(sv, amask);
-    const __m256i clear = _mm256_cmpeq_epi32(sa, zero), solid = _mm256_cmpeq_epi32(sa, amask);
-    if (_mm256_movemask_epi8(clear) == -1) continue;
-    if (_mm256_movemask_epi8(solid) == -1) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), sv);
-      continue;
-    }
-    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+struct PlainMix {
+  __attribute__((target("avx2"))) static __m256i mix(__m256i sv, __m256i dv) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = overHalf(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
+    const __m256i hi = overHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
+    return _mm256_packus_epi16(lo, hi);
+  }
+  static void tail(const std::uint32_t* s, std::uint32_t* d, int n) { overRowScalar(s, d, n); }
+};
+
+struct RleMix {
+  __attribute__((target("avx2"))) static __m256i mix(__m256i sv, __m256i dv) {
+    const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i rbMask = _mm256_set1_epi32(0xff00ff), gMask = _mm256_set1_epi32(0xff00);
     const __m256i a = _mm256_srli_epi32(sv, 24);
     const __m256i s1 = _mm256_and_si256(sv, rbMask), d1 = _mm256_and_si256(dv, rbMask);
     const __m256i rb = _mm256_and_si256(
@@ -220,13 +221,10 @@ __attribute__((target("avx2"))) void overRowRleAvx2(const std::uint32_t* s, std:
     const __m256i sg = _mm256_and_si256(sv, gMask), dg = _mm256_and_si256(dv, gMask);
     const __m256i g = _mm256_and_si256(
         _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), a), 8)), gMask);
-    __m256i r = _mm256_or_si256(_mm256_or_si256(rb, g), amask);
-    r = _mm256_blendv_epi8(r, dv, clear);
-    r = _mm256_blendv_epi8(r, sv, solid);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), r);
+    return _mm256_or_si256(_mm256_or_si256(rb, g), amask);
   }
-  overRowRleScalar(s + x, d + x, n - x);
-}
+  static void tail(const std::uint32_t* s, std::uint32_t* d, int n) { overRowRleScalar(s, d, n); }
+};
 
 // One source pixel over a span of the target.
 __attribute__((target("avx2"))) void overSpanRleAvx2(std::uint32_t sp, std::uint32_t* d, int n) {
@@ -234,7 +232,8 @@ __attribute__((target("avx2"))) void overSpanRleAvx2(std::uint32_t sp, std::uint
   const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
   const __m256i rbMask = _mm256_set1_epi32(0xff00ff), gMask = _mm256_set1_epi32(0xff00);
   const __m256i av = _mm256_set1_epi32(static_cast<int>(a));
-  const __m256i s1 = _mm256_set1_epi32(static_cast<int>(sp & 0xff00ff)), sg = _mm256_set1_epi32(static_cast<int>(sp & 0xff00));
+  const __m256i s1 = _mm256_set1_epi32(static_cast<int>(sp & 0xff00ff)),
+                sg = _mm256_set1_epi32(static_cast<int>(sp & 0xff00));
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
@@ -260,8 +259,10 @@ __attribute__((target("avx2"))) void overSpanAvx2(std::uint32_t sp, std::uint32_
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
-    const __m256i lo = _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), nav), 8));
-    const __m256i hi = _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), nav), 8));
+    const __m256i lo =
+        _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), nav), 8));
+    const __m256i hi =
+        _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), nav), 8));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
   }
   for (; x < n; ++x) d[x] = overPixel(sp, d[x]);
@@ -275,7 +276,9 @@ __attribute__((target("avx2"))) int rowRunsAvx2(const std::uint32_t* p, int w,
   for (; x + 8 <= w; x += 8) {
     const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
     const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x - 1));
-    unsigned changed = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(cur, prev)))) & 0xffu;
+    unsigned changed =
+        ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(cur, prev)))) &
+        0xffu;
     while (changed) {
       const int e = x + __builtin_ctz(changed);
       changed &= changed - 1;
@@ -317,7 +320,7 @@ void fillRow(const std::uint32_t* in, std::uint32_t* out, int n, const FillColou
 
 void overRow(const std::uint32_t* s, std::uint32_t* d, int n, bool rle) {
 #ifdef VELMORA_AVX2
-  if (haveAvx2()) return rle ? overRowRleAvx2(s, d, n) : overRowAvx2(s, d, n);
+  if (haveAvx2()) return rle ? overRowWith<RleMix>(s, d, n) : overRowWith<PlainMix>(s, d, n);
 #endif
   if (rle) return overRowRleScalar(s, d, n);
   overRowScalar(s, d, n);
@@ -522,9 +525,12 @@ __attribute__((target("avx2"))) void fadedRowWide(std::uint32_t* dp, const std::
     const __m256i sg = _mm256_and_si256(_mm256_srli_epi32(sv, 8), byte),
                   dg = _mm256_and_si256(_mm256_srli_epi32(dv, 8), byte);
     const __m256i sb = _mm256_and_si256(sv, byte), db = _mm256_and_si256(dv, byte);
-    const __m256i r = _mm256_add_epi32(by255Wide(_mm256_mullo_epi32(sr, sa)), by255Wide(_mm256_mullo_epi32(k, dr)));
-    const __m256i g = _mm256_add_epi32(by255Wide(_mm256_mullo_epi32(sg, sa)), by255Wide(_mm256_mullo_epi32(k, dg)));
-    const __m256i b = _mm256_add_epi32(by255Wide(_mm256_mullo_epi32(sb, sa)), by255Wide(_mm256_mullo_epi32(k, db)));
+    const __m256i r =
+        _mm256_add_epi32(by255Wide(_mm256_mullo_epi32(sr, sa)), by255Wide(_mm256_mullo_epi32(k, dr)));
+    const __m256i g =
+        _mm256_add_epi32(by255Wide(_mm256_mullo_epi32(sg, sa)), by255Wide(_mm256_mullo_epi32(k, dg)));
+    const __m256i b =
+        _mm256_add_epi32(by255Wide(_mm256_mullo_epi32(sb, sa)), by255Wide(_mm256_mullo_epi32(k, db)));
     const __m256i da = _mm256_add_epi32(sa, by255Wide(_mm256_mullo_epi32(k, _mm256_srli_epi32(dv, 24))));
     __m256i px = _mm256_slli_epi32(da, 24);
     px = _mm256_or_si256(px, _mm256_slli_epi32(r, 16));
@@ -557,9 +563,10 @@ bool blitFaded(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_R
   if (!cutAsBlitCuts(*s, clip, from, x, y)) return true;
   const std::uint32_t mod = alpha;
   for (int row = 0; row < from.h; ++row) {
-    const auto* sp = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                            static_cast<std::ptrdiff_t>(from.y + row) * s->pitch) +
-                     from.x;
+    const auto* sp =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                               static_cast<std::ptrdiff_t>(from.y + row) * s->pitch) +
+        from.x;
     auto* dp = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
                                                 static_cast<std::ptrdiff_t>(y + row) * target->pitch) +
                x;

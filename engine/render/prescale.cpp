@@ -56,15 +56,16 @@ void Renderer::Impl::prescale(const std::vector<std::weak_ptr<Image>>& made) {
       const render::NodeLook n = render::nodeLook(**it);
       m = m * render::affineOf(n);
       if (*it == img.get()) break;
-      render::visitLook(**it, ctx,
-                        render::Overload{[](const auto&) {},
-                                         [&](const render::ViewLook& v) {
-                                           const float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
-                                           SDL_Rect rc = render::deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight);
-                                           if (inView && !SDL_IntersectRect(&view, &rc, &rc)) viewShown = false;
-                                           view = rc;
-                                           inView = true;
-                                         }});
+      render::visitLook(
+          **it, ctx,
+          render::Overload{[](const auto&) {},
+                           [&](const render::ViewLook& v) {
+                             const float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
+                             SDL_Rect rc = render::deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight);
+                             if (inView && !SDL_IntersectRect(&view, &rc, &rc)) viewShown = false;
+                             view = rc;
+                             inView = true;
+                           }});
     }
     if (!viewShown) continue;
     render::visitLook(*img, ctx,
@@ -72,7 +73,8 @@ void Renderer::Impl::prescale(const std::vector<std::weak_ptr<Image>>& made) {
                                          const render::NodeLook n = render::nodeLook(*img);
                                          // Far down a long list: its copy is made as it scrolls into view,
                                          // rather than the whole list's at once.
-                                         if (inView && !nearView(render::paintedRect(look, n, m), view)) return;
+                                         if (inView && !nearView(render::paintedRect(look, n, m), view))
+                                           return;
                                          painter->cache().prepare(look, n, m);
                                        },
                                        [](const auto&) {}});

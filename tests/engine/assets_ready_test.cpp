@@ -35,7 +35,8 @@ TEST_F(KeptImages, AKeptImageOutlivesTheScreensThatLetItGo) {
   assets().releaseImagesExcept({});
   assets().trimRetired(0);
   EXPECT_EQ(assets().image(kept), k) << "decoded again";
-  EXPECT_EQ(assets().retiredBytes(), 0u) << "the image let go was freed, the kept one is not counted as let go";
+  EXPECT_EQ(assets().retiredBytes(), 0u)
+      << "the image let go was freed, the kept one is not counted as let go";
 }
 
 // The screens' images let go keep their own budget: one kept for the run takes none of it.
@@ -83,7 +84,8 @@ class PreparedFont : public enginetest::EngineFixture {
     if (!x || !y || x->w != y->w || x->h != y->h || x->format->format != y->format->format) return false;
     for (int row = 0; row < x->h; ++row)
       if (std::memcmp(static_cast<std::uint8_t*>(x->pixels) + row * x->pitch,
-                      static_cast<std::uint8_t*>(y->pixels) + row * y->pitch, static_cast<std::size_t>(x->w) * 4))
+                      static_cast<std::uint8_t*>(y->pixels) + row * y->pitch,
+                      static_cast<std::size_t>(x->w) * 4))
         return false;
     return true;
   }

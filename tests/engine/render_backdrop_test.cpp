@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/native.hpp"
@@ -18,13 +18,7 @@ namespace {
 
 using engine::Color;
 
-engine::DeviceProfile smallDevice() {
-  engine::DeviceProfile p;
-  p.name = "small";
-  p.pixelWidth = 192;
-  p.pixelHeight = 256;
-  return p;
-}
+using enginetest::smallDevice;
 
 // A screen, and the dialogs over it: each a group of a full-screen dim, a box and a text.
 struct Screen {
@@ -135,8 +129,8 @@ TEST_P(RenderBackdrop, EveryFrameOfTheFadeMatchesTheScenePaintedWhole) {
 }
 
 // The dialog opens at step 0, its alpha goes through `alphas`, and it goes after the last.
-std::function<void(Screen&, engine::Engine&, int)> fade(std::vector<float> alphas,
-                                                        std::function<void(Screen&, engine::Engine&, int)> also = {}) {
+std::function<void(Screen&, engine::Engine&, int)> fade(
+    std::vector<float> alphas, std::function<void(Screen&, engine::Engine&, int)> also = {}) {
   return [alphas, also](Screen& s, engine::Engine& e, int i) {
     if (i == 0) s.dialog = newDialog("Sin puntos", &s);
     if (static_cast<std::size_t>(i) < alphas.size()) {
@@ -150,50 +144,54 @@ std::function<void(Screen&, engine::Engine&, int)> fade(std::vector<float> alpha
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, RenderBackdrop,
-    ::testing::Values(
-        BackdropCase{"fadesInAndOut", false, false, false, 9, fade({0.1f, 0.4f, 0.8f, 1.0f, 1.0f, 0.6f, 0.2f})},
-        BackdropCase{"belowChangesWhileFading", false, false, false, 7,
-                     fade({0.2f, 0.5f, 0.7f, 0.9f, 0.5f},
-                          [](Screen& s, engine::Engine&, int i) {
-                            if (i == 2) s.circle->x += 40;
-                            if (i == 3 && s.picture) s.picture->setSize(437, 209);
-                          })},
-        BackdropCase{"aboveChangesInPart", false, false, false, 6,
-                     fade({1.0f, 1.0f, 1.0f, 1.0f},
-                          [](Screen& s, engine::Engine&, int i) {
-                            if (i == 1) s.message->setText("Otro texto");
-                            if (i == 2) s.box->y += 30;
-                            if (i == 3) s.box->paint.fill = Color::rgb(200, 120, 0);
-                          })},
-        BackdropCase{"withANativeField", true, false, false, 6, fade({0.3f, 0.6f, 0.9f, 0.4f})},
-        BackdropCase{"underAnOpaqueStripThatShrinks", false, true, false, 7,
-                     fade({0.2f, 0.5f, 0.8f, 0.8f, 0.3f},
-                          [](Screen& s, engine::Engine&, int i) {
-                            s.strip->setSize(768, 400 - 50 * static_cast<float>(i));
-                          })},
-        BackdropCase{"withTheBusyIndicator", false, false, true, 6,
-                     fade({0.3f, 0.6f, 0.9f, 0.4f},
-                          [](Screen&, engine::Engine& e, int i) { e.ui().setActivityIndicator(i < 2 || i == 4); })},
-        BackdropCase{"overStripes", false, false, false, 7, fade({0.2f, 0.5f, 0.8f, 1.0f, 0.4f}), true},
-        BackdropCase{"opensAgainOverAnotherScreen", false, false, false, 9,
-                     [](Screen& s, engine::Engine& e, int i) {
-                       // The second dialog reuses the first one's pixels, over what changed since.
-                       if (i == 0) s.dialog = newDialog("Primero");
-                       if (i == 1) s.dialog->alpha = 0.8f;
-                       if (i == 2) s.dialog->removeSelf();
-                       if (i == 3) s.circle->paint.fill = Color::rgb(0, 90, 200);
-                       if (i == 5) s.dialog = newDialog("Segundo");
-                       if (i == 6) s.dialog->alpha = 0.5f;
-                       if (i == 7) s.dialog->alpha = 0.9f;
-                     }},
-        BackdropCase{"aSecondDialogOverTheFirst", false, false, false, 8,
-                     fade({1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f},
-                          [](Screen& s, engine::Engine&, int i) {
-                            if (i == 1) s.second = newDialog("Segundo");
-                            if (i == 2) s.second->alpha = 0.6f;
-                            if (i == 3) s.second->alpha = 1.0f;
-                            if (i == 4) s.second->removeSelf();
-                          })}),
+    ::testing::Values(BackdropCase{"fadesInAndOut", false, false, false, 9,
+                                   fade({0.1f, 0.4f, 0.8f, 1.0f, 1.0f, 0.6f, 0.2f})},
+                      BackdropCase{"belowChangesWhileFading", false, false, false, 7,
+                                   fade({0.2f, 0.5f, 0.7f, 0.9f, 0.5f},
+                                        [](Screen& s, engine::Engine&, int i) {
+                                          if (i == 2) s.circle->x += 40;
+                                          if (i == 3 && s.picture) s.picture->setSize(437, 209);
+                                        })},
+                      BackdropCase{"aboveChangesInPart", false, false, false, 6,
+                                   fade({1.0f, 1.0f, 1.0f, 1.0f},
+                                        [](Screen& s, engine::Engine&, int i) {
+                                          if (i == 1) s.message->setText("Otro texto");
+                                          if (i == 2) s.box->y += 30;
+                                          if (i == 3) s.box->paint.fill = Color::rgb(200, 120, 0);
+                                        })},
+                      BackdropCase{"withANativeField", true, false, false, 6, fade({0.3f, 0.6f, 0.9f, 0.4f})},
+                      BackdropCase{"underAnOpaqueStripThatShrinks", false, true, false, 7,
+                                   fade({0.2f, 0.5f, 0.8f, 0.8f, 0.3f},
+                                        [](Screen& s, engine::Engine&, int i) {
+                                          s.strip->setSize(768, 400 - 50 * static_cast<float>(i));
+                                        })},
+                      BackdropCase{"withTheBusyIndicator", false, false, true, 6,
+                                   fade({0.3f, 0.6f, 0.9f, 0.4f},
+                                        [](Screen&, engine::Engine& e, int i) {
+                                          e.ui().setActivityIndicator(i < 2 || i == 4);
+                                        })},
+                      BackdropCase{"overStripes", false, false, false, 7,
+                                   fade({0.2f, 0.5f, 0.8f, 1.0f, 0.4f}), true},
+                      BackdropCase{"opensAgainOverAnotherScreen", false, false, false, 9,
+                                   [](Screen& s, engine::Engine& e, int i) {
+                                     // The second dialog reuses the first one's pixels, over what changed
+                                     // since.
+                                     if (i == 0) s.dialog = newDialog("Primero");
+                                     if (i == 1) s.dialog->alpha = 0.8f;
+                                     if (i == 2) s.dialog->removeSelf();
+                                     if (i == 3) s.circle->paint.fill = Color::rgb(0, 90, 200);
+                                     if (i == 5) s.dialog = newDialog("Segundo");
+                                     if (i == 6) s.dialog->alpha = 0.5f;
+                                     if (i == 7) s.dialog->alpha = 0.9f;
+                                   }},
+                      BackdropCase{"aSecondDialogOverTheFirst", false, false, false, 8,
+                                   fade({1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f},
+                                        [](Screen& s, engine::Engine&, int i) {
+                                          if (i == 1) s.second = newDialog("Segundo");
+                                          if (i == 2) s.second->alpha = 0.6f;
+                                          if (i == 3) s.second->alpha = 1.0f;
+                                          if (i == 4) s.second->removeSelf();
+                                        })}),
     [](const ::testing::TestParamInfo<BackdropCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -47,8 +47,10 @@ int differing(const SDL_Surface* a, const SDL_Surface* b, const SDL_Rect* rc = n
   if (!rc) rc = &all;
   int n = 0;
   for (int y = rc->y; y < rc->y + rc->h; ++y) {
-    const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch);
-    const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch);
+    const auto* ra =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch);
+    const auto* rb =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch);
     for (int x = rc->x; x < rc->x + rc->w; ++x) n += ra[x] != rb[x];
   }
   return n;
@@ -85,7 +87,8 @@ TEST_P(BlendPixels, MatchesSdlsBlit) {
   SDL_Rect from = c.from, to{c.to.x, c.to.y, c.from.w, c.from.h};
   SDL_BlitSurface(sdlSrc, &from, sdl, &to);
   engine::render::PictureRuns runs;
-  ASSERT_EQ(engine::render::PictureRuns::make(src, &runs), c.flat) << "runs are worth it for flat shapes only";
+  ASSERT_EQ(engine::render::PictureRuns::make(src, &runs), c.flat)
+      << "runs are worth it for flat shapes only";
   ASSERT_TRUE(engine::render::blendPixels(src, c.from, ours, c.to, c.clip, c.flat ? &runs : nullptr));
   EXPECT_EQ(differing(ours, sdl), 0);
   // What SDL blits otherwise is left to SDL.
@@ -99,19 +102,20 @@ TEST_P(BlendPixels, MatchesSdlsBlit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, BlendPixels,
-    ::testing::Values(BlendCase{"whole", 64, 48, {0, 0, 64, 48}, {5, 4}, {0, 0, 80, 60}},
-                      BlendCase{"oddWidth", 37, 20, {0, 0, 37, 20}, {3, 9}, {0, 0, 80, 60}},
-                      BlendCase{"partOfTheSource", 64, 48, {9, 5, 30, 21}, {40, 30}, {0, 0, 80, 60}},
-                      BlendCase{"pastTheSourcesEdge", 40, 30, {25, 20, 30, 30}, {0, 0}, {0, 0, 80, 60}},
-                      BlendCase{"acrossTheTargetsEdges", 64, 48, {0, 0, 64, 48}, {-13, 30}, {0, 0, 80, 60}},
-                      BlendCase{"withinAClip", 64, 48, {0, 0, 64, 48}, {2, 2}, {17, 11, 23, 19}},
-                      BlendCase{"outsideTheClip", 20, 20, {0, 0, 20, 20}, {50, 30}, {0, 0, 30, 20}},
-                      BlendCase{"encoded", 64, 48, {0, 0, 64, 48}, {5, 4}, {0, 0, 80, 60}, true},
-                      BlendCase{"encodedOddWidth", 37, 20, {0, 0, 37, 20}, {3, 9}, {0, 0, 80, 60}, true},
-                      BlendCase{"encodedPartWithinAClip", 64, 48, {9, 5, 30, 21}, {-4, 2}, {7, 11, 23, 19}, true},
-                      BlendCase{"flatShapes", 210, 48, {0, 0, 210, 48}, {-70, 6}, {0, 0, 80, 60}, false, true},
-                      BlendCase{"flatShapesEncoded", 210, 48, {0, 0, 210, 48}, {-70, 6}, {0, 0, 80, 60}, true, true},
-                      BlendCase{"flatShapesInPart", 210, 48, {133, 9, 50, 30}, {-6, 40}, {3, 2, 60, 51}, true, true}),
+    ::testing::Values(
+        BlendCase{"whole", 64, 48, {0, 0, 64, 48}, {5, 4}, {0, 0, 80, 60}},
+        BlendCase{"oddWidth", 37, 20, {0, 0, 37, 20}, {3, 9}, {0, 0, 80, 60}},
+        BlendCase{"partOfTheSource", 64, 48, {9, 5, 30, 21}, {40, 30}, {0, 0, 80, 60}},
+        BlendCase{"pastTheSourcesEdge", 40, 30, {25, 20, 30, 30}, {0, 0}, {0, 0, 80, 60}},
+        BlendCase{"acrossTheTargetsEdges", 64, 48, {0, 0, 64, 48}, {-13, 30}, {0, 0, 80, 60}},
+        BlendCase{"withinAClip", 64, 48, {0, 0, 64, 48}, {2, 2}, {17, 11, 23, 19}},
+        BlendCase{"outsideTheClip", 20, 20, {0, 0, 20, 20}, {50, 30}, {0, 0, 30, 20}},
+        BlendCase{"encoded", 64, 48, {0, 0, 64, 48}, {5, 4}, {0, 0, 80, 60}, true},
+        BlendCase{"encodedOddWidth", 37, 20, {0, 0, 37, 20}, {3, 9}, {0, 0, 80, 60}, true},
+        BlendCase{"encodedPartWithinAClip", 64, 48, {9, 5, 30, 21}, {-4, 2}, {7, 11, 23, 19}, true},
+        BlendCase{"flatShapes", 210, 48, {0, 0, 210, 48}, {-70, 6}, {0, 0, 80, 60}, false, true},
+        BlendCase{"flatShapesEncoded", 210, 48, {0, 0, 210, 48}, {-70, 6}, {0, 0, 80, 60}, true, true},
+        BlendCase{"flatShapesInPart", 210, 48, {133, 9, 50, 30}, {-6, 40}, {3, 2, 60, 51}, true, true}),
     [](const ::testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
 
 TEST(BlendFillFrom, GivesWhatTheFillInPlaceGives) {

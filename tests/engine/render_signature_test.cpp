@@ -20,13 +20,7 @@ namespace {
 
 using engine::Color;
 
-engine::DeviceProfile smallDevice() {
-  engine::DeviceProfile p;
-  p.name = "small";
-  p.pixelWidth = 192;
-  p.pixelHeight = 256;
-  return p;
-}
+using enginetest::smallDevice;
 
 struct Scene {
   std::shared_ptr<engine::Rect> rect;

@@ -4,8 +4,6 @@
 // decoder says of opacity, and a saved screenshot read back.
 #include "engine/render/texture_cache.hpp"
 
-#include "engine/render/clip_blend.hpp"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -20,6 +18,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/render.hpp"
+#include "engine/render/clip_blend.hpp"
 #include "tests/engine/test_images.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -153,7 +152,8 @@ SDL_Surface* patterned(int w, int h) {
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
                                                  static_cast<std::ptrdiff_t>(y) * s->pitch);
-    for (int x = 0; x < w; ++x) row[x] = 0xff000000u | static_cast<std::uint32_t>((y * 977 + x * 131) & 0xffffff);
+    for (int x = 0; x < w; ++x)
+      row[x] = 0xff000000u | static_cast<std::uint32_t>((y * 977 + x * 131) & 0xffffff);
   }
   return s;
 }

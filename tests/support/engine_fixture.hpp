@@ -15,6 +15,15 @@
 
 namespace enginetest {
 
+// A 192 x 256 device: small enough that render tests compare every pixel of a frame.
+inline engine::DeviceProfile smallDevice() {
+  engine::DeviceProfile p;
+  p.name = "small";
+  p.pixelWidth = 192;
+  p.pixelHeight = 256;
+  return p;
+}
+
 class EngineFixture : public ::testing::Test {
  protected:
   explicit EngineFixture(engine::DeviceProfile profile = {}) {
