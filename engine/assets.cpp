@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "engine/log.hpp"
@@ -69,6 +70,10 @@ Assets::Assets(std::string resourceDir, std::string documentsDir, std::string te
       temporaryDir_(std::move(temporaryDir)) {}
 
 Assets::~Assets() {
+  for (auto& [path, f] : ahead_) {
+    Outcome o = f.get();
+    if (o.surface) SDL_FreeSurface(o.surface);
+  }
   for (auto& [path, d] : images_)
     if (d.surface) SDL_FreeSurface(d.surface);
   for (auto& [key, f] : openFonts_)
@@ -84,31 +89,68 @@ std::string Assets::resolve(const std::string& file, BaseDir dir) const {
   return *base + "/" + file;
 }
 
+Assets::Outcome Assets::decodeFile(const std::string& path) {
+  Outcome o;
+  if (!isFile(path)) {
+    o.error = "image: no such file: " + path;
+  } else if (isVectorDocument(path)) {
+    o.error = "image: not a raster image: " + path;
+  } else if (SDL_Surface* raw = IMG_Load(path.c_str()); !raw) {
+    o.error = "image: cannot decode " + path + ": " + IMG_GetError();
+  } else {
+    // Without an alpha channel, a palette or a colour key, no pixel can be transparent.
+    const SDL_PixelFormat* f = raw->format;
+    const bool opaque = !f->Amask && !f->palette && !SDL_HasColorKey(raw);
+    // The decoder's surface is freed at once: the converted one is the only copy kept.
+    o.surface = toArgb(raw);
+    SDL_FreeSurface(raw);
+    if (!o.surface) o.error = "image: cannot convert " + path + ": " + SDL_GetError();
+    o.opaque = opaque && o.surface;
+  }
+  return o;
+}
+
+void Assets::decodeAhead(const std::string& path) {
+  // The decoders are loaded here, on this thread, before any worker uses them.
+  static const bool decoders = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+  (void)decoders;
+  dropAhead(path);
+  ahead_.emplace(path, std::async(std::launch::async, [path] { return decodeFile(path); }));
+}
+
+bool Assets::decodingAhead(const std::string& path) const {
+  auto it = ahead_.find(path);
+  return it != ahead_.end() && it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void Assets::dropAhead(const std::string& path) {
+  auto it = ahead_.find(path);
+  if (it == ahead_.end()) return;
+  Outcome o = it->second.get();
+  if (o.surface) SDL_FreeSurface(o.surface);
+  ahead_.erase(it);
+}
+
 SDL_Surface* Assets::image(const std::string& path) {
+  if (auto ahead = ahead_.find(path); ahead != ahead_.end()) {
+    // Decoded on a worker since the file was written: that result replaces what was kept of an
+    // older file at the same path.
+    Outcome o = ahead->second.get();
+    ahead_.erase(ahead);
+    forget(path);
+    if (!o.error.empty()) log(o.error);
+    images_[path] = Decoded{o.surface, o.opaque};
+    return o.surface;
+  }
   if (auto it = images_.find(path); it != images_.end()) {
     it->second.retired = 0;
     return it->second.surface;
   }
-  SDL_Surface* out = nullptr;
-  bool opaque = false;
-  if (!isFile(path)) {
-    log("image: no such file: " + path);
-  } else if (isVectorDocument(path)) {
-    log("image: not a raster image: " + path);
-  } else if (SDL_Surface* raw = IMG_Load(path.c_str()); !raw) {
-    log("image: cannot decode " + path + ": " + IMG_GetError());
-  } else {
-    // Without an alpha channel, a palette or a colour key, no pixel can be transparent.
-    const SDL_PixelFormat* f = raw->format;
-    opaque = !f->Amask && !f->palette && !SDL_HasColorKey(raw);
-    // The decoder's surface is freed at once: the converted one is the only copy kept.
-    out = toArgb(raw);
-    SDL_FreeSurface(raw);
-    if (!out) log("image: cannot convert " + path + ": " + SDL_GetError());
-  }
+  Outcome o = decodeFile(path);
+  if (!o.error.empty()) log(o.error);
   // A failure is remembered too, so a broken file costs one console line, not one per frame.
-  images_[path] = Decoded{out, opaque && out};
-  return out;
+  images_[path] = Decoded{o.surface, o.opaque};
+  return o.surface;
 }
 
 SDL_Surface* Assets::keepImage(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +37,12 @@ class Assets {
   // looking at them. False for a file not decoded (yet) and for one that may have alpha.
   bool opaque(const std::string& path) const;
   void forget(const std::string& path);  // a file that changed on disk (a downloaded photo)
+  // Starts decoding the file at `path` (a picture just downloaded) on a worker thread: the next
+  // image(path) takes the result, waiting for the worker if it has not finished, and it replaces
+  // what was kept of an older file at that path. forget(path) leaves it alone, as it is the newer.
+  void decodeAhead(const std::string& path);
+  // A decode of `path` started by decodeAhead is still running.
+  bool decodingAhead(const std::string& path) const;
   // Decodes the image now and keeps it for the run, shown or not: the pictures of what may come up
   // at any moment (a dialog's panel and buttons), decoded at start-up rather than when first shown.
   SDL_Surface* keepImage(const std::string& path);
@@ -66,6 +73,16 @@ class Assets {
   static const std::string& commonGlyphs();
 
  private:
+  // What decoding a file gives: the image in the renderer's format, or why there is none. Touches
+  // nothing of the assets, so that a worker can run it.
+  struct Outcome {
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    std::string error;
+  };
+  static Outcome decodeFile(const std::string& path);
+  void dropAhead(const std::string& path);
+  std::map<std::string, std::future<Outcome>, std::less<>> ahead_;
   std::string fontPath(const std::string& name);
   std::string resourceDir_, documentsDir_, temporaryDir_;
   struct Decoded {

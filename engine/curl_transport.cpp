@@ -38,6 +38,7 @@ struct Transfer {
   std::string body;  // the reply text of a request that is not a download
   FilePtr out;       // download: the temporary file being written
   std::string tempPath, finalPath;
+  bool picture = false;
   FilePtr in;  // upload: the file being sent
   char errorBuffer[CURL_ERROR_SIZE] = {};
   // The blank line that ends the headers of the last response arrived. curl reports a reply that
@@ -175,6 +176,7 @@ class CurlTransport : public HttpTransport {
 
     if (!req.downloadPath.empty()) {
       t->finalPath = req.downloadPath;
+      t->picture = req.picture;
       t->tempPath = req.downloadPath + ".part" + std::to_string(req.id);
       t->out.reset(std::fopen(t->tempPath.c_str(), "wb"));
       if (!t->out) {
@@ -245,6 +247,7 @@ class CurlTransport : public HttpTransport {
       }
       if (ok && flushed && std::rename(t.tempPath.c_str(), t.finalPath.c_str()) == 0) {
         ev.response = t.finalPath;
+        if (t.picture) fileWritten(t.finalPath);
       } else {
         std::remove(t.tempPath.c_str());
         if (ok) problem = "cannot write " + t.finalPath;

@@ -63,6 +63,15 @@ Engine::Engine(EngineConfig config) : metrics_(config.profile) {
   // A file name in a request becomes a path the device's way, unless the app says otherwise.
   network_->setPathResolver(
       [device = device_.get()](const std::string& file, BaseDir dir) { return device->pathFor(file, dir); });
+  // A picture downloaded to be shown is decoded on a worker as soon as its file is whole. On the
+  // real clock its completion waits until then, so that the frame which shows it decodes nothing;
+  // on the virtual clock it is handed over as before, and the decode is waited for when it is
+  // used, so that every run takes the same steps.
+  network_->transport().onFileWritten(
+      [assets = assets_.get()](const std::string& path) { assets->decodeAhead(path); });
+  if (!config.virtualTime)
+    network_->setDownloadHold(
+        [assets = assets_.get()](const std::string& path) { return assets->decodingAhead(path); });
   scene_ = SceneServices{runtime_.get(), stage_.get(), assets_.get()};
   stage_->setServices(&scene_);
   setSceneInUse(&scene_);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -63,6 +64,7 @@ void ScriptedTransport::finish(const HttpRequest& request, NetworkEvent ev) {
       ev.response.clear();
     } else {
       ev.response = request.downloadPath;
+      if (request.picture) fileWritten(request.downloadPath);
     }
   }
   ready_.emplace_back(request.id, std::move(ev));
@@ -148,6 +150,7 @@ std::string Network::resolve(const std::string& file, BaseDir dir) const {
 std::uint64_t Network::start(HttpRequest req, NetworkListener listener) {
   req.id = next_++;
   listeners_.emplace_back(req.id, std::move(listener));
+  if (!req.downloadPath.empty()) downloads_.push_back(req.id);
   std::uint64_t id = req.id;
   transport_->start(req);
   return id;
@@ -173,6 +176,7 @@ std::uint64_t Network::download(const std::string& url, NetworkListener listener
   req.headers = params.headers;
   req.timeout = params.timeout;
   req.downloadPath = resolve(fileName, dir);
+  req.picture = params.picture;
   return start(std::move(req), std::move(listener));
 }
 
@@ -196,13 +200,23 @@ void Network::pump() {
         break;
       }
     }
+    const auto d = std::find(downloads_.begin(), downloads_.end(), id);
+    const bool download = d != downloads_.end();
+    if (download) downloads_.erase(d);
     if (ev.requestId == 0) ev.requestId = id;
     if (!listener) return;
+    arrived_.push_back(Arrived{std::move(listener), std::move(ev), download});
+  });
+  while (!arrived_.empty()) {
+    Arrived& a = arrived_.front();
+    if (a.download && !a.ev.isError && hold_ && hold_(a.ev.response)) break;
     // Each completion is its own event in the runtime queue, in the order the replies arrived.
     // The event holds the runtime, not the network: it may be delivered after the network is gone.
     Runtime& rt = runtime_;
-    rt.post([&rt, listener = std::move(listener), ev = std::move(ev)]() { rt.guard([&] { listener(ev); }); });
-  });
+    rt.post(
+        [&rt, listener = std::move(a.listener), ev = std::move(a.ev)]() { rt.guard([&] { listener(ev); }); });
+    arrived_.pop_front();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@ struct HttpRequest {
   std::string body;          // POST body
   std::string uploadPath;    // PUT: the file sent as the body
   std::string downloadPath;  // GET download: where the response body is written
+  bool picture = false;      // a download of a picture the app shows as soon as it is there
   Millis timeout = 0;        // 0: the transport's default
 };
 
@@ -55,6 +56,17 @@ class HttpTransport {
   virtual std::size_t inFlight() const = 0;
   // Blocks up to `ms` waiting for network activity (only real transports wait).
   virtual void wait(int ms) {}
+  // Told the path of each download of a picture once its file is whole, before the completion is
+  // reported.
+  void onFileWritten(std::function<void(const std::string&)> fn) { fileWritten_ = std::move(fn); }
+
+ protected:
+  void fileWritten(const std::string& path) {
+    if (fileWritten_) fileWritten_(path);
+  }
+
+ private:
+  std::function<void(const std::string&)> fileWritten_;
 };
 
 // libcurl multi, driven by the loop: it never blocks it. Certificates are verified.
@@ -101,6 +113,9 @@ struct RequestParams {
   // PUT of a file:
   std::string uploadFile;
   BaseDir uploadDir = BaseDir::Documents;
+  // A download of a picture to be shown as soon as it is there: decoded on a worker thread while
+  // the completion waits (see Engine).
+  bool picture = false;
 };
 
 // The app's HTTP client: every completion is delivered through the runtime's event queue.
@@ -116,7 +131,11 @@ class Network {
   // Collects completions and queues their listeners on the runtime.
   void pump();
   HttpTransport& transport() { return *transport_; }
-  std::size_t inFlight() const { return transport_->inFlight(); }
+  // Requests not answered yet, and answers not handed over yet.
+  std::size_t inFlight() const { return transport_->inFlight() + arrived_.size(); }
+  // While `fn` says true of a download's path (its file still being prepared), its completion, and
+  // every one that came after it, waits for a later pump.
+  void setDownloadHold(std::function<bool(const std::string& path)> fn) { hold_ = std::move(fn); }
   // How a file name and base directory become a path (the engine sets its device's way). Without
   // one, the name is used as it stands.
   void setPathResolver(std::function<std::string(const std::string& file, BaseDir dir)> fn) {
@@ -132,6 +151,14 @@ class Network {
   std::unique_ptr<HttpTransport> transport_;
   std::uint64_t next_ = 1;
   std::vector<std::pair<std::uint64_t, NetworkListener>> listeners_;
+  std::vector<std::uint64_t> downloads_;
+  struct Arrived {
+    NetworkListener listener;
+    NetworkEvent ev;
+    bool download = false;
+  };
+  std::deque<Arrived> arrived_;
+  std::function<bool(const std::string&)> hold_;
 };
 
 // Percent-encoding as a form submission: letters, digits and "*-._" stay, a blank becomes "+",

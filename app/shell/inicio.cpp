@@ -256,10 +256,13 @@ void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev) {
   if (archivo.empty()) {
     listo();
   } else {
+    // The full-screen picture is decoded off the frame that shows it.
+    engine::RequestParams params;
+    params.picture = true;
     app.engine.network().download(
         app.properties->servidor_base() + "Publicidad/" + engine::urlEncode(archivo),
         guard([this](const engine::NetworkEvent& e) { networkListener1(e); }), "publicidad.jpg",
-        engine::BaseDir::Documents);
+        engine::BaseDir::Documents, params);
   }
   registroIngreso();
 }

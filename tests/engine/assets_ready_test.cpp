@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -128,6 +129,64 @@ TEST_F(PreparedFont, AMissingFontPreparedStillFallsBack) {
   }
   SDL_FreeSurface(a);
   SDL_FreeSurface(b);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture decoded ahead on a worker is the one image() gives, with the pixels and opacity of a
+// decode on first use; it replaces what was kept of an older file at that path, forget() leaves
+// it alone, and a file that does not decode gives null and one console line, as on first use.
+class DecodedAhead : public KeptImages {
+ protected:
+  static std::uint32_t firstPixel(SDL_Surface* s) { return *static_cast<const std::uint32_t*>(s->pixels); }
+};
+
+TEST_F(DecodedAhead, GivesWhatADecodeOnFirstUseGives) {
+  const std::string ahead = e().device().temporaryDir() + "/ahead.bmp";
+  const std::string plain = e().device().temporaryDir() + "/plain.bmp";
+  enginetest::writeBmp(ahead, 20, 12, 10, 200, 30);
+  enginetest::writeBmp(plain, 20, 12, 10, 200, 30);
+  assets().decodeAhead(ahead);
+  SDL_Surface* a = assets().image(ahead);
+  SDL_Surface* b = assets().image(plain);
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(assets().decodingAhead(ahead));
+  EXPECT_EQ(a->w, b->w);
+  EXPECT_EQ(a->h, b->h);
+  EXPECT_EQ(a->format->format, b->format->format);
+  for (int y = 0; y < a->h; ++y)
+    EXPECT_EQ(std::memcmp(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch,
+                          static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch,
+                          static_cast<std::size_t>(a->w) * 4),
+              0);
+  EXPECT_EQ(assets().opaque(ahead), assets().opaque(plain));
+  EXPECT_EQ(assets().image(ahead), a) << "taken once, then kept as any image";
+}
+
+TEST_F(DecodedAhead, ReplacesTheOlderFileAndOutlivesForget) {
+  const std::string p = e().device().temporaryDir() + "/advert.jpg";
+  enginetest::writeBmp(p, 8, 8, 255, 0, 0);
+  const std::uint32_t red = firstPixel(assets().image(p));
+  enginetest::writeBmp(p, 8, 8, 0, 0, 255);
+  assets().decodeAhead(p);
+  assets().forget(p);
+  SDL_Surface* now = assets().image(p);
+  ASSERT_TRUE(now);
+  EXPECT_NE(firstPixel(now), red);
+  EXPECT_EQ(firstPixel(now) & 0xffffffu, 0x0000ffu);
+}
+
+TEST_F(DecodedAhead, AFileThatDoesNotDecodeGivesNullAndOneLine) {
+  const std::string p = e().device().temporaryDir() + "/broken.png";
+  std::ofstream(p) << "this is no picture";
+  assets().decodeAhead(p);
+  EXPECT_EQ(assets().image(p), nullptr);
+  EXPECT_TRUE(logged("cannot decode"));
+  const auto lines = logLines.size();
+  EXPECT_EQ(assets().image(p), nullptr);
+  EXPECT_EQ(logLines.size(), lines);
 }
 
 }  // namespace

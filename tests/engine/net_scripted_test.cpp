@@ -194,6 +194,49 @@ TEST_F(ScriptedNetworkTest, DownloadWritesTheFileAndAnswersWithItsPath) {
   fs::remove_all(dir);
 }
 
+// A picture download is told to the transport's hook once its file is whole, and only then; while
+// the hold says its file is still being prepared, its completion waits, and so does every one that
+// arrived after it, so that the order stays the order of the replies. The rest is not held.
+TEST_F(ScriptedNetworkTest, APictureDownloadWaitsWhileItsFileIsPrepared) {
+  fs::path dir = fs::temp_directory_path() /
+                 ("velmora_hold_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(dir);
+  network.setPathResolver([&](const std::string& f, engine::BaseDir) { return (dir / f).string(); });
+  std::vector<std::string> written;
+  scripted.onFileWritten([&](const std::string& path) { written.push_back(path); });
+  bool preparing = true;
+  network.setDownloadHold(
+      [&](const std::string& path) { return preparing && path == (dir / "ad.png").string(); });
+  engine::RequestParams picture;
+  picture.picture = true;
+  network.download("http://h/Publicidad/a.png", record("ad"), "ad.png", engine::BaseDir::Documents, picture);
+  network.download("http://h/Fotos/1.jpg", record("photo"), "photo.jpg");
+  network.request("http://h/consulta.php", "POST", record("reply"));
+  scripted.respond("Publicidad/", "png bytes");
+  scripted.respond("Fotos/", "jpeg bytes");
+  scripted.respond("consulta.php", "ok");
+  EXPECT_EQ(written, (std::vector<std::string>{(dir / "ad.png").string()}));
+
+  loop();
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(network.inFlight(), 3u) << "answers not handed over are still in flight";
+  preparing = false;
+  loop();
+  EXPECT_EQ(seen, (std::vector<std::string>{"ad:" + (dir / "ad.png").string(),
+                                            "photo:" + (dir / "photo.jpg").string(), "reply:ok"}));
+  EXPECT_EQ(network.inFlight(), 0u);
+
+  // A failed picture download is not held: there is no file to wait for.
+  preparing = true;
+  network.download("http://h/Publicidad/b.png", record("gone"), "ad.png", engine::BaseDir::Documents,
+                   picture);
+  scripted.fail("Publicidad/");
+  loop();
+  EXPECT_EQ(seen.back(), "gone:error");
+  EXPECT_EQ(written.size(), 1u);
+  fs::remove_all(dir);
+}
+
 TEST_F(ScriptedNetworkTest, UploadSendsTheResolvedFileWithHeaders) {
   network.setPathResolver([](const std::string& f, engine::BaseDir d) {
     return (d == engine::BaseDir::Documents ? "/docs/" : "/tmp/") + f;
