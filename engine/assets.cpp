@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <vector>
 
 #include "engine/log.hpp"
@@ -70,8 +69,8 @@ Assets::Assets(std::string resourceDir, std::string documentsDir, std::string te
       temporaryDir_(std::move(temporaryDir)) {}
 
 Assets::~Assets() {
-  for (auto& [path, f] : ahead_) {
-    Outcome o = f.get();
+  for (auto& [path, a] : ahead_) {
+    Outcome o = finish(*a);
     if (o.surface) SDL_FreeSurface(o.surface);
   }
   for (auto& [path, d] : images_)
@@ -110,23 +109,41 @@ Assets::Outcome Assets::decodeFile(const std::string& path) {
   return o;
 }
 
+int Assets::runAhead(void* ahead) {
+  auto* a = static_cast<Ahead*>(ahead);
+  a->outcome = decodeFile(a->path);
+  a->done.store(true, std::memory_order_release);
+  return 0;
+}
+
+Assets::Outcome Assets::finish(Ahead& a) {
+  if (a.thread) SDL_WaitThread(a.thread, nullptr);
+  a.thread = nullptr;
+  return std::move(a.outcome);
+}
+
 void Assets::decodeAhead(const std::string& path) {
   // The decoders are loaded here, on this thread, before any worker uses them.
   static const bool decoders = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
   (void)decoders;
   dropAhead(path);
-  ahead_.emplace(path, std::async(std::launch::async, [path] { return decodeFile(path); }));
+  auto a = std::make_unique<Ahead>();
+  a->path = path;
+  a->thread = SDL_CreateThread(&Assets::runAhead, "decode", a.get());
+  // Without a worker, decoded here and now.
+  if (!a->thread) runAhead(a.get());
+  ahead_.emplace(path, std::move(a));
 }
 
 bool Assets::decodingAhead(const std::string& path) const {
   auto it = ahead_.find(path);
-  return it != ahead_.end() && it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  return it != ahead_.end() && !it->second->done.load(std::memory_order_acquire);
 }
 
 void Assets::dropAhead(const std::string& path) {
   auto it = ahead_.find(path);
   if (it == ahead_.end()) return;
-  Outcome o = it->second.get();
+  Outcome o = finish(*it->second);
   if (o.surface) SDL_FreeSurface(o.surface);
   ahead_.erase(it);
 }
@@ -135,7 +152,7 @@ SDL_Surface* Assets::image(const std::string& path) {
   if (auto ahead = ahead_.find(path); ahead != ahead_.end()) {
     // Decoded on a worker since the file was written: that result replaces what was kept of an
     // older file at the same path.
-    Outcome o = ahead->second.get();
+    Outcome o = finish(*ahead->second);
     ahead_.erase(ahead);
     forget(path);
     if (!o.error.empty()) log(o.error);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +14,7 @@
 
 struct _TTF_Font;
 struct SDL_Surface;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -81,8 +82,18 @@ class Assets {
     std::string error;
   };
   static Outcome decodeFile(const std::string& path);
+  // A decode on a worker: an SDL thread, whose per-thread state SDL frees as it ends.
+  struct Ahead {
+    std::string path;
+    Outcome outcome;
+    std::atomic<bool> done{false};
+    SDL_Thread* thread = nullptr;
+  };
+  static int runAhead(void* ahead);
+  // Waits for the worker and hands its outcome over.
+  static Outcome finish(Ahead& a);
   void dropAhead(const std::string& path);
-  std::map<std::string, std::future<Outcome>, std::less<>> ahead_;
+  std::map<std::string, std::unique_ptr<Ahead>, std::less<>> ahead_;
   std::string fontPath(const std::string& name);
   std::string resourceDir_, documentsDir_, temporaryDir_;
   struct Decoded {
