@@ -85,7 +85,8 @@ std::string Assets::resolve(const std::string& file, BaseDir dir) const {
   if (dir == BaseDir::Documents) base = &documentsDir_;
   if (dir == BaseDir::Temporary) base = &temporaryDir_;
   if (base->empty()) return file;
-  return *base + "/" + file;
+  // As the device names a downloaded file, so that a picture decoded ahead is found by its path.
+  return base->back() == '/' ? *base + file : *base + "/" + file;
 }
 
 Assets::Outcome Assets::decodeFile(const std::string& path) {

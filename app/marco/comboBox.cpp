@@ -68,6 +68,19 @@ comboBox::comboBox(App& app) : Module(app) {}
 
 comboBox::~comboBox() = default;
 
+engine::TextOptions comboBox::lineaTexto(std::string text, float y, float width, float height) const {
+  engine::TextOptions o;
+  o.text = std::move(text);
+  o.x = looks_.x;
+  o.y = y;
+  o.width = width;
+  o.height = height;
+  o.fontSize = looks_.size;
+  o.align = engine::TextAlign::Left;
+  o.color = looks_.grey;
+  return o;
+}
+
 int comboBox::cual() const {
   if (this == app.comboBox2.get()) return 2;
   if (this == app.comboBox3.get()) return 3;
@@ -151,16 +164,10 @@ engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float widt
   box_ = newButton(box, group_.get());
 
   const bool preselected = position >= 1 && static_cast<std::size_t>(position) <= items_.size();
-  engine::TextOptions label;
-  label.text = preselected ? nombreOf(items_[static_cast<std::size_t>(position - 1)]) : looks_.placeholder;
-  label.x = looks_.x;
-  label.y = y;
-  label.width = width;
-  label.height = height;
-  label.fontSize = looks_.size;
-  label.align = engine::TextAlign::Left;
-  label.color = looks_.grey;
-  label_ = engine::newText(group_.get(), label);
+  label_ = engine::newText(
+      group_.get(),
+      lineaTexto(preselected ? nombreOf(items_[static_cast<std::size_t>(position - 1)]) : looks_.placeholder,
+                 y, width, height));
   if (label_) placeInside(*label_, looks_.x, box_ ? box_->width() : 0, y, width, height);
 
   value_ = preselected ? position : 0;
@@ -241,16 +248,7 @@ bool comboBox::construirFila(std::size_t k, bool alFinal) {
   const float rowY = y_ + rowHeight_ + static_cast<float>(k) * (rowHeight_ - 2);
   row->y = rowY;
 
-  engine::TextOptions text;
-  text.text = nombreOf(items_[i]);
-  text.x = looks_.x;
-  text.y = rowY;
-  text.width = width_;
-  text.height = height_;
-  text.fontSize = looks_.size;
-  text.align = engine::TextAlign::Left;
-  text.color = looks_.grey;
-  auto rowText = engine::newText(nullptr, text);
+  auto rowText = engine::newText(nullptr, lineaTexto(nombreOf(items_[i]), rowY, width_, height_));
   if (rowText) placeInside(*rowText, looks_.x, row->width(), rowY, width_, height_);
 
   if (alFinal) {

@@ -64,6 +64,8 @@ class comboBox : public Module {
   // Builds the k-th listed row at the end of the group or just above the rows built so far.
   bool construirFila(std::size_t k, bool alFinal);
   void dejarDeSeguir();
+  // The box's label and each row's text: `text` at the left, in the picker's size and grey.
+  engine::TextOptions lineaTexto(std::string text, float y, float width, float height) const;
 
   nlohmann::json items_ = nlohmann::json::array();
   nlohmann::json value_ = 0;

@@ -479,16 +479,6 @@ bool cutAsBlitCuts(const SDL_Surface& s, const SDL_Rect& clip, SDL_Rect& from, i
   return from.w > 0 && from.h > 0;
 }
 
-// The renderer's clip within `target`, after what it still has queued: false when it is empty.
-bool flushedClip(SDL_Renderer* r, const SDL_Surface* target, SDL_Rect* clip) {
-  SDL_RenderFlush(r);
-  *clip = SDL_Rect{0, 0, target->w, target->h};
-  if (!SDL_RenderIsClipEnabled(r)) return true;
-  SDL_Rect rc;
-  SDL_RenderGetClipRect(r, &rc);
-  return SDL_IntersectRect(clip, &rc, clip);
-}
-
 // The software renderer's blend of a texture with its alpha turned down to `mod`: the alpha
 // scaled, the colour taken by it (a colour times 255 / 255 is itself), the target's by the rest.
 void fadedRow(std::uint32_t* dp, const std::uint32_t* sp, int n, std::uint32_t mod) {
@@ -549,6 +539,15 @@ void fadedRowBest(std::uint32_t* dp, const std::uint32_t* sp, int n, std::uint32
   fadedRow(dp, sp, n, mod);
 }
 }  // namespace
+
+bool flushedClip(SDL_Renderer* r, const SDL_Surface* target, SDL_Rect* clip) {
+  SDL_RenderFlush(r);
+  *clip = SDL_Rect{0, 0, target->w, target->h};
+  if (!SDL_RenderIsClipEnabled(r)) return true;
+  SDL_Rect rc;
+  SDL_RenderGetClipRect(r, &rc);
+  return SDL_IntersectRect(clip, &rc, clip);
+}
 
 bool blitFaded(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst,
                std::uint8_t alpha) {

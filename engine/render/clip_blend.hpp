@@ -112,6 +112,9 @@ class ClipBlend {
   bool hasClip_ = false;
 };
 
+// The renderer's clip within `target`, after what it still has queued: false when it is empty.
+bool flushedClip(SDL_Renderer* r, const SDL_Surface* target, SDL_Rect* clip);
+
 // Blits `s` (its `src` part, all of it when null) unscaled onto `target` at `dst` within the
 // renderer's clip, its alpha multiplied by `alpha`: the pixels the software renderer gives for a
 // copy of a texture of `s` with that alpha, blended. False when `s` cannot be read so or `dst` is

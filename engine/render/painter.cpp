@@ -175,13 +175,8 @@ void Painter::blit(SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst) {
   const SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
   if (from.w == dst.w && from.h == dst.h) {
     // Blended by its own alpha at its own size: the widened loop, within the renderer's clip.
-    SDL_RenderFlush(r_);
-    SDL_Rect clip{0, 0, target_->w, target_->h};
-    if (SDL_RenderIsClipEnabled(r_)) {
-      SDL_Rect rc;
-      SDL_RenderGetClipRect(r_, &rc);
-      if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
-    }
+    SDL_Rect clip;
+    if (!flushedClip(r_, target_, &clip)) return;
     if (blendPixels(s, from, target_, SDL_Point{dst.x, dst.y}, clip, runsOf(s))) return;
   }
   blitOnto(r_, target_, s, src, dst);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets.hpp"
+#include "engine/render/clip_blend.hpp"
 #include "engine/render/gfx.hpp"
 #include "engine/util.hpp"
 
@@ -136,15 +137,10 @@ bool surfaceClear(const SDL_Surface* s) {
 
 void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src,
               const SDL_Rect& dst) {
-  SDL_RenderFlush(r);
+  SDL_Rect clip;
+  if (!flushedClip(r, target, &clip)) return;
   SDL_Rect saved;
   SDL_GetClipRect(target, &saved);
-  SDL_Rect clip{0, 0, target->w, target->h};
-  if (SDL_RenderIsClipEnabled(r)) {
-    SDL_Rect rc;
-    SDL_RenderGetClipRect(r, &rc);
-    if (!SDL_IntersectRect(&clip, &rc, &clip)) return;
-  }
   SDL_SetClipRect(target, &clip);
   const int sw = src ? src->w : s->w, sh = src ? src->h : s->h;
   SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
@@ -173,23 +169,13 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Re
 
 bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst) {
   if (!v.pixels) return true;
-  SDL_Rect clip{0, 0, target->w, target->h};
-  if (SDL_RenderIsClipEnabled(r)) {
-    SDL_Rect rc;
-    SDL_RenderGetClipRect(r, &rc);
-    if (!SDL_IntersectRect(&clip, &rc, &clip)) return false;
-  }
+  SDL_Rect clip;
+  if (!flushedClip(r, target, &clip)) return false;
   const int top = std::max(clip.y, dst.y) - dst.y;
   const int bottom = std::min(clip.y + clip.h, dst.y + dst.h) - dst.y;
   if (top >= bottom) return false;
   v.fill(top, bottom);
   return true;
-}
-
-void blitCopy(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst) {
-  if (!fillShown(r, target, v, dst)) return;
-  SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  blitOnto(r, target, v.surf, nullptr, dst);
 }
 
 void TextureCache::clear() {

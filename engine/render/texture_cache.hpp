@@ -65,9 +65,6 @@ void resampleRows(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* out, i
 // Fills the rows of a copy filled on demand that a blit at `dst` shows within the renderer's clip.
 // False when the blit shows none of it.
 bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst);
-// Blits a scaled copy at its own size onto `target` at `dst`, as blitOnto does, its rows shown
-// within the clip filled first.
-void blitCopy(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst);
 
 struct ImageEntry {
   // The decoded image (the assets' surface, a reference held): drawn, scaled and made into a

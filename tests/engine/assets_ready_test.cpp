@@ -190,3 +190,18 @@ TEST_F(DecodedAhead, AFileThatDoesNotDecodeGivesNullAndOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder given with its closing slash names a file as the device names a download there, so that
+// a picture decoded ahead under the download's path is the one the screen asks for.
+TEST(AssetsPaths, ResolveNamesAFileAsTheDeviceDoes) {
+  engine::Assets slash("/res/", "/docs/", "/tmp/x/");
+  engine::Assets bare("/res", "/docs", "/tmp/x");
+  EXPECT_EQ(slash.resolve("publicidad.jpg", engine::BaseDir::Documents), "/docs/publicidad.jpg");
+  EXPECT_EQ(bare.resolve("publicidad.jpg", engine::BaseDir::Documents), "/docs/publicidad.jpg");
+  EXPECT_EQ(slash.resolve("Images/a.png", engine::BaseDir::Resource), "/res/Images/a.png");
+  EXPECT_EQ(slash.resolve("/abs/b.png", engine::BaseDir::Temporary), "/abs/b.png");
+}
+
+}  // namespace

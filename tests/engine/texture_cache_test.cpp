@@ -24,6 +24,13 @@
 
 namespace {
 
+// A scaled copy blitted at its own size as the painter blits one: its rows shown filled first.
+void blitCopy(SDL_Renderer* r, SDL_Surface* target, engine::render::ScaledImage& v, const SDL_Rect& dst) {
+  if (!engine::render::fillShown(r, target, v, dst)) return;
+  SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  engine::render::blitOnto(r, target, v.surf, nullptr, dst);
+}
+
 using engine::render::ImageEntry;
 using engine::render::TextureCache;
 
@@ -60,7 +67,7 @@ class ScaledBudget : public ::testing::Test {
     for (char c : names) {
       auto* v = cache->scaledImage(entry(c), whole, kScaled, kScaled);
       ASSERT_NE(v, nullptr);
-      engine::render::blitCopy(renderer, target, *v, SDL_Rect{0, 0, kScaled, kScaled});
+      blitCopy(renderer, target, *v, SDL_Rect{0, 0, kScaled, kScaled});
     }
     cache->sweep();
   }
@@ -222,7 +229,7 @@ TEST_F(ScaledBudget, AnOpaqueCopyIsResampledAsItsRowsAreShown) {
   v = cache->scaledImage(e, all, 40, 80);
   ASSERT_NE(v, nullptr);
   // Its top 24 rows show at the target's bottom.
-  engine::render::blitCopy(renderer, target, *v, SDL_Rect{3, 40, 40, 80});
+  blitCopy(renderer, target, *v, SDL_Rect{3, 40, 40, 80});
   EXPECT_EQ(v->rowsFrom, 0);
   EXPECT_EQ(v->rowsTo, 24);
   EXPECT_EQ(v->bytes(), std::size_t{40} * 24 * 4);
@@ -231,7 +238,7 @@ TEST_F(ScaledBudget, AnOpaqueCopyIsResampledAsItsRowsAreShown) {
   // span.
   cache->beginFrame();
   v = cache->scaledImage(e, all, 40, 80);
-  engine::render::blitCopy(renderer, target, *v, SDL_Rect{3, -56, 40, 80});
+  blitCopy(renderer, target, *v, SDL_Rect{3, -56, 40, 80});
   EXPECT_EQ(v->rowsFrom, 0);
   EXPECT_EQ(v->rowsTo, 80);
   cache->sweep();
