@@ -115,6 +115,7 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
     SDL_Color fill{};
     using L = std::decay_t<decltype(look)>;
     if constexpr (std::is_same_v<L, render::ImageLook>) {
+      if (painter->paintsNothing(look)) return;
       const auto how = painter->imageDraw(look, n, m);
       exact = how == render::Painter::ImageDraw::Exact;
       refresh = how == render::Painter::ImageDraw::CopyNext;
@@ -277,16 +278,8 @@ void Renderer::renderFrame() {
   // A window's buffer is undefined once shown: only an off-screen target keeps its pixels.
   const bool whole = !im.haveFrame || im.forceRedraw || !im.surface || ov.alerts != im.lastOverlay.alerts;
   if (!whole) {
-    const float s = im.eng.metrics().scale();
-    const float sb = im.eng.metrics().profile().statusBarPixels;
-    if (ov.statusBar != im.lastOverlay.statusBar) {
-      im.damage.addRegion(SDL_Rect{0, 0, im.w, static_cast<int>(std::ceil(sb)) + 1});
-    }
-    if (ov.busy != im.lastOverlay.busy) {
-      // The busy indicator's square around the centre.
-      int half = static_cast<int>(std::ceil(70 * s)) + 2;
-      im.damage.addRegion(SDL_Rect{im.w / 2 - half, im.h / 2 - half, 2 * half, 2 * half});
-    }
+    if (ov.statusBar != im.lastOverlay.statusBar) im.damage.addRegion(im.statusBarRect());
+    if (ov.busy != im.lastOverlay.busy) im.damage.addRegion(im.busyRect());
   }
   im.lastOverlay = ov;
   const Impl::BackdropPlan plan = im.planBackdrop();
@@ -355,10 +348,15 @@ Renderer::Impl::BackdropPlan Renderer::Impl::planBackdrop() {
     return plan;
   }
   backdrop.expect(cur.data(), cur.data() + k);
-  if (haveFrame && cleanTarget && last.size() == k) {
-    // A dim over the last frame just as it was (a dialog opening): the target holds what lies below.
+  if (haveFrame && last.size() == k && !drawnOver.natives && !drawnOver.alerts) {
+    // A dim over the last frame just as it was (a dialog opening): the target holds what lies below,
+    // but for the status bar and the busy indicator, painted again without them (what cannot be
+    // drawn in part taken in whole).
     plan.use = plan.takeNow = true;
     plan.first = cur[k].obj;
+    const SDL_Rect target{0, 0, w, h};
+    plan.repaint[0] = render::wholeOfInexact(drawnOver.statusBar, cur.data(), cur.data() + k, target);
+    plan.repaint[1] = render::wholeOfInexact(drawnOver.busy, cur.data(), cur.data() + k, target);
   } else {
     // Below the dim nothing changed since the last frame: taken as this frame draws it.
     plan.takeAt = cur[k].obj;
@@ -372,8 +370,13 @@ void Renderer::Impl::drawFrame(const SDL_Rect* part, const BackdropPlan& plan) {
   // Screens start with an opaque full-screen background (and a menu may cover them whole): what
   // lies below the last such object, the clear included, would be painted over.
   painter->setContext(lookContext());
+  if (plan.takeNow) {
+    for (const SDL_Rect& rc : plan.repaint) {
+      if (rc.w > 0 && rc.h > 0) repaintBelow(rc, plan.first);
+    }
+    backdrop.take(surface);
+  }
   painter->setFrameClip(part);
-  if (plan.takeNow) backdrop.take(surface);
   if (plan.restore)
     backdrop.restore(surface, part ? *part : SDL_Rect{0, 0, w, h}, plan.dim ? &plan.dimColour : nullptr);
   if (plan.use) painter->startAt(plan.first, plan.dim);
@@ -393,8 +396,26 @@ void Renderer::Impl::drawFrame(const SDL_Rect* part, const BackdropPlan& plan) {
   painter->setFrameClip(nullptr);
   if (backdrop.expecting() || plan.releaseAfter) backdrop.forget();
   const render::OverlayLook o = overlayLook();
-  cleanTarget = painter->natives.empty() && !(eng.metrics().profile().statusBarPixels > 0 && o.statusBar) &&
-                !o.busy && o.alerts.empty();
+  drawnOver.natives = !painter->natives.empty();
+  drawnOver.alerts = !o.alerts.empty();
+  drawnOver.statusBar =
+      eng.metrics().profile().statusBarPixels > 0 && o.statusBar ? statusBarRect() : SDL_Rect{};
+  drawnOver.busy = o.busy ? busyRect() : SDL_Rect{};
+}
+
+void Renderer::Impl::repaintBelow(const SDL_Rect& rc, const DisplayObject* stop) {
+  // The lowest objects paint over the black, as on a frame with nothing to cover the target.
+  painter->setFrameClip(&rc);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(renderer, &rc);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  painter->stopAt(stop);
+  painter->drawTree(eng.stage().root(), rootTransform(), 1.0f);
+  painter->endScene();
+  painter->natives.clear();
+  painter->setFrameClip(nullptr);
+  SDL_RenderFlush(renderer);
 }
 
 bool Renderer::savePng(const std::string& path) {

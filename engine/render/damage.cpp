@@ -101,6 +101,20 @@ SDL_Rect paintedRect(const WebLook& wv, const NodeLook& n, const Xf& m) {
   return padded(deviceRect(m, l, t, l + wv.width, t + wv.height), pad);
 }
 
+SDL_Rect wholeOfInexact(SDL_Rect d, const Damage::Painted* begin, const Damage::Painted* end,
+                        const SDL_Rect& target) {
+  for (bool grew = d.w > 0 && d.h > 0; grew;) {
+    grew = false;
+    for (const Damage::Painted* p = begin; p != end; ++p) {
+      if (p->exact || !overlaps(p->rc, d) || contains(d, p->rc)) continue;
+      d = unite(d, p->rc);
+      grew = true;
+    }
+    SDL_IntersectRect(&d, &target, &d);
+  }
+  return d;
+}
+
 SDL_Rect Damage::finish(int targetW, int targetH, bool whole) {
   const SDL_Rect target{0, 0, targetW, targetH};
   SDL_Rect d = extra_;
@@ -154,16 +168,8 @@ SDL_Rect Damage::finish(int targetW, int targetH, bool whole) {
     for (const auto& p : cur_) {
       if (p.refresh) d = unite(d, p.rc);
     }
-    // What cannot be drawn in part is drawn whole, which may take in more such objects.
-    for (bool grew = d.w > 0; grew;) {
-      grew = false;
-      for (const auto& p : cur_) {
-        if (p.exact || !overlaps(p.rc, d) || contains(d, p.rc)) continue;
-        d = unite(d, p.rc);
-        grew = true;
-      }
-      SDL_IntersectRect(&d, &target, &d);
-    }
+    // What cannot be drawn in part is drawn whole.
+    d = wholeOfInexact(d, cur_.data(), cur_.data() + cur_.size(), target);
   }
   prev_.swap(cur_);
   cur_.clear();

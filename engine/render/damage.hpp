@@ -83,6 +83,11 @@ class Damage {
   SDL_Rect extra_{};
 };
 
+// `d` grown to take in whole each of the objects of [begin, end) that cannot be drawn in part and
+// that it meets (which may take in more of them), within the target.
+SDL_Rect wholeOfInexact(SDL_Rect d, const Damage::Painted* begin, const Damage::Painted* end,
+                        const SDL_Rect& target);
+
 // The same object painted the same way at the same place.
 inline bool samePainted(const Damage::Painted& a, const Damage::Painted& b) {
   return a.obj == b.obj && a.hash == b.hash && sameRect(a.rc, b.rc) && a.exact == b.exact &&

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,27 +62,46 @@ struct Renderer::Impl {
   OverlayParts overlayParts();
   render::Damage damage;
   OverlayParts lastOverlay;
-  // What lies below a dim fading over the screen (headless targets only), and whether the target
-  // holds the scene alone (no native control or overlay was drawn over it).
+  // What lies below a dim fading over the screen (headless targets only).
   render::Backdrop backdrop;
-  bool cleanTarget = false;
+  // What the last frame drew over the scene: native controls or an alert (anywhere on it), and the
+  // status bar and the busy indicator (within these rectangles; empty when not drawn).
+  struct DrawnOver {
+    bool natives = true, alerts = false;
+    SDL_Rect statusBar{}, busy{};
+  };
+  DrawnOver drawnOver;
+  // Where the status bar and the busy indicator draw.
+  SDL_Rect statusBarRect() const {
+    const float sb = eng.metrics().profile().statusBarPixels;
+    return SDL_Rect{0, 0, w, static_cast<int>(std::ceil(sb)) + 1};
+  }
+  SDL_Rect busyRect() const {
+    const int half = static_cast<int>(std::ceil(70 * eng.metrics().scale())) + 2;
+    return SDL_Rect{w / 2 - half, h / 2 - half, 2 * half, 2 * half};
+  }
   // Its pixels are freed once no dim was drawn for this long.
   static constexpr Millis kBackdropKept = 2000;
   Millis dimSeenAt = 0;
   // How this frame uses the backdrop: drawing starts from it at `first` (`restore`: its pixels put
   // back first; else the target holds them already), or it is taken before `takeAt` is drawn.
   // `dim`: `first` is a dim blended as the backdrop is put back, not drawn again.
+  // `repaint`: where the last frame drew overlays over the objects now below `first`, painted
+  // again without them before the target is taken (`takeNow`).
   struct BackdropPlan {
     bool use = false, restore = false, takeNow = false, releaseAfter = false, dim = false;
     SDL_Color dimColour{};
     const DisplayObject* first = nullptr;
     const DisplayObject* takeAt = nullptr;
+    SDL_Rect repaint[2]{};
   };
   // Decided from the frame recorded and the last one painted, before Damage::finish.
   BackdropPlan planBackdrop();
   // `part`: the part of the target to paint again, null for all of it.
   void drawFrame(const SDL_Rect* part, const BackdropPlan& plan);
   void drawFrame(const SDL_Rect* part = nullptr);
+  // Paints `rc` of the target again with the scene's objects below `stop`.
+  void repaintBelow(const SDL_Rect& rc, const DisplayObject* stop);
   // Hidden when the app hid it through either the device or the display metrics.
   bool statusBarShown() const {
     return eng.metrics().profile().statusBarPixels > 0 && !eng.device().statusBarHidden() &&

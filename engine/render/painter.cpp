@@ -30,7 +30,11 @@ Painter::Painter(Assets& assets, SDL_Renderer* r, SDL_Surface* target)
 }
 
 void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlpha) {
-  if (o.removed() || !o.isVisible) return;
+  if (stopped_ || o.removed() || !o.isVisible) return;
+  if (&o == stopAt_) {
+    stopped_ = true;
+    return;
+  }
   const NodeLook n = nodeLook(o);
   float alpha = parentAlpha * n.alpha;
   if (alpha <= 0.0f) return;

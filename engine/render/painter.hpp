@@ -48,6 +48,13 @@ class Painter {
   // once more before its copy is made on the next frame drawn.
   enum class ImageDraw { Exact, Resampled, CopyNext };
   ImageDraw imageDraw(const ImageLook& img, const NodeLook& n, const Xf& m);
+  // An image whose every pixel is transparent (an invisible button over a screen): drawing it
+  // changes nothing.
+  bool paintsNothing(const ImageLook& img) {
+    if (!img.valid || img.path.empty() || !img.source) return false;
+    const ImageEntry* e = cache_.imageEntry(img.path, img.source);
+    return e && e->clear;
+  }
 
   // Native controls are drawn after everything else; the scene pass collects them here.
   struct NativeItem {
@@ -76,10 +83,17 @@ class Painter {
     takeAt_ = o;
     backdrop_ = b;
   }
+  // The scene's drawing ends just before `o`: nothing from it on is drawn or collected.
+  void stopAt(const DisplayObject* o) {
+    stopAt_ = o;
+    stopped_ = false;
+  }
   // After the scene.
   void endScene() {
     skipping_ = false;
     takeAt_ = nullptr;
+    stopAt_ = nullptr;
+    stopped_ = false;
   }
 
   // A line of text in device pixels, its top-left at (x, y); returns its width in pixels.
@@ -146,6 +160,8 @@ class Painter {
   const DisplayObject* first_ = nullptr;
   const DisplayObject* takeAt_ = nullptr;
   Backdrop* backdrop_ = nullptr;
+  const DisplayObject* stopAt_ = nullptr;
+  bool stopped_ = false;
 };
 
 }  // namespace engine::render

@@ -55,14 +55,22 @@ struct BackdropCase {
   bool busy = false;   // the busy indicator shown before the dialog opens
   int steps;
   std::function<void(Screen&, engine::Engine&, int)> step;
-  bool striped = false;  // stripes a device pixel wide below: too many runs, kept as a copy
+  bool striped = false;    // stripes a device pixel wide below: too many runs, kept as a copy
+  bool statusBar = false;  // a device with a status bar
+  bool tilted = false;     // the picture turned, across the middle of the screen: resampled whole
 };
 
 void PrintTo(const BackdropCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderBackdrop : public enginetest::EngineFixture, public ::testing::WithParamInterface<BackdropCase> {
  protected:
-  RenderBackdrop() : EngineFixture(smallDevice()) {}
+  RenderBackdrop() : EngineFixture(device(GetParam())) {}
+
+  static engine::DeviceProfile device(const BackdropCase& c) {
+    engine::DeviceProfile p = smallDevice();
+    if (c.statusBar) p.statusBarPixels = 14;
+    return p;
+  }
 
   Screen build(const BackdropCase& c) {
     Screen s;
@@ -74,6 +82,7 @@ class RenderBackdrop : public enginetest::EngineFixture, public ::testing::WithP
     if (s.picture) {
       s.picture->x = 384, s.picture->y = 700;
       s.picture->setSize(400, 200);
+      if (c.tilted) s.picture->y = 540, s.picture->rotation = 20;
     }
     engine::TextOptions o;
     o.text = "Aporte mensual";
@@ -128,6 +137,17 @@ TEST_P(RenderBackdrop, EveryFrameOfTheFadeMatchesTheScenePaintedWhole) {
   }
 }
 
+// A dialog whose dim lies over an invisible button as wide as the screen, both come at once (an
+// advert over a screen): the button draws nothing.
+engine::GroupPtr newShieldedDialog(const std::string& text) {
+  auto g = engine::newGroup(nullptr);
+  engine::newImageRect(g.get(), "Vista/Imagenes/boton_invisible.png", 768, 1024);
+  auto inner = newDialog(text);
+  inner->alpha = 1;
+  g->insert(inner);
+  return g;
+}
+
 // The dialog opens at step 0, its alpha goes through `alphas`, and it goes after the last.
 std::function<void(Screen&, engine::Engine&, int)> fade(
     std::vector<float> alphas, std::function<void(Screen&, engine::Engine&, int)> also = {}) {
@@ -170,6 +190,29 @@ INSTANTIATE_TEST_SUITE_P(
                                         [](Screen&, engine::Engine& e, int i) {
                                           e.ui().setActivityIndicator(i < 2 || i == 4);
                                         })},
+                      BackdropCase{"opensAsTheBusyIndicatorGoes", false, false, true, 6,
+                                   fade({1.0f, 1.0f, 1.0f, 0.5f},
+                                        [](Screen&, engine::Engine& e, int i) {
+                                          if (i == 0) e.ui().setActivityIndicator(false);
+                                        }),
+                                   false, false, true},
+                      BackdropCase{"opensUnderTheBusyIndicatorAndTheStatusBar", false, false, true, 6,
+                                   fade({0.4f, 0.8f, 1.0f, 0.5f},
+                                        [](Screen&, engine::Engine& e, int i) {
+                                          if (i == 2) e.ui().setActivityIndicator(false);
+                                          if (i == 3) e.metrics().statusBarHidden = true;
+                                        }),
+                                   false, true},
+                      BackdropCase{"overAnInvisibleButtonAsTheBusyIndicatorGoes", false, false, true, 6,
+                                   [](Screen& s, engine::Engine& e, int i) {
+                                     if (i == 0) {
+                                       e.ui().setActivityIndicator(false);
+                                       s.dialog = newShieldedDialog("Publicidad");
+                                     }
+                                     if (i == 2) s.dialog->alpha = 0.5f;
+                                     if (i == 4) s.dialog->removeSelf();
+                                   },
+                                   false, true},
                       BackdropCase{"overStripes", false, false, false, 7,
                                    fade({0.2f, 0.5f, 0.8f, 1.0f, 0.4f}), true},
                       BackdropCase{"opensAgainOverAnotherScreen", false, false, false, 9,
