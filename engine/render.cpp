@@ -354,6 +354,9 @@ Renderer::Impl::BackdropPlan Renderer::Impl::planBackdrop() {
     // drawn in part taken in whole).
     plan.use = plan.takeNow = true;
     plan.first = cur[k].obj;
+    // Kept, the target is written again from what was kept with the dim blended on the way.
+    plan.restore = plan.dim = true;
+    plan.dimColour = cur[k].fill;
     const SDL_Rect target{0, 0, w, h};
     plan.repaint[0] = render::wholeOfInexact(drawnOver.statusBar, cur.data(), cur.data() + k, target);
     plan.repaint[1] = render::wholeOfInexact(drawnOver.busy, cur.data(), cur.data() + k, target);
@@ -376,10 +379,12 @@ void Renderer::Impl::drawFrame(const SDL_Rect* part, const BackdropPlan& plan) {
     }
     backdrop.take(surface);
   }
+  // Not kept (no room for it): the dim is drawn as it is.
+  const bool kept = !plan.takeNow || backdrop.holds();
   painter->setFrameClip(part);
-  if (plan.restore)
+  if (plan.restore && kept)
     backdrop.restore(surface, part ? *part : SDL_Rect{0, 0, w, h}, plan.dim ? &plan.dimColour : nullptr);
-  if (plan.use) painter->startAt(plan.first, plan.dim);
+  if (plan.use) painter->startAt(plan.first, plan.dim && kept);
   if (plan.takeAt) painter->takeBackdropAt(plan.takeAt, &backdrop);
   if (!painter->findOccluders(eng.stage().root(), rootTransform()) && !plan.use) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

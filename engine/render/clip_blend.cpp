@@ -1,5 +1,7 @@
 #include "engine/render/clip_blend.hpp"
 
+#include "engine/render/bands.hpp"
+
 namespace engine::render {
 
 bool ClipBlend::pushView(SDL_Rect rc, SavedView* saved) {
@@ -72,6 +74,7 @@ void ClipBlend::apply() {
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -268,20 +271,22 @@ __attribute__((target("avx2"))) void overSpanAvx2(std::uint32_t sp, std::uint32_
   for (; x < n; ++x) d[x] = overPixel(sp, d[x]);
 }
 
-// Appends the runs of a row of `w` pixels, from `start` (the first run's first pixel) on: eight
-// neighbours compared at a time, most of them the same.
+// Which of the eight pixels from x on differ from the one before each.
+VELMORA_AVX2_FN unsigned changesAvx2(const std::uint32_t* p, int x) {
+  const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+  const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x - 1));
+  return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(cur, prev)))) &
+         0xffu;
+}
+
+// Appends the runs of a row of `w` pixels but the last, eight neighbours compared at a time (most
+// of them the same); returns where the last run starts.
 __attribute__((target("avx2"))) int rowRunsAvx2(const std::uint32_t* p, int w,
                                                 std::vector<PictureRuns::Run>& out) {
   int start = 0, x = 1;
   for (; x + 8 <= w; x += 8) {
-    const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
-    const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x - 1));
-    unsigned changed =
-        ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(cur, prev)))) &
-        0xffu;
-    while (changed) {
+    for (unsigned changed = changesAvx2(p, x); changed; changed &= changed - 1) {
       const int e = x + __builtin_ctz(changed);
-      changed &= changed - 1;
       out.push_back(PictureRuns::Run{p[start], start, e - start});
       start = e;
     }
@@ -346,6 +351,7 @@ void fillSpan(std::uint32_t* d, int n, std::uint32_t v) {
   std::fill(d, d + n, v);
 }
 
+// Appends the runs of a row of `w` pixels.
 void rowRuns(const std::uint32_t* p, int w, std::vector<PictureRuns::Run>& out) {
   int start = 0;
 #ifdef VELMORA_AVX2
@@ -378,13 +384,17 @@ void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) { blendFillFro
 
 void blendFillFrom(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) {
   const FillColour f = fillColour(c);
-  for (int y = rc.y; y < rc.y + rc.h; ++y) fillRow(row(src, rc.x, y), row(dst, rc.x, y), rc.w, f);
+  Bands::rows(rc.h, rc.w, [&](int first, int last) {
+    for (int y = rc.y + first; y < rc.y + last; ++y) fillRow(row(src, rc.x, y), row(dst, rc.x, y), rc.w, f);
+  });
 }
 
 void copyPixels(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc) {
   if (rc.w <= 0) return;
-  for (int y = rc.y; y < rc.y + rc.h; ++y)
-    std::memcpy(row(dst, rc.x, y), row(src, rc.x, y), static_cast<std::size_t>(rc.w) * 4);
+  Bands::rows(rc.h, rc.w, [&](int first, int last) {
+    for (int y = rc.y + first; y < rc.y + last; ++y)
+      std::memcpy(row(dst, rc.x, y), row(src, rc.x, y), static_cast<std::size_t>(rc.w) * 4);
+  });
 }
 
 bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip,
@@ -395,11 +405,13 @@ bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_P
   SDL_GetSurfaceBlendMode(src, &mode);
   SDL_GetSurfaceColorMod(src, &r, &g, &b);
   SDL_GetSurfaceAlphaMod(src, &a);
-  if (mode != SDL_BLENDMODE_BLEND || r != 255 || g != 255 || b != 255 || a != 255) return false;
+  const bool copy = mode == SDL_BLENDMODE_NONE;
+  if ((mode != SDL_BLENDMODE_BLEND && !copy) || r != 255 || g != 255 || b != 255 || a != 255) return false;
   // A picture SDL encodes in runs (once it is first blitted, when its pixels go) is blended as
   // SDL blends such runs.
-  if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) || !src->pixels) return false;
+  if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) || !src->pixels || SDL_HasColorKey(src)) return false;
   const bool rle = SDL_HasSurfaceRLE(src);
+  if (copy && rle) return false;
   // Clipped as SDL clips a blit: to the source, then to the target's clip rectangle.
   SDL_Rect s = from;
   const SDL_Rect whole{0, 0, src->w, src->h};
@@ -413,20 +425,32 @@ bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_P
   if (!SDL_IntersectRect(&clip, &bounds, &within)) return true;
   if (!SDL_IntersectRect(&d, &within, &cut)) return true;
   s.x += cut.x - d.x, s.y += cut.y - d.y;
-  if (runs && runs->rowStart.size() == static_cast<std::size_t>(src->h) + 1) {
-    const int x0 = s.x, x1 = s.x + cut.w;
-    for (int y = 0; y < cut.h; ++y) {
-      std::uint32_t* out = row(dst, cut.x, cut.y + y);  // out[x - x0]: source column x
-      const std::size_t sy = static_cast<std::size_t>(s.y + y);
-      for (std::uint32_t i = runs->rowStart[sy]; i < runs->rowStart[sy + 1]; ++i) {
-        const PictureRuns::Run& r = runs->runs[i];
-        const int a = std::max(r.x, x0), b = std::min(r.x + r.n, x1);
-        if (a < b) overSpan(r.pixel, out + (a - x0), b - a, rle);
-      }
-    }
+  if (copy) {
+    Bands::rows(cut.h, cut.w, [&](int first, int last) {
+      for (int y = first; y < last; ++y)
+        std::memcpy(row(dst, cut.x, cut.y + y), row(src, s.x, s.y + y), static_cast<std::size_t>(cut.w) * 4);
+    });
     return true;
   }
-  for (int y = 0; y < cut.h; ++y) overRow(row(src, s.x, s.y + y), row(dst, cut.x, cut.y + y), cut.w, rle);
+  if (runs && runs->rowStart.size() == static_cast<std::size_t>(src->h) + 1) {
+    const int x0 = s.x, x1 = s.x + cut.w;
+    Bands::rows(cut.h, cut.w, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        std::uint32_t* out = row(dst, cut.x, cut.y + y);  // out[x - x0]: source column x
+        const std::size_t sy = static_cast<std::size_t>(s.y + y);
+        for (std::uint32_t i = runs->rowStart[sy]; i < runs->rowStart[sy + 1]; ++i) {
+          const PictureRuns::Run& r = runs->runs[i];
+          const int a = std::max(r.x, x0), b = std::min(r.x + r.n, x1);
+          if (a < b) overSpan(r.pixel, out + (a - x0), b - a, rle);
+        }
+      }
+    });
+    return true;
+  }
+  Bands::rows(cut.h, cut.w, [&](int first, int last) {
+    for (int y = first; y < last; ++y)
+      overRow(row(src, s.x, s.y + y), row(dst, cut.x, cut.y + y), cut.w, rle);
+  });
   return true;
 }
 
@@ -436,32 +460,62 @@ bool PictureRuns::make(const SDL_Surface* s, PictureRuns* out, std::size_t short
   if (!argb(s) || SDL_MUSTLOCK(s) || !s->pixels || s->w <= 0) return false;
   // Runs shorter than that on average cost more than the pixels.
   const std::size_t most = static_cast<std::size_t>(s->w) * s->h / std::max<std::size_t>(shortest, 1);
-  out->rowStart.reserve(static_cast<std::size_t>(s->h) + 1);
-  for (int y = 0; y < s->h; ++y) {
-    out->rowStart.push_back(static_cast<std::uint32_t>(out->runs.size()));
-    rowRuns(row(s, 0, y), s->w, out->runs);
-    if (out->runs.size() > most) {
-      out->runs.clear();
-      out->rowStart.clear();
-      return false;
+  // Each band of rows has runs of its own (each row's first where it starts among them), and gives
+  // up once all bands together have found too many; then they are put one after the other.
+  const int bands = Bands::count(s->h, s->w);
+  std::vector<std::vector<Run>>& parts = out->bands;
+  if (parts.size() < static_cast<std::size_t>(bands)) parts.resize(static_cast<std::size_t>(bands));
+  std::vector<int> firstRows(static_cast<std::size_t>(bands) + 1, s->h);
+  std::vector<std::uint32_t>& at = out->rowStart;
+  at.assign(static_cast<std::size_t>(s->h) + 1, 0);
+  std::atomic<std::size_t> found{0};
+  Bands::each(s->h, s->w, [&](int band, int first, int last) {
+    std::vector<Run>& mine = parts[static_cast<std::size_t>(band)];
+    mine.clear();
+    firstRows[static_cast<std::size_t>(band)] = first;
+    std::size_t told = 0;
+    for (int y = first; y < last; ++y) {
+      at[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(mine.size());
+      rowRuns(row(s, 0, y), s->w, mine);
+      if ((y & 15) == 15 || y + 1 == last) {
+        const std::size_t more = mine.size() - told;
+        told = mine.size();
+        if (found.fetch_add(more) + more > most) return;
+      }
     }
+  });
+  if (found.load() > most) {
+    at.clear();
+    for (auto& p : parts) p.clear();
+    return false;
   }
-  out->rowStart.push_back(static_cast<std::uint32_t>(out->runs.size()));
+  out->runs.resize(found.load());
+  std::size_t offset = 0;
+  for (int b = 0; b < bands; ++b) {
+    const std::vector<Run>& part = parts[static_cast<std::size_t>(b)];
+    std::copy(part.begin(), part.end(), out->runs.begin() + static_cast<std::ptrdiff_t>(offset));
+    for (int y = firstRows[static_cast<std::size_t>(b)]; y < firstRows[static_cast<std::size_t>(b) + 1]; ++y)
+      at[static_cast<std::size_t>(y)] += static_cast<std::uint32_t>(offset);
+    offset += part.size();
+  }
+  at.back() = static_cast<std::uint32_t>(offset);
   return true;
 }
 
 void PictureRuns::expand(SDL_Surface* dst, const SDL_Rect& rc, const SDL_Color* fill) const {
   if (rowStart.size() != static_cast<std::size_t>(dst->h) + 1) return;
   const FillColour f = fillColour(fill ? *fill : SDL_Color{0, 0, 0, 0});
-  for (int y = rc.y; y < rc.y + rc.h; ++y) {
-    std::uint32_t* out = row(dst, 0, y);
-    const std::size_t ry = static_cast<std::size_t>(y);
-    for (std::uint32_t i = rowStart[ry]; i < rowStart[ry + 1]; ++i) {
-      const Run& r = runs[i];
-      const int a = std::max(r.x, rc.x), b = std::min(r.x + r.n, rc.x + rc.w);
-      if (a < b) fillSpan(out + a, b - a, fill ? fillPixel(r.pixel, f) : r.pixel);
+  Bands::rows(rc.h, rc.w, [&](int first, int last) {
+    for (int y = rc.y + first; y < rc.y + last; ++y) {
+      std::uint32_t* out = row(dst, 0, y);
+      const std::size_t ry = static_cast<std::size_t>(y);
+      for (std::uint32_t i = rowStart[ry]; i < rowStart[ry + 1]; ++i) {
+        const Run& r = runs[i];
+        const int a = std::max(r.x, rc.x), b = std::min(r.x + r.n, rc.x + rc.w);
+        if (a < b) fillSpan(out + a, b - a, fill ? fillPixel(r.pixel, f) : r.pixel);
+      }
     }
-  }
+  });
 }
 
 namespace {
@@ -561,16 +615,10 @@ bool blitFaded(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_R
   int x = dst.x, y = dst.y;
   if (!cutAsBlitCuts(*s, clip, from, x, y)) return true;
   const std::uint32_t mod = alpha;
-  for (int row = 0; row < from.h; ++row) {
-    const auto* sp =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                               static_cast<std::ptrdiff_t>(from.y + row) * s->pitch) +
-        from.x;
-    auto* dp = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
-                                                static_cast<std::ptrdiff_t>(y + row) * target->pitch) +
-               x;
-    fadedRowBest(dp, sp, from.w, mod);
-  }
+  Bands::rows(from.h, from.w, [&](int first, int last) {
+    for (int i = first; i < last; ++i)
+      fadedRowBest(row(target, x, y + i), row(s, from.x, from.y + i), from.w, mod);
+  });
   return true;
 }
 

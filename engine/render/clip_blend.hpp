@@ -28,6 +28,8 @@ struct PictureRuns {
   };
   std::vector<Run> runs;
   std::vector<std::uint32_t> rowStart;  // each row's first run, and the end of the last row's
+  // Room for the runs of each band of rows while they are found (kept for the next picture).
+  std::vector<std::vector<Run>> bands;
   // The runs of `s` (ARGB8888), unless they are shorter than `shortest` on average.
   static bool make(const SDL_Surface* s, PictureRuns* out, std::size_t shortest = 32);
   // `rc` of the picture the runs were made of, written into `dst` at the same place; with `fill`,
@@ -36,9 +38,10 @@ struct PictureRuns {
 };
 
 // `from` of `src` blended by its own alpha onto `dst` at `to`, as SDL_BlitSurface blends it with
-// SDL_BLENDMODE_BLEND (run-length encoded or not), within `clip`; `runs`, when given, are `src`'s.
-// False (and nothing drawn) where SDL would blit otherwise: other formats, a colour or alpha
-// modulation, another blend mode.
+// SDL_BLENDMODE_BLEND (run-length encoded or not), or copied as it copies it with
+// SDL_BLENDMODE_NONE, within `clip`; `runs`, when given, are `src`'s. False (and nothing drawn)
+// where SDL would blit otherwise: other formats, a colour or alpha modulation, a colour key,
+// another blend mode, an encoded picture copied.
 bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip,
                  const PictureRuns* runs = nullptr);
 

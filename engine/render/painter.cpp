@@ -164,6 +164,8 @@ const PictureRuns* Painter::runsOf(SDL_Surface* s) {
   e.mark = nextMark_++;
   e.used = frame();
   e.worth = PictureRuns::make(s, &e.runs);
+  // Made once for the picture: no room is kept for another.
+  std::vector<std::vector<PictureRuns::Run>>().swap(e.runs.bands);
   s->userdata = reinterpret_cast<void*>(e.mark);
   return e.worth ? &e.runs : nullptr;
 }

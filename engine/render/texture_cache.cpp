@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets.hpp"
+#include "engine/render/bands.hpp"
 #include "engine/render/clip_blend.hpp"
 #include "engine/render/gfx.hpp"
 #include "engine/util.hpp"
@@ -89,24 +90,26 @@ void resampleRows(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* out, i
   const auto* in = static_cast<const std::uint8_t*>(s->pixels);
   auto* to = static_cast<std::uint8_t*>(out->pixels);
   const std::size_t rowBytes = static_cast<std::size_t>(out->w) * 4;
-  std::uint32_t posy = incy / 2 + static_cast<std::uint32_t>(top) * incy;
-  // An enlarged picture repeats source rows: a row repeated is copied from the one above it.
-  std::int64_t lastSource = -1;
-  const std::uint8_t* last = nullptr;
-  for (int y = top; y < bottom; ++y, posy += incy) {
-    const std::int64_t sy = posy >> 16;
-    auto* row = to + static_cast<std::ptrdiff_t>(y) * out->pitch;
-    if (sy == lastSource) {
-      std::memcpy(row, last, rowBytes);
-      continue;
+  Bands::rows(bottom - top, out->w, [&](int first, int last) {
+    std::uint32_t posy = incy / 2 + static_cast<std::uint32_t>(top + first) * incy;
+    // An enlarged picture repeats source rows: a row repeated is copied from the one above it.
+    std::int64_t lastSource = -1;
+    const std::uint8_t* above = nullptr;
+    for (int y = top + first; y < top + last; ++y, posy += incy) {
+      const std::int64_t sy = posy >> 16;
+      auto* row = to + static_cast<std::ptrdiff_t>(y) * out->pitch;
+      if (sy == lastSource) {
+        std::memcpy(row, above, rowBytes);
+        continue;
+      }
+      const auto* from =
+          reinterpret_cast<const std::uint32_t*>(in + static_cast<std::ptrdiff_t>(src.y + sy) * s->pitch);
+      auto* px = reinterpret_cast<std::uint32_t*>(row);
+      for (std::size_t x = 0; x < cols.size(); ++x) px[x] = from[cols[x]];
+      lastSource = sy;
+      above = row;
     }
-    const auto* from =
-        reinterpret_cast<const std::uint32_t*>(in + static_cast<std::ptrdiff_t>(src.y + sy) * s->pitch);
-    auto* px = reinterpret_cast<std::uint32_t*>(row);
-    for (std::size_t x = 0; x < cols.size(); ++x) px[x] = from[cols[x]];
-    lastSource = sy;
-    last = row;
-  }
+  });
 }
 
 bool surfaceOpaque(const SDL_Surface* s) {

@@ -62,8 +62,10 @@ struct BlendCase {
   SDL_Rect from;
   SDL_Point to;
   SDL_Rect clip;
-  bool rle = false;   // SDL blits the picture's runs (SDL_SetSurfaceRLE), which it blends otherwise
-  bool flat = false;  // a picture of flat shapes, blended by its runs of one value
+  bool rle = false;    // SDL blits the picture's runs (SDL_SetSurfaceRLE), which it blends otherwise
+  bool flat = false;   // a picture of flat shapes, blended by its runs of one value
+  bool copy = false;   // copied (SDL_BLENDMODE_NONE), not blended
+  int W = 80, H = 60;  // the target's size: a screen's worth of rows is cut into bands
 };
 
 void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
@@ -72,7 +74,7 @@ class BlendPixels : public ::testing::TestWithParam<BlendCase> {};
 
 TEST_P(BlendPixels, MatchesSdlsBlit) {
   const BlendCase& c = GetParam();
-  const int W = 80, H = 60;
+  const int W = c.W, H = c.H;
   // SDL's blit of an encoded picture drops its pixels: each side has its own copy.
   SDL_Surface* src = c.flat ? flatSurface(c.srcW, c.srcH) : randomSurface(c.srcW, c.srcH, 99);
   SDL_Surface* sdlSrc = c.flat ? flatSurface(c.srcW, c.srcH) : randomSurface(c.srcW, c.srcH, 99);
@@ -80,7 +82,7 @@ TEST_P(BlendPixels, MatchesSdlsBlit) {
   SDL_Surface* sdl = randomSurface(W, H, 7);
   ASSERT_TRUE(src && sdlSrc && ours && sdl);
   for (SDL_Surface* s : {src, sdlSrc}) {
-    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceBlendMode(s, c.copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceRLE(s, c.rle ? 1 : 0);
   }
   SDL_SetClipRect(sdl, &c.clip);
@@ -115,22 +117,68 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"encodedPartWithinAClip", 64, 48, {9, 5, 30, 21}, {-4, 2}, {7, 11, 23, 19}, true},
         BlendCase{"flatShapes", 210, 48, {0, 0, 210, 48}, {-70, 6}, {0, 0, 80, 60}, false, true},
         BlendCase{"flatShapesEncoded", 210, 48, {0, 0, 210, 48}, {-70, 6}, {0, 0, 80, 60}, true, true},
-        BlendCase{"flatShapesInPart", 210, 48, {133, 9, 50, 30}, {-6, 40}, {3, 2, 60, 51}, true, true}),
+        BlendCase{"flatShapesInPart", 210, 48, {133, 9, 50, 30}, {-6, 40}, {3, 2, 60, 51}, true, true},
+        BlendCase{"copied", 64, 48, {9, 5, 30, 21}, {-4, 2}, {7, 11, 23, 19}, false, false, true},
+        BlendCase{"aScreensWorth",
+                  700,
+                  520,
+                  {3, 1, 690, 515},
+                  {-2, 4},
+                  {0, 9, 690, 500},
+                  false,
+                  false,
+                  false,
+                  700,
+                  520},
+        BlendCase{"aScreensWorthEncoded",
+                  700,
+                  520,
+                  {0, 0, 700, 520},
+                  {1, -3},
+                  {0, 0, 700, 520},
+                  true,
+                  false,
+                  false,
+                  700,
+                  520},
+        BlendCase{"aScreensWorthOfFlatShapes",
+                  700,
+                  520,
+                  {0, 0, 700, 520},
+                  {0, 0},
+                  {5, 0, 690, 511},
+                  false,
+                  true,
+                  false,
+                  700,
+                  520},
+        BlendCase{"aScreensWorthCopied",
+                  700,
+                  520,
+                  {0, 2, 700, 515},
+                  {0, 0},
+                  {0, 0, 700, 510},
+                  false,
+                  false,
+                  true,
+                  700,
+                  520}),
     [](const ::testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
 
+// A screen's worth, cut into bands.
 TEST(BlendFillFrom, GivesWhatTheFillInPlaceGives) {
-  SDL_Surface* below = randomSurface(70, 40, 3);
-  SDL_Surface* inPlace = randomSurface(70, 40, 3);
-  SDL_Surface* ours = randomSurface(70, 40, 11);
+  SDL_Surface* below = randomSurface(700, 420, 3);
+  SDL_Surface* inPlace = randomSurface(700, 420, 3);
+  SDL_Surface* ours = randomSurface(700, 420, 11);
   ASSERT_TRUE(below && inPlace && ours);
-  const SDL_Rect rc{3, 2, 61, 35};
+  const SDL_Rect rc{3, 2, 661, 415};
   const SDL_Color c{20, 40, 200, 179};
   engine::render::blendFill(inPlace, rc, c);
   engine::render::blendFillFrom(below, ours, rc, c);
   EXPECT_EQ(differing(ours, inPlace, &rc), 0);
   // Outside the fill the target keeps its own pixels.
-  SDL_Surface* before = randomSurface(70, 40, 11);
-  const SDL_Rect left{0, 0, 3, 40};
+  SDL_Surface* before = randomSurface(700, 420, 11);
+  const SDL_Rect left{0, 0, 3, 420};
   EXPECT_EQ(differing(ours, before, &left), 0);
   SDL_FreeSurface(before);
   SDL_FreeSurface(below);
