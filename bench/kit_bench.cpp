@@ -17,6 +17,7 @@
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
 #include "frame_loop.hpp"
+#include "shell/main.hpp"
 
 namespace {
 
@@ -112,8 +113,13 @@ void BM_KitScreenUnchangedFrame(benchmark::State& state) {
 BENCHMARK(BM_KitScreenUnchangedFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Every frame of a notice over a kit screen: 12 frames of fade-in, a touch, 12 of fade-out.
+// The first notice finds its fonts made ready by the app's start-up, whose cost shows as
+// startup_ms.
 void BM_KitNoticeFadeFrames(benchmark::State& state) {
   Phone phone;
+  const auto t = Clock::now();
+  velmora::prepararPrimerasPantallas(phone.app);
+  state.counters["startup_ms"] = msSince(t);
   buildScreen(phone.app, 0, state.range(0) != 0);
   phone.renderer.renderFrame();
   auto& p = *phone.app.propiedades;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Vista/Librerias/texto.hpp"
 #include "base/App.hpp"
 #include "base/properties.hpp"
 #include "engine/assets.hpp"
@@ -63,6 +64,11 @@ void prepararPrimerasPantallas(App& app) {
   const float scale = app.engine.metrics().scale();
   for (const Fuente& f : kFuentes)
     assets.prepareFont(f.nombre, f.tamano, scale, engine::Assets::commonGlyphs());
+  // The kit's notices, which come up over any screen of the points plan: their message and their
+  // button's label.
+  const auto kit = static_cast<float>(app.texto->setTam(1));
+  assets.prepareFont(texto::setFont("R"), kit, scale, engine::Assets::commonGlyphs());
+  assets.prepareFont(texto::setFont("B"), kit, scale, engine::Assets::commonGlyphs());
 }
 
 void metodoShowAlert(App& app) {
