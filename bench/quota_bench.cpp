@@ -22,6 +22,7 @@
 #include "quotas/mis_cupos_2.hpp"
 #include "quotas/mis_cupos_3.hpp"
 #include "quotas/mis_cupos_4.hpp"
+#include "shell/main.hpp"
 
 namespace {
 
@@ -133,8 +134,13 @@ void BM_QuotaFormScrollFrame(benchmark::State& state) {
 BENCHMARK(BM_QuotaFormScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 // The university picker's list opened and closed over and over: every frame of its fade.
+// The first opening finds the picker's fonts made ready by the app's start-up, whose cost shows as
+// startup_ms.
 void BM_QuotaPickerFrame(benchmark::State& state) {
   Phone phone;
+  const auto t = Clock::now();
+  velmora::prepararPrimerasPantallas(phone.app);
+  state.counters["startup_ms"] = msSince(t);
   phone.formaEducativa();
   phone.renderer.renderFrame();
   benchkit::WorstFrames worst;

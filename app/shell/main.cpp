@@ -64,11 +64,13 @@ void prepararPrimerasPantallas(App& app) {
   const float scale = app.engine.metrics().scale();
   for (const Fuente& f : kFuentes)
     assets.prepareFont(f.nombre, f.tamano, scale, engine::Assets::commonGlyphs());
-  // The kit's notices, which come up over any screen of the points plan: their message and their
-  // button's label.
+  // The kit's notices and pickers, which come up over its screens at a tap: a notice's message and
+  // button label, a picker's title and rows.
   const auto kit = static_cast<float>(app.texto->setTam(1));
   assets.prepareFont(texto::setFont("R"), kit, scale, engine::Assets::commonGlyphs());
   assets.prepareFont(texto::setFont("B"), kit, scale, engine::Assets::commonGlyphs());
+  assets.prepareFont(texto::setFont("M"), static_cast<float>(app.texto->setTam(2)), scale,
+                     engine::Assets::commonGlyphs());
 }
 
 void metodoShowAlert(App& app) {
