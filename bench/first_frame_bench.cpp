@@ -14,9 +14,9 @@
 #include "base/App.hpp"
 #include "base/properties.hpp"
 #include "engine/render.hpp"
+#include "frame_loop.hpp"
 #include "member_app.hpp"
 #include "shell/inicio.hpp"
-#include "shell/main.hpp"
 
 namespace {
 
@@ -34,11 +34,7 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 // What the app's start-up does for its first screens (their fonts opened, glyphs loaded), done
 // once as main does it; its cost shows as startup_ms.
 double startupMs() {
-  static const double ms = [] {
-    const auto t0 = std::chrono::steady_clock::now();
-    velmora::prepararPrimerasPantallas(*world().app);
-    return msSince(t0);
-  }();
+  static const double ms = benchkit::startUp(*world().app);
   return ms;
 }
 

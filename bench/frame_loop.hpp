@@ -17,12 +17,21 @@
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "engine/widgets.hpp"
+#include "shell/main.hpp"
 
 namespace benchkit {
 
 using Clock = std::chrono::steady_clock;
 inline double msSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// What the app's start-up does for the screens that come first or at any moment (their fonts opened,
+// glyphs loaded), done as main does it; returns what it took, for a startup_ms counter.
+inline double startUp(velmora::App& app) {
+  const auto t = Clock::now();
+  velmora::prepararPrimerasPantallas(app);
+  return msSince(t);
 }
 
 // The default phone profile on the virtual clock, the resources of the tree. `documents`: a folder

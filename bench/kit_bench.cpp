@@ -17,7 +17,6 @@
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
 #include "frame_loop.hpp"
-#include "shell/main.hpp"
 
 namespace {
 
@@ -117,9 +116,7 @@ BENCHMARK(BM_KitScreenUnchangedFrame)->Unit(benchmark::kMillisecond)->Iterations
 // startup_ms.
 void BM_KitNoticeFadeFrames(benchmark::State& state) {
   Phone phone;
-  const auto t = Clock::now();
-  velmora::prepararPrimerasPantallas(phone.app);
-  state.counters["startup_ms"] = msSince(t);
+  state.counters["startup_ms"] = benchkit::startUp(phone.app);
   buildScreen(phone.app, 0, state.range(0) != 0);
   phone.renderer.renderFrame();
   auto& p = *phone.app.propiedades;

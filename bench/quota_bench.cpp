@@ -22,7 +22,6 @@
 #include "quotas/mis_cupos_2.hpp"
 #include "quotas/mis_cupos_3.hpp"
 #include "quotas/mis_cupos_4.hpp"
-#include "shell/main.hpp"
 
 namespace {
 
@@ -138,9 +137,7 @@ BENCHMARK(BM_QuotaFormScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(40
 // startup_ms.
 void BM_QuotaPickerFrame(benchmark::State& state) {
   Phone phone;
-  const auto t = Clock::now();
-  velmora::prepararPrimerasPantallas(phone.app);
-  state.counters["startup_ms"] = msSince(t);
+  state.counters["startup_ms"] = benchkit::startUp(phone.app);
   phone.formaEducativa();
   phone.renderer.renderFrame();
   benchkit::WorstFrames worst;

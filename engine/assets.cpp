@@ -69,10 +69,7 @@ Assets::Assets(std::string resourceDir, std::string documentsDir, std::string te
       temporaryDir_(std::move(temporaryDir)) {}
 
 Assets::~Assets() {
-  for (auto& [path, a] : ahead_) {
-    Outcome o = finish(*a);
-    if (o.surface) SDL_FreeSurface(o.surface);
-  }
+  while (!ahead_.empty()) dropAhead(ahead_.begin()->first);
   for (auto& [path, d] : images_)
     if (d.surface) SDL_FreeSurface(d.surface);
   for (auto& [key, f] : openFonts_)
@@ -150,21 +147,19 @@ void Assets::dropAhead(const std::string& path) {
 }
 
 SDL_Surface* Assets::image(const std::string& path) {
+  Outcome o;
   if (auto ahead = ahead_.find(path); ahead != ahead_.end()) {
     // Decoded on a worker since the file was written: that result replaces what was kept of an
     // older file at the same path.
-    Outcome o = finish(*ahead->second);
+    o = finish(*ahead->second);
     ahead_.erase(ahead);
     forget(path);
-    if (!o.error.empty()) log(o.error);
-    images_[path] = Decoded{o.surface, o.opaque};
-    return o.surface;
-  }
-  if (auto it = images_.find(path); it != images_.end()) {
+  } else if (auto it = images_.find(path); it != images_.end()) {
     it->second.retired = 0;
     return it->second.surface;
+  } else {
+    o = decodeFile(path);
   }
-  Outcome o = decodeFile(path);
   if (!o.error.empty()) log(o.error);
   // A failure is remembered too, so a broken file costs one console line, not one per frame.
   images_[path] = Decoded{o.surface, o.opaque};

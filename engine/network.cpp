@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -149,8 +148,7 @@ std::string Network::resolve(const std::string& file, BaseDir dir) const {
 
 std::uint64_t Network::start(HttpRequest req, NetworkListener listener) {
   req.id = next_++;
-  listeners_.emplace_back(req.id, std::move(listener));
-  if (!req.downloadPath.empty()) downloads_.push_back(req.id);
+  listeners_.push_back(Waiting{req.id, std::move(listener), req.picture});
   std::uint64_t id = req.id;
   transport_->start(req);
   return id;
@@ -193,23 +191,22 @@ std::uint64_t Network::upload(const std::string& url, NetworkListener listener, 
 void Network::pump() {
   transport_->poll([this](std::uint64_t id, NetworkEvent ev) {
     NetworkListener listener;
+    bool picture = false;
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-      if (it->first == id) {
-        listener = std::move(it->second);
+      if (it->id == id) {
+        listener = std::move(it->listener);
+        picture = it->picture;
         listeners_.erase(it);
         break;
       }
     }
-    const auto d = std::find(downloads_.begin(), downloads_.end(), id);
-    const bool download = d != downloads_.end();
-    if (download) downloads_.erase(d);
     if (ev.requestId == 0) ev.requestId = id;
     if (!listener) return;
-    arrived_.push_back(Arrived{std::move(listener), std::move(ev), download});
+    arrived_.push_back(Arrived{std::move(listener), std::move(ev), picture});
   });
   while (!arrived_.empty()) {
     Arrived& a = arrived_.front();
-    if (a.download && !a.ev.isError && hold_ && hold_(a.ev.response)) break;
+    if (a.picture && !a.ev.isError && hold_ && hold_(a.ev.response)) break;
     // Each completion is its own event in the runtime queue, in the order the replies arrived.
     // The event holds the runtime, not the network: it may be delivered after the network is gone.
     Runtime& rt = runtime_;

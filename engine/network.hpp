@@ -133,7 +133,7 @@ class Network {
   HttpTransport& transport() { return *transport_; }
   // Requests not answered yet, and answers not handed over yet.
   std::size_t inFlight() const { return transport_->inFlight() + arrived_.size(); }
-  // While `fn` says true of a download's path (its file still being prepared), its completion, and
+  // While `fn` says true of a picture download's path (its file still being prepared), its completion, and
   // every one that came after it, waits for a later pump.
   void setDownloadHold(std::function<bool(const std::string& path)> fn) { hold_ = std::move(fn); }
   // How a file name and base directory become a path (the engine sets its device's way). Without
@@ -150,12 +150,17 @@ class Network {
   std::function<std::string(const std::string&, BaseDir)> resolver_;
   std::unique_ptr<HttpTransport> transport_;
   std::uint64_t next_ = 1;
-  std::vector<std::pair<std::uint64_t, NetworkListener>> listeners_;
-  std::vector<std::uint64_t> downloads_;
+  // The requests not answered yet; `picture`: a download of a picture (RequestParams::picture).
+  struct Waiting {
+    std::uint64_t id;
+    NetworkListener listener;
+    bool picture = false;
+  };
+  std::vector<Waiting> listeners_;
   struct Arrived {
     NetworkListener listener;
     NetworkEvent ev;
-    bool download = false;
+    bool picture = false;
   };
   std::deque<Arrived> arrived_;
   std::function<bool(const std::string&)> hold_;

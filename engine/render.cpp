@@ -83,8 +83,7 @@ void Renderer::Impl::recordTree(const DisplayObject& o, const render::Xf& parent
     render::visitLook(o, ctx, [&](const auto& look) {
       look.hashInto(scene);
       if constexpr (std::is_same_v<std::decay_t<decltype(look)>, render::ViewLook>) {
-        float l = -n.anchorX * look.viewWidth, t = -n.anchorY * look.viewHeight;
-        inner = render::deviceRect(m, l, t, l + look.viewWidth, t + look.viewHeight);
+        inner = render::viewRect(look, n, m);
         if (views && !SDL_IntersectRect(views, &inner, &inner)) live = false;
         if (inner.w <= 0 || inner.h <= 0) live = false;
         within = &inner;
@@ -320,8 +319,8 @@ Renderer::Impl::BackdropPlan Renderer::Impl::planBackdrop() {
       break;
     }
   }
+  if (k < cur.size()) dimSeenAt = eng.runtime().now();
   if (backdrop.under(cur)) {
-    if (k < cur.size()) dimSeenAt = eng.runtime().now();
     // Only what is above the objects it holds changed (the dim faded, or went with what was above
     // it): drawing starts from it. Held no longer once no dim lies over it.
     plan.use = plan.restore = true;
@@ -342,7 +341,6 @@ Renderer::Impl::BackdropPlan Renderer::Impl::planBackdrop() {
     }
     return true;
   };
-  if (k < cur.size()) dimSeenAt = eng.runtime().now();
   if (k == cur.size() || !sameBelow(last)) {
     backdrop.forget();
     return plan;
@@ -403,8 +401,7 @@ void Renderer::Impl::drawFrame(const SDL_Rect* part, const BackdropPlan& plan) {
   const render::OverlayLook o = overlayLook();
   drawnOver.natives = !painter->natives.empty();
   drawnOver.alerts = !o.alerts.empty();
-  drawnOver.statusBar =
-      eng.metrics().profile().statusBarPixels > 0 && o.statusBar ? statusBarRect() : SDL_Rect{};
+  drawnOver.statusBar = o.statusBar ? statusBarRect() : SDL_Rect{};
   drawnOver.busy = o.busy ? busyRect() : SDL_Rect{};
 }
 

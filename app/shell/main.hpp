@@ -12,8 +12,9 @@ class App;
 // size units, installs the app-wide listeners and hands over to the push registration, which
 // shows the splash and runs the version check.
 void main(App& app, const nlohmann::json& launchArgs);
-// Opens the fonts of the first screens (log-in and home) with their glyphs loaded, at start-up
-// behind the splash, so that the member's first screen draws as fast as later ones (main calls it).
+// Opens the fonts of the first screens (log-in and home), and of the kit's notices and pickers that
+// come up at a tap, with their glyphs loaded, at start-up behind the splash: the first of them draws
+// as fast as later ones (main calls it).
 void prepararPrimerasPantallas(App& app);
 
 // The exit question: "Si" ends the app, "No" changes nothing.

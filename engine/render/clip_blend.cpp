@@ -200,7 +200,7 @@ __attribute__((target("avx2"))) void overRowWith(const std::uint32_t* s, std::ui
     r = _mm256_blendv_epi8(r, sv, solid);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), r);
   }
-  Mix::tail(s + x, d + x, n - x);
+  for (; x < n; ++x) d[x] = Mix::pixel(s[x], d[x]);
 }
 
 struct PlainMix {
@@ -210,7 +210,7 @@ struct PlainMix {
     const __m256i hi = overHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
     return _mm256_packus_epi16(lo, hi);
   }
-  static void tail(const std::uint32_t* s, std::uint32_t* d, int n) { overRowScalar(s, d, n); }
+  static std::uint32_t pixel(std::uint32_t s, std::uint32_t d) { return overPixel(s, d); }
 };
 
 struct RleMix {
@@ -226,49 +226,19 @@ struct RleMix {
         _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), a), 8)), gMask);
     return _mm256_or_si256(_mm256_or_si256(rb, g), amask);
   }
-  static void tail(const std::uint32_t* s, std::uint32_t* d, int n) { overRowRleScalar(s, d, n); }
+  static std::uint32_t pixel(std::uint32_t s, std::uint32_t d) { return overPixelRle(s, d); }
 };
 
-// One source pixel over a span of the target.
-__attribute__((target("avx2"))) void overSpanRleAvx2(std::uint32_t sp, std::uint32_t* d, int n) {
-  const std::uint32_t a = sp >> 24;
-  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-  const __m256i rbMask = _mm256_set1_epi32(0xff00ff), gMask = _mm256_set1_epi32(0xff00);
-  const __m256i av = _mm256_set1_epi32(static_cast<int>(a));
-  const __m256i s1 = _mm256_set1_epi32(static_cast<int>(sp & 0xff00ff)),
-                sg = _mm256_set1_epi32(static_cast<int>(sp & 0xff00));
+// One source pixel, neither clear nor opaque, mixed over a span of the target.
+template <class Mix>
+__attribute__((target("avx2"))) void overSpanWith(std::uint32_t sp, std::uint32_t* d, int n) {
+  const __m256i sv = _mm256_set1_epi32(static_cast<int>(sp));
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
-    const __m256i d1 = _mm256_and_si256(dv, rbMask), dg = _mm256_and_si256(dv, gMask);
-    const __m256i rb = _mm256_and_si256(
-        _mm256_add_epi32(d1, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s1, d1), av), 8)), rbMask);
-    const __m256i g = _mm256_and_si256(
-        _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), av), 8)), gMask);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(_mm256_or_si256(rb, g), amask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), Mix::mix(sv, dv));
   }
-  for (; x < n; ++x) d[x] = overPixelRle(sp, d[x]);
-}
-
-__attribute__((target("avx2"))) void overSpanAvx2(std::uint32_t sp, std::uint32_t* d, int n) {
-  const std::uint32_t a = sp >> 24, na = 255 - a;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i nav = _mm256_set1_epi16(static_cast<short>(na));
-  // The source's share of each channel, the same for every pixel (the alpha channel's source is 255).
-  const __m256i part = _mm256_set1_epi64x(static_cast<long long>(
-      (static_cast<std::uint64_t>((255 * a) >> 8) << 48) |
-      (static_cast<std::uint64_t>((((sp >> 16) & 0xff) * a) >> 8) << 32) |
-      (static_cast<std::uint64_t>((((sp >> 8) & 0xff) * a) >> 8) << 16) | (((sp & 0xff) * a) >> 8)));
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
-    const __m256i lo =
-        _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), nav), 8));
-    const __m256i hi =
-        _mm256_add_epi16(part, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), nav), 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
-  }
-  for (; x < n; ++x) d[x] = overPixel(sp, d[x]);
+  for (; x < n; ++x) d[x] = Mix::pixel(sp, d[x]);
 }
 
 // Which of the eight pixels from x on differ from the one before each.
@@ -339,7 +309,7 @@ void overSpan(std::uint32_t sp, std::uint32_t* d, int n, bool rle) {
     return;
   }
 #ifdef VELMORA_AVX2
-  if (haveAvx2()) return rle ? overSpanRleAvx2(sp, d, n) : overSpanAvx2(sp, d, n);
+  if (haveAvx2()) return rle ? overSpanWith<RleMix>(sp, d, n) : overSpanWith<PlainMix>(sp, d, n);
 #endif
   for (int x = 0; x < n; ++x) d[x] = rle ? overPixelRle(sp, d[x]) : overPixel(sp, d[x]);
 }
@@ -378,6 +348,21 @@ std::uint32_t* row(const SDL_Surface* s, int x, int y) {
          x;
 }
 
+// `from` of `src` placed at `to` on `dst`, cut as SDL cuts a blit: to the source, then to `clip`
+// within the target. False when nothing is left; else `part` is what of the source lands at `at`.
+bool cutBlit(const SDL_Surface* src, const SDL_Rect& from, const SDL_Surface* dst, SDL_Point to,
+             const SDL_Rect& clip, SDL_Rect* part, SDL_Rect* at) {
+  const SDL_Rect whole{0, 0, src->w, src->h};
+  SDL_Rect s;
+  if (!SDL_IntersectRect(&from, &whole, &s)) return false;
+  const SDL_Rect d{to.x + s.x - from.x, to.y + s.y - from.y, s.w, s.h};
+  const SDL_Rect bounds{0, 0, dst->w, dst->h};
+  SDL_Rect within;
+  if (!SDL_IntersectRect(&clip, &bounds, &within) || !SDL_IntersectRect(&d, &within, at)) return false;
+  *part = SDL_Rect{s.x + at->x - d.x, s.y + at->y - d.y, at->w, at->h};
+  return true;
+}
+
 }  // namespace
 
 void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) { blendFillFrom(dst, dst, rc, c); }
@@ -412,19 +397,8 @@ bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_P
   if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) || !src->pixels || SDL_HasColorKey(src)) return false;
   const bool rle = SDL_HasSurfaceRLE(src);
   if (copy && rle) return false;
-  // Clipped as SDL clips a blit: to the source, then to the target's clip rectangle.
-  SDL_Rect s = from;
-  const SDL_Rect whole{0, 0, src->w, src->h};
-  SDL_Rect cut;
-  if (!SDL_IntersectRect(&s, &whole, &cut)) return true;
-  to.x += cut.x - s.x, to.y += cut.y - s.y;
-  s = cut;
-  SDL_Rect d{to.x, to.y, s.w, s.h};
-  const SDL_Rect bounds{0, 0, dst->w, dst->h};
-  SDL_Rect within;
-  if (!SDL_IntersectRect(&clip, &bounds, &within)) return true;
-  if (!SDL_IntersectRect(&d, &within, &cut)) return true;
-  s.x += cut.x - d.x, s.y += cut.y - d.y;
+  SDL_Rect s, cut;
+  if (!cutBlit(src, from, dst, to, clip, &s, &cut)) return true;
   if (copy) {
     Bands::rows(cut.h, cut.w, [&](int first, int last) {
       for (int y = first; y < last; ++y)
@@ -520,19 +494,6 @@ void PictureRuns::expand(SDL_Surface* dst, const SDL_Rect& rc, const SDL_Color* 
 
 namespace {
 
-// false when nothing is left.
-bool cutAsBlitCuts(const SDL_Surface& s, const SDL_Rect& clip, SDL_Rect& from, int& x, int& y) {
-  if (from.x < 0) from.w += from.x, x -= from.x, from.x = 0;
-  if (from.y < 0) from.h += from.y, y -= from.y, from.y = 0;
-  from.w = std::min(from.w, s.w - from.x);
-  from.h = std::min(from.h, s.h - from.y);
-  if (const int dx = clip.x - x; dx > 0) from.w -= dx, x += dx, from.x += dx;
-  if (const int dx = x + from.w - clip.x - clip.w; dx > 0) from.w -= dx;
-  if (const int dy = clip.y - y; dy > 0) from.h -= dy, y += dy, from.y += dy;
-  if (const int dy = y + from.h - clip.y - clip.h; dy > 0) from.h -= dy;
-  return from.w > 0 && from.h > 0;
-}
-
 // The software renderer's blend of a texture with its alpha turned down to `mod`: the alpha
 // scaled, the colour taken by it (a colour times 255 / 255 is itself), the target's by the rest.
 void fadedRow(std::uint32_t* dp, const std::uint32_t* sp, int n, std::uint32_t mod) {
@@ -605,19 +566,16 @@ bool flushedClip(SDL_Renderer* r, const SDL_Surface* target, SDL_Rect* clip) {
 
 bool blitFaded(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst,
                std::uint8_t alpha) {
-  if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || target->format->format != SDL_PIXELFORMAT_ARGB8888)
-    return false;
-  if ((s->flags & SDL_RLEACCEL) || !s->pixels || SDL_MUSTLOCK(target)) return false;
-  SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
+  if (!argb(s) || !argb(target) || SDL_HasSurfaceRLE(s) || !s->pixels || SDL_MUSTLOCK(target)) return false;
+  const SDL_Rect from = src ? *src : SDL_Rect{0, 0, s->w, s->h};
   if (from.w != dst.w || from.h != dst.h) return false;
-  SDL_Rect clip;
-  if (!flushedClip(r, target, &clip)) return true;
-  int x = dst.x, y = dst.y;
-  if (!cutAsBlitCuts(*s, clip, from, x, y)) return true;
+  SDL_Rect clip, part, at;
+  if (!flushedClip(r, target, &clip) || !cutBlit(s, from, target, SDL_Point{dst.x, dst.y}, clip, &part, &at))
+    return true;
   const std::uint32_t mod = alpha;
-  Bands::rows(from.h, from.w, [&](int first, int last) {
+  Bands::rows(at.h, at.w, [&](int first, int last) {
     for (int i = first; i < last; ++i)
-      fadedRowBest(row(target, x, y + i), row(s, from.x, from.y + i), from.w, mod);
+      fadedRowBest(row(target, at.x, at.y + i), row(s, part.x, part.y + i), at.w, mod);
   });
   return true;
 }

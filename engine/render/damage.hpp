@@ -24,6 +24,11 @@ SDL_Rect paintedRect(const PolygonLook& pg, const NodeLook& n, const Xf& m);
 SDL_Rect paintedRect(const FieldLook& f, const NodeLook& n, const Xf& m);
 SDL_Rect paintedRect(const WebLook& wv, const NodeLook& n, const Xf& m);
 inline SDL_Rect paintedRect(const ViewLook&, const NodeLook&, const Xf&) { return SDL_Rect{}; }
+// The device rectangle a scroll view shows its content within (what it clips to) under `m`.
+inline SDL_Rect viewRect(const ViewLook& v, const NodeLook& n, const Xf& m) {
+  const float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
+  return deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight);
+}
 
 inline bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/damage.hpp"
+
 namespace engine::render {
 
 bool Occlusion::find(const DisplayObject& root, const Xf& m, const LookContext& ctx) {
@@ -32,8 +34,7 @@ void Occlusion::find(const DisplayObject& o, const Xf& parent, float parentAlpha
                        [&](const ViewLook& v) {
                          // An object in a scroll view paints only the view's part of its rectangle; a view
                          // whose clip is empty is not drawn at all, so nothing in it can hide anything.
-                         float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
-                         clip = deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight);
+                         clip = viewRect(v, n, m);
                          if (viewClip && !SDL_IntersectRect(viewClip, &clip, &clip)) shown = false;
                          if (clip.w <= 0 || clip.h <= 0) shown = false;
                          viewClip = &clip;

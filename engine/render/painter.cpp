@@ -67,9 +67,7 @@ void Painter::drawTree(const DisplayObject& o, const Xf& parent, float parentAlp
     visitLook(o, ctx_,
               Overload{[](const auto&) {},
                        [&](const ViewLook& v) {
-                         float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
-                         shown =
-                             clip_.pushView(deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight), &saved);
+                         shown = clip_.pushView(viewRect(v, n, m), &saved);
                          clipped = shown;
                        }});
     if (!shown) return;

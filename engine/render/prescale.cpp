@@ -56,16 +56,15 @@ void Renderer::Impl::prescale(const std::vector<std::weak_ptr<Image>>& made) {
       const render::NodeLook n = render::nodeLook(**it);
       m = m * render::affineOf(n);
       if (*it == img.get()) break;
-      render::visitLook(
-          **it, ctx,
-          render::Overload{[](const auto&) {},
-                           [&](const render::ViewLook& v) {
-                             const float l = -n.anchorX * v.viewWidth, t = -n.anchorY * v.viewHeight;
-                             SDL_Rect rc = render::deviceRect(m, l, t, l + v.viewWidth, t + v.viewHeight);
-                             if (inView && !SDL_IntersectRect(&view, &rc, &rc)) viewShown = false;
-                             view = rc;
-                             inView = true;
-                           }});
+      render::visitLook(**it, ctx,
+                        render::Overload{[](const auto&) {},
+                                         [&](const render::ViewLook& v) {
+                                           SDL_Rect rc = render::viewRect(v, n, m);
+                                           if (inView && !SDL_IntersectRect(&view, &rc, &rc))
+                                             viewShown = false;
+                                           view = rc;
+                                           inView = true;
+                                         }});
     }
     if (!viewShown) continue;
     render::visitLook(*img, ctx,
