@@ -38,7 +38,8 @@ void BM_TimersStepWith10000Pending(benchmark::State& state) {
   engine::Runtime rt(std::make_unique<engine::VirtualClock>());
   for (int i = 0; i < 10000; ++i) rt.after(60000.0 + i, [] {});
   std::int64_t ticks = 0;
-  rt.after(0, [&ticks] { ++ticks; }, 0);
+  rt.after(
+      0, [&ticks] { ++ticks; }, 0);
   auto& clock = static_cast<engine::VirtualClock&>(rt.clock());
   for (auto _ : state) {
     // The clock stays short of the waiting timers: only the tick fires.
