@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -128,11 +129,13 @@ void BM_StatementRead(benchmark::State& state) {
     benchmark::DoNotOptimize(velmora::replies::statementRecords(
         reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO"));
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_StatementRead)
-    ->RangeMultiplier(4)
-    ->Range(64 << 10, 4 << 20)
+    ->Arg(64 << 10)
+    ->Arg(4 << 20)
+    ->Arg(16 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

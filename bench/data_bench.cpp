@@ -154,7 +154,11 @@ void BM_MovementsStatementRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }
-BENCHMARK(BM_MovementsStatementRead)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovementsStatementRead)
+    ->Arg(64 << 10)
+    ->Arg(4 << 20)
+    ->Arg(16 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 // The credit import's reader of the debtor statement.
 void BM_CreditStatementRead(benchmark::State& state) {
@@ -167,7 +171,7 @@ void BM_CreditStatementRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }
-BENCHMARK(BM_CreditStatementRead)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreditStatementRead)->Arg(64 << 10)->Arg(4 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
 // The recovered member's row: the thirteen named fields of one row, however long the row runs.
 void BM_SingleRowLongRow(benchmark::State& state) {

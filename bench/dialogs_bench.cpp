@@ -24,22 +24,35 @@ void tapCentre(engine::Engine& eng, const engine::DisplayObject& obj) {
   eng.stage().tap(c.x, c.y);
 }
 
-void BM_PickerTransitionFrame(benchmark::State& state) {
-  engine::EngineConfig cfg;
-  cfg.profile = engine::DeviceProfile::byName("phone");
-  engine::Engine eng(std::move(cfg));
-  velmora::App app(eng);
-  engine::Renderer renderer(eng, engine::Renderer::Mode::Headless);
+// A payment form at the phone profile with a picker of `items` on it, drawn once.
+struct PickerForm {
+  static engine::EngineConfig phone() {
+    engine::EngineConfig cfg;
+    cfg.profile = engine::DeviceProfile::byName("phone");
+    return cfg;
+  }
+  explicit PickerForm(const nlohmann::json& items)
+      : eng(phone()), app(eng), renderer(eng, engine::Renderer::Mode::Headless) {
+    auto& screen = dynamic_cast<velmora::ScreenBase&>(velmora::findScreen("pago_aportes")->module(app));
+    screen.main();
+    picker = app.comboBox->crearComboBox(items, 150, 30, 400, 0, 1);
+    screen.group()->insert(picker);
+    renderer.renderFrame();
+  }
+  engine::Engine eng;
+  velmora::App app;
+  engine::Renderer renderer;
+  engine::GroupPtr picker;
+};
 
-  auto& screen = dynamic_cast<velmora::ScreenBase&>(velmora::findScreen("pago_aportes")->module(app));
-  screen.main();
-  const auto items = nlohmann::json::array({{{"nombre", "Aportes sociales 1001"}, {"id", 1}},
-                                            {{"nombre", "Aportes sociales 1002"}, {"id", 2}},
-                                            {{"nombre", "Ahorro programado 2040"}, {"id", 3}},
-                                            {{"nombre", "Vivienda 3300"}, {"id", 4}}});
-  auto picker = app.comboBox->crearComboBox(items, 150, 30, 400, 0, 1);
-  screen.group()->insert(picker);
-  renderer.renderFrame();
+void BM_PickerTransitionFrame(benchmark::State& state) {
+  PickerForm form(nlohmann::json::array({{{"nombre", "Aportes sociales 1001"}, {"id", 1}},
+                                         {{"nombre", "Aportes sociales 1002"}, {"id", 2}},
+                                         {{"nombre", "Ahorro programado 2040"}, {"id", 3}},
+                                         {{"nombre", "Vivienda 3300"}, {"id", 4}}}));
+  auto& eng = form.eng;
+  auto& renderer = form.renderer;
+  const auto& picker = form.picker;
 
   double worstMs = 0, worstWarmMs = 0;
   long frame = 0;
@@ -68,6 +81,50 @@ void BM_PickerTransitionFrame(benchmark::State& state) {
   state.counters["worst_warm_frame_ms"] = worstWarmMs;
 }
 BENCHMARK(BM_PickerTransitionFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// The frame a picker of `n` rows opens in (the box tapped, the rows in view built, the frame drawn),
+// the list folded away again between openings (not timed).
+void BM_PickerOpeningFrame(benchmark::State& state) {
+  auto items = nlohmann::json::array();
+  for (int i = 1; i <= state.range(0); ++i)
+    items.push_back({{"nombre", "Aportes sociales " + std::to_string(1000 + i)}, {"id", i}});
+  PickerForm form(items);
+  auto& eng = form.eng;
+  auto& renderer = form.renderer;
+  auto& app = form.app;
+  const auto& picker = form.picker;
+  double worstMs = 0, worstOpenMs = 0;
+  long n = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    tapCentre(eng, *picker->child(0));
+    eng.advanceFrames(1);
+    // The picker's own work, before the frame is drawn.
+    const double openMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    renderer.renderFrame();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(ms / 1000.0);
+    worstOpenMs = std::max(worstOpenMs, openMs);
+    if (!app.comboBox->abierto()) state.SkipWithError("the picker did not open");
+    // The first opening draws every text for the first time.
+    if (n++ > 0) worstMs = std::max(worstMs, ms);
+    // Faded in and re-armed (300 ms), then closed by a tap on the box, and re-armed again.
+    eng.advanceFrames(20);
+    tapCentre(eng, *picker->child(0));
+    eng.advanceFrames(20);
+    renderer.renderFrame();
+  }
+  state.counters["worst_warm_frame_ms"] = worstMs;
+  state.counters["worst_open_ms"] = worstOpenMs;
+}
+BENCHMARK(BM_PickerOpeningFrame)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
 
 // The first message box finds its pictures and font made ready by the app's start-up, whose cost
 // shows as startup_ms.

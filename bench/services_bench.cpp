@@ -8,6 +8,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
@@ -47,11 +49,11 @@ std::string inboxReply(int n) {
 struct Directory {
   std::string oficinas, ciudades, departamentos;
 };
-// 200 departments of two cities each, five offices per city.
-Directory directory() {
+// `departments` departments of two cities each, five offices per city.
+Directory directory(int departments = 200) {
   Directory d;
   int office = 0;
-  for (int dep = 1; dep <= 200; ++dep) {
+  for (int dep = 1; dep <= departments; ++dep) {
     d.departamentos += row({std::to_string(dep), "DEPARTAMENTO " + std::to_string(dep)});
     for (int c = 0; c < 2; ++c) {
       const std::string city = std::to_string(dep * 10 + c);
@@ -103,6 +105,15 @@ const std::string& inbox1000() {
 }
 const Directory& dir2000() {
   static const Directory d = directory();
+  return d;
+}
+
+const std::string& inbox10000() {
+  static const std::string r = inboxReply(10000);
+  return r;
+}
+const Directory& dir10000() {
+  static const Directory d = directory(1000);
   return d;
 }
 
@@ -256,6 +267,66 @@ void BranchesSearchKeystroke(benchmark::State& state) {
   w.eng->stage().setKeyboardFocus(nullptr);
 }
 BENCHMARK(BranchesSearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+using Replies = std::vector<std::pair<const std::string*, std::string>>;
+
+// A list opens in the frames its replies land in: each such frame (the reply read and indexed, the
+// list built, the rows in view drawn, the frame drawn) is timed, and the worst of them is the
+// iteration's time. The screen's own build before its request is not timed.
+template <class Screen>
+void replyFrames(benchmark::State& state, Screen& screen, const Replies& replies) {
+  World& w = world();
+  double worst = 0, worstReply = 0;
+  // The median frame of each reply, over the iterations.
+  std::vector<std::vector<double>> frames(replies.size());
+  for (auto _ : state) {
+    w.app->properties->Destroy();
+    screen.main();
+    w.eng->step();
+    double frameWorst = 0;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+      const auto t = benchkit::Clock::now();
+      w.reply(*replies[i].first, replies[i].second);
+      // The screen's own work, before the frame is drawn.
+      worstReply = std::max(worstReply, benchkit::msSince(t));
+      w.renderer->renderFrame();
+      frames[i].push_back(benchkit::msSince(t));
+      frameWorst = std::max(frameWorst, frames[i].back());
+    }
+    state.SetIterationTime(frameWorst / 1000.0);
+    worst = std::max(worst, frameWorst);
+    w.eng->step();
+    w.renderer->renderFrame();
+    w.dropPending();
+  }
+  state.counters["worst_frame_ms"] = worst;
+  state.counters["worst_reply_ms"] = worstReply;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    auto& f = frames[i];
+    if (f.empty()) continue;
+    std::nth_element(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(f.size() / 2), f.end());
+    state.counters["reply" + std::to_string(i + 1) + "_median_ms"] = f[f.size() / 2];
+  }
+}
+
+// The inbox with 10,000 notices: the frame its reply lands in.
+void InboxReplyFrame10000(benchmark::State& state) {
+  auto& inbox = *world().app->notificacion;
+  replyFrames(state, inbox, {{&inbox10000(), "Dato0=7&"}});
+  state.counters["notices"] = static_cast<double>(inbox.filas());
+}
+BENCHMARK(InboxReplyFrame10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The branches directory with 10,000 offices (1,000 departments, 2,000 cities): the worst of the
+// three frames its replies land in.
+void BranchesReplyFrames10000(benchmark::State& state) {
+  auto& branches = *world().app->sedes;
+  const Directory& d = dir10000();
+  replyFrames(state, branches,
+              {{&d.oficinas, "Dato0=8"}, {&d.ciudades, "Dato0=3"}, {&d.departamentos, "Dato0=5"}});
+  state.counters["departments_listed"] = static_cast<double>(branches.listados().size());
+}
+BENCHMARK(BranchesReplyFrames10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // The rule alone: 2,000 office names (and 400 cities, 200 departments) searched.
 void DirectorySearchRule(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // clock and the fake probe, plus the splash and the update-required screen.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,19 +38,30 @@ World& world() {
   return w;
 }
 
+// The screens gone, the requests they sent failed and their timers run: what builds leave behind
+// must not pile up over a run of many builds, or the run costs more than the builds it times.
+void dropLeftovers(World& w) {
+  w.app->properties->Destroy();
+  while (!w.eng->scripted()->pending().empty())
+    w.eng->scripted()->failId(w.eng->scripted()->pending().front().id);
+  w.eng->step();
+}
+
 void BuildScreen(benchmark::State& state, const velmora::ScreenDescriptor* row) {
   World& w = world();
   velmora::Screen& screen = row->module(*w.app);
+  std::int64_t built = 0;
   for (auto _ : state) {
     w.app->properties->Destroy();
     screen.main();
     benchmark::ClobberMemory();
+    if (++built % 256 == 0) {
+      state.PauseTiming();
+      dropLeftovers(w);
+      state.ResumeTiming();
+    }
   }
-  w.app->properties->Destroy();
-  // Drop the requests the screens sent so the scripted log stays small.
-  while (!w.eng->scripted()->pending().empty())
-    w.eng->scripted()->failId(w.eng->scripted()->pending().front().id);
-  w.eng->step();
+  dropLeftovers(w);
 }
 
 void BuildNoConnectionScreen(benchmark::State& state) {

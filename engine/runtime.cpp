@@ -62,14 +62,20 @@ Runtime::~Runtime() = default;
 
 TimerId Runtime::after(Millis delay, std::function<void()> fn, int iterations) {
   if (!fn) return {};
-  if (delay < 0) delay = 0;
+  // Not a number would break the due-time order; it counts as no delay.
+  if (!(delay >= 0)) delay = 0;
   const std::uint64_t id = nextId_++;
-  timers_.emplace(
-      id, Timer{id, now() + delay, delay, iterations <= 0 ? 0 : iterations, std::move(fn), stepCount_});
+  timers_.emplace(id, Timer{id, now() + delay, delay, iterations <= 0 ? 0 : iterations, std::move(fn)});
+  newborn_.push_back(id);
   return TimerId{id};
 }
 
-void Runtime::cancel(TimerId id) { timers_.erase(id.value); }
+void Runtime::cancel(TimerId id) {
+  const auto it = timers_.find(id.value);
+  if (it == timers_.end()) return;
+  if (it->second.queued) dueQueue_.erase({it->second.due, it->first});
+  timers_.erase(it);
+}
 bool Runtime::isPending(TimerId id) const { return timers_.count(id.value) != 0; }
 std::size_t Runtime::pendingTimers() const { return timers_.size(); }
 
@@ -189,28 +195,42 @@ void Runtime::dispatchSystem(SystemEvent ev) {
   for (const auto& [id, fn] : snapshot) guard([&, &fn = fn] { fn(ev); });
 }
 
+void Runtime::queueNewborn() {
+  for (const std::uint64_t id : newborn_) {
+    const auto it = timers_.find(id);
+    if (it == timers_.end() || it->second.queued) continue;
+    it->second.queued = true;
+    dueQueue_.emplace(it->second.due, id);
+  }
+  newborn_.clear();
+}
+
 void Runtime::runTimers() {
   const Millis t = now();
   // Due timers fire in due-time order, ties by creation. A timer made by a handler during this pass
-  // waits for the next step, so a handler that re-arms itself with no delay cannot spin the loop.
-  for (;;) {
-    Timer* next = nullptr;
-    for (auto& [id, timer] : timers_) {
-      if (timer.due > t + 1e-9 || timer.bornStep == stepCount_) continue;
-      if (!next || timer.due < next->due || (timer.due == next->due && timer.id < next->id)) next = &timer;
-    }
-    if (!next) return;
-    const std::uint64_t id = next->id;
+  // waits for the next step (it sits in newborn_), so a handler that re-arms itself with no delay
+  // cannot spin the loop.
+  while (!dueQueue_.empty()) {
+    const auto front = dueQueue_.begin();
+    if (front->first > t + 1e-9) return;
+    const std::uint64_t id = front->second;
+    dueQueue_.erase(front);
+    Timer& next = timers_.at(id);
     std::function<void()> fn;
-    if (next->remaining == 1) {
-      fn = std::move(next->fn);
+    if (next.remaining == 1) {
+      fn = std::move(next.fn);
       timers_.erase(id);
     } else {
-      fn = next->fn;
-      if (next->remaining > 1) --next->remaining;
-      next->due += next->delay;
-      // A zero-delay repeat fires once per step.
-      if (next->delay <= 0) next->bornStep = stepCount_;
+      fn = next.fn;
+      if (next.remaining > 1) --next.remaining;
+      next.due += next.delay;
+      if (next.delay <= 0) {
+        // A zero-delay repeat fires once per step.
+        next.queued = false;
+        newborn_.push_back(id);
+      } else {
+        dueQueue_.emplace(next.due, id);
+      }
     }
     guard(fn);
   }
@@ -264,6 +284,8 @@ void Runtime::runTransitions() {
 
 void Runtime::step() {
   ++stepCount_;
+  // What was made before this step may fire in it.
+  queueNewborn();
   // Events queued while delivering are delivered in the same pass, still in arrival order; the
   // bound keeps a handler that keeps posting from freezing the loop.
   std::size_t budget = 100000;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,8 @@ class Runtime {
     Millis delay;
     int remaining;  // <= 0: forever
     std::function<void()> fn;
-    std::uint64_t bornStep;  // a timer made during a step first fires in a later one
+    // In dueQueue_; a timer made during a step stays out of it (in newborn_) until a later one.
+    bool queued = false;
   };
   struct Transition {
     std::uint64_t id;
@@ -170,12 +172,19 @@ class Runtime {
     float fromX = 0, fromY = 0, fromAlpha = 0, fromRotation = 0, fromXScale = 1, fromYScale = 1;
   };
   void runTimers();
+  void queueNewborn();
   void runTransitions();
   void reportError(const std::string& what);
 
   std::unique_ptr<Clock> clock_;
   std::uint64_t nextId_ = 1;
   std::map<std::uint64_t, Timer> timers_;
+  // The timers that may fire in this step, ordered by (due time, creation); firing one is a look at
+  // the front instead of a walk over every pending timer.
+  std::set<std::pair<Millis, std::uint64_t>> dueQueue_;
+  // Timers made (or zero-delay repeats re-armed) during the current step: they join dueQueue_ when
+  // the next step starts. Cancelled ones are skipped then.
+  std::vector<std::uint64_t> newborn_;
   std::vector<Transition> transitions_;
   std::vector<std::pair<std::uint64_t, std::function<void()>>> frameListeners_;
   std::deque<std::function<void()>> events_;

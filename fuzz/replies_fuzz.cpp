@@ -59,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Fields* fields : {&one, &five, &ten}) {
     const Rows quoted = quoteEndedRows(reply, *fields);
     checkRows(reply, quoted, *fields, 0);
+    // The index finds the same rows, and reads each as the whole read does.
+    const QuoteEndedIndex index{std::string(reply), *fields};
+    require(index.size() == quoted.records.size(), "the index finds another number of rows");
+    for (std::size_t i = 0; i < index.size(); ++i)
+      require(index.record(i).values() == quoted.records[i].values(), "an indexed row reads differently");
+    require(index.record(index.size()).size() == 0, "a row past the index's end");
     for (const auto& r : quoted.records)
       require(r.values().back().find('"') == std::string::npos, "a quote-ended value holds a quote");
     for (std::size_t tail : {std::size_t{1}, std::size_t{9}})

@@ -1,35 +1,123 @@
 #include "datos/json_ligero.hpp"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <functional>
+#include <optional>
 
 namespace velmora::json_ligero {
 
 namespace {
 
+namespace od = simdjson::ondemand;
+
 // Deeper than any reply of the core system: refused rather than recursed into.
 constexpr int kProfundidad = 64;
+// Documents up to this size share one parser per thread; a bigger one gets a parser of its own, so
+// the room it needs goes back once it is read.
+constexpr std::size_t kCompartido = std::size_t{1} << 20;
 
-// Where a skipped text goes: it is checked as a kept one is, and nothing is stored.
-struct Descarte {
-  void append(const char*, const char*) {}
-  void append(const char*, std::size_t) {}
-  Descarte& operator+=(char) { return *this; }
-};
+od::parser& compartido() {
+  thread_local od::parser parser;
+  return parser;
+}
 
+bool blanco(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// A scalar's token as the reader gives it runs on over the blanks that follow it.
+std::string_view sinBlancos(std::string_view token) {
+  while (!token.empty() && blanco(token.back())) token.remove_suffix(1);
+  return token;
+}
+
+// The whole token is one JSON number: the reader hands numbers over unchecked, as raw text.
+bool esNumero(std::string_view token) {
+  const char* p = token.data();
+  const char* end = p + token.size();
+  auto cifras = [&] {
+    const char* from = p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    return p - from;
+  };
+  if (p < end && *p == '-') ++p;
+  const char* digits = p;
+  const auto entero = cifras();
+  if (entero == 0 || (*digits == '0' && entero > 1)) return false;
+  if (p < end && *p == '.') {
+    ++p;
+    if (cifras() == 0) return false;
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    if (cifras() == 0) return false;
+  }
+  return p == end;
+}
+
+bool sinFraccion(std::string_view token) { return token.find_first_of(".eE") == std::string_view::npos; }
+
+// A whole number that fits 64 bits keeps its kind; any other is a double, and one that
+// overflows a double is no number.
+bool numeroJson(std::string_view token, nlohmann::json& out) {
+  const char* start = token.data();
+  const char* end = start + token.size();
+  if (sinFraccion(token)) {
+    if (*start == '-') {
+      std::int64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(start, end, v);
+      if (ec == std::errc() && ptr == end) {
+        out = v;
+        return true;
+      }
+    } else {
+      std::uint64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(start, end, v);
+      if (ec == std::errc() && ptr == end) {
+        out = v;
+        return true;
+      }
+    }
+  }
+  const std::string literal(token);
+  const double d = std::strtod(literal.c_str(), nullptr);
+  if (!std::isfinite(d)) return false;
+  out = d;
+  return true;
+}
+
+bool finito(std::string_view token) {
+  // Up to 19 digits and no fraction or exponent: no double overflows on it.
+  if (token.size() <= 19 && sinFraccion(token)) return true;
+  const std::string literal(token);
+  return std::isfinite(std::strtod(literal.c_str(), nullptr));
+}
+
+// Walks a document read by simdjson's on-demand parser, in document order, visiting every value
+// (what is not kept is still checked, as the reader checks only what it is asked for).
 class Lector {
  public:
-  explicit Lector(std::string_view s) : p_(s.data()), end_(s.data() + s.size()) {}
+  explicit Lector(std::string_view text) : texto_(text.data(), text.size()) {}
 
   bool documento(Valor& out) {
-    blancos();
-    if (!valor(out, 0)) return false;
-    blancos();
-    return p_ == end_;
+    if (!abrir()) return false;
+    od::json_type tipo;
+    if (doc_.type().get(tipo)) return false;
+    if (tipo == od::json_type::object || tipo == od::json_type::array) {
+      od::value v;
+      if (doc_.get_value().get(v)) return false;
+      return valor(v, out, 0) && fin();
+    }
+    // A lone scalar: its token must run to the end of the text.
+    std::string_view token;
+    if (doc_.raw_json_token().get(token)) return false;
+    if (token.data() + token.size() != texto_.data() + texto_.size()) return false;
+    return escalar(doc_, tipo, token, out);
   }
 
   // The statement walk: the whole text must be one object, as for `documento`, but only the
@@ -40,30 +128,59 @@ class Lector {
   template <class Registro>
   bool estado(std::string_view resultado, std::string_view clave, std::size_t limite, bool ultimo,
               std::vector<Registro>& registros, bool& visto) {
-    blancos();
-    if (p_ >= end_ || *p_ != '{') return false;
-    std::string nombre;
     visto = false;
-    const bool ok = miembros(1, nombre, [&](int depth) {
-      if ((visto && !ultimo) || nombre != resultado) return saltar(depth);
+    if (!abrir()) return false;
+    od::json_type tipo;
+    if (doc_.type().get(tipo) || tipo != od::json_type::object) return false;
+    od::object raiz;
+    if (doc_.get_object().get(raiz)) return false;
+    for (auto campo : raiz) {
+      std::string_view nombre;
+      od::value v;
+      if (campo.unescaped_key().get(nombre) || campo.value().get(v)) return false;
+      if ((visto && !ultimo) || nombre != resultado) {
+        if (!saltar(v, 1)) return false;
+        continue;
+      }
       visto = true;
       registros.clear();
-      if (limite == 0 || p_ >= end_ || *p_ != '{') return saltar(depth);
+      if (limite == 0 || !es(v, od::json_type::object)) {
+        if (!saltar(v, 1)) return false;
+        continue;
+      }
+      od::object res;
+      if (v.get_object().get(res)) return false;
       bool tomado = false;
-      return miembros(depth + 1, nombre, [&](int d) {
-        if ((tomado && !ultimo) || nombre != clave) return saltar(d);
+      for (auto c : res) {
+        od::value w;
+        if (c.unescaped_key().get(nombre) || c.value().get(w)) return false;
+        if ((tomado && !ultimo) || nombre != clave) {
+          if (!saltar(w, 2)) return false;
+          continue;
+        }
         tomado = true;
         registros.clear();
-        if (p_ < end_ && *p_ == '{') return registro(registros.emplace_back(), d);
-        if (p_ >= end_ || *p_ != '[') return saltar(d);
-        return elementos(d + 1, [&](int e) {
-          if (registros.size() < limite && p_ < end_ && *p_ == '{')
-            return registro(registros.emplace_back(), e);
-          return saltar(e);
-        });
-      });
-    });
-    return ok && fin();
+        if (es(w, od::json_type::object)) {
+          if (!registro(w, registros.emplace_back(), 2)) return false;
+          continue;
+        }
+        if (!es(w, od::json_type::array)) {
+          if (!saltar(w, 2)) return false;
+          continue;
+        }
+        od::array lista;
+        if (w.get_array().get(lista)) return false;
+        for (auto e : lista) {
+          od::value x;
+          if (e.get(x)) return false;
+          const bool ok = registros.size() < limite && es(x, od::json_type::object)
+                              ? registro(x, registros.emplace_back(), 3)
+                              : saltar(x, 3);
+          if (!ok) return false;
+        }
+      }
+    }
+    return fin();
   }
 
   // Whether a walk failed on nesting deeper than the reader goes.
@@ -72,12 +189,15 @@ class Lector {
   void numerosFinitos() { finitos_ = true; }
 
  private:
-  bool registro(Valor& out, int depth) { return valor(out, depth); }
-  bool registro(nlohmann::json& out, int depth) { return general(out, depth); }
+  bool abrir() {
+    od::parser& parser = texto_.size() <= kCompartido ? compartido() : propio_.emplace();
+    return !parser.iterate(texto_).get(doc_);
+  }
 
+  // Nothing but blanks after the value.
   bool fin() {
-    blancos();
-    return p_ == end_;
+    const char* donde = nullptr;
+    return doc_.current_location().get(donde) == simdjson::OUT_OF_BOUNDS;
   }
 
   bool hondura() {
@@ -85,392 +205,188 @@ class Lector {
     return false;
   }
 
-  // The members of the object at p_ (nested `depth` deep); `miembro` reads each value with the
-  // member's name in `nombre`.
+  static bool es(od::value& v, od::json_type tipo) {
+    od::json_type t;
+    return !v.type().get(t) && t == tipo;
+  }
+
+  static bool numero(od::value& v, std::string_view& token) {
+    token = sinBlancos(v.raw_json_token());
+    return esNumero(token);
+  }
+
+  // The members of the object `v`, an object `nivel` deep: `miembro(name, value)` reads each.
   template <class Miembro>
-  bool miembros(int depth, std::string& nombre, Miembro&& miembro) {
-    if (depth > kProfundidad) return hondura();
-    ++p_;
-    blancos();
-    if (p_ < end_ && *p_ == '}') {
-      ++p_;
-      return true;
+  bool miembros(od::value& v, int nivel, Miembro&& miembro) {
+    if (nivel > kProfundidad) return hondura();
+    od::object o;
+    if (v.get_object().get(o)) return false;
+    for (auto campo : o) {
+      std::string_view nombre;
+      od::value mv;
+      if (campo.unescaped_key().get(nombre) || campo.value().get(mv) || !miembro(nombre, mv)) return false;
     }
-    for (;;) {
-      blancos();
-      if (p_ >= end_ || *p_ != '"') return false;
-      nombre.clear();
-      if (!texto(nombre)) return false;
-      blancos();
-      if (p_ >= end_ || *p_ != ':') return false;
-      ++p_;
-      blancos();
-      if (!miembro(depth)) return false;
-      blancos();
-      if (p_ >= end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (*p_ != '}') return false;
-      ++p_;
-      return true;
-    }
-  }
-
-  // The entries of the list at p_ (nested `depth` deep), each read by `entrada`.
-  template <class Entrada>
-  bool elementos(int depth, Entrada&& entrada) {
-    if (depth > kProfundidad) return hondura();
-    ++p_;
-    blancos();
-    if (p_ < end_ && *p_ == ']') {
-      ++p_;
-      return true;
-    }
-    for (;;) {
-      blancos();
-      if (!entrada(depth)) return false;
-      blancos();
-      if (p_ >= end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (*p_ != ']') return false;
-      ++p_;
-      return true;
-    }
-  }
-
-  // One value checked by the rules `valor` reads it by, and passed over.
-  bool saltar(int depth) {
-    if (p_ >= end_) return false;
-    switch (*p_) {
-      case '{':
-        return miembros(depth + 1, descartada_, [this](int d) { return saltar(d); });
-      case '[':
-        return elementos(depth + 1, [this](int d) { return saltar(d); });
-      case '"': {
-        Descarte nada;
-        return texto(nada);
-      }
-      case 't':
-        return literal("true", 4);
-      case 'f':
-        return literal("false", 5);
-      case 'n':
-        return literal("null", 4);
-      default: {
-        const char* start = p_;
-        if (!cifras()) return false;
-        return !finitos_ || finito(start, p_);
-      }
-    }
-  }
-
-  void blancos() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-  }
-
-  bool literal(const char* word, std::size_t n) {
-    if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
-    p_ += n;
     return true;
   }
 
-  bool valor(Valor& out, int depth) {
-    if (p_ >= end_) return false;
-    switch (*p_) {
-      case '{':
-        return objeto(out, depth + 1);
-      case '[':
-        return lista(out, depth + 1);
-      case '"':
+  // The entries of the list `v`, a list `nivel` deep, each read by `entrada(value)`.
+  template <class Entrada>
+  bool elementos(od::value& v, int nivel, Entrada&& entrada) {
+    if (nivel > kProfundidad) return hondura();
+    od::array a;
+    if (v.get_array().get(a)) return false;
+    for (auto e : a) {
+      od::value ev;
+      if (e.get(ev) || !entrada(ev)) return false;
+    }
+    return true;
+  }
+
+  bool registro(od::value& v, Valor& out, int nivel) { return valor(v, out, nivel); }
+  bool registro(od::value& v, nlohmann::json& out, int nivel) { return general(v, out, nivel); }
+
+  // A scalar of the document or of a value (`token`: its raw text) read into `out`.
+  template <class Fuente>
+  static bool escalar(Fuente& fuente, od::json_type tipo, std::string_view token, Valor& out) {
+    switch (tipo) {
+      case od::json_type::string: {
+        std::string_view s;
+        if (fuente.get_string().get(s)) return false;
         out.tipo = Valor::Tipo::Texto;
-        return texto(out.texto);
-      case 't':
+        out.texto.assign(s);
+        return true;
+      }
+      case od::json_type::boolean: {
+        bool b = false;
+        if (fuente.get_bool().get(b)) return false;
         out.tipo = Valor::Tipo::Booleano;
-        out.texto = "true";
-        return literal("true", 4);
-      case 'f':
-        out.tipo = Valor::Tipo::Booleano;
-        out.texto = "false";
-        return literal("false", 5);
-      case 'n':
+        out.texto = b ? "true" : "false";
+        return true;
+      }
+      case od::json_type::null: {
+        bool nulo = false;
+        if (fuente.is_null().get(nulo) || !nulo) return false;
         out.tipo = Valor::Tipo::Nulo;
-        return literal("null", 4);
+        return true;
+      }
+      case od::json_type::number:
+        token = sinBlancos(token);
+        if (!esNumero(token)) return false;
+        out.tipo = Valor::Tipo::Numero;
+        out.texto.assign(token);
+        return true;
       default:
-        return numero(out);
+        return false;
     }
   }
 
-  bool objeto(Valor& out, int depth) {
+  // One value inside a container `nivel` deep (0: the document itself).
+  bool valor(od::value& v, Valor& out, int nivel) {
+    od::json_type tipo;
+    if (v.type().get(tipo)) return false;
+    if (tipo == od::json_type::object) return objeto(v, out, nivel + 1);
+    if (tipo == od::json_type::array) return lista(v, out, nivel + 1);
+    return escalar(v, tipo, v.raw_json_token(), out);
+  }
+
+  bool objeto(od::value& v, Valor& out, int nivel) {
     out.tipo = Valor::Tipo::Objeto;
-    if (depth > kProfundidad) return hondura();
     // Records come alike: room for as many members as the last object at this depth had.
-    std::size_t& previo = previos_[static_cast<std::size_t>(depth)];
+    std::size_t& previo = previos_[static_cast<std::size_t>(std::min(nivel, kProfundidad))];
     out.miembros.reserve(previo);
-    std::string nombre;
-    const bool ok = miembros(depth, nombre, [&](int d) {
+    const bool ok = miembros(v, nivel, [&](std::string_view nombre, od::value& mv) {
       Miembro& m = out.miembros.emplace_back();
-      m.clave = std::move(nombre);
-      return valor(m.valor, d);
+      m.clave.assign(nombre);
+      return valor(mv, m.valor, nivel);
     });
     previo = out.miembros.size();
     return ok;
   }
 
-  bool lista(Valor& out, int depth) {
+  bool lista(od::value& v, Valor& out, int nivel) {
     out.tipo = Valor::Tipo::Lista;
-    return elementos(depth, [&](int d) { return valor(out.elementos.emplace_back(), d); });
+    return elementos(v, nivel, [&](od::value& ev) { return valor(ev, out.elementos.emplace_back(), nivel); });
+  }
+
+  // One value checked by the rules `valor` reads it by, and passed over.
+  bool saltar(od::value& v, int nivel) {
+    od::json_type tipo;
+    if (v.type().get(tipo)) return false;
+    switch (tipo) {
+      case od::json_type::object:
+        return miembros(v, nivel + 1, [&](std::string_view, od::value& mv) { return saltar(mv, nivel + 1); });
+      case od::json_type::array:
+        return elementos(v, nivel + 1, [&](od::value& ev) { return saltar(ev, nivel + 1); });
+      case od::json_type::string: {
+        std::string_view s;
+        return !v.get_string().get(s);
+      }
+      case od::json_type::boolean: {
+        bool b = false;
+        return !v.get_bool().get(b);
+      }
+      case od::json_type::null: {
+        bool nulo = false;
+        return !v.is_null().get(nulo) && nulo;
+      }
+      case od::json_type::number: {
+        std::string_view token;
+        return numero(v, token) && (!finitos_ || finito(token));
+      }
+    }
+    return false;
   }
 
   // One value as a general JSON document holds it: members by name (the last of a repeated name
   // counts), numbers as unsigned, signed or floating values.
-  bool general(nlohmann::json& out, int depth) {
-    if (p_ >= end_) return false;
-    switch (*p_) {
-      case '{': {
+  bool general(od::value& v, nlohmann::json& out, int nivel) {
+    od::json_type tipo;
+    if (v.type().get(tipo)) return false;
+    switch (tipo) {
+      case od::json_type::object: {
         out = nlohmann::json::object();
         std::string nombre;
-        return miembros(depth + 1, nombre, [&](int d) { return general(out[nombre], d); });
-      }
-      case '[':
-        out = nlohmann::json::array();
-        return elementos(depth + 1, [&](int d) {
-          out.push_back(nullptr);
-          return general(out.back(), d);
+        return miembros(v, nivel + 1, [&](std::string_view clave, od::value& mv) {
+          nombre.assign(clave);
+          return general(mv, out[nombre], nivel + 1);
         });
-      case '"': {
-        std::string text;
-        if (!texto(text)) return false;
-        out = std::move(text);
+      }
+      case od::json_type::array:
+        out = nlohmann::json::array();
+        return elementos(v, nivel + 1, [&](od::value& ev) {
+          out.push_back(nullptr);
+          return general(ev, out.back(), nivel + 1);
+        });
+      case od::json_type::string: {
+        std::string_view s;
+        if (v.get_string().get(s)) return false;
+        out = std::string(s);
         return true;
       }
-      case 't':
-        out = true;
-        return literal("true", 4);
-      case 'f':
-        out = false;
-        return literal("false", 5);
-      case 'n':
+      case od::json_type::boolean: {
+        bool b = false;
+        if (v.get_bool().get(b)) return false;
+        out = b;
+        return true;
+      }
+      case od::json_type::null: {
+        bool nulo = false;
+        if (v.is_null().get(nulo) || !nulo) return false;
         out = nullptr;
-        return literal("null", 4);
-      default: {
-        const char* start = p_;
-        return cifras() && numeroJson(start, p_, out);
-      }
-    }
-  }
-
-  // A whole number that fits 64 bits keeps its kind; any other is a double, and one that
-  // overflows a double is no number.
-  static bool numeroJson(const char* start, const char* end, nlohmann::json& out) {
-    if (std::find_if(start, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
-      if (*start == '-') {
-        std::int64_t v = 0;
-        const auto [ptr, ec] = std::from_chars(start, end, v);
-        if (ec == std::errc() && ptr == end) {
-          out = v;
-          return true;
-        }
-      } else {
-        std::uint64_t v = 0;
-        const auto [ptr, ec] = std::from_chars(start, end, v);
-        if (ec == std::errc() && ptr == end) {
-          out = v;
-          return true;
-        }
-      }
-    }
-    const std::string literal(start, end);
-    const double d = std::strtod(literal.c_str(), nullptr);
-    if (!std::isfinite(d)) return false;
-    out = d;
-    return true;
-  }
-
-  static bool finito(const char* start, const char* end) {
-    // Up to 19 digits and no fraction or exponent: no double overflows on it.
-    if (end - start <= 19 &&
-        std::find_if(start, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
-      return true;
-    const std::string literal(start, end);
-    return std::isfinite(std::strtod(literal.c_str(), nullptr));
-  }
-
-  bool numero(Valor& out) {
-    const char* start = p_;
-    if (!cifras()) return false;
-    out.tipo = Valor::Tipo::Numero;
-    out.texto.assign(start, p_);
-    return true;
-  }
-
-  // A number's literal passed over; false when it is none.
-  bool cifras() {
-    if (p_ < end_ && *p_ == '-') ++p_;
-    const char* digits = p_;
-    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-    if (p_ == digits || (*digits == '0' && p_ - digits > 1)) return false;
-    if (p_ < end_ && *p_ == '.') {
-      const char* frac = ++p_;
-      while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-      if (p_ == frac) return false;
-    }
-    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-      ++p_;
-      if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-      const char* exp = p_;
-      while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-      if (p_ == exp) return false;
-    }
-    return true;
-  }
-
-  template <class Out>
-  static void utf8(Out& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
-  bool hex4(std::uint32_t& v) {
-    if (end_ - p_ < 4) return false;
-    v = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = *p_++;
-      v <<= 4;
-      if (c >= '0' && c <= '9') {
-        v |= static_cast<std::uint32_t>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        v |= static_cast<std::uint32_t>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        v |= static_cast<std::uint32_t>(c - 'A' + 10);
-      } else {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  // A multi-byte UTF-8 sequence starting at p_ (its lead byte >= 0x80), copied when well formed.
-  template <class Out>
-  bool secuencia(Out& out) {
-    const auto c = static_cast<unsigned char>(*p_);
-    std::size_t len = 0;
-    std::uint32_t min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (static_cast<std::size_t>(end_ - p_) < len) return false;
-    std::uint32_t cp = c & (0xFF >> (len + 1));
-    for (std::size_t i = 1; i < len; ++i) {
-      const auto b = static_cast<unsigned char>(p_[i]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    out.append(p_, len);
-    p_ += len;
-    return true;
-  }
-
-  template <class Out>
-  bool texto(Out& out) {
-    ++p_;  // the opening quote
-    for (;;) {
-      // The plain run up to the next quote, backslash, control or non-ASCII byte goes at once.
-      const char* run = p_;
-      while (p_ < end_) {
-        const auto c = static_cast<unsigned char>(*p_);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-        ++p_;
-      }
-      out.append(run, p_);
-      if (p_ >= end_) return false;
-      const auto c = static_cast<unsigned char>(*p_);
-      if (c == '"') {
-        ++p_;
         return true;
       }
-      if (c < 0x20) return false;
-      if (c >= 0x80) {
-        if (!secuencia(out)) return false;
-        continue;
-      }
-      // An escape.
-      if (++p_ >= end_) return false;
-      const char e = *p_++;
-      switch (e) {
-        case '"':
-          out += '"';
-          break;
-        case '\\':
-          out += '\\';
-          break;
-        case '/':
-          out += '/';
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'n':
-          out += '\n';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'u': {
-          std::uint32_t cp = 0;
-          if (!hex4(cp)) return false;
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            std::uint32_t low = 0;
-            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
-            p_ += 2;
-            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            return false;
-          }
-          utf8(out, cp);
-          break;
-        }
-        default:
-          return false;
+      case od::json_type::number: {
+        std::string_view token;
+        return numero(v, token) && numeroJson(token, out);
       }
     }
+    return false;
   }
 
-  const char* p_;
-  const char* end_;
-  // Scratch for the names of skipped members, and the member count of the last object built at each depth.
-  std::string descartada_;
+  simdjson::padded_string texto_;
+  std::optional<od::parser> propio_;
+  od::document doc_;
+  // The member count of the last object built at each depth.
   std::size_t previos_[kProfundidad + 1] = {};
   bool hondo_ = false;
   bool finitos_ = false;
@@ -531,15 +447,15 @@ namespace {
 
 std::size_t ocurrencias(std::string_view text, std::string_view word) {
   std::size_t count = 0;
-  // An empty view may hold no address at all; memmem must not be handed one.
   if (text.empty() || word.empty()) return count;
-  const char* p = text.data();
-  const char* end = text.data() + text.size();
-  while (const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), word.data(), word.size())) {
+  // Record tags are a dozen bytes or more: a skipping search passes over most of the text.
+  const std::boyer_moore_horspool_searcher buscar(word.begin(), word.end());
+  for (auto p = text.begin();;) {
+    const auto hit = std::search(p, text.end(), buscar);
+    if (hit == text.end()) return count;
     ++count;
-    p = static_cast<const char*>(hit) + word.size();
+    p = hit + static_cast<std::ptrdiff_t>(word.size());
   }
-  return count;
 }
 
 // The JSON part of a statement reply: from the "{" of the last ">{".

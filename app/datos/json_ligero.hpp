@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
-// A small JSON reader for the big replies of the core system (contribution lines, movements, credit
-// statements, converter replies). It keeps members in document order in flat vectors and numbers as their
-// literal text, which is all the XML-derived JSON of the core system needs, and reads a megabyte
-// several times faster than building a general document. It never throws: text that is not one
-// JSON value (cut short, invalid UTF-8, nested deeper than any reply, trailing bytes) gives nothing.
+// The JSON reader for the big replies of the core system (contribution lines, movements, credit
+// statements, converter replies), over simdjson's on-demand parser. It keeps members in document
+// order (repeated names included) in flat vectors and numbers as their literal text, which is all
+// the XML-derived JSON of the core system needs, and reads in time linear in the text. It never
+// throws: text that is not one JSON value (cut short, invalid UTF-8, nested deeper than any reply,
+// trailing bytes) gives nothing.
 namespace velmora::json_ligero {
 
 struct Miembro;
@@ -59,7 +60,8 @@ Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string
 // part: the last member of a repeated name counts, numbers keep their kind, a number that
 // overflows a double makes the text invalid. Only the records are built. An empty list when the
 // text is invalid or holds no records; nothing when it nests deeper than this reader goes, for the
-// caller to read it another way.
+// caller to read it another way (a text that is also malformed in a way found before the walk, such
+// as invalid UTF-8 or a text cut short, gives the empty list: the other way refuses it as well).
 std::optional<std::vector<nlohmann::json>> registrosJson(std::string_view reply, std::string_view etiqueta,
                                                          std::string_view resultado, std::string_view clave);
 

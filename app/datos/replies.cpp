@@ -21,8 +21,32 @@ std::string cut(std::string_view s, std::size_t from, std::size_t to) {
   return std::string(s.substr(from, to - from));
 }
 
-// Reads rows of `fields.size()` fields; `lastField` takes the last one from `start`, appends it and
-// returns where the next row's first field starts, or npos when the row never ends.
+// Reads the row whose first field starts at `pos`: its `count` fields but the last go to
+// `values`, then `lastField` takes the last one from `start`, appends it and returns where the next
+// row's first field starts. npos when the row never ends.
+template <class Values, class LastField>
+std::size_t readRow(std::string_view reply, std::size_t pos, std::size_t count, Values& values,
+                    LastField& lastField) {
+  std::size_t start = pos;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    std::size_t sep = reply.find(kSeparator, start);
+    if (sep == std::string_view::npos) return std::string_view::npos;
+    values.emplace_back(reply.substr(start, sep - start));
+    start = sep + kSeparator.size();
+  }
+  return lastField(values, start);
+}
+
+// Where the values go when a row is only found, not read: the one at `at` is kept.
+struct KeptValue {
+  std::size_t at, seen = 0;
+  std::string_view value;
+  void emplace_back(std::string_view v) {
+    if (seen++ == at) value = v;
+  }
+};
+
+// Reads rows of `fields.size()` fields, each by readRow.
 template <class LastField>
 Rows scanRows(std::string_view reply, const Fields& fields, LastField lastField) {
   Rows out;
@@ -32,25 +56,21 @@ Rows scanRows(std::string_view reply, const Fields& fields, LastField lastField)
   while (pos < reply.size()) {
     std::vector<std::string> values;
     values.reserve(fields.size());
-    std::size_t start = pos;
-    bool complete = true;
-    for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
-      std::size_t sep = reply.find(kSeparator, start);
-      if (sep == std::string_view::npos) {
-        complete = false;
-        break;
-      }
-      values.emplace_back(reply.substr(start, sep - start));
-      start = sep + kSeparator.size();
-    }
-    if (!complete) break;
-    std::size_t next = lastField(values, start);
+    const std::size_t next = readRow(reply, pos, fields.size(), values, lastField);
     if (next == std::string_view::npos) break;
     out.records.emplace_back(names, std::move(values));
     ++out.count;
     pos = next;
   }
   return out;
+}
+
+// The last field of a quote-ended row: up to the next double quote.
+std::size_t quoteEnded(std::string_view reply, auto& values, std::size_t start) {
+  std::size_t quote = reply.find('"', start);
+  if (quote == std::string_view::npos) return std::string_view::npos;
+  values.emplace_back(reply.substr(start, quote - start));
+  return quote + kRowGap;
 }
 
 Record named(std::vector<std::string> values, const Fields& fields) {
@@ -82,12 +102,43 @@ json Record::toJson() const {
 }
 
 Rows quoteEndedRows(std::string_view reply, const Fields& fields) {
-  return scanRows(reply, fields, [&](std::vector<std::string>& values, std::size_t start) -> std::size_t {
-    std::size_t quote = reply.find('"', start);
-    if (quote == std::string_view::npos) return std::string_view::npos;
-    values.emplace_back(reply.substr(start, quote - start));
-    return quote + kRowGap;
-  });
+  return scanRows(reply, fields,
+                  [&](auto& values, std::size_t start) { return quoteEnded(reply, values, start); });
+}
+
+QuoteEndedIndex::QuoteEndedIndex(std::string reply, const Fields& fields, std::string_view kept)
+    : reply_(std::move(reply)), names_(std::make_shared<const Fields>(fields)) {
+  if (fields.empty()) return;
+  const std::size_t at =
+      kept.empty() ? fields.size()
+                   : static_cast<std::size_t>(std::find(fields.begin(), fields.end(), kept) - fields.begin());
+  const std::string_view text = reply_;
+  auto last = [&](auto& values, std::size_t start) { return quoteEnded(text, values, start); };
+  std::size_t pos = kFirstField;
+  while (pos < text.size()) {
+    KeptValue row{at, 0, {}};
+    const std::size_t next = readRow(text, pos, fields.size(), row, last);
+    if (next == std::string_view::npos) break;
+    starts_.push_back(pos);
+    if (at < fields.size())
+      kept_.emplace_back(static_cast<std::size_t>(row.value.data() - text.data()), row.value.size());
+    pos = next;
+  }
+}
+
+std::string_view QuoteEndedIndex::kept(std::size_t i) const {
+  if (i >= kept_.size()) return {};
+  return std::string_view(reply_).substr(kept_[i].first, kept_[i].second);
+}
+
+Record QuoteEndedIndex::record(std::size_t i) const {
+  if (i >= starts_.size()) return {};
+  const std::string_view text = reply_;
+  auto last = [&](auto& values, std::size_t start) { return quoteEnded(text, values, start); };
+  std::vector<std::string> values;
+  values.reserve(names_->size());
+  readRow(text, starts_[i], names_->size(), values, last);
+  return Record(names_, std::move(values));
 }
 
 Rows fixedTailRows(std::string_view reply, const Fields& fields, std::size_t tail) {

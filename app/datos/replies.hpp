@@ -43,6 +43,26 @@ struct Rows {
 
 // Rows whose last field ends at the first double quote after its separator (any number of rows).
 Rows quoteEndedRows(std::string_view reply, const Fields& fields);
+// The rows quoteEndedRows reads, found but not read: each row is read when it is asked for, so a
+// long list costs what is shown of it. Keeps its own copy of the reply.
+class QuoteEndedIndex {
+ public:
+  QuoteEndedIndex() = default;
+  // `kept`: the name of one field whose text each row keeps at hand while the rows are found.
+  QuoteEndedIndex(std::string reply, const Fields& fields, std::string_view kept = {});
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  // The i-th row as quoteEndedRows gives it (an empty record past the end).
+  Record record(std::size_t i) const;
+  // The kept field of the i-th row (empty when none was kept or past the end).
+  std::string_view kept(std::size_t i) const;
+
+ private:
+  std::string reply_;
+  std::shared_ptr<const Fields> names_;
+  std::vector<std::size_t> starts_;
+  std::vector<std::pair<std::size_t, std::size_t>> kept_;  // offset and length in reply_
+};
 // Rows whose last field is exactly `tail` characters (any number of rows).
 Rows fixedTailRows(std::string_view reply, const Fields& fields, std::size_t tail = 1);
 // Exactly one row; a separator counts only when it ends at least 12 positions before the end, and

@@ -200,10 +200,12 @@ void comboBox::showCombo() {
   app.engine.stage().setKeyboardFocus(nullptr);
   open_ = true;
 
-  const std::string shown = label_->text();
+  // Every item but those named as the box shows is listed; the names are compared as rows come
+  // into view, so opening a long list costs what it shows.
+  shown_ = label_->text();
   listed_.clear();
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (nombreOf(items_[i]) != shown) listed_.push_back(i);
+  scanned_ = 0;
+  listarHasta(0);
   rowHeight_ = 0;
   desde_ = hasta_ = 0;
   // The rows share one image, hence one height; they are built as the visible area reaches them,
@@ -285,12 +287,14 @@ void comboBox::construirVisibles() {
   const float lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
   // Row k spans rowY(k) -+ rowHeight_/2, rowY(k) = y_ + rowHeight_ + k * step.
   const float step = rowHeight_ - 2;
-  const auto n = static_cast<double>(listed_.size());
-  double first = 0, last = n - 1;
+  double first = 0, last = static_cast<double>(items_.size()) - 1;
   if (step > 0) {
     first = std::ceil((lo - y_ - rowHeight_ * 1.5f) / step);
     last = std::floor((hi - y_ - rowHeight_ * 0.5f) / step);
   }
+  // The listed rows known up to the last one in view (all of them when the list ends sooner).
+  if (last >= 0) listarHasta(static_cast<std::size_t>(std::min(last, static_cast<double>(items_.size()))));
+  const auto n = static_cast<double>(listed_.size());
   first = std::clamp(first, 0.0, n - 1);
   last = std::clamp(last, 0.0, n - 1);
   if (first > last) return;
@@ -300,6 +304,18 @@ void comboBox::construirVisibles() {
   while (hasta_ <= kLast && construirFila(hasta_, true)) {
   }
   while (desde_ > kFirst && construirFila(desde_ - 1, false)) {
+  }
+}
+
+void comboBox::listarHasta(std::size_t k) {
+  for (; listed_.size() <= k && scanned_ < items_.size(); ++scanned_) {
+    const nlohmann::json& item = items_[scanned_];
+    const auto it = item.is_object() ? item.find("nombre") : item.end();
+    // A text name is compared where it lies; other names by their text as the rows show them.
+    const bool same = !item.is_object() || it == item.end() ? shown_.empty()
+                      : it->is_string()                     ? it->get_ref<const std::string&>() == shown_
+                                                            : asText(*it) == shown_;
+    if (!same) listed_.push_back(scanned_);
   }
 }
 

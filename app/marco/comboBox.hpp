@@ -63,6 +63,9 @@ class comboBox : public Module {
   void construirVisibles();
   // Builds the k-th listed row at the end of the group or just above the rows built so far.
   bool construirFila(std::size_t k, bool alFinal);
+  // Lists the items (all but those named as the box shows) until the k-th listed one is known or
+  // the items run out.
+  void listarHasta(std::size_t k);
   void dejarDeSeguir();
   // The box's label and each row's text: `text` at the left, in the picker's size and grey.
   engine::TextOptions lineaTexto(std::string text, float y, float width, float height) const;
@@ -80,6 +83,8 @@ class comboBox : public Module {
   // [desde_, hasta_) of listed rows built so far. Rows are built as they come into view, so a long
   // list opens as fast as a short one.
   std::vector<std::size_t> listed_;
+  std::string shown_;
+  std::size_t scanned_ = 0;  // items compared with shown_ so far
   float rowHeight_ = 0;
   std::size_t desde_ = 0, hasta_ = 0;
   engine::ListenerId seguimiento_{};

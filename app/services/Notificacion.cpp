@@ -44,7 +44,7 @@ void Notificacion::opened(const std::string& opener) {
 }
 
 void Notificacion::build(engine::Group& group) {
-  filas_.clear();
+  filas_ = {};
   sel_.clear();
   lista_.reset();
   barra_.reset();
@@ -90,8 +90,7 @@ void Notificacion::alResponder(const engine::NetworkEvent& ev) {
     }
     return;
   }
-  auto rows = leer(ev.response);
-  filas_ = std::move(rows.records);
+  filas_ = replies::QuoteEndedIndex(ev.response, kCampos);
   sel_.assign(filas_.size(), 0);
   construirLista(0);
 }
@@ -131,7 +130,7 @@ void Notificacion::construirLista(float offset) {
 void Notificacion::pintarFila(engine::TableRow& row) {
   const std::size_t i1 = row.index;
   if (i1 == 0 || i1 > filas_.size()) return;
-  const replies::Record& r = filas_[i1 - 1];
+  const replies::Record r = filas_.record(i1 - 1);
   const bool on = sel_[i1 - 1] != 0;
   const engine::Color color = on ? servicios::kMorado : engine::colors::white;
   if (auto box = engine::newImage(&row, on ? "Images/CheckboxN2.png" : "Images/CheckboxN1.png")) {
@@ -160,7 +159,7 @@ void Notificacion::pintarFila(engine::TableRow& row) {
 void Notificacion::abrir(std::size_t i1) {
   if (!enabled() || i1 == 0 || i1 > filas_.size()) return;
   servicios::cubrir(app, *this);
-  app.Notificaciones->Mns_Notificacion(filas_[i1 - 1].get("CUERPO"));
+  app.Notificaciones->Mns_Notificacion(filas_.record(i1 - 1).get("CUERPO"));
 }
 
 void Notificacion::alternar(std::size_t i1) {
@@ -182,7 +181,7 @@ void Notificacion::eliminar() {
   if (borrando_) return;
   std::vector<std::string> ids;
   for (std::size_t i = 0; i < filas_.size(); ++i)
-    if (sel_[i]) ids.push_back(filas_[i].get("ID"));
+    if (sel_[i]) ids.push_back(filas_.record(i).get("ID"));
   if (ids.empty()) return;
   borrando_ = true;
   enviados_ = ids.size();

@@ -47,7 +47,8 @@ class Notificacion : public ScreenBase {
   void eliminar();
   void bloquear(bool locked);
 
-  std::vector<replies::Record> filas_;
+  // The notices found in the reply; a row is read when it is drawn or acted on.
+  replies::QuoteEndedIndex filas_;
   std::vector<char> sel_;
   std::shared_ptr<engine::TableView> lista_;
   std::shared_ptr<Scroll_Bar> barra_;

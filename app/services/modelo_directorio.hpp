@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "datos/replies.hpp"
 
 // The data behind the agreements and branches directories: offices, cities and departments as the
 // three row-list replies give them, each office's department, the departments that hold offices,
@@ -49,21 +52,33 @@ class ModeloDirectorio {
   // The offices a department opens to, city by city in city-list order, each office once.
   std::vector<const Oficina*> oficinasDe(std::size_t departamento) const;
 
-  const std::vector<Oficina>& oficinas() const { return oficinas_; }
+  // The offices are found when their reply is read but each is read when first asked for (a
+  // department opened, a search), so a long directory opens in the time its few shown rows take.
+  std::size_t numOficinas() const { return filasOficinas_.size(); }
+  const Oficina& oficina(std::size_t i) const;
+  // Every office read (reads them all).
+  const std::vector<Oficina>& oficinas() const;
   const std::vector<Ciudad>& ciudades() const { return ciudades_; }
   const std::vector<Departamento>& departamentos() const { return departamentos_; }
   bool contado() const { return contado_; }
 
  private:
   TipoDirectorio tipo_;
-  std::vector<Oficina> oficinas_;
+  replies::QuoteEndedIndex filasOficinas_;
+  // The offices read so far, by position; the addresses stay while the list is the same.
+  mutable std::vector<std::unique_ptr<Oficina>> leidas_;
+  mutable std::vector<Oficina> todas_;
   std::vector<Ciudad> ciudades_;
   std::vector<Departamento> departamentos_;
   bool contado_ = false;
   // Filled by contar(): the department id (as a number) each office counts for, when it has one.
   std::vector<bool> oficinaTieneDep_;
   std::vector<double> oficinaDep_;
-  std::unordered_map<double, std::vector<std::size_t>> oficinasPorCiudad_;
+  // Each office's city id as a number (NaN when it is none), and the offices by city, gathered
+  // when a department is first opened.
+  std::vector<double> oficinaCiudad_;
+  mutable std::unordered_map<double, std::vector<std::size_t>> oficinasPorCiudad_;
+  mutable bool porCiudad_ = false;
   std::unordered_map<std::string, std::vector<std::size_t>> ciudadesPorTexto_, departamentosPorTexto_;
 };
 

@@ -59,6 +59,51 @@ TEST(RowList, UnfinishedRowIsDropped) {
   EXPECT_EQ(fixedTailRows("[\"a\",\"", {"x", "y"}).count, 0u);
 }
 
+// The row index finds the rows the whole read gives, reads each alike, and keeps the asked field.
+struct IndexCase {
+  const char* name;
+  std::string reply;
+  Fields fields;
+  std::string kept;
+  std::vector<std::string> keptValues;
+};
+
+class QuoteEndedIndexTest : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(QuoteEndedIndexTest, ReadsRowsAsTheWholeReadDoes) {
+  const auto& c = GetParam();
+  const Rows whole = quoteEndedRows(c.reply, c.fields);
+  const QuoteEndedIndex index(c.reply, c.fields, c.kept);
+  ASSERT_EQ(index.size(), whole.records.size());
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < index.size(); ++i) {
+    EXPECT_EQ(index.record(i).values(), whole.records[i].values()) << "row " << i;
+    kept.emplace_back(index.kept(i));
+  }
+  EXPECT_EQ(kept, c.keptValues);
+  EXPECT_EQ(index.record(index.size()).size(), 0u);
+  EXPECT_TRUE(index.kept(index.size()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, QuoteEndedIndexTest,
+    ::testing::Values(
+        IndexCase{"two_rows",
+                  row({"1", "tokA", "imei-a", "Pixel", "55"}) + row({"2", "tokB", "", "iPhone", "56"}),
+                  kDevice,
+                  "USUARIO_CODIGO",
+                  {"55", "56"}},
+        IndexCase{"kept_first_field", row({"a", ""}) + row({"b", "x"}), {"k", "v"}, "k", {"a", "b"}},
+        IndexCase{"empty_last_value_kept", row({"a", ""}) + row({"b", "x"}), {"k", "v"}, "v", {"", "x"}},
+        IndexCase{"unfinished_row_dropped",
+                  row({"1", "a", "b", "c", "d"}) + "[\"2\",\"tok",
+                  kDevice,
+                  "IMEI",
+                  {"b"}},
+        IndexCase{"nothing_kept", row({"1", "a"}) + row({"2", "b"}), {"k", "v"}, "", {"", ""}},
+        IndexCase{"no_rows", "", {"k", "v"}, "k", {}}),
+    [](const ::testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
+
 // The single-row and leading-fields readers, over the lengths where their counting rules turn.
 struct SingleCase {
   const char* name;

@@ -215,6 +215,17 @@ TEST_F(LongPicker, BuildsRowsAsTheyComeIntoView) {
   }
 }
 
+TEST_F(LongPicker, OpenedWithTheWholeListAboveTheViewBuildsItsLastRowOnly) {
+  // The names are compared as far as the rows in view reach: a view past the list's end still
+  // finds the list's true last row, the one on show left out.
+  many_.push_back({{"nombre", "Fila 1001"}, {"id", 1001}});
+  auto picker = productPicker(many_, 1001);
+  picker->y -= 200000;
+  app_.comboBox->showCombo();
+  ASSERT_TRUE(app_.comboBox->abierto());
+  EXPECT_EQ(built(picker), (std::vector<int>{1000}));
+}
+
 TEST_F(PickerFixture, SameNameOnShowHidesBothAndEmptyListOpensEmpty) {
   auto twins = json::array(
       {{{"nombre", "NIT"}, {"id", 5}}, {{"nombre", "NIT"}, {"id", 6}}, {{"nombre", "C.C"}, {"id", 1}}});

@@ -49,7 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Doc{"TrailingBytes", R"({"a":"x"}x)", std::nullopt},
                       Doc{"TrailingComma", R"({"a":"x",})", std::nullopt},
                       Doc{"LeadingZero", R"({"a":01})", std::nullopt}, Doc{"Empty", "", std::nullopt},
-                      Doc{"TooDeep", std::string(100, '[') + std::string(100, ']'), std::nullopt}),
+                      Doc{"TooDeep", std::string(100, '[') + std::string(100, ']'), std::nullopt},
+                      Doc{"DeepestTaken", "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}", ""},
+                      Doc{"OneLevelTooDeep", "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}",
+                          std::nullopt},
+                      Doc{"HugeIntegerKeptAsText", R"({"a":123456789012345678901234567890})",
+                          "123456789012345678901234567890"},
+                      Doc{"FractionKeptAsWritten", R"({"a":12.50})", "12.50"},
+                      Doc{"ExponentWithoutDigits", R"({"a":1e})", std::nullopt},
+                      Doc{"DoubleMinus", R"({"a":--1})", std::nullopt},
+                      Doc{"LiteralRunsOn", R"({"a":truex})", std::nullopt},
+                      Doc{"MissingComma", R"({"a":1 "b":2})", std::nullopt},
+                      Doc{"TrailingCommaInList", R"({"a":[1,]})", std::nullopt},
+                      Doc{"SecondDocument", R"({"a":"x"}{})", std::nullopt},
+                      Doc{"BadEscapeInSkippedKey", R"({"a":"x","\q":1})", std::nullopt}),
     [](const ::testing::TestParamInfo<Doc>& info) { return std::string(info.param.name); });
 
 TEST(SmallJson, MembersAndEntriesKeepTheirOrder) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,6 +86,107 @@ TEST_F(RuntimeTest, ZeroDelayRearmFiresOncePerStepInsteadOfSpinning) {
   frames(3);
   EXPECT_EQ(fired, 3);
 }
+
+// ---- timer order ----
+
+// Each case schedules named timers; a firing is logged as "name@frame".
+struct TimerOrderCase {
+  const char* name;
+  void (*setup)(Runtime& rt, const std::function<void(const std::string&)>& fired);
+  std::int64_t frames;
+  const char* expected;
+};
+
+class TimerOrderTest : public enginetest::EngineFixture,
+                       public ::testing::WithParamInterface<TimerOrderCase> {};
+
+TEST_P(TimerOrderTest, FiresInDueOrderOnWholeFrames) {
+  const auto& c = GetParam();
+  std::string log;
+  const std::function<void(const std::string&)> fired = [&](const std::string& name) {
+    const auto frame = std::llround(rt().now() * Runtime::kFps / 1000.0);
+    log += (log.empty() ? "" : " ") + name + "@" + std::to_string(frame);
+  };
+  c.setup(rt(), fired);
+  frames(c.frames);
+  EXPECT_EQ(log, c.expected);
+}
+
+using Fired = const std::function<void(const std::string&)>&;
+
+INSTANTIATE_TEST_SUITE_P(
+    Timers, TimerOrderTest,
+    ::testing::Values(
+        // A 5 ms repeat catches up three times in a 16.7 ms frame, tied with a later timer by creation.
+        TimerOrderCase{"repeat_catches_up_within_a_frame",
+                       [](Runtime& rt, Fired f) {
+                         rt.after(
+                             5, [f] { f("r"); }, 3);
+                         rt.after(10, [f] { f("o"); });
+                       },
+                       2, "r@1 r@1 o@1 r@1"},
+        // A re-armed repeat keeps its place before a newer timer due at the same time.
+        TimerOrderCase{"rearmed_repeat_keeps_its_creation_rank",
+                       [](Runtime& rt, Fired f) {
+                         rt.after(20, [f] { f("late"); });
+                         rt.after(
+                             10, [f] { f("rep"); }, 2);
+                       },
+                       3, "rep@1 late@2 rep@2"},
+        TimerOrderCase{"made_in_a_handler_waits_for_the_next_frame_though_due",
+                       [](Runtime& rt, Fired f) {
+                         rt.after(5, [&rt, f] {
+                           f("h");
+                           rt.after(0, [f] { f("n"); });
+                         });
+                         rt.after(16, [f] { f("p"); });
+                       },
+                       3, "h@1 p@1 n@2"},
+        TimerOrderCase{"made_while_delivering_an_event_waits_for_the_next_frame",
+                       [](Runtime& rt, Fired f) { rt.post([&rt, f] { rt.after(0, [f] { f("n"); }); }); }, 3,
+                       "n@2"},
+        TimerOrderCase{"zero_delay_repeat_fires_once_a_frame",
+                       [](Runtime& rt, Fired f) {
+                         rt.after(
+                             0, [f] { f("z"); }, 2);
+                       },
+                       4, "z@1 z@2"},
+        TimerOrderCase{"cancel_and_replace_inside_a_handler",
+                       [](Runtime& rt, Fired f) {
+                         const TimerId x = rt.after(15, [f] { f("x"); });
+                         rt.after(10, [&rt, f, x] {
+                           f("h");
+                           rt.cancel(x);
+                           rt.after(5, [f] { f("y"); });
+                         });
+                       },
+                       3, "h@1 y@2"},
+        TimerOrderCase{"a_timer_cancels_a_repeat_between_its_catch_ups",
+                       [](Runtime& rt, Fired f) {
+                         const TimerId r = rt.after(
+                             5, [f] { f("r"); }, 0);
+                         rt.after(12, [&rt, f, r] {
+                           f("c");
+                           rt.cancel(r);
+                         });
+                       },
+                       3, "r@1 r@1 c@1"},
+        TimerOrderCase{"cancelled_before_due_never_fires",
+                       [](Runtime& rt, Fired f) {
+                         const TimerId a = rt.after(10, [f] { f("a"); });
+                         rt.after(30, [f] { f("b"); });
+                         rt.cancel(a);
+                         rt.cancel(a);
+                       },
+                       3, "b@2"},
+        TimerOrderCase{"negative_or_not_a_number_delay_is_no_delay",
+                       [](Runtime& rt, Fired f) {
+                         rt.after(std::nan(""), [f] { f("nan"); });
+                         rt.after(-5, [f] { f("neg"); });
+                         rt.after(1, [f] { f("one"); });
+                       },
+                       2, "nan@1 neg@1 one@1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RuntimeTest, EventsAreDeliveredInArrivalOrderIncludingOnesPostedByAHandler) {
   std::vector<int> got;
