@@ -4,6 +4,7 @@
 #include "base/App.hpp"
 #include "base/Screen.hpp"
 #include "base/config.hpp"
+#include "base/direccion_web.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "core/probe.hpp"
@@ -136,7 +137,7 @@ void certificados::listo() {
   // meanwhile.
   app.engine.runtime().after(kEsperaPdf, modulo_.guard([this, url] {
     ocupado(false);
-    app.engine.device().openUrl(url);
+    abrirEnNavegador(app.engine.device(), url, "certificados: the document");
     for (const auto& w : {cabecera_, titulo_, flecha_})
       if (auto o = w.lock()) o->y -= 70;
   }));
