@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/direccion_web.hpp"
 #include "services/Notificacion.hpp"
 #include "services/convenios.hpp"
 #include "services/encuestas.hpp"
@@ -31,7 +32,7 @@ void textos(const std::string& value) {
   (void)servicios::formaTitulo(value);
   (void)servicios::comoNumero(value);
   (void)sedes::lineasCelular(value);
-  (void)convenios::direccionPermitida(value);
+  (void)direccionWeb(value);
 }
 
 void directorio(servicios::TipoDirectorio tipo, std::string_view a, std::string_view b, std::string_view c) {

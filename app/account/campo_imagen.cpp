@@ -1,5 +1,6 @@
 #include "account/campo_imagen.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/engine.hpp"
@@ -120,7 +121,10 @@ void CampoImagen::refrescar() {
   if (t.empty()) {
     shown = o_.placeholder;
   } else if (o_.seguro) {
-    shown.assign(t.size(), '*');
+    // One mark per character typed, not per byte: "ñ" is two bytes of UTF-8.
+    const auto chars = std::count_if(t.begin(), t.end(),
+                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    shown.assign(static_cast<std::size_t>(chars), '*');
   } else {
     shown = o_.mostrar ? o_.mostrar(t) : t;
   }

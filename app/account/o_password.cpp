@@ -61,7 +61,8 @@ void o_password::main() {
   CampoImagen::Opciones campo;
   campo.y = top + 450;
   campo.placeholder = login::kPlaceholder;
-  campo.teclado = engine::KeyboardType::Number;
+  // Passports carry letters, as on the log-in screen: the full keyboard, not the number pad.
+  campo.teclado = engine::KeyboardType::Default;
   campo_ = std::make_unique<CampoImagen>(app.engine.stage(), *group_, campo);
 
   const float checkY = top + 530;

@@ -7,6 +7,7 @@
 #include "Vista/Librerias/panel.hpp"
 #include "base/App.hpp"
 #include "base/Screen.hpp"
+#include "base/direccion_web.hpp"
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
@@ -251,9 +252,9 @@ void Notificaciones::restaurar(const std::string& id) {
 void Notificaciones::join() {
   const auto& links = app.RutasGlobales;
   auto it = links.find("Afiliarte");
-  if (it == links.end() || !it->is_string()) {
-    // Without the join page the notice has nowhere to lead: give the form back instead.
-    engine::log("Notificaciones: the link table has no 'Afiliarte' address");
+  if (it == links.end() || !it->is_string() || !direccionWeb(it->get_ref<const std::string&>())) {
+    // Without a join page the notice has nowhere to lead: give the form back instead.
+    engine::log("Notificaciones: the link table has no 'Afiliarte' web page");
     restaurar(app.navegacion->Respuesta_Pantalla());
     return;
   }

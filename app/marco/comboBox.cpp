@@ -40,21 +40,39 @@ nlohmann::json idOf(const nlohmann::json& item) {
   return it == item.end() ? nlohmann::json(nullptr) : *it;
 }
 
+// The smallest size a name is shrunk to so that the whole of it fits its box.
+constexpr float kMenorTamano = 10;
+
 // Lays a label or row text out inside its box: the text area of the caller's width and height,
 // centred on the box, with the text starting at least kTextInset in from the box's left edge, and
-// the lines that fit the area's height centred on the box's middle. Text boxes draw their lines
-// from the top, so the box is made just as tall as the lines it keeps.
-void placeInside(engine::Text& text, float boxX, float boxWidth, float y, float width, float height) {
+// its lines centred on the box's middle. A name the area cannot hold at the picker's size is
+// shrunk until it fits, never cut: two names that differ only in their last word ("AHORRO
+// PERMANENTE", "AHORRO PROGRAMADO") must not read the same. Text boxes draw their lines from the
+// top, so the box is made just as tall as its lines. `arrowRoom` is kept free at the box's right
+// end, where the closed picker draws its arrow.
+void placeInside(engine::Text& text, float size, float boxX, float boxWidth, float y, float width,
+                 float height, float arrowRoom = 0) {
   const float areaLeft = boxX - width / 2;
-  const float areaRight = boxX + width / 2;
+  const float areaRight = boxWidth > 0 && arrowRoom > 0
+                              ? std::min(boxX + width / 2, boxX + boxWidth / 2 - arrowRoom)
+                              : boxX + width / 2;
   const float left = boxWidth > 0 ? std::max(areaLeft, boxX - boxWidth / 2 + kTextInset) : areaLeft;
   text.setWrapWidth(std::max(1.0f, areaRight - left));
   text.setFixedHeight(0);
-  const float lineHeight = text.lineHeight();
-  if (height > 0 && lineHeight > 0) {
-    const auto fit =
+  text.setFont(text.font(), size);
+  auto fits = [&] {
+    // A word longer than the area stands on a line of its own, past the area's right edge.
+    for (float w : text.lineWidths())
+      if (w > text.wrapWidth() + 0.5f) return false;
+    const float lineHeight = text.lineHeight();
+    if (height <= 0 || lineHeight <= 0) return true;
+    const auto room =
         std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(height / lineHeight + 1e-4f)));
-    if (text.lines().size() > fit) text.setFixedHeight(lineHeight * static_cast<float>(fit));
+    return text.lines().size() <= room;
+  };
+  while (!fits() && size > kMenorTamano) {
+    size = std::max(kMenorTamano, size - 1);
+    text.setFont(text.font(), size);
   }
   text.anchorX = 0;
   text.anchorY = 0.5f;
@@ -79,6 +97,11 @@ engine::TextOptions comboBox::lineaTexto(std::string text, float y, float width,
   o.align = engine::TextAlign::Left;
   o.color = looks_.grey;
   return o;
+}
+
+float comboBox::flecha() const {
+  // The arrow stands in a square at the box's right end, as tall as the box.
+  return box_ ? box_->height() : 0;
 }
 
 int comboBox::cual() const {
@@ -168,7 +191,8 @@ engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float widt
       group_.get(),
       lineaTexto(preselected ? nombreOf(items_[static_cast<std::size_t>(position - 1)]) : looks_.placeholder,
                  y, width, height));
-  if (label_) placeInside(*label_, looks_.x, box_ ? box_->width() : 0, y, width, height);
+  if (label_)
+    placeInside(*label_, looks_.size, looks_.x, box_ ? box_->width() : 0, y, width, height, flecha());
 
   value_ = preselected ? position : 0;
   // Decode the row images now, while the screen builds, so the frame that opens the list only
@@ -210,11 +234,14 @@ void comboBox::showCombo() {
   desde_ = hasta_ = 0;
   // The rows share one image, hence one height; they are built as the visible area reaches them,
   // this frame and whenever the screen moves under the list.
+  // The sample row only measures: made without a parent it would land on the stage, drawn over
+  // every screen and taking touches, one more at every opening.
   engine::ButtonOptions medida;
   medida.defaultFile = looks_.row;
   auto muestra = listed_.empty() ? nullptr : newButton(medida, nullptr);
   if (muestra) {
     rowHeight_ = muestra->height();
+    muestra->removeSelf();
     construirVisibles();
     seguimiento_ = app.engine.runtime().onFrame(life_.guard([this] { construirVisibles(); }));
   }
@@ -251,7 +278,7 @@ bool comboBox::construirFila(std::size_t k, bool alFinal) {
   row->y = rowY;
 
   auto rowText = engine::newText(nullptr, lineaTexto(nombreOf(items_[i]), rowY, width_, height_));
-  if (rowText) placeInside(*rowText, looks_.x, row->width(), rowY, width_, height_);
+  if (rowText) placeInside(*rowText, looks_.size, looks_.x, row->width(), rowY, width_, height_);
 
   if (alFinal) {
     group_->insert(row);
@@ -328,7 +355,7 @@ void comboBox::updateCombo(std::size_t index) {
   if (index >= items_.size() || !label_) return;
   label_->setText(nombreOf(items_[index]));
   // A longer or shorter name keeps to the box as the placeholder did.
-  placeInside(*label_, looks_.x, box_ ? box_->width() : 0, y_, width_, height_);
+  placeInside(*label_, looks_.size, looks_.x, box_ ? box_->width() : 0, y_, width_, height_, flecha());
   value_ = idOf(items_[index]);
   hideCombo();
 }

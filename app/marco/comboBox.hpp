@@ -54,6 +54,8 @@ class comboBox : public Module {
   };
   Looks looks(int variant) const;
   int cual() const;
+  // Room the label leaves free at the box's right end for the arrow.
+  float flecha() const;
   void ocultar();
   void visible();
   void armar();

@@ -4,6 +4,7 @@
 
 #include "base/App.hpp"
 #include "base/Screen.hpp"
+#include "base/direccion_web.hpp"
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "engine/engine.hpp"
@@ -134,7 +135,7 @@ void navegacion::openLink(const char* key) {
     engine::log(std::string("navegacion: no address for link ") + key);
     return;
   }
-  app.engine.device().openUrl(it->get<std::string>());
+  abrirEnNavegador(app.engine.device(), it->get<std::string>(), std::string("navegacion: link ") + key);
 }
 
 }  // namespace velmora

@@ -1,9 +1,11 @@
 #include "products/certificados.hpp"
 
+#include "Vista/Librerias/icono.hpp"
 #include "account/login.hpp"
 #include "base/App.hpp"
 #include "base/Screen.hpp"
 #include "base/config.hpp"
+#include "base/direccion_web.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "core/probe.hpp"
@@ -29,6 +31,8 @@ constexpr engine::Millis kEsperaPdf = 16000;
 // Failures since the app started from which every further one gives up at once.
 constexpr int kFallos = 3;
 constexpr float kCabeceraY = 230, kAvisoY = 420, kTituloY = 330;
+// The request button answers this long after the year list closed.
+constexpr engine::Millis kRearme = 100;
 
 const char* tituloDe(int kind) {
   switch (kind) {
@@ -81,6 +85,12 @@ void certificados::main() {
   // The generated certificates show no bottom bar: it is the last thing the opening adds.
   if ((kind_ == 1 || kind_ == 2) && group() && group()->numChildren() > 0)
     group()->child(group()->numChildren() - 1)->removeSelf();
+  // The back arrow, the header and the title lie above the top bar: once the document opens they
+  // move up into its band, and the arrow is the way back on a screen without a bottom bar.
+  if (group()) {
+    for (const auto& w : {flecha_, cabecera_, titulo_})
+      if (auto o = w.lock()) group()->insert(o);
+  }
 }
 
 void certificados::build(engine::Group& g) {
@@ -136,7 +146,7 @@ void certificados::listo() {
   // meanwhile.
   app.engine.runtime().after(kEsperaPdf, modulo_.guard([this, url] {
     ocupado(false);
-    app.engine.device().openUrl(url);
+    abrirEnNavegador(app.engine.device(), url, "certificados: the document");
     for (const auto& w : {cabecera_, titulo_, flecha_})
       if (auto o = w.lock()) o->y -= 70;
   }));
@@ -184,13 +194,7 @@ void certificados::formularioRenta(engine::Group& g) {
   anio_ = std::to_string(hoy.year - 1);
   pantalla::texto(g, "Selecciona el año (*)", kCentroX, 520, "Ubuntu-R", 24, engine::colors::white);
   solicitar_ = pantalla::imagen(g, "solicitar.png", kCentroX, 720);
-  if (solicitar_) {
-    solicitar_->addTap("EventBotonSolicitar", [this](const engine::TapEvent&) {
-      if (!enabled()) return false;
-      EventBotonSolicitar();
-      return true;
-    });
-  }
+  conectarSolicitar();
   pantalla::texto(g, "Si quieres un certificado de un año diferente", kCentroX, 800, "Ubuntu-R", 22,
                   engine::colors::white);
   pantalla::texto(g, "comunícate con la cooperativa.", kCentroX, 828, "Ubuntu-R", 22, engine::colors::white);
@@ -208,13 +212,27 @@ void certificados::enable() {
   if (kind_ == 3) app.comboBox3->Add_Combo();
 }
 
+void certificados::conectarSolicitar() {
+  if (!solicitar_) return;
+  solicitar_->addTap("EventBotonSolicitar", [this](const engine::TapEvent&) {
+    if (!enabled()) return false;
+    EventBotonSolicitar();
+    return true;
+  });
+}
+
 void certificados::Ocultar() {
-  if (solicitar_) solicitar_->isVisible = false;
+  if (!solicitar_) return;
+  rearme_.cancel();
+  solicitar_->isVisible = false;
+  solicitar_->removeTap("EventBotonSolicitar");
 }
 
 void certificados::Visible() {
   if (!solicitar_) return;
   solicitar_->isVisible = true;
+  // The tap that closed the year list must not reach the button that comes back under it.
+  rearme_.start(app.engine.runtime(), kRearme, guard([this] { conectarSolicitar(); }));
 }
 
 void certificados::aviso(const std::function<void()>& show) {
@@ -263,8 +281,10 @@ void certificados::respuestaPermiso(const engine::NetworkEvent& ev) {
     if (reply.contains("error") && reply["error"].is_array() && !reply["error"].empty() &&
         reply["error"][0].is_string())
       texto = reply["error"][0].get<std::string>();
-    return aviso(
-        [this, texto] { app.Notificaciones->Mns_Notificacion(texto.empty() ? kFalloSolicitud : texto); });
+    // The kit notice is modal by itself and leaves the form as it was once accepted.
+    ocupado(false);
+    app.icono->notificacion(texto.empty() ? kFalloSolicitud : texto);
+    return;
   }
   const nlohmann::json perfil = pantalla::primero(app.fileSqlite->Ver_Datos_Login());
   const std::string mensaje =

@@ -51,8 +51,12 @@ class certificados : public ScreenBase {
   void formularioRenta(engine::Group& g);
   void respuestaPermiso(const engine::NetworkEvent& ev);
   void aviso(const std::function<void()>& show);
+  // Attaches the request button's tap (again); attaching twice changes nothing.
+  void conectarSolicitar();
 
   std::shared_ptr<engine::Image> solicitar_;
+  // Gives the request button its tap back a while after the year list closed.
+  engine::Timer rearme_;
   std::string anio_;
   bool solicitando_ = false;
 

@@ -3,6 +3,7 @@
 #include "base/App.hpp"
 #include "base/Screen.hpp"
 #include "base/config.hpp"
+#include "base/direccion_web.hpp"
 #include "base/properties.hpp"
 #include "core/registro.hpp"
 #include "datos/FileSqlite.hpp"
@@ -31,8 +32,6 @@ std::string raiz(const std::string& url) {
   const std::size_t path = url.find('/', from);
   return path == std::string::npos ? url : url.substr(0, path);
 }
-
-bool http(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -85,11 +84,7 @@ void pago_productos::build(engine::Group& g) {
 void pago_productos::event_Boton_pse() {
   const auto perfil = pantalla::primero(app.fileSqlite->Ver_Datos_Login());
   const std::string url = direccionPortal(pantalla::campo(perfil, "IDENTIFICACION"));
-  if (!http(url)) {
-    engine::log("pago_productos: the payment portal setting is no web address");
-    return;
-  }
-  app.engine.device().openUrl(url);
+  abrirEnNavegador(app.engine.device(), url, "pago_productos: the payment portal");
 }
 
 void pago_productos::event_Boton_c_barras() {
@@ -100,11 +95,7 @@ void pago_productos::event_Boton_c_barras() {
 void pago_productos::event_Boton_pdf() {
   registro::registroIngreso(app, kSeccionRecibo);
   const std::string url = direccionRecibo();
-  if (!http(url)) {
-    engine::log("pago_productos: the receipt page setting is no web address");
-    return;
-  }
-  app.engine.device().openUrl(url);
+  abrirEnNavegador(app.engine.device(), url, "pago_productos: the receipt page");
 }
 
 void pago_productos::EventBoton_vol_a() {

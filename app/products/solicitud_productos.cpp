@@ -2,6 +2,7 @@
 
 #include "base/App.hpp"
 #include "base/Screen.hpp"
+#include "base/direccion_web.hpp"
 #include "base/properties.hpp"
 #include "datos/replies.hpp"
 #include "engine/engine.hpp"
@@ -17,8 +18,6 @@ namespace {
 using pantalla::kCentroX;
 
 constexpr float kPrimerBoton = 400, kEntreBotones = 90;
-
-bool web(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -81,7 +80,7 @@ void solicitud_productos::abrir(std::size_t i) {
   if (i >= productos_.size()) return;
   const std::string url = productos_[i].url;
   // The address comes from the backend: only web pages open in the web view.
-  if (!web(url)) {
+  if (!direccionWeb(url)) {
     engine::log("solicitud_productos: a product form address is not a web address");
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "base/App.hpp"
 #include "base/Screen.hpp"
+#include "base/direccion_web.hpp"
 #include "base/properties.hpp"
 #include "engine/log.hpp"
 #include "services/texto_servicios.hpp"
@@ -43,15 +44,10 @@ void convenios::pintarOficina(engine::TableRow& row, const servicios::Oficina& o
   servicios::botonImagen(&row, "Images/ver_mas.png", 400 - 72, kLinea, [this, i] { verMas(i); });
 }
 
-bool convenios::direccionPermitida(const std::string& address) {
-  const std::string lowered = servicios::minusculasAZ(address.substr(0, 8));
-  return lowered.rfind("http://", 0) == 0 || lowered.rfind("https://", 0) == 0;
-}
-
 void convenios::verMas(std::size_t i) {
   if (!filasVivas() || i >= abiertas().size()) return;
   const std::string& address = abiertas()[i]->url;
-  if (!direccionPermitida(address)) {
+  if (!direccionWeb(address)) {
     engine::log("convenios: the partner's address is no web page; nothing opened");
     return;
   }

@@ -14,8 +14,6 @@ class convenios : public Directorio {
 
   // The details button of the i-th office (0-based) of the open department.
   void verMas(std::size_t i);
-  // Only web pages open in the web view.
-  static bool direccionPermitida(const std::string& address);
 
  protected:
   void opened(const std::string& opener) override;

@@ -126,6 +126,10 @@ void encuestas::mostrarAviso() {
   servicios::cubrir(app, *this);
   respondiendo_ = false;
   aviso_ = engine::newGroup(group().get());
+  // The prompt takes every touch that misses its buttons by itself: a push message over it gives
+  // the screen below back when accepted, and the list must still not answer while the question
+  // stands.
+  servicios::escudo(app, *aviso_);
   if (auto box = engine::newImage(aviso_.get(), "Images/Notificacion.png")) {
     box->x = kCentroX;
     box->y = 512;

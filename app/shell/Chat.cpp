@@ -1,6 +1,7 @@
 #include "shell/Chat.hpp"
 
 #include "base/App.hpp"
+#include "base/direccion_web.hpp"
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
@@ -62,10 +63,11 @@ void Chat::main(const std::string& mode) {
   std::string address;
   if (!barcode) {
     auto it = app.RutasGlobales.find("Pqrfs");
-    if (it == app.RutasGlobales.end() || !it->is_string() || it->get<std::string>().empty()) {
+    if (it == app.RutasGlobales.end() || !it->is_string() ||
+        !direccionWeb(it->get_ref<const std::string&>())) {
       // No portal to show: the screen stays as it is, and the bottom bar, which detached itself
       // for the hand-over, answers again.
-      engine::log("Chat: the link table has no 'Pqrfs' address");
+      engine::log("Chat: the link table has no 'Pqrfs' web page");
       app.navegacion->add_Event();
       return;
     }
@@ -90,7 +92,7 @@ void Chat::main(const std::string& mode) {
     pedirCodigoBarras();
   } else {
     barcodeMode_ = false;
-    if (auto web = web_.lock()) web->request(address);
+    if (auto web = web_.lock()) cargarEnVista(*web, address, "Chat: the complaints portal");
   }
   attachLinks();
   Remove();
@@ -113,7 +115,7 @@ void Chat::abrirPagina(engine::GroupPtr (navegacion_var::*bar)(), const std::str
   Destroy();
   // The bar is made once the old view is gone.
   abrir((app.navegacion_var.get()->*bar)());
-  if (auto web = web_.lock(); web && !address.empty()) web->request(address);
+  if (auto web = web_.lock(); web && !address.empty()) cargarEnVista(*web, address, "Chat: the page");
   attachLinks();
 }
 
@@ -220,7 +222,7 @@ void Chat::cargarEnlace(const char* key) {
     engine::log(std::string("Chat: the link table has no '") + key + "' address");
     return;
   }
-  if (auto web = web_.lock()) web->request(it->get<std::string>());
+  if (auto web = web_.lock()) cargarEnVista(*web, it->get<std::string>(), std::string("Chat: link ") + key);
 }
 
 void Chat::mostrarError(const std::string& message) {

@@ -1,7 +1,12 @@
 // The password screen: the stored-form comparison and the device check that follows a match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
+
 #include "account/password.hpp"
+#include "engine/query.hpp"
 #include "tests/app/account2_fixture.hpp"
 
 namespace {
@@ -30,13 +35,38 @@ class PasswordScreen : public AccountScreens {
   std::string self() { return store().deviceId(); }
 };
 
-TEST_F(PasswordScreen, TypingShowsOneStarPerByteAndNeverTheText) {
-  typeInto("Contraseña", "abcd");
-  EXPECT_TRUE(shows("****"));
-  EXPECT_FALSE(shows("abcd"));
-  typeInto("****", "ñ");
-  EXPECT_TRUE(shows("******"));  // "ñ" is two bytes
+// One star per character typed, however many bytes it takes, and never the text.
+struct Typed {
+  const char* name;
+  const char* text;
+  const char* stars;
+};
+void PrintTo(const Typed& c, std::ostream* os) { *os << c.name; }
+
+class PasswordMask : public PasswordScreen, public ::testing::WithParamInterface<Typed> {
+ protected:
+  // The field's text exactly as it shows, not a part of a longer one.
+  bool showsExactly(const std::string& text) {
+    const auto shown = engine::visibleTexts(eng->stage().root());
+    return std::find(shown.begin(), shown.end(), text) != shown.end();
+  }
+};
+
+TEST_P(PasswordMask, ShowsOneStarPerCharacterAndNeverTheText) {
+  const auto& c = GetParam();
+  typeInto("Contraseña", c.text);
+  EXPECT_TRUE(showsExactly(c.stars));
+  EXPECT_FALSE(shows(c.text));
+  typeInto(c.stars, "a");
+  EXPECT_TRUE(showsExactly(std::string(c.stars) + "*")) << "typing on adds one";
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, PasswordMask,
+                         ::testing::Values(Typed{"ascii", "abcd", "****"}, Typed{"two_byte", "ñ", "*"},
+                                           Typed{"mixed", "Año2024ñ", "********"},
+                                           Typed{"three_byte", "€5", "**"},
+                                           Typed{"four_byte", "\xF0\x9F\x98\x80x", "**"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PasswordScreen, NewDeviceIsRegisteredWithoutNotice) {
   enter();

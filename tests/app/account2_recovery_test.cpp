@@ -1,7 +1,9 @@
 // The forgotten-password screen and its recovery chain.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
+#include <string>
 
 #include "account/o_password.hpp"
 #include "engine/query.hpp"
@@ -85,6 +87,37 @@ TEST_F(Recovery, TickedBoxWithoutTypeAsksForEveryField) {
   EXPECT_TRUE(shows("Por favor complete todos los"));
   EXPECT_EQ(requestsTo("Personas.php"), 0u);
 }
+
+// The number reaches the person lookup exactly as typed, letters included: passports carry them.
+struct TypedDocument {
+  const char* name;
+  const char* type;
+  const char* typeId;
+  const char* number;
+};
+void PrintTo(const TypedDocument& c, std::ostream* os) { *os << c.name; }
+
+class DocumentAsTyped : public Recovery, public ::testing::WithParamInterface<TypedDocument> {};
+
+TEST_P(DocumentAsTyped, ReachesThePersonLookupWhole) {
+  const auto& c = GetParam();
+  ASSERT_TRUE(h.tapText("Tipo de Documento"));
+  h.waitMs(400);
+  ASSERT_TRUE(h.tapText(c.type));
+  h.waitMs(400);
+  typeInto("# De Documento", c.number);
+  EXPECT_TRUE(shows(c.number)) << "the field shows what was typed";
+  tick();
+  send();
+  EXPECT_EQ(lastBody("Personas.php"), std::string("&id=") + c.number + "&tipo_id=" + c.typeId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, DocumentAsTyped,
+    ::testing::Values(TypedDocument{"passport", "Pasaporte", "4", "PA7834512"},
+                      TypedDocument{"foreign_id", "Cédula de Extranjería", "2", "E587341"},
+                      TypedDocument{"citizen_id", "Cédula de Ciudadanía", "1", "43512876"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Recovery, FullChainReplacesThePasswordTellsTheDevicesAndMailsIt) {
   const std::string temporal = upToEncryption();

@@ -1,5 +1,6 @@
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "products/aportes.hpp"
@@ -320,6 +321,84 @@ TEST_F(WebViewTest, NoReceiptStillEndsTheWait) {
   ASSERT_TRUE(e().ui().currentAlert());
   EXPECT_EQ(e().ui().currentAlert()->title, "Error!");
 }
+
+// An address from the link table opens, in the browser or the web view, only when it is a web
+// page; any other stays unopened.
+enum class Road { ChatButton, CreditsButton, Complaints, CreditReload, JoinPage };
+struct LinkCase {
+  const char* name;
+  Road road;
+  const char* key;
+  const char* address;
+  bool opens;
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class BackendLink : public WebViewTest, public ::testing::WithParamInterface<LinkCase> {
+ protected:
+  void walk(Road road) {
+    switch (road) {
+      case Road::ChatButton:
+      case Road::CreditsButton:
+      case Road::Complaints:
+        // The centre button takes its size from the start-up's font size.
+        app->fontsize = e().metrics().safeAreaWidth() / 10.0;
+        app->creditos->main();
+        tap(bottomButton(road == Road::ChatButton      ? "Images/chat.png"
+                         : road == Road::CreditsButton ? "Images/informacion_productos.png"
+                                                       : "Images/pqrsf.png"));
+        break;
+      case Road::CreditReload: {
+        app->aportes->main();
+        chat().main("Pqrsf");
+        advance(100);
+        engine::UrlRequestEvent ev;
+        ev.url = "tel:6015550100";
+        chat().webView()->deliver(ev);
+        e().step();
+        break;
+      }
+      case Road::JoinPage:
+        app->navegacion->main("o_pass");
+        app->Notificaciones->No_Existe_Usuario(384, 700);
+        tap(findFile(*app->Notificaciones->group(), "Images/aceptar.png"));
+        e().step();
+        break;
+    }
+  }
+};
+
+TEST_P(BackendLink, OpensOnlyWhenItIsAWebPage) {
+  const auto& c = GetParam();
+  app->RutasGlobales[c.key] = c.address;
+  walk(c.road);
+  bool handedOver = false;
+  for (const auto& url : e().device().openedUrls()) {
+    handedOver = handedOver || url == c.address;
+    if (!c.opens) {
+      EXPECT_EQ(url.rfind("tel:", 0), 0u) << "only the dialer, never " << url;
+    }
+  }
+  const auto web = chat().webView();
+  const bool loaded = chat().onDisplay() && web && web->url() == c.address;
+  EXPECT_EQ(handedOver || loaded, c.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, BackendLink,
+    ::testing::Values(
+        LinkCase{"chat_file", Road::ChatButton, "chat", "file:///etc/x", false},
+        LinkCase{"chat_web", Road::ChatButton, "chat", "https://c.example/", true},
+        LinkCase{"credits_script", Road::CreditsButton, "creditos", "javascript:alert(1)", false},
+        LinkCase{"credits_web", Road::CreditsButton, "creditos", "HTTP://info.example/", true},
+        LinkCase{"complaints_file", Road::Complaints, "Pqrfs", "file:///etc/x", false},
+        LinkCase{"complaints_web", Road::Complaints, "Pqrfs", kPortal, true},
+        LinkCase{"reload_file", Road::CreditReload, "creditoExpress", "file:///etc/x", false},
+        LinkCase{"reload_web", Road::CreditReload, "creditoExpress", "https://credito.example.coop/express",
+                 true},
+        LinkCase{"join_file", Road::JoinPage, "Afiliarte", "file:///etc/x", false},
+        LinkCase{"join_web", Road::JoinPage, "Afiliarte", "https://afiliate.example.coop/", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebViewTest, OperationsWithNoViewDoNothing) {
   chat().Remove();

@@ -399,19 +399,118 @@ INSTANTIATE_TEST_SUITE_P(Looks, PickerTextPlacement,
                                            InsideCase{"year", 3, 0, 360, 40, 400}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PickerFixture, NameTooLongForTheBoxKeepsToOneCentredLine) {
+// Opening and closing a picker leaves the stage as it found it: nothing of the list may stay
+// behind at the stage's root, drawn over the next screens and taking their touches.
+TEST_P(PickerTextPlacement, OpeningAndClosingLeaveNothingOnTheStage) {
+  const auto& c = GetParam();
   app_.properties->Destroy();
   form_->main();
-  auto g = app_.comboBox->crearComboBox(
-      json::array({{{"nombre", "Certificado de depósito a término con interés compuesto"}, {"id", 1}}}), 150,
-      30, 400, 1, 1);
+  auto& picker = module(c.module);
+  auto g = picker.crearComboBox(items_, c.width, c.height, c.y, 0, c.variant);
   form_->group()->insert(g);
-  auto& label = dynamic_cast<engine::Text&>(*g->child(1));
-  EXPECT_EQ(label.lines().size(), 1u) << "cut to the lines that fit the text area";
-  auto t = label.contentBounds();
-  t.yMax = t.yMin + label.lineHeight();
-  const auto b = g->child(0)->contentBounds();
-  EXPECT_NEAR((t.yMin + t.yMax) / 2, (b.yMin + b.yMax) / 2, 0.5f);
+  const auto before = engine_.stage().root().children();
+
+  for (int round = 0; round < 3; ++round) {
+    tapBox(g);
+    ASSERT_TRUE(picker.abierto());
+    EXPECT_EQ(engine_.stage().root().children(), before) << "open, round " << round;
+    if (round % 2 == 0) {
+      tapRow(g, round == 0 ? "Vivienda" : "Ahorro");
+    } else {
+      engine_.advance(320);
+      tapBox(g);
+    }
+    ASSERT_FALSE(picker.abierto());
+    EXPECT_EQ(engine_.stage().root().children(), before) << "closed, round " << round;
+    EXPECT_EQ(g->numChildren(), 2u) << "box and label only";
+    engine_.advance(320);
+  }
 }
+
+// A name the box cannot hold at the picker's size still shows whole, in the label and in its row,
+// inside the box and centred on it: names that differ only in their last words must not read the
+// same.
+// Both of the forms' looks use size 18.
+struct LongName {
+  const char* name;
+  int module;
+  int variant;
+  float width, height;
+  std::vector<std::string> names;
+};
+void PrintTo(const LongName& c, std::ostream* os) { *os << c.name; }
+
+// The words a text shows, over all its lines.
+std::string shownWords(const engine::Text& text) {
+  std::string out;
+  for (const auto& line : text.lines()) {
+    for (char ch : line) {
+      if (ch == ' ' && (out.empty() || out.back() == ' ')) continue;
+      out += ch;
+    }
+    if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+class WholeNames : public PickerFixture, public ::testing::WithParamInterface<LongName> {
+ protected:
+  velmora::comboBox& module(int which) {
+    return which == 3 ? *app_.comboBox3 : which == 2 ? *app_.comboBox2 : *app_.comboBox;
+  }
+  static void expectWhole(const engine::DisplayObject& object, const engine::DisplayObject& box,
+                          const std::string& name, float height, bool label = false) {
+    const auto& text = dynamic_cast<const engine::Text&>(object);
+    EXPECT_EQ(shownWords(text), name) << "every word shows";
+    const float tall = text.lineHeight() * static_cast<float>(text.lines().size());
+    EXPECT_LE(tall, height + 0.5f) << name << ": the lines fit the text area";
+    auto t = text.contentBounds();
+    t.yMax = t.yMin + tall;
+    const auto b = box.contentBounds();
+    EXPECT_NEAR((t.yMin + t.yMax) / 2, (b.yMin + b.yMax) / 2, 0.5f) << name << ": centred on the box";
+    for (std::size_t i = 0; i < text.lines().size(); ++i)
+      EXPECT_LE(t.xMin + text.lineX(i) + text.lineWidths()[i], b.xMax - (label ? box.height() : 0) + 0.5f)
+          << name << (label ? ": clear of the box's arrow" : ": inside the row");
+  }
+};
+
+TEST_P(WholeNames, ShowInTheLabelAndInTheirRows) {
+  const auto& c = GetParam();
+  app_.properties->Destroy();
+  form_->main();
+  json items = json::array();
+  for (std::size_t i = 0; i < c.names.size(); ++i) items.push_back({{"nombre", c.names[i]}, {"id", i + 1}});
+  auto& picker = module(c.module);
+  auto g = picker.crearComboBox(items, c.width, c.height, 400, 1, c.variant);
+  form_->group()->insert(g);
+  expectWhole(*g->child(1), *g->child(0), c.names[0], c.height, true);
+
+  tapBox(g);
+  ASSERT_EQ(g->numChildren(), 2 + 2 * (c.names.size() - 1));
+  for (std::size_t i = 2; i < g->numChildren(); i += 2)
+    expectWhole(*g->child(i + 1), *g->child(i), c.names[1 + (i - 2) / 2], c.height);
+  tapRow(g, c.names[1]);
+  expectWhole(*g->child(1), *g->child(0), c.names[1], c.height, true);
+  // A short name after a long one takes the picker's own size again.
+  engine_.advance(320);
+  tapBox(g);
+  tapRow(g, c.names.back());
+  EXPECT_FLOAT_EQ(dynamic_cast<engine::Text&>(*g->child(1)).fontSize(), 18);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WholeNames,
+    ::testing::Values(
+        LongName{"contribution_lines", 1, 1, 170, 35, {"AHORRO PERMANENTE", "AHORRO PROGRAMADO", "Vivienda"}},
+        LongName{"long_product",
+                 1,
+                 1,
+                 150,
+                 30,
+                 {"Certificado de depósito a término fijo", "Ahorro a la vista de largo plazo", "Vivienda"}},
+        LongName{
+            "payment_kind", 2, 2, 170, 35, {"Pago total de la obligación", "Valor de la cuota", "Otro"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "Vista/Librerias/icono.hpp"
+#include "engine/query.hpp"
+#include "marco/Notificaciones.hpp"
 #include "products/certificados.hpp"
 #include "shell/inicio.hpp"
 #include "tests/app/products_fixture.hpp"
@@ -66,6 +69,25 @@ TEST_P(CertificateKinds, ReadyOpensTheKindsDocumentSixteenSecondsLater) {
             std::string::npos)
       << url;
   EXPECT_FALSE(busy());
+}
+
+// Once the document opened, the back arrow, moved up into the top bar's band, is drawn above the
+// bar and takes the tap: with no bottom bar it is the way back.
+TEST_P(CertificateKinds, TheBackArrowStaysOnTopOnceTheDocumentOpens) {
+  app->properties->Destroy();
+  app->inicio->main();
+  open(GetParam().kind);
+  ASSERT_TRUE(generated(kReady));
+  h.waitMs(16000);
+  const auto arrows = engine::findByImage(eng->stage().root(), "volver_aportes.png");
+  ASSERT_EQ(arrows.size(), 1u);
+  const auto c = engine::centreOf(*arrows[0]);
+  const engine::DisplayObject* top = eng->stage().topmostAt(c.x, c.y, false);
+  while (top && top != arrows[0]) top = top->parent();
+  EXPECT_EQ(top, arrows[0]) << "nothing drawn over the arrow";
+  h.tapAt(c.x, c.y);
+  h.waitMs(200);
+  EXPECT_EQ(screen(), "inicio");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CertificateKinds,
@@ -172,6 +194,47 @@ TEST_F(TaxCertificate, AllowedSendsTheMailThenTellsItWasSent) {
   EXPECT_FALSE(busy());
 }
 
+// The request button comes back 100 ms after the year list closed, not at once.
+TEST_F(TaxCertificate, TheRequestButtonAnswersOneHundredMsAfterTheListClosed) {
+  open(3);
+  ASSERT_TRUE(h.tapText("Selecciona un año"));
+  h.waitMs(400);
+  const auto hoy = engine::localFields(eng->runtime().clock().epochSeconds());
+  ASSERT_TRUE(h.tapText(std::to_string(hoy.year - 1)));
+  const auto button = engine::findByImage(eng->stage().root(), "solicitar.png");
+  ASSERT_EQ(button.size(), 1u);
+  const auto c = engine::centreOf(*button[0]);
+  h.tapAt(c.x, c.y);
+  EXPECT_EQ(requestsTo("validacionCertificadoRetencion.php"), 0u) << "too soon";
+  h.waitMs(100);
+  ASSERT_TRUE(h.tapImage("solicitar.png"));
+  EXPECT_EQ(requestsTo("validacionCertificadoRetencion.php"), 1u);
+}
+
+// A refusal shows the backend's text in the kit notice, over a form left as it was: once it is
+// accepted the member can ask again.
+TEST_F(TaxCertificate, ARefusalShowsTheKitNoticeAndLeavesTheFormLive) {
+  open(3);
+  chooseYear();
+  ASSERT_TRUE(h.tapImage("solicitar.png"));
+  ASSERT_TRUE(h.respond("validacionCertificadoRetencion.php",
+                        R"({"flag":[false],"error":["No registras retenciones.","otra"]})"));
+  EXPECT_FALSE(busy());
+  ASSERT_EQ(app->icono->dialogos().size(), 1u) << "the kit notice";
+  EXPECT_EQ(app->Notificaciones->group(), nullptr) << "not the catalogue's message box";
+  h.waitMs(250);
+  EXPECT_TRUE(h.hasText("No registras retenciones."));
+  EXPECT_FALSE(h.hasText("otra"));
+  const auto accept = engine::findByText(eng->stage().root(), "Aceptar", true);
+  ASSERT_FALSE(accept.empty());
+  const auto c = engine::centreOf(*accept[0]);
+  h.tapAt(c.x, c.y);
+  h.waitMs(300);
+  EXPECT_TRUE(app->icono->dialogos().empty());
+  ASSERT_TRUE(h.tapImage("solicitar.png"));
+  EXPECT_EQ(requestsTo("validacionCertificadoRetencion.php"), 2u);
+}
+
 struct Answer {
   const char* name;
   std::string permission;
@@ -191,6 +254,7 @@ TEST_P(TaxAnswers, WhatTheMemberIsTold) {
   if (GetParam().mailFails) {
     ASSERT_TRUE(h.fail("EnviarEmail.php"));
   }
+  h.waitMs(250);  // the kit notice fades in
   EXPECT_TRUE(h.hasText(GetParam().shown));
   EXPECT_FALSE(h.hasText("Tu solicitud a sido enviada a"));
   EXPECT_FALSE(busy());

@@ -117,6 +117,33 @@ TEST_F(SurveysTest, NoRecordsNothingAndTheNextOpeningAsksAgain) {
   EXPECT_TRUE(list().preguntaValorar());
 }
 
+// A push message over the rating prompt: once its box is accepted the prompt is still the only
+// thing that answers; the list, the bars and the survey rows wait for its Yes or No.
+TEST_F(SurveysTest, ThePromptStaysModalAfterAPushMessage) {
+  openList(2, "null");
+  ASSERT_TRUE(list().preguntaValorar());
+  h.push("Aviso de prueba");
+  h.waitMs(100);
+  ASSERT_TRUE(shows("Aviso de prueba"));
+  ASSERT_TRUE(tapImage("aceptar.png"));
+  h.waitMs(200);
+  EXPECT_FALSE(shows("Aviso de prueba"));
+  EXPECT_TRUE(list().preguntaValorar());
+  EXPECT_TRUE(shows("¿Deseas valorar nuestra App?."));
+  EXPECT_FALSE(tapImage("responde.png")) << "the rows lie under the prompt";
+  EXPECT_FALSE(tapImage("sedes.png")) << "so does the bottom bar";
+  h.waitMs(200);
+  EXPECT_EQ(screen(), "encuestas");
+  EXPECT_TRUE(sent("consulta.php", 7).empty()) << "no survey opened";
+
+  ASSERT_TRUE(tapImage("no.png"));
+  EXPECT_FALSE(list().preguntaValorar());
+  h.waitMs(150);
+  ASSERT_TRUE(tapImage("responde.png"));
+  h.waitMs(200);
+  EXPECT_EQ(screen(), "r_encuestas");
+}
+
 class SurveysOnIosTest : public hometest::HomeFixture, public ::testing::Test {
  public:
   SurveysOnIosTest() : HomeFixture(shelltest::DeviceKind{"ios", false, false}) {

@@ -10,6 +10,7 @@
 #include "base/App.hpp"
 #include "base/Screen.hpp"
 #include "base/config.hpp"
+#include "base/direccion_web.hpp"
 #include "base/properties.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -331,11 +332,7 @@ std::string componente::portalQuejas() const {
 }
 
 void componente::abrirDireccion(const std::string& url, const char* que) {
-  if (!(url.starts_with("https://") || url.starts_with("http://"))) {
-    engine::log(std::string("componente: no web address for ") + que);
-    return;
-  }
-  app.engine.device().openUrl(url);
+  abrirEnNavegador(app.engine.device(), url, std::string("componente: ") + que);
 }
 
 void componente::abrirEnlace(const char* clave) {
