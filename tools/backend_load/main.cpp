@@ -31,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   std::vector<int> clients = {64, 256};
   double seconds = 5;
+  double warmup = 1;
   int think_ms = 100;
   int port = 0;
   std::string path = "/Tesmarol/consulta.php";
@@ -39,9 +40,11 @@ struct Options {
 
 void usage(std::FILE* out) {
   std::fprintf(out,
-               "usage: velmora-backend-load [--clients N[,N...]] [--seconds S] [--think-ms MS] [--port P]\n"
+               "usage: velmora-backend-load [--clients N[,N...]] [--seconds S] [--warmup S] [--think-ms MS] "
+               "[--port P]\n"
                "  --clients N,...  kept-alive clients of each run (default 64,256)\n"
-               "  --seconds S      length of each run (default 5)\n"
+               "  --seconds S      length of each run, timed (default 5)\n"
+               "  --warmup S       time before it, while all clients connect at once, not timed (default 1)\n"
                "  --think-ms MS    longest pause between a client's requests, drawn evenly (default 100)\n"
                "  --port P         load the backend listening on 127.0.0.1:P instead of one of our own\n");
 }
@@ -151,7 +154,8 @@ RunResult run(const Options& options, int clients) {
                               std::to_string(options.body.size()) + "\r\n\r\n" + options.body;
   RunResult result;
   std::mutex mutex;
-  const auto deadline = Clock::now() + std::chrono::duration<double>(options.seconds);
+  const auto timed_from = Clock::now() + std::chrono::duration<double>(options.warmup);
+  const auto deadline = timed_from + std::chrono::duration<double>(options.seconds);
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(clients));
   for (int c = 0; c < clients; ++c) {
@@ -167,9 +171,11 @@ RunResult run(const Options& options, int clients) {
         bool connected = false;
         if (connection.exchange(request, &connected)) {
           const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-          mine.push_back(ms);
-          if (connected) fresh.push_back(ms);
-        } else {
+          if (start >= timed_from) {
+            mine.push_back(ms);
+            if (connected) fresh.push_back(ms);
+          }
+        } else if (start >= timed_from) {
           ++failed;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
@@ -228,6 +234,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--seconds") {
       options.seconds = std::atof(value().c_str());
+    } else if (arg == "--warmup") {
+      options.warmup = std::atof(value().c_str());
     } else if (arg == "--think-ms") {
       options.think_ms = std::atoi(value().c_str());
     } else if (arg == "--port") {
@@ -240,8 +248,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.seconds <= 0) {
-    std::fprintf(stderr, "velmora-backend-load: --seconds must be above 0\n");
+  if (options.seconds <= 0 || options.warmup < 0) {
+    std::fprintf(stderr, "velmora-backend-load: --seconds must be above 0 and --warmup not below 0\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
