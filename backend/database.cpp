@@ -1,6 +1,7 @@
 #include "backend/database.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -48,6 +49,29 @@ std::vector<std::filesystem::path> seed_files(const std::filesystem::path& dir, 
   return extra;
 }
 
+// "table.column" -> n for every column the schema declares VARCHAR(n), read from a scratch
+// database built from the schema files alone.
+std::map<std::string, std::size_t, std::less<>> declared_sizes(const std::filesystem::path& seed_dir) {
+  SQLite::Database scratch(":memory:", SQLite::OPEN_READWRITE);
+  for (const auto& f : seed_files(seed_dir, "schema")) scratch.exec(read_text_file(f));
+  std::map<std::string, std::size_t, std::less<>> sizes;
+  SQLite::Statement tables(scratch, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  while (tables.executeStep()) {
+    const std::string table = tables.getColumn(0).getString();
+    SQLite::Statement columns(scratch, "SELECT name, type FROM pragma_table_info(?)");
+    columns.bind(1, table);
+    while (columns.executeStep()) {
+      std::string type = columns.getColumn(1).getString();
+      std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::toupper(c); });
+      constexpr std::string_view kVarchar = "VARCHAR(";
+      if (type.rfind(kVarchar, 0) != 0 || type.back() != ')') continue;
+      const std::size_t n = std::stoul(type.substr(kVarchar.size(), type.size() - kVarchar.size() - 1));
+      sizes[table + "." + columns.getColumn(0).getString()] = n;
+    }
+  }
+  return sizes;
+}
+
 }  // namespace
 
 std::string read_text_file(const std::filesystem::path& file) {
@@ -68,6 +92,7 @@ Database::Database(const std::filesystem::path& file, const std::filesystem::pat
   db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   db_->exec("PRAGMA foreign_keys = ON");
   db_->exec("PRAGMA journal_mode = WAL");
+  sizes_ = declared_sizes(seed_dir);
   const bool fresh = !has_table(*db_, "usuarios_app");
   for (const auto& f : seed_files(seed_dir, "schema")) db_->exec(read_text_file(f));
   if (fresh) {
@@ -77,6 +102,14 @@ Database::Database(const std::filesystem::path& file, const std::filesystem::pat
     tx.commit();
     seeded_ = true;
   }
+}
+
+std::size_t Database::column_size(std::string_view table, std::string_view column) const {
+  std::string name(table);
+  name += '.';
+  name += column;
+  const auto it = sizes_.find(name);
+  return it == sizes_.end() ? 0 : it->second;
 }
 
 std::vector<std::string> row_text(SQLite::Statement& statement) {

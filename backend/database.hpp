@@ -3,9 +3,11 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/password_hash.hpp"
@@ -30,7 +32,13 @@ class Database {
   // True when this open created the demo data (the caller then seeds the photo folder too).
   bool seeded() const { return seeded_; }
 
+  // The size a column is declared with in the seed's schema (`VARCHAR(n)`: n characters); 0 for
+  // a column declared without one. Taken from the schema files rather than from the open
+  // database, whose tables may have been created by an older schema.
+  std::size_t column_size(std::string_view table, std::string_view column) const;
+
  private:
+  std::map<std::string, std::size_t, std::less<>> sizes_;
   std::mutex mutex_;
   std::unique_ptr<SQLite::Database> db_;
   bool seeded_ = false;

@@ -1,16 +1,25 @@
 #include "backend/expected_keys.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
+#include "backend/request_log.hpp"
 
 namespace velmora::backend {
 namespace {
 
+// The first keys of a list, each cut short, so that a body of thousands of keys (or of very long
+// ones) cannot make a deviation text as long as itself.
 std::string join(const std::vector<std::string>& items) {
+  constexpr std::size_t kMostKeys = 16;
+  constexpr std::size_t kMostKeyBytes = 64;
   std::string out;
-  for (const auto& item : items) {
+  for (std::size_t i = 0; i < items.size() && i < kMostKeys; ++i) {
     if (!out.empty()) out += ",";
-    out += item;
+    out += cut_for_log(items[i], kMostKeyBytes);
   }
+  if (items.size() > kMostKeys) out += ",... (" + std::to_string(items.size()) + " keys)";
   return out;
 }
 
@@ -40,17 +49,17 @@ std::vector<std::string> check_keys(const ExpectedKeys& expected, const FormBody
     if (got == longer) return out;
   }
 
+  // Sets, so that a body of many thousands of pairs is checked in linear time.
+  const std::unordered_set<std::string_view> known(expected.keys.begin(), expected.keys.end());
+  std::unordered_set<std::string_view> seen;
+  std::vector<std::string> unexpected;
+  for (const auto& key : got) {
+    const bool repeated = !seen.insert(key).second;
+    if (!known.contains(key) || repeated) unexpected.push_back(key);
+  }
   std::vector<std::string> missing;
   for (const auto& key : expected.keys) {
-    if (std::find(got.begin(), got.end(), key) == got.end()) missing.push_back(key);
-  }
-  std::vector<std::string> unexpected;
-  std::vector<std::string> seen;
-  for (const auto& key : got) {
-    const bool known = std::find(expected.keys.begin(), expected.keys.end(), key) != expected.keys.end();
-    const bool repeated = std::find(seen.begin(), seen.end(), key) != seen.end();
-    if (!known || repeated) unexpected.push_back(key);
-    seen.push_back(key);
+    if (!seen.contains(key)) missing.push_back(key);
   }
   if (!missing.empty()) out.push_back("missing keys " + join(missing));
   if (!unexpected.empty()) out.push_back("unexpected keys " + join(unexpected));

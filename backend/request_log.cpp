@@ -11,12 +11,35 @@ RequestLog::RequestLog(std::filesystem::path file) : file_(std::move(file)) {
   out_.open(file_, std::ios::app | std::ios::binary);
 }
 
+namespace {
+
+std::string dump(const nlohmann::ordered_json& value) {
+  // Invalid UTF-8 (an unreadable body quoted in an error) must not stop the line being written.
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
 void RequestLog::append(const nlohmann::ordered_json& entry) {
   nlohmann::ordered_json line = nlohmann::ordered_json::object();
   line["time"] = utc_timestamp();
   for (const auto& [key, value] : entry.items()) line[key] = value;
-  // Invalid UTF-8 (an unreadable body quoted in an error) must not stop the line being written.
-  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::string text = dump(line);
+  if (text.size() > kMaxLogLine) {
+    // The forms and key lists are already cut; whatever else grew the line is left out by name.
+    nlohmann::ordered_json small = nlohmann::ordered_json::object();
+    nlohmann::ordered_json cut = nlohmann::ordered_json::array();
+    for (const auto& [key, value] : line.items()) {
+      if (dump(value).size() <= kMaxLogLine / 64) {
+        small[key] = value;
+      } else {
+        cut.push_back(key);
+      }
+    }
+    small["cut"] = std::move(cut);
+    small["line_bytes"] = text.size();
+    text = dump(small);
+  }
   std::lock_guard lock(mutex_);
   out_ << text << '\n';
   out_.flush();
@@ -29,22 +52,38 @@ bool key_looks_secret(std::string_view key) {
          lower.find("clave") != std::string::npos;
 }
 
+std::string cut_for_log(std::string text, std::size_t most) {
+  if (text.size() <= most) return text;
+  const std::size_t full = text.size();
+  // Not inside a UTF-8 sequence: the cut text stays readable.
+  while (most > 0 && (static_cast<unsigned char>(text[most]) & 0xC0) == 0x80) --most;
+  text.resize(most);
+  return text + "... (" + std::to_string(full) + " bytes)";
+}
+
 nlohmann::ordered_json form_for_log(const FormBody& form, const ExpectedKeys* expected) {
-  // Values far longer than anything the app sends are cut, so one request cannot bloat the log.
+  // Keys and values far longer, and far more pairs, than anything the app sends are cut, so one
+  // request cannot bloat the log; the same request always gives the same cut.
+  constexpr std::size_t kMaxLoggedKey = 256;
   constexpr std::size_t kMaxLoggedValue = 4096;
+  constexpr std::size_t kMaxLoggedValues = 16384;
   nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
-  for (const auto& field : form.fields) {
+  std::size_t budget = kMaxLoggedValues;
+  for (std::size_t i = 0; i < form.fields.size() && i < kMaxLoggedPairs; ++i) {
+    const FormField& field = form.fields[i];
     const bool secret =
         key_looks_secret(field.key) || (expected != nullptr && expected->is_secret(field.key));
-    std::string value = secret ? std::string(kRedacted) : field.value;
-    if (value.size() > kMaxLoggedValue) {
-      const std::size_t full = value.size();
-      value.resize(kMaxLoggedValue);
-      value += "... (" + std::to_string(full) + " bytes)";
-    }
-    pairs.push_back(nlohmann::ordered_json::array({field.key, std::move(value)}));
+    std::string value =
+        cut_for_log(secret ? std::string(kRedacted) : field.value, std::min(kMaxLoggedValue, budget));
+    budget -= std::min(budget, field.value.size());
+    pairs.push_back(nlohmann::ordered_json::array({cut_for_log(field.key, kMaxLoggedKey), std::move(value)}));
   }
   return pairs;
+}
+
+void log_form(nlohmann::ordered_json& log, const FormBody& form, const ExpectedKeys* expected) {
+  log["form"] = form_for_log(form, expected);
+  if (form.fields.size() > kMaxLoggedPairs) log["form_pairs"] = form.fields.size();
 }
 
 std::string utc_timestamp() {

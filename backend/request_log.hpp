@@ -30,10 +30,22 @@ class RequestLog {
   std::ofstream out_;
 };
 
+// A line longer than this is written without its longest members (named in "cut").
+inline constexpr std::size_t kMaxLogLine = 64 * 1024;
+// The pairs of a form that its log line shows.
+inline constexpr std::size_t kMaxLoggedPairs = 64;
+
 // The form as a log value: an array of [key, value] pairs in the order received, with the
 // values of secret keys (those the script's key list marks, or any key whose name speaks of a password or
-// token) replaced by "<redacted>".
+// token) replaced by "<redacted>". Long keys and values are cut, and the values together are kept
+// to a budget; at most kMaxLoggedPairs pairs.
 nlohmann::ordered_json form_for_log(const FormBody& form, const ExpectedKeys* expected);
+// Sets log["form"], and log["form_pairs"] (how many pairs came) when the form has more pairs
+// than are shown.
+void log_form(nlohmann::ordered_json& log, const FormBody& form, const ExpectedKeys* expected);
+
+// `text` cut to at most `most` bytes (and a note of its whole length) when longer.
+std::string cut_for_log(std::string text, std::size_t most);
 
 bool key_looks_secret(std::string_view key);
 

@@ -123,7 +123,7 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
       if (number == nullptr) throw BadRequest("missing key Dato0");
       n = scripts::parse_number(*number, "Dato0");
     } catch (const BadRequest& e) {
-      log["form"] = form_for_log(*form, nullptr);
+      log_form(log, *form, nullptr);
       log["deviation"] = nlohmann::ordered_json::array({e.what()});
       return bad_request(log, e.what());
     }
@@ -131,7 +131,7 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     const auto def = std::find_if(script->queries.begin(), script->queries.end(),
                                   [n](const QueryDef& q) { return q.number == n; });
     if (def == script->queries.end()) {
-      log["form"] = form_for_log(*form, nullptr);
+      log_form(log, *form, nullptr);
       log["deviation"] = nlohmann::ordered_json::array({"unknown query " + std::to_string(n)});
       return bad_request(log, "unknown query");
     }
@@ -146,7 +146,7 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     if (def == script->operations.end()) {
       const std::string why =
           value ? "unknown " + script->selector + " " + *value : "missing key " + script->selector;
-      log["form"] = form_for_log(*form, nullptr);
+      log_form(log, *form, nullptr);
       log["deviation"] = nlohmann::ordered_json::array({why});
       return bad_request(log, why);
     }
@@ -155,7 +155,7 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
     fn = &def->fn;
   }
 
-  log["form"] = form_for_log(*form, expected);
+  log_form(log, *form, expected);
   if (const auto deviations = check_keys(*expected, *form); !deviations.empty()) {
     log["deviation"] = deviations;
   }

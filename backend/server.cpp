@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "backend/replies.hpp"
+#include "backend/worker_pool.hpp"
 
 namespace velmora::backend {
 namespace {
 
 constexpr int kListenBacklog = 1024;
+// Connections served at once; as many as the listen queue holds.
+constexpr std::size_t kMostWorkers = 1024;
 
 bool from_loopback(const httplib::Request& req) {
   const std::string& a = req.remote_addr;
@@ -64,9 +67,11 @@ BackendServer::BackendServer(ServerOptions options) : options_(std::move(options
   }
   std::filesystem::create_directories(ctx_->mailbox_dir());
 
-  const int threads = std::max(4, options_.threads);
-  // The server owns the queue it gets from this factory (its interface takes a raw pointer).
-  http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  const auto threads = static_cast<std::size_t>(std::max(4, options_.threads));
+  // The server owns the queue it gets from this factory (its interface takes a raw pointer). A
+  // kept-alive connection holds its worker until the client closes it or the keep-alive timeout
+  // ends it, so the pool grows instead of making a new connection wait for one.
+  http_.new_task_queue = [threads] { return new WorkerPool(threads, std::max(threads, kMostWorkers)); };
   http_.set_keep_alive_timeout(2);
   // A reply goes out in two writes (headers, then body). With Nagle's algorithm on, the second
   // write of every reply after the first on a kept-alive connection waits for the client's

@@ -21,6 +21,7 @@ struct ServerOptions {
   bool reset = false;
   std::filesystem::path seed_dir = VELMORA_BACKEND_SEED_DIR;
   Settings settings;
+  // Workers kept ready; more are started while every one of them holds a connection.
   int threads = 32;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/network.hpp"
+#include "engine/util.hpp"
 
 namespace engine {
 
@@ -178,7 +179,7 @@ class CurlTransport : public HttpTransport {
       t->finalPath = req.downloadPath;
       t->picture = req.picture;
       t->tempPath = req.downloadPath + ".part" + std::to_string(req.id);
-      t->out.reset(std::fopen(t->tempPath.c_str(), "wb"));
+      t->out.reset(openPrivateFile(t->tempPath));
       if (!t->out) {
         problem = "cannot write " + req.downloadPath;
         return nullptr;

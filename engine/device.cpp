@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
+
+#include "engine/util.hpp"
 
 namespace engine {
 
@@ -194,9 +199,18 @@ void Device::selectPhoto(const std::string& fileName, BaseDir dir,
     std::sort(images.begin(), images.end());
     if (!images.empty()) {
       std::string target = pathFor(fileName, dir);
-      std::error_code copyError;
-      fs::copy_file(images.front(), target, fs::copy_options::overwrite_existing, copyError);
-      if (!copyError) result = target;
+      // Copied by hand rather than with the file system's copy, which would give the member's
+      // photo the picked file's mode (readable by everyone) instead of the owner's alone.
+      std::ifstream in(images.front(), std::ios::binary);
+      if (std::FILE* out = in ? openPrivateFile(target) : nullptr) {
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (std::fclose(out) == 0 && written && !in.bad()) {
+          result = target;
+        } else {
+          fs::remove(target, ec);
+        }
+      }
     }
   }
   if (!done) return;

@@ -10,13 +10,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "engine/engine.hpp"
 #include "engine/runtime.hpp"
+#include "engine/util.hpp"
 
 namespace engine {
 
@@ -53,10 +53,11 @@ void ScriptedTransport::finish(const HttpRequest& request, NetworkEvent ev) {
     ev.errorMessage = "HTTP " + std::to_string(ev.status);
     ev.response.clear();
   } else if (!ev.isError && !request.downloadPath.empty()) {
-    std::ofstream out(request.downloadPath, std::ios::binary | std::ios::trunc);
-    out << ev.response;
-    out.close();
-    if (!out) {
+    std::FILE* out = openPrivateFile(request.downloadPath);
+    const bool written =
+        out != nullptr && std::fwrite(ev.response.data(), 1, ev.response.size(), out) == ev.response.size();
+    const bool closed = out != nullptr && std::fclose(out) == 0;
+    if (!written || !closed) {
       std::remove(request.downloadPath.c_str());
       ev.isError = true;
       ev.errorMessage = "cannot write " + request.downloadPath;

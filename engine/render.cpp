@@ -15,6 +15,7 @@
 #include "engine/log.hpp"
 #include "engine/render/impl.hpp"
 #include "engine/render/png_file.hpp"
+#include "engine/util.hpp"
 
 // The renderer in parts (engine/render/): the looks of display objects and the frame signature
 // (look.hpp), the texture caches, the occlusion of what opaque objects hide, the shapes'
@@ -244,7 +245,14 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
         SDL_RenderFlush(r);
       }
       SDL_DestroyRenderer(r);
-      ok = IMG_SaveJPG(surf, path.c_str(), 90) == 0;
+      // Written through a file of our own making: SDL would create it readable by everyone.
+      if (std::FILE* file = openPrivateFile(path)) {
+        if (SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE)) {
+          ok = IMG_SaveJPG_RW(surf, rw, 1, 90) == 0;
+        } else {
+          std::fclose(file);
+        }
+      }
       if (!ok) log(std::string("renderer: cannot write ") + path + ": " + IMG_GetError());
     }
     SDL_FreeSurface(surf);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ bool isValidUtf8(std::string_view s);
 std::size_t utf8SafePrefix(std::string_view s, std::size_t maxBytes);
 // Replace invalid sequences with U+FFFD so the text can be drawn.
 std::string utf8Sanitize(std::string_view s);
+
+// Opens `path` for writing from empty, readable and writable by its owner only: a new file is
+// created so, and one left with a looser mode is narrowed before anything is written. What the
+// app keeps in its documents folder (the member's photo, downloaded pictures) is personal, like
+// the local store. nullptr when the file cannot be opened.
+std::FILE* openPrivateFile(const std::string& path);
 
 // Calendar fields of an epoch time, local (the machine's time zone) or UTC.
 struct CalendarFields {

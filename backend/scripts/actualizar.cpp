@@ -44,6 +44,7 @@ Reply first_login_done(Call& call) {
 // Operation 4: a registered device's new push token, by device record id.
 Reply device_token(Call& call) {
   const long long id = parse_number(call.dato(1), "Dato1");
+  check_fits(call, "dispositivos", {{"token", call.dato(2)}});
   const int changed = call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(db, "UPDATE dispositivos SET token = ? WHERE id = ?");
     q.bind(1, call.dato(2));
@@ -55,6 +56,7 @@ Reply device_token(Call& call) {
 
 // Operation 5: the last log-in date, kept as the app writes it (month and day without zeros).
 Reply last_login(Call& call) {
+  check_fits(call, "usuarios_app", {{"ultimo_ingreso", call.dato(2)}});
   const int changed = call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(db, "UPDATE usuarios_app SET ultimo_ingreso = ? WHERE codigo = ?");
     q.bind(1, call.dato(2));

@@ -44,6 +44,7 @@ RawRoute application_open() {
     }
     if (body.size() != 1) deviations.push_back("body holds members other than request");
     if (!deviations.empty()) log["deviation"] = deviations;
+    check_fits(ctx.db, "aperturas", {{"application", application}, {"hwid", hwid}});
     ctx.db.with([&](SQLite::Database& db) {
       SQLite::Statement q(db, "INSERT INTO aperturas (application, hwid, recibido) VALUES (?, ?, ?)");
       q.bind(1, application);

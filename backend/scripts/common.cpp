@@ -46,6 +46,25 @@ Reply person_reply(Call& call, const char* where, const std::vector<std::string>
   return Reply::json(replies::xml_json(record));
 }
 
+std::size_t characters(std::string_view text) {
+  // Every byte that does not continue a UTF-8 sequence starts one.
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+void check_fits(const Database& db, std::string_view table,
+                std::initializer_list<std::pair<std::string_view, std::string_view>> columns) {
+  for (const auto& [column, value] : columns) {
+    const std::size_t size = db.column_size(table, column);
+    if (size == 0) continue;
+    if (const std::size_t sent = characters(value); sent > size) {
+      throw BadRequest(std::string(table) + "." + std::string(column) + " holds at most " +
+                       std::to_string(size) + " characters, " + std::to_string(sent) + " sent");
+    }
+  }
+}
+
 long long parse_number(const std::string& text, const char* what) {
   long long value = 0;
   const char* first = text.data();

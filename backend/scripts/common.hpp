@@ -1,6 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backend/replies.hpp"
@@ -18,6 +21,18 @@ replies::Record credit_record(const std::vector<std::string>& row);
 // The core system's person record as XML-derived JSON, for the person the `where` clause (with its
 // bound values) picks; the empty text when there is none.
 Reply person_reply(Call& call, const char* where, const std::vector<std::string>& values);
+
+// Characters of a UTF-8 text.
+std::size_t characters(std::string_view text);
+
+// Refuses (BadRequest) a request whose value for a column of `table` is longer than the column is
+// declared to hold, before anything of it is written. `columns` pairs a column with its value.
+void check_fits(const Database& db, std::string_view table,
+                std::initializer_list<std::pair<std::string_view, std::string_view>> columns);
+inline void check_fits(const Call& call, std::string_view table,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> columns) {
+  check_fits(call.ctx.db, table, columns);
+}
 
 // A value that must be a whole decimal number (a code, a query argument); BadRequest otherwise.
 long long parse_number(const std::string& text, const char* what);

@@ -43,6 +43,14 @@ std::filesystem::path next_mail_file(const std::filesystem::path& dir) {
 }
 
 std::string write_mail(Call& call, const std::string& email, const std::string& mensaje) {
+  // A mail is kept like a stored record: an address no longer than the personal-data column that
+  // holds one, a text no longer than an inbox notice's.
+  constexpr std::size_t kMaxAddress = 100;
+  constexpr std::size_t kMaxText = 4000;
+  if (characters(email) > kMaxAddress)
+    throw BadRequest("email holds at most " + std::to_string(kMaxAddress) + " characters");
+  if (characters(mensaje) > kMaxText)
+    throw BadRequest("mensaje holds at most " + std::to_string(kMaxText) + " characters");
   const auto file = next_mail_file(call.ctx.mailbox_dir());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << "Date: " << now_text() << "\r\n"

@@ -10,6 +10,17 @@ namespace {
 // Query 1: register the app-user record (the ten fields in order). A record that already exists
 // is kept as it is: registering is not a way to replace someone's password.
 Reply register_app_user(Call& call) {
+  check_fits(call, "usuarios_app",
+             {{"codigo", call.dato(1)},
+              {"id", call.dato(2)},
+              {"tipo_id", call.dato(3)},
+              {"nombres", call.dato(4)},
+              {"apellidos", call.dato(5)},
+              {"password", call.dato(6)},
+              {"primer_ingreso", call.dato(7)},
+              {"tipo_usuario", call.dato(8)},
+              {"codigo_asociado", call.dato(9)},
+              {"ultimo_ingreso", call.dato(10)}});
   const bool inserted = call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(
         db,
@@ -26,6 +37,11 @@ Reply register_app_user(Call& call) {
 
 // Query 2: register a device (token, device id, model, member code).
 Reply register_device(Call& call) {
+  check_fits(call, "dispositivos",
+             {{"token", call.dato(1)},
+              {"imei", call.dato(2)},
+              {"modelo", call.dato(3)},
+              {"usuario_codigo", call.dato(4)}});
   const long long id = call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(db,
                         "INSERT INTO dispositivos (token, imei, modelo, usuario_codigo) VALUES (?, ?, ?, ?)");
@@ -39,6 +55,11 @@ Reply register_device(Call& call) {
 
 // Query 4: an inbox notice (title, text, date, member code).
 Reply inbox_notice(Call& call) {
+  check_fits(call, "notificaciones",
+             {{"titulo", call.dato(1)},
+              {"texto", call.dato(2)},
+              {"fecha", call.dato(3)},
+              {"usuario_codigo", call.dato(4)}});
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(
         db, "INSERT INTO notificaciones (titulo, texto, fecha, usuario_codigo) VALUES (?, ?, ?, ?)");
@@ -51,6 +72,13 @@ Reply inbox_notice(Call& call) {
 // Query 8: personal data sent for the cooperative's staff to apply; the person record itself is
 // not changed (the app tells the member it takes 48 hours).
 Reply personal_data(Call& call) {
+  check_fits(call, "actualizaciones_datos",
+             {{"codigo", call.arg("codigo")},
+              {"email", call.arg("email")},
+              {"celular", call.arg("phone")},
+              {"ciudad", call.arg("city")},
+              {"direccion", call.arg("date")},
+              {"fecha", call.arg("fecha")}});
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(
         db,
@@ -71,6 +99,12 @@ Reply personal_data(Call& call) {
 // Query 9: usage-log event record (time, longitude, latitude, kind, member code).
 Reply event_record(Call& call) {
   call.expect_base(call.dato(4) == "3" ? kPointsBase : kQueryBase, "event record of kind " + call.dato(4));
+  check_fits(call, "eventos",
+             {{"fecha_hora", call.dato(1)},
+              {"longitud", call.dato(2)},
+              {"latitud", call.dato(3)},
+              {"tipo", call.dato(4)},
+              {"codigo", call.dato(5)}});
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(db,
                         "INSERT INTO eventos (fecha_hora, longitud, latitud, tipo, codigo, recibido) "
@@ -84,6 +118,8 @@ Reply event_record(Call& call) {
 
 // Query 10: usage-log section visit (time, section code, member code).
 Reply section_visit(Call& call) {
+  check_fits(call, "visitas",
+             {{"fecha_hora", call.dato(1)}, {"seccion", call.dato(2)}, {"codigo", call.dato(3)}});
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(db,
                         "INSERT INTO visitas (fecha_hora, seccion, codigo, recibido) VALUES (?, ?, ?, ?)");
@@ -107,6 +143,7 @@ Reply delete_notice(Call& call) {
 
 // Query 11: the member agreed to rate the app; recorded once.
 Reply rating_agreed(Call& call) {
+  check_fits(call, "valoraciones", {{"codigo", call.dato(1)}});
   const bool inserted = call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(
         db, "INSERT INTO valoraciones (codigo, fecha) VALUES (?, ?) ON CONFLICT (codigo) DO NOTHING");
@@ -120,6 +157,8 @@ Reply rating_agreed(Call& call) {
 
 // Query 13: one answer of a survey (answer id, member code, date year-month-day).
 Reply survey_answer(Call& call) {
+  check_fits(call, "respuestas_usuario",
+             {{"respuesta_id", call.dato(1)}, {"codigo", call.dato(2)}, {"fecha", call.dato(3)}});
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(
         db, "INSERT INTO respuestas_usuario (respuesta_id, codigo, fecha, recibido) VALUES (?, ?, ?, ?)");

@@ -122,13 +122,16 @@ Reply periods_and_universities(Call& call) {
   return Reply::json(body);
 }
 
-// An amount as the member typed it: digits only.
+// An amount as the member typed it: digits only, and more than nothing (a use of 0 pesos is no
+// use of the line).
 std::optional<long long> amount(const std::string& text) {
   if (text.empty() || text.size() > 15) return std::nullopt;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
   }
-  return std::stoll(text);
+  const long long value = std::stoll(text);
+  if (value == 0) return std::nullopt;
+  return value;
 }
 
 // The service decides: an amount above what is left on the line is refused whatever the app
@@ -138,6 +141,17 @@ Reply quota_use(Call& call) {
   const std::string& linea = call.arg("linea");
   const std::string& valor = call.arg("valor");
   const auto value = amount(valor);
+  check_fits(call, "cupos_usos",
+             {{"documento", documento},
+              {"linea", linea},
+              {"valor", valor},
+              {"directo", call.arg("directo")},
+              {"observacion", call.arg("observcion")},
+              {"observacion2", call.arg("observcion2")},
+              {"periodo", call.arg("periodo")},
+              {"universidad", call.arg("universidad")},
+              {"programa", call.arg("programa")},
+              {"semestre", call.arg("semestre")}});
   const std::string result = call.ctx.db.with([&](SQLite::Database& db) -> std::string {
     std::string outcome;
     SQLite::Statement q(db, "SELECT id, saldo FROM cupos_lineas WHERE identificacion = ? AND linea = ?");
@@ -176,6 +190,13 @@ Reply quota_use(Call& call) {
 }
 
 Reply pending_request(Call& call) {
+  check_fits(call, "cupos_solicitudes",
+             {{"fecha_hora", call.dato(1)},
+              {"dato2", call.dato(2)},
+              {"dato3", call.dato(3)},
+              {"descripcion", call.dato(4)},
+              {"codigo", call.dato(5)},
+              {"estado", call.dato(6)}});
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement q(
         db,

@@ -1,6 +1,7 @@
 // ReciboPagoFecha.php: what an active credit (`radicado`) of the person with document `id` owes
 // as of `fecha` ("DD-MM-YYYY"): the instalment, or two when its payment date has passed (never
-// more than the balance); "-1,00" for a credit that is not theirs to pay.
+// more than the balance); "-1,00" for a credit that is not theirs to pay, and for a day that is
+// not in the calendar (31-02-2027, 00-00-0000): the core system owes nothing as of no day.
 #include <algorithm>
 #include <tuple>
 
@@ -32,7 +33,9 @@ ScriptDef recibo_pago_fecha() {
   def.keys = ExpectedKeys{{"id", "radicado", "destino", "fecha"}, {}};
   def.fn = [](Call& call) {
     const auto hoy = fields(call.arg("fecha"), false);
-    const auto c = recibos::credito(call, call.arg("id"), call.arg("radicado"));
+    const bool day = recibos::calendar_day(std::get<0>(hoy), std::get<1>(hoy), std::get<2>(hoy));
+    if (!day) call.note["date"] = "not a calendar day";
+    const auto c = day ? recibos::credito(call, call.arg("id"), call.arg("radicado")) : std::nullopt;
     call.note["found"] = c.has_value();
     std::string value = "-1,00";
     if (c) {

@@ -1,6 +1,7 @@
 // ReciboPagoRecibos.php: a payment receipt for a credit of the person with document `id` (own or
 // co-signed), answered as a tag-wrapped reply whose generaRecibo carries the receipt's payment
-// code. A credit the person has nothing to do with gets a receipt without a code.
+// code. A credit the person has nothing to do with, an amount of 0 pesos and a date that is not
+// a calendar day get a receipt without a code.
 #include <algorithm>
 #include <cctype>
 
@@ -11,6 +12,21 @@
 
 namespace velmora::backend::scripts {
 using recibos::all_digits;
+namespace {
+
+// The receipt's date, year, month and day joined by "-" (leading zeros or none), is a calendar day.
+bool receipt_day(const std::string& fecha) {
+  const auto first = fecha.find('-');
+  const auto second = first == std::string::npos ? first : fecha.find('-', first + 1);
+  if (second == std::string::npos || fecha.find('-', second + 1) != std::string::npos) return false;
+  const std::string y = fecha.substr(0, first);
+  const std::string m = fecha.substr(first + 1, second - first - 1);
+  const std::string d = fecha.substr(second + 1);
+  if (!all_digits(y) || !all_digits(m) || !all_digits(d) || m.size() > 2 || d.size() > 2) return false;
+  return recibos::calendar_day(std::stoi(y), std::stoi(m), std::stoi(d));
+}
+
+}  // namespace
 
 ScriptDef recibo_pago_recibos() {
   ScriptDef def;
@@ -26,12 +42,19 @@ ScriptDef recibo_pago_recibos() {
     const std::string& cuotas = call.arg("cuotas");
     if (cuotas != "nil" && !all_digits(cuotas)) throw BadRequest("cuotas is neither nil nor a number");
     if (!all_digits(call.arg("destino"))) throw BadRequest("destino is not a number");
+    bool day = true;
     if (call.form.find("fecha") != nullptr) {
       const std::string& fecha = call.arg("fecha");
       const bool date =
           fecha.size() >= 8 && fecha.size() <= 10 &&
           std::all_of(fecha.begin(), fecha.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
       if (fecha != "0" && !date) throw BadRequest("fecha is neither 0 nor a date");
+      if (fecha != "0") day = receipt_day(fecha);
+    }
+    if (!day || valor == "0") {
+      call.note["receipt"] = false;
+      call.note["refused"] = !day ? "not a calendar day" : "amount of 0";
+      return Reply::text(replies::tag_wrapped("<generaRecibo/>"));
     }
     if (!all_digits(radicado) || radicado.size() > 12) {
       call.note["receipt"] = false;

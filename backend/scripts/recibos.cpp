@@ -26,6 +26,13 @@ std::string amount_of(const std::string& pago) {
   return digits.substr(lead);
 }
 
+bool calendar_day(int year, int month, int day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 std::string resultado(const std::string& digits) { return digits + ",00"; }
 
 std::optional<std::string> aporte_cuota(Call& call, const std::string& id, const std::string& numapo) {
@@ -58,6 +65,7 @@ std::optional<Credito> credito(Call& call, const std::string& id, const std::str
 }
 
 std::string record(Call& call, const std::string& producto, const std::string& id, const std::string& valor) {
+  check_fits(call, "recibos", {{"radicado", producto}, {"documento", id}, {"valor", valor}});
   const std::string code = "4157709998" + padded(producto, 12) + padded(valor, 12);
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement ins(

@@ -15,6 +15,9 @@ std::string padded(const std::string& digits, std::size_t width);
 // The amount as the app sends it: the shown money text ("$9.875.400") or the bare number, its
 // leading zeros dropped; BadRequest for anything else.
 std::string amount_of(const std::string& pago);
+// Whether a day of the calendar has that year (1 to 9999), month and day.
+bool calendar_day(int year, int month, int day);
+
 // An amount as the core system writes a Resultado: the whole number followed by ",00".
 std::string resultado(const std::string& digits);
 

@@ -10,6 +10,8 @@ ScriptDef send_notification() {
   def.name = "send_notification.php";
   def.keys = ExpectedKeys{{"Dato1", "Dato2", "Dato3"}, {"Dato1"}};
   def.fn = [](Call& call) {
+    check_fits(call, "pushes",
+               {{"token", call.arg("Dato1")}, {"tipo", call.arg("Dato2")}, {"dato3", call.arg("Dato3")}});
     const long long id = call.ctx.db.with([&](SQLite::Database& db) {
       std::string owner;
       {

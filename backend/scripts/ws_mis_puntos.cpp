@@ -41,6 +41,7 @@ std::string enrolment(SQLite::Database& db, const std::string& codigo) {
 
 Reply aceptar(Call& call) {
   call.expect_base(kPointsBase, "aceptarMisPuntos");
+  check_fits(call, "puntos_inscripciones", {{"fecha", call.arg("fecha")}});
   return Reply::text(call.ctx.db.with([&](SQLite::Database& db) -> std::string {
     const auto codigo = member_of(call, db);
     if (!codigo) return kNoMember;
@@ -63,6 +64,7 @@ Reply aceptar(Call& call) {
 
 Reply cancelar(Call& call) {
   call.expect_base(kQueryBase, "cancelarMisPuntos");
+  check_fits(call, "puntos_inscripciones", {{"fecha", call.arg("fecha")}});
   return Reply::text(call.ctx.db.with([&](SQLite::Database& db) -> std::string {
     const auto codigo = member_of(call, db);
     if (!codigo) return kNoMember;
@@ -108,6 +110,7 @@ Reply realizar(Call& call) {
   call.expect_base(kPointsBase, "realizarTransaccion");
   const std::string& puntos_text = call.arg("PUNTOS");
   const std::string& producto = call.arg("PRODUCTO");
+  check_fits(call, "puntos_movimientos", {{"fecha", call.arg("FECHA")}});
   return Reply::text(call.ctx.db.with([&](SQLite::Database& db) -> std::string {
     const auto codigo = member(db, call.arg("CODIGO"), call.arg("IDENTIFICACION"), call.arg("TIPO_IDEN"));
     if (!codigo) return kNoMember;

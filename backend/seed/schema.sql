@@ -96,50 +96,50 @@ CREATE TABLE IF NOT EXISTS movimientos_aportes (
 -- Payment receipts generated for credits, each with its payment code.
 CREATE TABLE IF NOT EXISTS recibos (
   id         INTEGER PRIMARY KEY AUTOINCREMENT,
-  radicado   TEXT NOT NULL,
-  documento  TEXT NOT NULL,
-  valor      TEXT NOT NULL,
+  radicado   VARCHAR(45) NOT NULL,
+  documento  VARCHAR(45) NOT NULL,
+  valor      VARCHAR(45) NOT NULL,
   codbarras  TEXT NOT NULL,
   creado     TEXT NOT NULL
 );
 
 -- The app's own record of a member. codigo is the person's i_codigo.
 CREATE TABLE IF NOT EXISTS usuarios_app (
-  codigo          TEXT PRIMARY KEY,
-  id              TEXT NOT NULL,
-  tipo_id         TEXT NOT NULL,
-  nombres         TEXT NOT NULL,
-  apellidos       TEXT NOT NULL,
-  password        TEXT NOT NULL,
-  primer_ingreso  TEXT NOT NULL,
-  tipo_usuario    TEXT NOT NULL,
-  codigo_asociado TEXT NOT NULL,
-  ultimo_ingreso  TEXT NOT NULL,
+  codigo          VARCHAR(45) PRIMARY KEY,
+  id              VARCHAR(45) NOT NULL,
+  tipo_id         VARCHAR(45) NOT NULL,
+  nombres         VARCHAR(100) NOT NULL,
+  apellidos       VARCHAR(100) NOT NULL,
+  password        VARCHAR(100) NOT NULL,
+  primer_ingreso  VARCHAR(45) NOT NULL,
+  tipo_usuario    VARCHAR(45) NOT NULL,
+  codigo_asociado VARCHAR(45) NOT NULL,
+  ultimo_ingreso  VARCHAR(45) NOT NULL,
   fecha_registro  TEXT NOT NULL
 );
 
 CREATE TABLE IF NOT EXISTS dispositivos (
   id             INTEGER PRIMARY KEY AUTOINCREMENT,
-  token          TEXT NOT NULL,
-  imei           TEXT NOT NULL,
-  modelo         TEXT NOT NULL,
-  usuario_codigo TEXT NOT NULL
+  token          VARCHAR(512) NOT NULL,
+  imei           VARCHAR(100) NOT NULL,
+  modelo         VARCHAR(100) NOT NULL,
+  usuario_codigo VARCHAR(45) NOT NULL
 );
 
 CREATE TABLE IF NOT EXISTS notificaciones (
   id             INTEGER PRIMARY KEY AUTOINCREMENT,
-  titulo         TEXT NOT NULL,
-  texto          TEXT NOT NULL,
-  fecha          TEXT NOT NULL,
-  usuario_codigo TEXT NOT NULL
+  titulo         VARCHAR(200) NOT NULL,
+  texto          VARCHAR(4000) NOT NULL,
+  fecha          VARCHAR(45) NOT NULL,
+  usuario_codigo VARCHAR(45) NOT NULL
 );
 
 -- Pushes the backend was asked to send (recorded, never delivered).
 CREATE TABLE IF NOT EXISTS pushes (
   id          INTEGER PRIMARY KEY AUTOINCREMENT,
-  token       TEXT NOT NULL,
-  tipo        TEXT NOT NULL,
-  dato3       TEXT NOT NULL,
+  token       VARCHAR(512) NOT NULL,
+  tipo        VARCHAR(45) NOT NULL,
+  dato3       VARCHAR(100) NOT NULL,
   usuario_codigo TEXT NOT NULL,
   recibido    TEXT NOT NULL
 );
@@ -147,38 +147,38 @@ CREATE TABLE IF NOT EXISTS pushes (
 -- Personal data sent from the app; applied to the core system by staff, not here.
 CREATE TABLE IF NOT EXISTS actualizaciones_datos (
   id        INTEGER PRIMARY KEY AUTOINCREMENT,
-  codigo    TEXT NOT NULL,
-  email     TEXT NOT NULL,
-  celular   TEXT NOT NULL,
-  ciudad    TEXT NOT NULL,
-  direccion TEXT NOT NULL,
-  fecha     TEXT NOT NULL,
+  codigo    VARCHAR(45) NOT NULL,
+  email     VARCHAR(100) NOT NULL,
+  celular   VARCHAR(45) NOT NULL,
+  ciudad    VARCHAR(45) NOT NULL,
+  direccion VARCHAR(200) NOT NULL,
+  fecha     VARCHAR(45) NOT NULL,
   recibido  TEXT NOT NULL
 );
 
 CREATE TABLE IF NOT EXISTS eventos (
   id         INTEGER PRIMARY KEY AUTOINCREMENT,
-  fecha_hora TEXT NOT NULL,
-  longitud   TEXT NOT NULL,
-  latitud    TEXT NOT NULL,
-  tipo       TEXT NOT NULL,
-  codigo     TEXT NOT NULL,
+  fecha_hora VARCHAR(45) NOT NULL,
+  longitud   VARCHAR(45) NOT NULL,
+  latitud    VARCHAR(45) NOT NULL,
+  tipo       VARCHAR(45) NOT NULL,
+  codigo     VARCHAR(45) NOT NULL,
   recibido   TEXT NOT NULL
 );
 
 CREATE TABLE IF NOT EXISTS visitas (
   id         INTEGER PRIMARY KEY AUTOINCREMENT,
-  fecha_hora TEXT NOT NULL,
-  seccion    TEXT NOT NULL,
-  codigo     TEXT NOT NULL,
+  fecha_hora VARCHAR(45) NOT NULL,
+  seccion    VARCHAR(100) NOT NULL,
+  codigo     VARCHAR(45) NOT NULL,
   recibido   TEXT NOT NULL
 );
 
 -- Opening reports received by the push vendor's stand-in.
 CREATE TABLE IF NOT EXISTS aperturas (
   id          INTEGER PRIMARY KEY AUTOINCREMENT,
-  application TEXT NOT NULL,
-  hwid        TEXT NOT NULL,
+  application VARCHAR(100) NOT NULL,
+  hwid        VARCHAR(200) NOT NULL,
   recibido    TEXT NOT NULL
 );
 

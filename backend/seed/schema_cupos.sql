@@ -50,28 +50,28 @@ CREATE TABLE IF NOT EXISTS cupos_periodos (
 -- The pending-request records (insert_delete.php query 3) as the app sends them.
 CREATE TABLE IF NOT EXISTS cupos_solicitudes (
   id          INTEGER PRIMARY KEY AUTOINCREMENT,
-  fecha_hora  TEXT NOT NULL,
-  dato2       TEXT NOT NULL,
-  dato3       TEXT NOT NULL,
-  descripcion TEXT NOT NULL,
-  codigo      TEXT NOT NULL,
-  estado      TEXT NOT NULL,
+  fecha_hora  VARCHAR(45) NOT NULL,
+  dato2       VARCHAR(100) NOT NULL,
+  dato3       VARCHAR(200) NOT NULL,
+  descripcion VARCHAR(1000) NOT NULL,
+  codigo      VARCHAR(45) NOT NULL,
+  estado      VARCHAR(45) NOT NULL,
   recibido    TEXT NOT NULL
 );
 
 -- Quota use requests (ConsultaOperacion.php), registered or refused.
 CREATE TABLE IF NOT EXISTS cupos_usos (
   id           INTEGER PRIMARY KEY AUTOINCREMENT,
-  documento    TEXT NOT NULL,
-  linea        TEXT NOT NULL,
-  valor        TEXT NOT NULL,
-  directo      TEXT NOT NULL,
-  observacion  TEXT NOT NULL,
-  observacion2 TEXT NOT NULL,
-  periodo      TEXT NOT NULL,
-  universidad  TEXT NOT NULL,
-  programa     TEXT NOT NULL,
-  semestre     TEXT NOT NULL,
+  documento    VARCHAR(45) NOT NULL,
+  linea        VARCHAR(45) NOT NULL,
+  valor        VARCHAR(45) NOT NULL,
+  directo      VARCHAR(1000) NOT NULL,
+  observacion  VARCHAR(1000) NOT NULL,
+  observacion2 VARCHAR(1000) NOT NULL,
+  periodo      VARCHAR(100) NOT NULL,
+  universidad  VARCHAR(200) NOT NULL,
+  programa     VARCHAR(200) NOT NULL,
+  semestre     VARCHAR(45) NOT NULL,
   resultado    TEXT NOT NULL,
   recibido     TEXT NOT NULL
 );

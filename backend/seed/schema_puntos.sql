@@ -4,7 +4,7 @@
 CREATE TABLE IF NOT EXISTS puntos_inscripciones (
   i_codigo TEXT PRIMARY KEY,
   estado   TEXT NOT NULL,
-  fecha    TEXT NOT NULL,
+  fecha    VARCHAR(45) NOT NULL,
   recibido TEXT NOT NULL
 );
 
@@ -18,7 +18,7 @@ CREATE TABLE IF NOT EXISTS puntos_movimientos (
   concepto TEXT NOT NULL DEFAULT '',
   nombre   TEXT NOT NULL,
   puntos   INTEGER NOT NULL,
-  fecha    TEXT NOT NULL,
+  fecha    VARCHAR(45) NOT NULL,
   producto TEXT NOT NULL DEFAULT '',
   recibido TEXT NOT NULL DEFAULT ''
 );

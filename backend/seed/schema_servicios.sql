@@ -63,14 +63,14 @@ CREATE TABLE IF NOT EXISTS encuesta_respuestas (
 -- Answers members gave (insert_delete.php query 13).
 CREATE TABLE IF NOT EXISTS respuestas_usuario (
   id            INTEGER PRIMARY KEY AUTOINCREMENT,
-  respuesta_id  TEXT NOT NULL,
-  codigo        TEXT NOT NULL,
-  fecha         TEXT NOT NULL,
+  respuesta_id  VARCHAR(45) NOT NULL,
+  codigo        VARCHAR(45) NOT NULL,
+  fecha         VARCHAR(45) NOT NULL,
   recibido      TEXT NOT NULL
 );
 
 -- Members who agreed to rate the app (insert_delete.php query 11), once each.
 CREATE TABLE IF NOT EXISTS valoraciones (
-  codigo  TEXT PRIMARY KEY,
+  codigo  VARCHAR(45) PRIMARY KEY,
   fecha   TEXT NOT NULL
 );

@@ -135,8 +135,9 @@ TEST_P(MailBadInput, IsAnsweredAsDocumented) { run(); }
 INSTANTIATE_TEST_SUITE_P(
     Bodies, MailBadInput,
     ::testing::Values(
-        BadInput{"HugeMessageIsDelivered", kCorreo, "&email=certificados%40velmora.coop&mensaje=" + big(),
-                 200, false, "message"},
+        // Kept like a stored record: no longer than an inbox notice's text.
+        BadInput{"HugeMessageIsRefused", kCorreo, "&email=certificados%40velmora.coop&mensaje=" + big(), 400,
+                 false, ""},
         BadInput{"WithoutMessage", kCorreo, "&email=certificados%40velmora.coop", 400, true, ""},
         BadInput{"WithoutAddress", kCorreo, "&mensaje=hola", 400, true, ""},
         BadInput{"AddressWithoutAt", kCorreo, "&email=certificados.velmora.coop&mensaje=hola", 400, false,

@@ -1,5 +1,9 @@
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "backend/form.hpp"
 #include "tests/backend/backend_fixture.hpp"
@@ -84,6 +88,84 @@ TEST_F(BackendConcurrency, TwoHundredRequestsAtOnce) {
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kRequests + 1));
   for (const auto& line : lines) EXPECT_FALSE(line.is_discarded());
   EXPECT_EQ(state()["visits"].size(), static_cast<std::size_t>(kRequests / 4));
+}
+
+// A client that sends one request on a kept-alive connection and keeps the connection open.
+class IdleClient {
+ public:
+  IdleClient(int port, const std::string& request) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ =
+        fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+  }
+  ~IdleClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  IdleClient(const IdleClient&) = delete;
+  IdleClient& operator=(const IdleClient&) = delete;
+
+  bool connected() const { return connected_; }
+
+  // The reply's head, read within `seconds`; empty when none came.
+  std::string reply_head(int seconds) {
+    timeval limit{seconds, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string got;
+    char chunk[4096];
+    while (got.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      got.append(chunk, static_cast<std::size_t>(n));
+    }
+    return got.substr(0, got.find("\r\n"));
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+// Eight times as many clients as the server keeps workers hold kept-alive connections without
+// sending a second request; a new client is still answered at once rather than after the idle
+// ones' keep-alive timeouts (two seconds for each round of workers, sixteen in all), and every
+// idle client got its own reply.
+TEST_F(BackendConcurrency, IdleKeptAliveClientsLeaveRoomForANewOne) {
+  const int idle_clients = 8 * ServerOptions{}.threads;
+  const std::string body = "&Dato0=1&Dato1=10234";
+  const std::string request =
+      "POST /Tesmarol/consulta.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::vector<std::unique_ptr<IdleClient>> idle;
+  for (int i = 0; i < idle_clients; ++i) {
+    idle.push_back(std::make_unique<IdleClient>(server_->port(), request));
+    ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+
+  std::string reply;
+  CURL* curl = curl_easy_init();
+  const std::string target = url("/Tesmarol/consulta.php");
+  curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+  // Far above a reply's time on a loaded machine, far below the wait of a server whose workers
+  // the idle clients hold.
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 5L);
+  const CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
+  EXPECT_EQ(code, CURLE_OK) << curl_easy_strerror(code);
+  EXPECT_EQ(status, 200);
+  EXPECT_FALSE(reply.empty());
+
+  for (int i = 0; i < idle_clients; ++i) EXPECT_EQ(idle[i]->reply_head(30), "HTTP/1.1 200 OK") << i;
 }
 
 }  // namespace

@@ -254,6 +254,26 @@ TEST_F(DeviceFilesTest, PhotoPickerCopiesTheFirstImageOfTheFolder) {
   EXPECT_EQ(content, "jpeg bytes");
 }
 
+// The member's photo is personal: the copy is the owner's alone, whatever the picked file's mode
+// and whatever mode an older copy had.
+TEST_F(DeviceFilesTest, PhotoPickerCopyIsReadableByItsOwnerOnly) {
+  std::ofstream(root / "photos" / "a.jpg") << "jpeg bytes";
+  fs::permissions(root / "photos" / "a.jpg",
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  std::ofstream(root / "docs" / "foto.jpg") << "older photo, longer than the new one";
+  fs::permissions(root / "docs" / "foto.jpg", fs::perms::all);
+  engine::Device device(runtime, settings);
+  std::vector<std::string> answers;
+  device.selectPhoto("foto.jpg", engine::BaseDir::Documents,
+                     [&](const std::string& p) { answers.push_back(p); });
+  runtime.step();
+  ASSERT_EQ(answers, std::vector<std::string>{settings.documentsDir + "/foto.jpg"});
+  EXPECT_EQ(fs::status(answers[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  std::ifstream in(answers[0]);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            "jpeg bytes");
+}
+
 TEST_F(DeviceFilesTest, PhotoPickerWithNoImageAnswersEmpty) {
   std::ofstream(root / "photos" / "notes.txt") << "not a photo";
   engine::Device device(runtime, settings);

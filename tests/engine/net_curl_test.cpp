@@ -319,6 +319,23 @@ TEST_F(CurlTransportTest, DownloadsIntoTheFileAndLeavesNoTemporary) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(CurlTransportTest, DownloadedFileIsReadableByItsOwnerOnly) {
+  LoopbackServer server([&](const SeenRequest&) { return okReply("jpeg"); });
+  const fs::path target = dir / "foto.jpg";
+  std::ofstream(target) << "older photo";
+  fs::permissions(target, fs::perms::all);
+  engine::HttpRequest req;
+  req.id = nextId++;
+  req.method = "GET";
+  req.url = server.url("/Fotos/10234.jpg");
+  req.downloadPath = target.string();
+  transport->start(req);
+  auto done = runUntil(1);
+  ASSERT_FALSE(done[req.id].isError) << done[req.id].errorMessage;
+  EXPECT_EQ(readFile(target.string()), "jpeg");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(CurlTransportTest, FailedDownloadLeavesTheOldFileAndNoTemporary) {
   LoopbackServer server(
       [](const SeenRequest&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nhalf"); });

@@ -162,6 +162,32 @@ TEST_F(ScriptedNetworkTest, AutoRespondAnswersAsRequestsStart) {
   EXPECT_EQ(scripted.requests().size(), 3u);
 }
 
+// A downloaded picture (the member's photo, the advert) is the owner's alone, also when it
+// replaces a file that everyone could read.
+TEST_F(ScriptedNetworkTest, DownloadedFileIsReadableByItsOwnerOnly) {
+  fs::path dir = fs::temp_directory_path() /
+                 ("velmora_net_mode_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "foto.jpg") << "older photo";
+  fs::permissions(dir / "foto.jpg", fs::perms::all);
+  network.setPathResolver([&](const std::string& f, engine::BaseDir) { return (dir / f).string(); });
+  std::vector<engine::NetworkEvent> events;
+  network.download(
+      "http://h/Fotos/1.jpg", [&](const engine::NetworkEvent& ev) { events.push_back(ev); }, "foto.jpg");
+  network.download(
+      "http://h/Publicidad/a.png", [&](const engine::NetworkEvent& ev) { events.push_back(ev); },
+      "anuncio.png");
+  scripted.respond("1.jpg", "jpeg");
+  scripted.respond("a.png", "png");
+  loop();
+  ASSERT_EQ(events.size(), 2u);
+  for (const char* name : {"foto.jpg", "anuncio.png"}) {
+    EXPECT_EQ(fs::status(dir / name).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
+  }
+  EXPECT_EQ(readFile((dir / "foto.jpg").string()), "jpeg");
+  fs::remove_all(dir);
+}
+
 TEST_F(ScriptedNetworkTest, DownloadWritesTheFileAndAnswersWithItsPath) {
   fs::path dir = fs::temp_directory_path() /
                  ("velmora_net_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -242,6 +243,9 @@ TEST_F(RenderPixels, SavesPngAndJpegFiles) {
   jpg.read(reinterpret_cast<char*>(soi), 2);
   EXPECT_EQ(soi[0], 0xFF);
   EXPECT_EQ(soi[1], 0xD8);
+  // The member's photo is kept for the owner's eyes only.
+  EXPECT_EQ(std::filesystem::status(e().device().documentsDir() + "/snap.jpg").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace
