@@ -180,8 +180,13 @@ const VerbSpec kVerbs[] = {
      [](Driver& d, const Step& st) { return d.waitForText(st.text, st.ms, true); }},
     {Verb::WaitForNoText, "wait-for no-text", "\"T\" [MS]", waitFor,
      [](Driver& d, const Step& st) { return d.waitForText(st.text, st.ms, false); }},
-    {Verb::TapText, "tap text", "\"T\"", oneQuoted,
-     [](Driver& d, const Step& st) { return d.tapText(st.text); }},
+    {Verb::TapText, "tap text", "\"T\" [N]",
+     [](const Args& a, Step& st, std::string&) {
+       if (!a.quoted(0) || a.size() > 2) return false;
+       st.text = a[0].text;
+       return a.size() == 1 || (a.bare(1) && toCount(a[1].text, &st.index));
+     },
+     [](Driver& d, const Step& st) { return d.tapText(st.text, st.index); }},
     {Verb::TapImage, "tap image", "NAME",
      [](const Args& a, Step& st, std::string&) {
        if (a.size() != 1 || a[0].text.empty()) return false;
@@ -189,6 +194,13 @@ const VerbSpec kVerbs[] = {
        return true;
      },
      [](Driver& d, const Step& st) { return d.tapImage(st.text); }},
+    {Verb::TapField, "tap field", "ID",
+     [](const Args& a, Step& st, std::string&) {
+       if (a.size() != 1 || !a.bare(0) || a[0].text.empty()) return false;
+       st.text = a[0].text;
+       return true;
+     },
+     [](Driver& d, const Step& st) { return d.tapField(st.text); }},
     {Verb::TapPoint, "tap", "X Y",
      [](const Args& a, Step& st, std::string&) {
        double x = 0, y = 0;
@@ -355,6 +367,26 @@ bool isAncestor(const DisplayObject* maybeAncestor, const DisplayObject* obj) {
 
 bool related(const DisplayObject* a, const DisplayObject* b) {
   return a == b || isAncestor(a, b) || isAncestor(b, a);
+}
+
+// A control drawn into a group: its label (a text or a picture), maybe a face below it and, drawn
+// over them (in the group or in a group of its own beside the label), a clear hit area around the
+// label and no other text. A finger on the label lands on that hit area, the control's own; a
+// clear area over several texts (a blocker laid over a whole screen) still covers them.
+bool ownHitArea(const DisplayObject* hit, const DisplayObject* label) {
+  const Group* control = label->parent();
+  if (!control || !hit->parent()) return false;
+  if (hit->parent() != control && hit->parent()->parent() != control) return false;
+  if (!hit->isHitTestable || (hit->isVisible && hit->alpha > 0)) return false;
+  const Bounds area = hit->contentBounds();
+  for (const Group* g : {control, static_cast<const Group*>(hit->parent())}) {
+    for (const auto& c : g->children()) {
+      if (!c || c.get() == label || c->kind() != ObjectKind::Text || !c->isVisible || c->alpha <= 0) continue;
+      const Point p = centreOf(*c);
+      if (area.contains(p.x, p.y)) return false;
+    }
+  }
+  return true;
 }
 
 bool isNative(const DisplayObject* o) {
@@ -579,9 +611,9 @@ Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::
       why = what + " is hidden under " + describe(*cover) + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
       continue;
     }
-    // The hit may be the object, a part of it, the button that holds it, or what lies beneath a
-    // label; anything drawn above it covers it.
-    if (!related(hit, obj) && drawOrder(root, hit) > drawOrder(root, obj)) {
+    // The hit may be the object, a part of it, the button that holds it, what lies beneath a
+    // label or its control's clear hit area; anything else drawn above it covers it.
+    if (!related(hit, obj) && !ownHitArea(hit, obj) && drawOrder(root, hit) > drawOrder(root, obj)) {
       why = what + " is covered by " + describe(*hit) + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
       continue;
     }
@@ -591,17 +623,70 @@ Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::
   return Outcome::failure(why);
 }
 
-Outcome Driver::tapText(const std::string& text) {
+Outcome Driver::tapText(const std::string& text, int nth) {
   auto found = findByText(eng_.stage().root(), text, true);
   if (found.empty()) found = findByText(eng_.stage().root(), text, false);
   if (found.empty()) return Outcome::failure("no text \"" + text + "\" on screen");
-  return tapObjects(found, "text \"" + text + "\"");
+  if (nth <= 0) return tapObjects(found, "text \"" + text + "\"");
+  // The N-th shown in drawing order (the first item of a list is usually drawn first).
+  std::erase_if(found, [](const DisplayObject* o) { return !o->isEffectivelyVisible(); });
+  Group& root = eng_.stage().root();
+  std::stable_sort(found.begin(), found.end(), [&](DisplayObject* a, DisplayObject* b) {
+    return drawOrder(root, a) < drawOrder(root, b);
+  });
+  if (static_cast<std::size_t>(nth) > found.size()) {
+    return Outcome::failure("text \"" + text + "\" shows " + std::to_string(found.size()) + " times, not " +
+                            std::to_string(nth));
+  }
+  return tapObjects({found[static_cast<std::size_t>(nth) - 1]},
+                    "text \"" + text + "\" (" + std::to_string(nth) + ")");
 }
 
 Outcome Driver::tapImage(const std::string& name) {
   auto found = findByImage(eng_.stage().root(), name);
   if (found.empty()) return Outcome::failure("no image " + name + " on screen");
   return tapObjects(found, "image " + name);
+}
+
+Outcome Driver::tapField(const std::string& id) {
+  // A field the app shows only once its box is tapped is hidden until then: look at every field.
+  DisplayObject* field = nullptr;
+  std::function<void(DisplayObject&)> walk = [&](DisplayObject& o) {
+    if (field) return;
+    if (o.kind() == ObjectKind::TextField && o.id == id) {
+      field = &o;
+      return;
+    }
+    if (isGroupKind(o.kind())) {
+      for (const auto& c : static_cast<Group&>(o).children()) {
+        if (c) walk(*c);
+      }
+    }
+  };
+  walk(eng_.stage().root());
+  const std::string what = "field " + id;
+  if (!field) return Outcome::failure("no " + what + " on screen");
+  if (field->isEffectivelyVisible()) return tapObjects({field}, what);
+  Group* box = field->parent();
+  if (!box || !box->isEffectivelyVisible()) return Outcome::failure(what + " is not shown");
+  const DisplayMetrics& dm = eng_.metrics();
+  const Point c = centreOf(*field);
+  if (c.x < dm.screenOriginX() || c.x > dm.screenOriginX() + dm.visibleWidth() || c.y < dm.screenOriginY() ||
+      c.y > dm.screenOriginY() + dm.visibleHeight()) {
+    return Outcome::failure(what + " is off screen at (" + fmt(c.x) + ", " + fmt(c.y) + ")");
+  }
+  // Only the field's own box, drawn with it, may take the tap that opens it.
+  DisplayObject* hit = eng_.stage().topmostAt(c.x, c.y, true);
+  if (!hit || !isAncestor(box, hit)) {
+    return Outcome::failure(what + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")" +
+                            (hit ? " is covered by " + describe(*hit) : std::string(" takes no touch")));
+  }
+  if (const DisplayObject* cover = coverOf(eng_.stage().root(), *hit, c.x, c.y, eng_.assets())) {
+    return Outcome::failure(what + " is hidden under " + describe(*cover) + " at (" + fmt(c.x) + ", " +
+                            fmt(c.y) + ")");
+  }
+  eng_.runtime().guard([&] { eng_.stage().tap(c.x, c.y); });
+  return Outcome::pass();
 }
 
 Outcome Driver::tapAt(float x, float y) {

@@ -26,6 +26,7 @@ enum class Verb {
   WaitForNoText,  // wait-for no-text "T" [MS]
   TapText,        // tap text "T"
   TapImage,       // tap image NAME
+  TapField,       // tap field ID
   TapPoint,       // tap X Y
   Drag,           // drag X Y to X Y
   Type,           // type "T" [into N]
@@ -96,8 +97,12 @@ class Driver {
   // The verbs, for C++ callers.
   void waitMs(Millis ms);
   Outcome waitForText(const std::string& text, Millis timeout = 0, bool present = true);
-  Outcome tapText(const std::string& text);
+  // With `nth` (1-based) only the nth of the matching texts in drawing order is tried.
+  Outcome tapText(const std::string& text, int nth = 0);
   Outcome tapImage(const std::string& name);
+  // Taps the text field with that id where it lies; a hidden field (one the app shows once its box
+  // is tapped) through its box.
+  Outcome tapField(const std::string& id);
   Outcome tapAt(float x, float y);
   // A finger pressed at (x, y), moved to (x2, y2) over a few frames and lifted there.
   Outcome drag(float x, float y, float x2, float y2);

@@ -29,6 +29,8 @@ def settings_for(port: int) -> dict:
         "portalPagos": base,
         "paginaRecibo": base + "/GeneracionRecibosPago/",
         "visorGoogle": base + "/pages/visor?url=",
+        # The certificates the backend generates are served by the backend itself.
+        "carpetaPdf": base + "/kavro/SalidaPDF/",
     }
 
 

@@ -15,6 +15,7 @@
 #                                that script and query (Dato0; None for a script without) with 200,
 #                                counting only those whose form holds every KEY=VALUE given; the
 #                                line may repeat
+# E2E_DEVICE, when set, is the device profile velmora plays the scenario on (phone, tablet, iphone).
 # Fails when velmora exits non-zero, or when any request the backend logged has a "deviation"
 # (the app sent something other than what the backend expects of it).
 set -euo pipefail
@@ -85,12 +86,17 @@ fi
 # Every address the app uses points at the backend.
 python3 "$(dirname "$0")/app_settings.py" "$port" "$out/settings.json" "$app_settings"
 
+device_args=()
+if [[ -n "${E2E_DEVICE:-}" ]]; then
+  device_args=(--device "$E2E_DEVICE")
+fi
+
 status=0
-"$velmora" --headless --settings "$out/settings.json" --documents "$out/docs" --script "$scenario" \
-  --shots "$out/shots" >"$out/velmora.out" 2>"$out/velmora.err" || status=$?
+"$velmora" --headless ${device_args[@]+"${device_args[@]}"} --settings "$out/settings.json" --documents "$out/docs" \
+  --script "$scenario" --shots "$out/shots" >"$out/velmora.out" 2>"$out/velmora.err" || status=$?
 if [[ $status -eq 0 && -n "$then_run" ]]; then
   # The app's next start: same device, same documents folder, same backend state.
-  "$velmora" --headless --settings "$out/settings.json" --documents "$out/docs" \
+  "$velmora" --headless ${device_args[@]+"${device_args[@]}"} --settings "$out/settings.json" --documents "$out/docs" \
     --script "$(dirname "$scenario")/$then_run" --shots "$out/shots" \
     >>"$out/velmora.out" 2>>"$out/velmora.err" || status=$?
 fi

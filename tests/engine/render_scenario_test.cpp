@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"wait-for text \"Mis productos\" 8000", Verb::WaitForText, "Mis productos", 8000, 0, 0, 0},
         LineCase{"wait-for no-text \"Cargando\" 300", Verb::WaitForNoText, "Cargando", 300, 0, 0, 0},
         LineCase{"tap text \"Olvidé mi clave\"", Verb::TapText, "Olvidé mi clave", 0, 0, 0, 0},
+        LineCase{"tap text \"ver más\" 2", Verb::TapText, "ver más", 0, 2, 0, 0},
         LineCase{"tap image enviar.png", Verb::TapImage, "enviar.png", 0, 0, 0, 0},
         LineCase{"tap image \"boton azul.png\"", Verb::TapImage, "boton azul.png", 0, 0, 0, 0},
         LineCase{"tap 384 512.5", Verb::TapPoint, "", 0, 0, 384, 512.5f},
@@ -83,13 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait soon", "usage: wait"}, BadLine{"wait -5", "usage: wait"},
         BadLine{"wait-for text Hola", "usage: wait-for"}, BadLine{"wait-for text \"Hola\" 0", "time-out"},
         BadLine{"wait-for text \"Hola", "unterminated quote"}, BadLine{"tap text Hola", "usage: tap text"},
-        BadLine{"tap 10", "usage: tap"}, BadLine{"tap 10 abc", "usage: tap"},
-        BadLine{"type \"x\" into 0", "usage: type"}, BadLine{"type \"x\" onto 1", "usage: type"},
-        BadLine{"focus", "usage: focus"}, BadLine{"key home", "usage: key back"},
-        BadLine{"push hola", "usage: push"}, BadLine{"alert first", "usage: alert"},
-        BadLine{"expect nothing \"x\"", "usage: expect"}, BadLine{"shot ../escape.png", "a file name"},
-        BadLine{"shot sub/dir.png", "a file name"}, BadLine{"shot picture.jpg", "NAME.png"},
-        BadLine{"dump tree.png", "NAME.txt"}));
+        BadLine{"tap text \"Hola\" 0", "usage: tap text"},
+        BadLine{"tap text \"Hola\" dos", "usage: tap text"}, BadLine{"tap 10", "usage: tap"},
+        BadLine{"tap 10 abc", "usage: tap"}, BadLine{"type \"x\" into 0", "usage: type"},
+        BadLine{"type \"x\" onto 1", "usage: type"}, BadLine{"focus", "usage: focus"},
+        BadLine{"key home", "usage: key back"}, BadLine{"push hola", "usage: push"},
+        BadLine{"alert first", "usage: alert"}, BadLine{"expect nothing \"x\"", "usage: expect"},
+        BadLine{"shot ../escape.png", "a file name"}, BadLine{"shot sub/dir.png", "a file name"},
+        BadLine{"shot picture.jpg", "NAME.png"}, BadLine{"dump tree.png", "NAME.txt"}));
 
 TEST(ScenarioScript, KeepsStepsInOrderWithTheirLines) {
   auto res = engine::scenario::parse("wait 5\r\n# note\n\ntap 1 2\nshot a.png");
@@ -164,6 +166,80 @@ TEST_F(ScenarioDriver, PrefersTheMatchThatIsNotCovered) {
   EXPECT_TRUE(out.ok) << out.message;
   EXPECT_EQ(below, 0);
   EXPECT_EQ(above, 1);
+}
+
+// A control drawn into a group: a face, a label and a clear hit area over them (of `hitW` x
+// `hitH`) that takes the taps; `otherTextY`, when not 0, puts another text into the same group.
+struct HitAreaCase {
+  const char* what;
+  float hitW, hitH;
+  bool hitShown;
+  float otherTextY;
+  bool tappable;
+};
+
+class ScenarioHitArea : public enginetest::EngineFixture,
+                        public ::testing::WithParamInterface<HitAreaCase> {};
+
+TEST_P(ScenarioHitArea, ALabelReachesOnlyItsOwnControlsHitArea) {
+  const HitAreaCase& c = GetParam();
+  engine::scenario::Driver driver(e(), engine::scenario::Driver::Options{});
+  auto control = engine::newGroup();
+  auto face = engine::newRect(control.get(), 384, 400, 300, 80);
+  face->paint.fill = engine::Color::rgb(200, 200, 0);
+  engine::TextOptions o;
+  o.text = "Estado de cuenta";
+  o.x = 384;
+  o.y = 400;
+  engine::newText(control.get(), o);
+  if (c.otherTextY != 0) {
+    o.text = "Movimientos";
+    o.y = c.otherTextY;
+    engine::newText(control.get(), o);
+  }
+  auto hit = engine::newRect(control.get(), 384, 400, c.hitW, c.hitH);
+  hit->isVisible = c.hitShown;
+  hit->paint.fill = engine::Color::rgb(0, 0, 0, 0);
+  hit->isHitTestable = true;
+  int taps = 0;
+  hit->addTap("count", [&](const engine::TapEvent&) {
+    ++taps;
+    return true;
+  });
+  auto out = driver.tapText("Estado de cuenta");
+  EXPECT_EQ(out.ok, c.tappable) << c.what << ": " << out.message;
+  EXPECT_EQ(taps, c.tappable ? 1 : 0) << c.what;
+  if (!c.tappable) {
+    EXPECT_NE(out.message.find("covered"), std::string::npos) << out.message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ScenarioHitArea,
+    ::testing::Values(HitAreaCase{"a hidden hit area spanning the control", 300, 80, false, 0, true},
+                      HitAreaCase{"a hidden hit area around the label alone", 120, 40, false, 0, true},
+                      HitAreaCase{"another control's text outside the hit area", 300, 80, false, 600, true},
+                      HitAreaCase{"a clear area over two texts", 300, 80, false, 420, false},
+                      HitAreaCase{"a shown object above the label", 300, 80, true, 0, false}),
+    [](const ::testing::TestParamInfo<HitAreaCase>& i) { return "case" + std::to_string(i.index); });
+
+TEST_F(ScenarioDriver, TapsTheNthOfTheSameTextsInDrawingOrder) {
+  int first = 0, second = 0, third = 0;
+  button(384, 300, "ver más", &first);
+  button(384, 500, "ver más", &second);
+  button(384, 700, "ver más", &third);
+  auto out = driver.tapText("ver más", 2);
+  EXPECT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(third, 0);
+  out = driver.tapText("ver más", 1);
+  EXPECT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(first, 1);
+  out = driver.tapText("ver más", 4);
+  EXPECT_FALSE(out.ok);
+  EXPECT_NE(out.message.find("shows 3 times"), std::string::npos) << out.message;
+  EXPECT_EQ(first + second + third, 2);
 }
 
 TEST_F(ScenarioDriver, MissingAndOffScreenTextsFail) {
