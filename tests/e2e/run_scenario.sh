@@ -15,6 +15,8 @@
 #                                that script and query (Dato0; None for a script without) with 200,
 #                                counting only those whose form holds every KEY=VALUE given; the
 #                                line may repeat
+# With E2E_FRAME_LOGS=1 in the environment, velmora writes its frame log to OUTDIR/frames.jsonl
+# (and the then-run's to OUTDIR/frames-then.jsonl), for scripts/frame-log-summary.
 # Fails when velmora exits non-zero, or when any request the backend logged has a "deviation"
 # (the app sent something other than what the backend expects of it).
 set -euo pipefail
@@ -85,13 +87,20 @@ fi
 # Every address the app uses points at the backend.
 python3 "$(dirname "$0")/app_settings.py" "$port" "$out/settings.json" "$app_settings"
 
+frame_log=()
+then_frame_log=()
+if [[ "${E2E_FRAME_LOGS:-}" == 1 ]]; then
+  frame_log=(--frame-log "$out/frames.jsonl")
+  then_frame_log=(--frame-log "$out/frames-then.jsonl")
+fi
+
 status=0
 "$velmora" --headless --settings "$out/settings.json" --documents "$out/docs" --script "$scenario" \
-  --shots "$out/shots" >"$out/velmora.out" 2>"$out/velmora.err" || status=$?
+  --shots "$out/shots" ${frame_log[@]+"${frame_log[@]}"} >"$out/velmora.out" 2>"$out/velmora.err" || status=$?
 if [[ $status -eq 0 && -n "$then_run" ]]; then
   # The app's next start: same device, same documents folder, same backend state.
   "$velmora" --headless --settings "$out/settings.json" --documents "$out/docs" \
-    --script "$(dirname "$scenario")/$then_run" --shots "$out/shots" \
+    --script "$(dirname "$scenario")/$then_run" --shots "$out/shots" ${then_frame_log[@]+"${then_frame_log[@]}"} \
     >>"$out/velmora.out" 2>>"$out/velmora.err" || status=$?
 fi
 stop_backend
