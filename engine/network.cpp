@@ -211,8 +211,10 @@ void Network::pump() {
     // Each completion is its own event in the runtime queue, in the order the replies arrived.
     // The event holds the runtime, not the network: it may be delivered after the network is gone.
     Runtime& rt = runtime_;
-    rt.post(
-        [&rt, listener = std::move(a.listener), ev = std::move(a.ev)]() { rt.guard([&] { listener(ev); }); });
+    rt.post([&rt, listener = std::move(a.listener), ev = std::move(a.ev), told = delivered_]() {
+      if (told) told(ev);
+      rt.guard([&] { listener(ev); });
+    });
     arrived_.pop_front();
   }
 }

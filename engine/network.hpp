@@ -136,6 +136,9 @@ class Network {
   // While `fn` says true of a picture download's path (its file still being prepared), its completion, and
   // every one that came after it, waits for a later pump.
   void setDownloadHold(std::function<bool(const std::string& path)> fn) { hold_ = std::move(fn); }
+  // Told of each completion as it is delivered, before its listener runs (the simulator's frame
+  // log names the reply a frame's work followed).
+  void onDelivered(std::function<void(const NetworkEvent&)> fn) { delivered_ = std::move(fn); }
   // How a file name and base directory become a path (the engine sets its device's way). Without
   // one, the name is used as it stands.
   void setPathResolver(std::function<std::string(const std::string& file, BaseDir dir)> fn) {
@@ -164,6 +167,7 @@ class Network {
   };
   std::deque<Arrived> arrived_;
   std::function<bool(const std::string&)> hold_;
+  std::function<void(const NetworkEvent&)> delivered_;
 };
 
 // Percent-encoding as a form submission: letters, digits and "*-._" stay, a blank becomes "+",

@@ -266,9 +266,9 @@ Renderer::~Renderer() {
   impl_->eng.stage().setImagesMade(nullptr);
 }
 
-void Renderer::renderFrame() {
+bool Renderer::renderFrame() {
   Impl& im = *impl_;
-  if (!im.renderer || !im.painter) return;
+  if (!im.renderer || !im.painter) return false;
   if (im.backdrop.held() && !im.backdrop.holds() &&
       im.eng.runtime().now() - im.dimSeenAt > Impl::kBackdropKept) {
     im.backdrop.release();
@@ -279,7 +279,7 @@ void Renderer::renderFrame() {
       ov.statusBar == im.lastOverlay.statusBar && ov.busy == im.lastOverlay.busy &&
       ov.alerts == im.lastOverlay.alerts) {
     // Nothing drawn has changed, shown or not: the target still holds this frame.
-    return;
+    return false;
   }
   im.lastScene = sceneSig;
   // A window's buffer is undefined once shown: only an off-screen target keeps its pixels.
@@ -294,7 +294,7 @@ void Renderer::renderFrame() {
   if (part.w <= 0 || part.h <= 0) {
     // Nothing that shows has changed: the target still holds this frame.
     if (im.backdrop.expecting()) im.backdrop.forget();
-    return;
+    return false;
   }
   im.forceRedraw = false;
   // Painting most of the target again costs about as much as painting all of it.
@@ -307,6 +307,7 @@ void Renderer::renderFrame() {
     SDL_RenderFlush(im.renderer);
   }
   im.haveFrame = true;
+  return true;
 }
 
 void Renderer::invalidate() { impl_->forceRedraw = true; }

@@ -19,7 +19,8 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Paints what changed since the last frame (off-screen, only the part of the target it touched).
-  void renderFrame();
+  // False when nothing had changed and nothing was drawn.
+  bool renderFrame();
   // The next frame is painted whole, changed or not.
   void invalidate();
   bool savePng(const std::string& path);

@@ -25,6 +25,7 @@
 #include "engine/render.hpp"
 #include "engine/scenario.hpp"
 #include "engine/util.hpp"
+#include "sim/frame_log.hpp"
 #include "sim/options.hpp"
 
 extern char** environ;
@@ -146,10 +147,17 @@ class PageLoader {
 // The loop of a real-time run: network, runtime step, a frame every 1/60 s, sleep in between.
 class Loop {
  public:
-  Loop(engine::Engine& eng, engine::Renderer& renderer) : eng_(eng), r_(renderer) {}
+  Loop(engine::Engine& eng, engine::Renderer& renderer, velmora::sim::FrameLog& frames)
+      : eng_(eng), r_(renderer), log_(frames) {}
 
   // False once the app or the window asked to exit.
   bool tick(Millis until) {
+    const auto entered = Clock::now();
+    struct Inside {
+      Loop& loop;
+      Clock::time_point since;
+      ~Inside() { loop.inside_ += msSince(since); }
+    } inside{*this, entered};
     if (g_interrupted) eng_.runtime().requestExit();
     if (!r_.pumpEvents()) return false;
     pages_.poll(eng_);
@@ -157,9 +165,13 @@ class Loop {
     if (eng_.runtime().exitRequested()) return false;
     Millis now = eng_.runtime().now();
     if (now >= nextFrame_) {
-      r_.renderFrame();
+      const bool drawn = r_.renderFrame();
+      log_.work(msSince(entered));
+      log_.frame(drawn);
       ++frames_;
       nextFrame_ = std::max(nextFrame_ + kFrame, now);
+    } else {
+      log_.work(msSince(entered));
     }
     Millis wake = std::min(nextFrame_, until);
     Millis sleep = wake - eng_.runtime().now();
@@ -188,15 +200,43 @@ class Loop {
   }
 
   std::uint64_t frames() const { return frames_; }
+  // Time spent inside tick, working or sleeping, since the loop began.
+  double inside() const { return inside_; }
+
+  using Clock = std::chrono::steady_clock;
+  static double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  }
 
  private:
   static constexpr Millis kFrame = 1000.0 / 60.0;
   engine::Engine& eng_;
   engine::Renderer& r_;
+  velmora::sim::FrameLog& log_;
   PageLoader pages_;
   Millis nextFrame_ = 0;
   std::uint64_t frames_ = 0;
+  double inside_ = 0;
 };
+
+// The verbs a member's hand does; the others (waits, checks, shots) are the script's own.
+bool isInput(engine::scenario::Verb v) {
+  using engine::scenario::Verb;
+  switch (v) {
+    case Verb::TapText:
+    case Verb::TapImage:
+    case Verb::TapPoint:
+    case Verb::Drag:
+    case Verb::Type:
+    case Verb::Focus:
+    case Verb::Key:
+    case Verb::Push:
+    case Verb::Alert:
+      return true;
+    default:
+      return false;
+  }
+}
 
 int run(const velmora::sim::Options& opt) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -269,6 +309,15 @@ int run(const velmora::sim::Options& opt) {
   cfg.device.resourceDir = VELMORA_RESOURCE_DIR;
   applyDeviceSettings(settings, cfg.device);
 
+  velmora::sim::FrameLog frameLog;
+  if (!opt.frameLog.empty()) {
+    std::string error;
+    if (!frameLog.open(opt.frameLog, &error)) {
+      std::cerr << "velmora: " << error << "\n";
+      return 2;
+    }
+  }
+
   engine::Engine eng(std::move(cfg));
   engine::Renderer renderer(eng, window ? engine::Renderer::Mode::Window : engine::Renderer::Mode::Headless);
   eng.device().setUrlOpener([window](const std::string& url) {
@@ -291,7 +340,14 @@ int run(const velmora::sim::Options& opt) {
   velmora::App app(eng);
   eng.runtime().guard([&] { velmora::main(app, launchArgs); });
 
-  Loop loop(eng, renderer);
+  if (frameLog.active()) {
+    eng.network().onDelivered([&frameLog](const engine::NetworkEvent& ev) {
+      frameLog.cause(velmora::sim::FrameLog::replyCause(ev.url));
+    });
+  }
+  // The first frame carries the start-up.
+  frameLog.work(Loop::msSince(t0));
+  Loop loop(eng, renderer, frameLog);
   if (opt.exitAfterFirstFrame) {
     while (loop.frames() == 0 && loop.tick(eng.runtime().now())) {
     }
@@ -344,7 +400,14 @@ int run(const velmora::sim::Options& opt) {
                 << ": the app exited before this line\n";
       return 1;
     }
+    const bool input = isInput(st.verb);
+    const auto began = Loop::Clock::now();
+    const double insideBefore = loop.inside();
+    if (input) frameLog.cause(st.source);
     auto out = driver.runAll({st});
+    // A member's input is handled outside the loop's ticks: its handlers' work is the step's time
+    // less what the loop took (a drag's frames).
+    if (input) frameLog.work(Loop::msSince(began) - (loop.inside() - insideBefore));
     if (!out.ok) {
       std::cerr << "velmora: " << opt.scriptFile << ": " << out.message << "\n";
       // Leave a picture and the scene of the moment it failed.

@@ -9,7 +9,8 @@ namespace velmora::sim {
 std::string usage() {
   return "usage: velmora [--headless] [--device phone|tablet|iphone] [--platform android|ios]\n"
          "               [--settings FILE] [--documents DIR] [--script FILE] [--shots DIR]\n"
-         "               [--launch-notification BODY] [--exit-after-first-frame]\n";
+         "               [--launch-notification BODY] [--exit-after-first-frame]\n"
+         "               [--frame-log FILE]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -51,6 +52,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.scriptFile)) return std::nullopt;
     } else if (a == "--shots") {
       if (!value(&o.shotsDir)) return std::nullopt;
+    } else if (a == "--frame-log") {
+      if (!value(&o.frameLog)) return std::nullopt;
     } else if (a == "--launch-notification") {
       if (!value(&o.launchNotification)) return std::nullopt;
       o.hasLaunchNotification = true;

@@ -18,6 +18,7 @@ struct Options {
   std::string launchNotification;
   bool hasLaunchNotification = false;
   bool exitAfterFirstFrame = false;
+  std::string frameLog;  // empty: no frame log
   bool help = false;
 };
 

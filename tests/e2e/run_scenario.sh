@@ -16,6 +16,8 @@
 #                                counting only those whose form holds every KEY=VALUE given; the
 #                                line may repeat
 # E2E_DEVICE, when set, is the device profile velmora plays the scenario on (phone, tablet, iphone).
+# With E2E_FRAME_LOGS=1 in the environment, velmora writes its frame log to OUTDIR/frames.jsonl
+# (and the then-run's to OUTDIR/frames-then.jsonl), for scripts/frame-log-summary.
 # Fails when velmora exits non-zero, or when any request the backend logged has a "deviation"
 # (the app sent something other than what the backend expects of it).
 set -euo pipefail
@@ -90,14 +92,20 @@ device_args=()
 if [[ -n "${E2E_DEVICE:-}" ]]; then
   device_args=(--device "$E2E_DEVICE")
 fi
+frame_log=()
+then_frame_log=()
+if [[ "${E2E_FRAME_LOGS:-}" == 1 ]]; then
+  frame_log=(--frame-log "$out/frames.jsonl")
+  then_frame_log=(--frame-log "$out/frames-then.jsonl")
+fi
 
 status=0
 "$velmora" --headless ${device_args[@]+"${device_args[@]}"} --settings "$out/settings.json" --documents "$out/docs" \
-  --script "$scenario" --shots "$out/shots" >"$out/velmora.out" 2>"$out/velmora.err" || status=$?
+  --script "$scenario" --shots "$out/shots" ${frame_log[@]+"${frame_log[@]}"} >"$out/velmora.out" 2>"$out/velmora.err" || status=$?
 if [[ $status -eq 0 && -n "$then_run" ]]; then
   # The app's next start: same device, same documents folder, same backend state.
   "$velmora" --headless ${device_args[@]+"${device_args[@]}"} --settings "$out/settings.json" --documents "$out/docs" \
-    --script "$(dirname "$scenario")/$then_run" --shots "$out/shots" \
+    --script "$(dirname "$scenario")/$then_run" --shots "$out/shots" ${then_frame_log[@]+"${then_frame_log[@]}"} \
     >>"$out/velmora.out" 2>>"$out/velmora.err" || status=$?
 fi
 stop_backend

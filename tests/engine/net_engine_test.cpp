@@ -36,3 +36,28 @@ TEST(EngineNetwork, DownloadAndUploadUseTheDeviceFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame log names the reply a frame's work followed: the observer hears each completion, in
+// the order they arrived, just before the listener that handles it.
+TEST(EngineNetwork, DeliveryObserverHearsEachReplyBeforeItsListener) {
+  engine::Engine eng(engine::EngineConfig{});
+  auto* scripted = eng.scripted();
+  ASSERT_NE(scripted, nullptr);
+  std::vector<std::string> order;
+  eng.network().onDelivered([&](const engine::NetworkEvent& ev) { order.push_back("told " + ev.url); });
+  for (const char* url : {"http://h/uno.php", "http://h/dos.php"}) {
+    eng.network().request(url, "POST", [&order, url](const engine::NetworkEvent&) {
+      order.push_back(std::string("handled ") + url);
+    });
+  }
+  scripted->respond("dos.php", "2");
+  scripted->respond("uno.php", "1");
+  eng.step();
+  const std::vector<std::string> want = {"told http://h/dos.php", "handled http://h/dos.php",
+                                         "told http://h/uno.php", "handled http://h/uno.php"};
+  EXPECT_EQ(order, want);
+}
+
+}  // namespace
