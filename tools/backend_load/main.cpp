@@ -34,6 +34,7 @@ struct Options {
   double warmup = 1;
   int think_ms = 100;
   int port = 0;
+  int threads = 0;  // workers our own backend keeps ready; 0: its default
   std::string path = "/Tesmarol/consulta.php";
   std::string body = "&Dato0=1&Dato1=10234";
 };
@@ -46,7 +47,8 @@ void usage(std::FILE* out) {
                "  --seconds S      length of each run, timed (default 5)\n"
                "  --warmup S       time before it, while all clients connect at once, not timed (default 1)\n"
                "  --think-ms MS    longest pause between a client's requests, drawn evenly (default 100)\n"
-               "  --port P         load the backend listening on 127.0.0.1:P instead of one of our own\n");
+               "  --port P         load the backend listening on 127.0.0.1:P instead of one of our own\n"
+               "  --threads N      workers our own backend keeps ready (default: the backend's own)\n");
 }
 
 // One client's connection: reconnects when the server closes it (its request limit per
@@ -238,6 +240,8 @@ int main(int argc, char** argv) {
       options.warmup = std::atof(value().c_str());
     } else if (arg == "--think-ms") {
       options.think_ms = std::atoi(value().c_str());
+    } else if (arg == "--threads") {
+      options.threads = std::atoi(value().c_str());
     } else if (arg == "--port") {
       options.port = std::atoi(value().c_str());
     } else if (arg == "--help" || arg == "-h") {
@@ -261,6 +265,7 @@ int main(int argc, char** argv) {
     data_dir = std::filesystem::temp_directory_path() / ("velmora-backend-load-" + std::to_string(random()));
     velmora::backend::ServerOptions server_options;
     server_options.data_dir = data_dir;
+    if (options.threads > 0) server_options.threads = options.threads;
     server = std::make_unique<velmora::backend::BackendServer>(server_options);
     std::string error;
     if (!server->bind(&error)) {
