@@ -281,6 +281,41 @@ TEST_F(ScenarioDriver, RunAllNamesTheLineThatFailed) {
   EXPECT_EQ(out.message.rfind("line 2: expect text \"Hola\"", 0), 0u) << out.message;
 }
 
+// A field the app shows once its box is tapped: the box (a clear hit area in a group of its own)
+// and the hidden field in one group.
+TEST_F(ScenarioDriver, TapsAHiddenFieldThroughItsOwnBoxOnly) {
+  auto control = engine::newGroup();
+  auto face = engine::newGroup(control.get());
+  auto hit = engine::newRect(face.get(), 384, 500, 400, 60);
+  hit->isVisible = false;
+  hit->isHitTestable = true;
+  auto field = engine::newTextField(control.get(), 384, 500, 380, 50);
+  field->id = "cupoUtilizar";
+  field->isVisible = false;
+  int opened = 0;
+  hit->addTap("open", [&](const engine::TapEvent&) {
+    ++opened;
+    field->isVisible = true;
+    return true;
+  });
+  EXPECT_FALSE(driver.tapField("otroCampo").ok);
+
+  // Something else that takes the touch over the box: refused, and nothing is tapped.
+  auto blocker = engine::newRect(nullptr, 384, 512, 768, 1024);
+  blocker->paint.fill = engine::Color::rgb(0, 0, 0, 0);
+  blocker->addTap("swallow", [](const engine::TapEvent&) { return true; });
+  auto out = driver.tapField("cupoUtilizar");
+  EXPECT_FALSE(out.ok);
+  EXPECT_NE(out.message.find("covered"), std::string::npos) << out.message;
+  EXPECT_EQ(opened, 0);
+
+  blocker->removeSelf();
+  out = driver.tapField("cupoUtilizar");
+  EXPECT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(field->isVisible);
+}
+
 TEST_F(ScenarioDriver, TypesIntoTheChosenFieldAndChecksTheScreenHook) {
   auto a = engine::newTextField(nullptr, 384, 200, 300, 50);
   auto b = engine::newTextField(nullptr, 384, 300, 300, 50);
