@@ -56,6 +56,8 @@ void FirstFrame(benchmark::State& state, const std::function<void(FirstFrameWorl
     w.eng->step();
     renderer.reset();
     renderer = std::make_unique<engine::Renderer>(*w.eng, engine::Renderer::Mode::Headless);
+    // expected:0 forgets what the app expects: every picture of the screen decodes in the tap.
+    if (state.range(0) == 0) w.eng->assets().expectImages({});
     w.eng->assets().trimRetired(0);
     w.eng->assets().settleExpected();
     const auto t0 = std::chrono::steady_clock::now();
@@ -85,7 +87,12 @@ void HomeFirstFrameFreshRenderer(benchmark::State& state) {
         velmora::preverPrimerasPantallas(*w.app);
       });
 }
-BENCHMARK(HomeFirstFrameFreshRenderer)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(HomeFirstFrameFreshRenderer)
+    ->ArgName("expected")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 void LoginFirstFrameFreshRenderer(benchmark::State& state) {
   FirstFrame(
@@ -96,6 +103,11 @@ void LoginFirstFrameFreshRenderer(benchmark::State& state) {
         velmora::preverPrimerasPantallas(*w.app);
       });
 }
-BENCHMARK(LoginFirstFrameFreshRenderer)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(LoginFirstFrameFreshRenderer)
+    ->ArgName("expected")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace

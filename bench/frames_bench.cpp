@@ -57,6 +57,8 @@ void ScreenFrames(benchmark::State& state, const velmora::ScreenDescriptor* row)
     w.app.properties->Destroy();
     w.dropPending();
     w.frame();
+    // expected:0 forgets what the app expects: every picture of the screen decodes in the tap.
+    if (state.range(0) == 0) w.eng.assets().expectImages({});
     w.eng.assets().trimRetired(0);
     w.eng.assets().settleExpected();
     state.ResumeTiming();
@@ -81,6 +83,9 @@ void ScreenFrames(benchmark::State& state, const velmora::ScreenDescriptor* row)
 const bool registered = [] {
   for (const auto& row : velmora::screenTable()) {
     benchmark::RegisterBenchmark(("ScreenFrames/" + std::string(row.id)).c_str(), ScreenFrames, &row)
+        ->ArgName("expected")
+        ->Arg(1)
+        ->Arg(0)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(12);
   }
