@@ -1,8 +1,8 @@
 // The first frame of the log-in screen and of home, each drawn by a renderer that has drawn
 // nothing yet, at the default phone profile: what the member waits for after the tap that opens
-// the screen. The build (the screen's code and the step that follows it) is counted apart, as
-// build_ms, so that work moved from the frame into the build shows where it went; so is the
-// start-up's preparation of these screens' fonts, as startup_ms.
+// the screen, its build (the screen's code and the step that follows it) and its decodes included.
+// The build is also shown apart, as build_ms, and the start-up's preparation of these screens'
+// fonts as startup_ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,10 +13,12 @@
 #include "account/login.hpp"
 #include "base/App.hpp"
 #include "base/properties.hpp"
+#include "engine/assets.hpp"
 #include "engine/render.hpp"
 #include "frame_loop.hpp"
 #include "member_app.hpp"
 #include "shell/inicio.hpp"
+#include "shell/main.hpp"
 
 namespace {
 
@@ -38,8 +40,10 @@ double startupMs() {
   return ms;
 }
 
-// One iteration: the screen taken down, a new renderer (no texture or scaled copy made yet), the
-// screen built, then its first frame drawn, which alone is timed.
+// One iteration, as a member's tap opens the screen: the screen taken down, a new renderer (no
+// texture or scaled copy made yet), the decoded pictures the app would not still hold let go (the
+// expected ones decoded by their worker, as while the member looked at the screen before), then
+// the screen built and its first frame drawn, timed together. The build alone shows as build_ms.
 void FirstFrame(benchmark::State& state, const std::function<void(FirstFrameWorld&)>& build,
                 const std::function<void(FirstFrameWorld&)>& takeDown) {
   FirstFrameWorld& w = world();
@@ -52,14 +56,18 @@ void FirstFrame(benchmark::State& state, const std::function<void(FirstFrameWorl
     w.eng->step();
     renderer.reset();
     renderer = std::make_unique<engine::Renderer>(*w.eng, engine::Renderer::Mode::Headless);
-    auto t0 = std::chrono::steady_clock::now();
+    // expected:0 forgets what the app expects: every picture of the screen decodes in the tap.
+    if (state.range(0) == 0) w.eng->assets().expectImages({});
+    w.eng->assets().trimRetired(0);
+    w.eng->assets().settleExpected();
+    const auto t0 = std::chrono::steady_clock::now();
+    state.ResumeTiming();
     build(w);
     w.eng->step();
-    buildMs += msSince(t0);
-    t0 = std::chrono::steady_clock::now();
-    state.ResumeTiming();
+    const double built = msSince(t0);
     renderer->renderFrame();
     state.PauseTiming();
+    buildMs += built;
     worstMs = std::max(worstMs, msSince(t0));
     state.ResumeTiming();
   }
@@ -73,15 +81,33 @@ void FirstFrame(benchmark::State& state, const std::function<void(FirstFrameWorl
 void HomeFirstFrameFreshRenderer(benchmark::State& state) {
   FirstFrame(
       state, [](FirstFrameWorld& w) { w.app->inicio->main(); },
-      [](FirstFrameWorld& w) { w.app->properties->Destroy(); });
+      [](FirstFrameWorld& w) {
+        w.app->properties->Destroy();
+        // What the app expects while the password screen shows, before home opens.
+        velmora::preverPrimerasPantallas(*w.app);
+      });
 }
-BENCHMARK(HomeFirstFrameFreshRenderer)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(HomeFirstFrameFreshRenderer)
+    ->ArgName("expected")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 void LoginFirstFrameFreshRenderer(benchmark::State& state) {
   FirstFrame(
       state, [](FirstFrameWorld& w) { w.app->login->main(); },
-      [](FirstFrameWorld& w) { w.app->login->Destroy(); });
+      [](FirstFrameWorld& w) {
+        w.app->login->Destroy();
+        // What the app expects while the splash shows, before the log-in screen opens.
+        velmora::preverPrimerasPantallas(*w.app);
+      });
 }
-BENCHMARK(LoginFirstFrameFreshRenderer)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(LoginFirstFrameFreshRenderer)
+    ->ArgName("expected")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace

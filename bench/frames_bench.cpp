@@ -11,6 +11,7 @@
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "core/screen_base.hpp"
+#include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/query.hpp"
@@ -41,27 +42,40 @@ World& world() {
   return w;
 }
 
-// One iteration: the screen built again (not timed), its first frame (timed), then five more
-// frames (timed apart). The first build of all also loads fonts and pictures: that is start-up,
-// not a screen's frame, so the worst frames leave it out.
+// One iteration, as a member's tap opens the screen: the screen taken down and the decoded
+// pictures the app would not still hold let go (those kept for the run and those the app expects
+// stay, their worker done, as after a member looked at the screen before), then the screen built
+// and its first frame drawn, timed together; then five more frames (timed apart). The first
+// iteration of all also opens fonts the start-up does not: the worst first frame leaves it out.
 void ScreenFrames(benchmark::State& state, const velmora::ScreenDescriptor* row) {
   World& w = world();
   velmora::Screen& screen = row->module(w.app);
   benchkit::WorstFrames first(1), next(5);
+  double buildMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     w.app.properties->Destroy();
     w.dropPending();
-    screen.main();
+    w.frame();
+    // expected:0 forgets what the app expects: every picture of the screen decodes in the tap.
+    if (state.range(0) == 0) w.eng.assets().expectImages({});
+    w.eng.assets().trimRetired(0);
+    w.eng.assets().settleExpected();
     state.ResumeTiming();
-    first.time([&] { w.frame(); });
+    first.time([&] {
+      const auto t = benchkit::Clock::now();
+      screen.main();
+      buildMs += benchkit::msSince(t);
+      w.frame();
+    });
     state.PauseTiming();
     for (int i = 0; i < 5; ++i) next.time([&] { w.frame(); });
     state.ResumeTiming();
   }
-  // The first frames after the very first; the next frames, all of them.
+  // The tap's frame (build and first drawing) after the very first; the next frames, all of them.
   state.counters["worst_first_frame_ms"] = first.worstWarm();
   state.counters["worst_next_frame_ms"] = next.worst();
+  state.counters["build_ms"] = benchmark::Counter(buildMs, benchmark::Counter::kAvgIterations);
   w.app.properties->Destroy();
   w.dropPending();
 }
@@ -69,6 +83,9 @@ void ScreenFrames(benchmark::State& state, const velmora::ScreenDescriptor* row)
 const bool registered = [] {
   for (const auto& row : velmora::screenTable()) {
     benchmark::RegisterBenchmark(("ScreenFrames/" + std::string(row.id)).c_str(), ScreenFrames, &row)
+        ->ArgName("expected")
+        ->Arg(1)
+        ->Arg(0)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(12);
   }

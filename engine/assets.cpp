@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "engine/log.hpp"
@@ -25,6 +28,10 @@ bool ttfReady() {
     return false;
   }();
   return ok;
+}
+
+std::size_t pixelBytes(const SDL_Surface* s) {
+  return static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
 }
 
 bool isFile(const std::string& p) {
@@ -68,7 +75,60 @@ Assets::Assets(std::string resourceDir, std::string documentsDir, std::string te
       documentsDir_(std::move(documentsDir)),
       temporaryDir_(std::move(temporaryDir)) {}
 
+struct Assets::Queue {
+  std::mutex m;
+  // Told when work is queued, when the assets go, and when a decode is done.
+  std::condition_variable cv;
+  std::deque<Ahead*> work;
+  // Decodes the worker has taken and not finished.
+  int running = 0;
+  bool stop = false;
+  SDL_Thread* thread = nullptr;
+  // Takes `a` off the queue for the caller, unless the worker took it first.
+  bool claim(Ahead& a) {
+    std::lock_guard lock(m);
+    bool unclaimed = false;
+    if (!a.claimed.compare_exchange_strong(unclaimed, true)) return false;
+    work.erase(std::remove(work.begin(), work.end(), &a), work.end());
+    return true;
+  }
+  void waitFor(const Ahead& a) {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return a.done.load(std::memory_order_acquire); });
+  }
+};
+
+int Assets::runQueue(void* queue) {
+  auto& q = *static_cast<Queue*>(queue);
+  std::unique_lock lock(q.m);
+  for (;;) {
+    q.cv.wait(lock, [&] { return q.stop || !q.work.empty(); });
+    if (q.stop) return 0;
+    Ahead* a = q.work.front();
+    q.work.pop_front();
+    bool unclaimed = false;
+    if (!a->claimed.compare_exchange_strong(unclaimed, true)) continue;
+    ++q.running;
+    lock.unlock();
+    a->outcome = decodeFile(a->path);
+    lock.lock();
+    --q.running;
+    // Past this the worker no longer touches `a`: its owner may free it once it sees it done.
+    a->done.store(true, std::memory_order_release);
+    q.cv.notify_all();
+  }
+}
+
 Assets::~Assets() {
+  if (queue_ && queue_->thread) {
+    {
+      std::lock_guard lock(queue_->m);
+      queue_->stop = true;
+    }
+    queue_->cv.notify_all();
+    SDL_WaitThread(queue_->thread, nullptr);
+    queue_->thread = nullptr;
+  }
   while (!ahead_.empty()) dropAhead(ahead_.begin()->first);
   for (auto& [path, d] : images_)
     if (d.surface) SDL_FreeSurface(d.surface);
@@ -115,6 +175,15 @@ int Assets::runAhead(void* ahead) {
 }
 
 Assets::Outcome Assets::finish(Ahead& a) {
+  if (a.likely) {
+    // Not reached by the worker yet (or the worker is gone): decoded here rather than waited for.
+    if (queue_->claim(a)) {
+      a.outcome = decodeFile(a.path);
+    } else {
+      queue_->waitFor(a);
+    }
+    return std::move(a.outcome);
+  }
   if (a.thread) SDL_WaitThread(a.thread, nullptr);
   a.thread = nullptr;
   return std::move(a.outcome);
@@ -141,16 +210,88 @@ bool Assets::decodingAhead(const std::string& path) const {
 void Assets::dropAhead(const std::string& path) {
   auto it = ahead_.find(path);
   if (it == ahead_.end()) return;
+  // An expected picture the worker has not reached is not decoded just to be freed.
+  if (it->second->likely && queue_->claim(*it->second)) {
+    ahead_.erase(it);
+    return;
+  }
   Outcome o = finish(*it->second);
   if (o.surface) SDL_FreeSurface(o.surface);
   ahead_.erase(it);
 }
 
+void Assets::expectImages(const std::vector<std::string>& paths) {
+  static const bool decoders = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+  (void)decoders;
+  if (!queue_) {
+    queue_ = std::make_unique<Queue>();
+    queue_->thread = SDL_CreateThread(&Assets::runQueue, "decode-next", queue_.get());
+  }
+  // Without a worker the pictures are left to their first use, as before.
+  if (!queue_->thread) return;
+  // Pictures no longer expected: dropped if the worker has not reached them or is done with them;
+  // one being decoded is left to finish and taken by its first use or a later call.
+  std::vector<std::string> gone;
+  for (const auto& [path, a] : ahead_) {
+    if (!a->likely || std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
+    if (!a->claimed.load(std::memory_order_acquire) || a->done.load(std::memory_order_acquire))
+      gone.push_back(path);
+  }
+  for (const auto& path : gone) dropAhead(path);
+  likelyOrder_ = paths;
+  {
+    std::lock_guard lock(queue_->m);
+    for (const std::string& path : paths) {
+      if (images_.contains(path) || ahead_.contains(path)) continue;
+      auto a = std::make_unique<Ahead>();
+      a->path = path;
+      a->likely = true;
+      queue_->work.push_back(a.get());
+      ahead_.emplace(path, std::move(a));
+    }
+  }
+  queue_->cv.notify_all();
+  fitLikely();
+}
+
+void Assets::settleExpected() {
+  if (!queue_ || !queue_->thread) return;
+  std::unique_lock lock(queue_->m);
+  queue_->cv.wait(lock, [&] { return queue_->work.empty() && queue_->running == 0; });
+}
+
+void Assets::fitLikely() {
+  likely_.clear();
+  std::size_t total = 0;
+  for (const std::string& path : likelyOrder_) {
+    auto it = images_.find(path);
+    // Not decoded yet (or on a worker): its room is taken when it comes.
+    if (it == images_.end() || !it->second.surface) {
+      likely_.insert(path);
+      continue;
+    }
+    const std::size_t size = pixelBytes(it->second.surface);
+    if (total + size > kLikelyBudget) continue;
+    total += size;
+    likely_.insert(path);
+  }
+}
+
+std::size_t Assets::expectedIdleBytes() const {
+  std::size_t total = 0;
+  for (const auto& path : likely_)
+    if (auto it = images_.find(path); it != images_.end() && it->second.surface && it->second.retired)
+      total += pixelBytes(it->second.surface);
+  return total;
+}
+
 SDL_Surface* Assets::image(const std::string& path) {
   Outcome o;
+  bool expected = false;
   if (auto ahead = ahead_.find(path); ahead != ahead_.end()) {
     // Decoded on a worker since the file was written: that result replaces what was kept of an
-    // older file at the same path.
+    // older file at the same path. One expected ahead is the first decode of its file.
+    expected = ahead->second->likely;
     o = finish(*ahead->second);
     ahead_.erase(ahead);
     forget(path);
@@ -163,6 +304,7 @@ SDL_Surface* Assets::image(const std::string& path) {
   if (!o.error.empty()) log(o.error);
   // A failure is remembered too, so a broken file costs one console line, not one per frame.
   images_[path] = Decoded{o.surface, o.opaque};
+  if (expected) fitLikely();
   return o.surface;
 }
 
@@ -187,12 +329,6 @@ void Assets::forget(const std::string& path) {
   images_.erase(it);
 }
 
-namespace {
-std::size_t pixelBytes(const SDL_Surface* s) {
-  return static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
-}
-}  // namespace
-
 void Assets::releaseImagesExcept(const std::set<std::string_view>& inUse) {
   ++releases_;
   for (auto& [path, d] : images_) {
@@ -209,8 +345,10 @@ void Assets::releaseImagesExcept(const std::set<std::string_view>& inUse) {
 void Assets::trimRetired(std::size_t bytes) {
   std::vector<decltype(images_)::iterator> retired;
   std::size_t total = 0;
+  // The pictures expected next have their own budget.
   for (auto it = images_.begin(); it != images_.end(); ++it)
-    if (it->second.surface && !it->second.kept && it->second.retired) retired.push_back(it);
+    if (it->second.surface && !it->second.kept && it->second.retired && !likely_.contains(it->first))
+      retired.push_back(it);
   if (retired.empty()) return;
   // Newest first; within one release, the larger images first, as the dearer ones to decode again.
   std::sort(retired.begin(), retired.end(), [](const auto& a, const auto& b) {
@@ -231,7 +369,7 @@ void Assets::trimRetired(std::size_t bytes) {
 std::size_t Assets::retiredBytes() const {
   std::size_t total = 0;
   for (const auto& [path, d] : images_)
-    if (d.surface && d.retired) total += pixelBytes(d.surface);
+    if (d.surface && d.retired && !likely_.contains(path)) total += pixelBytes(d.surface);
   return total;
 }
 

@@ -44,6 +44,19 @@ class Assets {
   void decodeAhead(const std::string& path);
   // A decode of `path` started by decodeAhead is still running.
   bool decodingAhead(const std::string& path) const;
+  // The pictures the screen on display may lead to (at start-up, those of the first screens): each
+  // not decoded yet is decoded, in the order named, on one worker thread, so that the screen which
+  // shows it decodes nothing (one asked for before the worker reached it is decoded at once). They
+  // stay decoded, shown or let go, within kLikelyBudget bytes (the earliest named first), until a
+  // later call names others.
+  void expectImages(const std::vector<std::string>& paths);
+  // Waits until the worker has decoded every expected picture queued (benchmarks: the member's tap
+  // comes after the screen on display was looked at).
+  void settleExpected();
+  static constexpr std::size_t kLikelyBudget = std::size_t{12} << 20;
+  // Bytes of pixels held for expected pictures no screen shows: the renderer counts them in the
+  // budget its scaled copies share with the images let go, as the dearer ones to make again.
+  std::size_t expectedIdleBytes() const;
   // Decodes the image now and keeps it for the run, shown or not: the pictures of what may come up
   // at any moment (a dialog's panel and buttons), decoded at start-up rather than when first shown.
   SDL_Surface* keepImage(const std::string& path);
@@ -88,10 +101,18 @@ class Assets {
     Outcome outcome;
     std::atomic<bool> done{false};
     SDL_Thread* thread = nullptr;
+    // Queued by expectImages for a file not decoded before (not a newer file at a known path):
+    // decoded by the queue's worker, or by whoever claims it first.
+    bool likely = false;
+    std::atomic<bool> claimed{false};
   };
   static int runAhead(void* ahead);
   // Waits for the worker and hands its outcome over.
-  static Outcome finish(Ahead& a);
+  Outcome finish(Ahead& a);
+  // The worker of the expected pictures: takes the queue in order until the assets go.
+  struct Queue;
+  std::unique_ptr<Queue> queue_;
+  static int runQueue(void* queue);
   void dropAhead(const std::string& path);
   std::map<std::string, std::unique_ptr<Ahead>, std::less<>> ahead_;
   std::string fontPath(const std::string& name);
@@ -106,6 +127,10 @@ class Assets {
   };
   std::uint64_t releases_ = 0;
   std::map<std::string, Decoded, std::less<>> images_;
+  // What expectImages named last, in its order, and the ones of them within kLikelyBudget.
+  std::vector<std::string> likelyOrder_;
+  std::set<std::string, std::less<>> likely_;
+  void fitLikely();
   // By the name asked for; each opened once by file and size in openFonts_, which owns them.
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
   std::map<std::pair<std::string, int>, _TTF_Font*> openFonts_;

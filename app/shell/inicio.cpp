@@ -5,6 +5,7 @@
 
 #include "account/actualizar.hpp"
 #include "base/App.hpp"
+#include "base/imagenes.hpp"
 #include "base/medidas.hpp"
 #include "base/miembro.hpp"
 #include "base/properties.hpp"
@@ -182,6 +183,20 @@ void inicio::main() {
   }
   linea(g, campo(perfil, "CODIGO_ASOCIADO"), 10, 50, "Ubuntu-B", 19, engine::colors::white);
   linea(g, textoUltimoIngreso(campo(interna, "ULTIMO_INGRESO")), 0, 120, "Ubuntu-B", 15, kPurple);
+  // Home's own pictures (the member comes back to it), then the menu's; the sections' come when
+  // the menu opens one.
+  preverImagenes(app,
+                 {"Images/fondo.jpg",           hombre ? "Images/bienvenido.png" : "Images/bienvenida.png",
+                  "Images/mostrar_datos.png",   "Images/actualizar_datos.png",
+                  "Images/codigo_asociado.png", "Images/boton_invisible.png",
+                  "Images/fondo_menu.jpg",      "Images/estado_cuenta.png",
+                  "Images/soporte1.png",        "Images/soporte2.png",
+                  "Images/scroll_bar.png",      "Images/inicio_boton.png",
+                  "Images/certificados.png",    "Images/pago_productos.png",
+                  "Images/mis_cupos.png",       "Images/mis_puntos.png",
+                  "Images/mis_encuestas.png",   "Images/alianza_convenios.png",
+                  "Images/notificaciones_.png", "Images/Triangulo_s.png",
+                  "Images/aportes.png",         "Images/creditos.png"});
 
   ocupado(true);
   if (!miembro::archivoFoto(codigo_)) {

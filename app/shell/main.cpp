@@ -5,6 +5,7 @@
 
 #include "Vista/Librerias/texto.hpp"
 #include "base/App.hpp"
+#include "base/imagenes.hpp"
 #include "base/properties.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
@@ -48,8 +49,41 @@ void main(App& app, const nlohmann::json& launchArgs) {
   // Scripts and tests ask where the app is by the current screen id (App clears this on exit).
   engine::setScreenIdProvider([owner] { return owner->navegacion->Respuesta_Pantalla(); });
 
+  // Their pictures decode on a worker while the fonts are prepared here.
+  preverPrimerasPantallas(app);
   prepararPrimerasPantallas(app);
   app.pushwoosh->registerForPushNotifications(app.properties->idPushwoosh(), app.launchArgs);
+}
+
+void preverPrimerasPantallas(App& app) {
+  preverImagenes(app, {"Images/logo.png",
+                       "Images/spinner.png",
+                       "Images/Welcome.png",
+                       "Images/TextField.png",
+                       "Images/Checkbox.png",
+                       "Images/enviar.png",
+                       "Images/Forget_Pass.png",
+                       "Images/Terminos_condiciones.png",
+                       "Images/combobox.png",
+                       "Images/Combo.png",
+                       "Images/Combo_Over.png",
+                       "Images/sedes.png",
+                       "Images/solicitud productos.png",
+                       "Images/chat.png",
+                       "Images/informacion_productos.png",
+                       "Images/pqrsf.png",
+                       "Images/Ingresar.png",
+                       "Images/fondo.jpg",
+                       "Images/logo_little.png",
+                       "Images/menu.png",
+                       "Images/on_off.png",
+                       "Images/Triangulo_i.png",
+                       "Images/bienvenida.png",
+                       "Images/bienvenido.png",
+                       "Images/mostrar_datos.png",
+                       "Images/actualizar_datos.png",
+                       "Images/codigo_asociado.png",
+                       "Images/boton_invisible.png"});
 }
 
 void prepararPrimerasPantallas(App& app) {

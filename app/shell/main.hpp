@@ -16,6 +16,8 @@ void main(App& app, const nlohmann::json& launchArgs);
 // come up at a tap, with their glyphs loaded, at start-up behind the splash: the first of them draws
 // as fast as later ones (main calls it).
 void prepararPrimerasPantallas(App& app);
+// The pictures of the splash, the log-in road and home, decoded ahead on a worker thread.
+void preverPrimerasPantallas(App& app);
 
 // The exit question: "Si" ends the app, "No" changes nothing.
 void metodoShowAlert(App& app);

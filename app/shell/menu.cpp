@@ -6,6 +6,7 @@
 #include "Pantallas/inscripcion.hpp"
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "base/imagenes.hpp"
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
@@ -424,6 +425,13 @@ void menu::subEstadoCuenta(float fromY, bool slideIn) {
   std::vector<Sub> subs;
   if (!coSigner_) subs.push_back({"aportes.png", 280});
   subs.push_back({"creditos.png", coSigner_ ? 280.f : 350.f});
+  if (slideIn) {
+    // The sections these lead to, then home and the menu again, which they lead back to.
+    preverImagenes(app, {"Images/fondo_aportes.png", "Images/creditos_text.png",
+                         "Images/boton_productos1.png", "Images/volver_aportes.png", "Images/volver.png",
+                         "Images/fondo.jpg", "Images/mostrar_datos.png", "Images/actualizar_datos.png",
+                         "Images/codigo_asociado.png", "Images/fondo_menu.jpg"});
+  }
   auto& rt = app.engine.runtime();
   std::vector<std::shared_ptr<engine::Image>> drawn;
   for (const auto& s : subs) {

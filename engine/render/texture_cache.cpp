@@ -225,7 +225,9 @@ std::size_t TextureCache::scaledBytes() const {
 }
 
 void TextureCache::trimScaled(std::size_t incoming, std::uint64_t shownSince) {
-  std::size_t total = incoming;
+  // Pictures decoded for the screens the one on display leads to come first: a scaled copy not
+  // shown is made again in a fraction of a decode.
+  std::size_t total = incoming + assets_.expectedIdleBytes();
   std::vector<std::pair<std::uint64_t, ImageEntry*>> unshown;
   for (auto& [k, e] : images_) {
     for (const auto& v : e.scaled) {

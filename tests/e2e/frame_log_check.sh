@@ -25,8 +25,9 @@ if frames[0]["cause"] != "start" or frames[0]["ms"] <= 0:
 causes = {f["cause"] for f in frames}
 if not any(c.startswith("reply /") for c in causes):
     fail(f"no frame follows a reply: {sorted(causes)}")
-if 'tap image Ingresar.png' not in causes:
-    fail(f"no frame follows the tap on Ingresar: {sorted(causes)}")
+# A tap whose screen changes at once (the document types opening) names the frame that shows it.
+if 'tap text "Tipo de Documento"' not in causes:
+    fail(f"no frame follows the tap on the document type: {sorted(causes)}")
 if any("127.0.0.1" in c for c in causes):
     fail("a reply's cause names the backend's host")
 PY

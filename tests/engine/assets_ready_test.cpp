@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets.hpp"
 #include "tests/engine/test_images.hpp"
@@ -202,6 +204,101 @@ TEST(AssetsPaths, ResolveNamesAFileAsTheDeviceDoes) {
   EXPECT_EQ(bare.resolve("publicidad.jpg", engine::BaseDir::Documents), "/docs/publicidad.jpg");
   EXPECT_EQ(slash.resolve("Images/a.png", engine::BaseDir::Resource), "/res/Images/a.png");
   EXPECT_EQ(slash.resolve("/abs/b.png", engine::BaseDir::Temporary), "/abs/b.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures the screen on display leads to are decoded on the queue's worker: the screen that shows
+// one gets the pixels a decode on first use gives, they stay decoded when let go while they are
+// expected, and they go back to the images let go once a later call names others.
+class ExpectedImages : public KeptImages {
+ protected:
+  static bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+    for (int y = 0; y < a->h; ++y)
+      if (std::memcmp(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch,
+                      static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch,
+                      static_cast<std::size_t>(a->w) * 4) != 0)
+        return false;
+    return true;
+  }
+};
+
+TEST_F(ExpectedImages, GiveWhatADecodeOnFirstUseGives) {
+  const std::string a = e().device().temporaryDir() + "/a.bmp", b = e().device().temporaryDir() + "/b.bmp";
+  const std::string plain = e().device().temporaryDir() + "/plain.bmp";
+  enginetest::writeBmp(a, 30, 10, 10, 200, 30);
+  enginetest::writeBmp(b, 7, 9, 1, 2, 3);
+  enginetest::writeBmp(plain, 30, 10, 10, 200, 30);
+  assets().expectImages({a, b});
+  SDL_Surface* got = assets().image(a);
+  EXPECT_TRUE(samePixels(got, assets().image(plain)));
+  EXPECT_EQ(assets().opaque(a), assets().opaque(plain));
+  EXPECT_EQ(assets().image(a), got) << "taken once, then kept as any image";
+  SDL_Surface* second = assets().image(b);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->w, 7);
+}
+
+TEST_F(ExpectedImages, StayDecodedWhileExpectedAndGoWhenOthersAre) {
+  const std::string a = file("a.bmp"), other = file("other.bmp");
+  assets().expectImages({a});
+  SDL_Surface* s = assets().image(a);
+  ASSERT_NE(s, nullptr);
+  assets().releaseImagesExcept({});
+  assets().trimRetired(0);
+  EXPECT_EQ(assets().image(a), s) << "decoded again while still expected";
+  assets().releaseImagesExcept({});
+  EXPECT_EQ(assets().expectedIdleBytes(), bytesOf(s));
+  EXPECT_EQ(assets().retiredBytes(), 0u) << "an expected picture takes none of the let-go budget";
+  assets().expectImages({other});
+  EXPECT_EQ(assets().expectedIdleBytes(), 0u);
+  EXPECT_EQ(assets().retiredBytes(), bytesOf(s));
+  assets().trimRetired(0);
+  EXPECT_EQ(assets().retiredBytes(), 0u);
+}
+
+TEST_F(ExpectedImages, AShownOneIsNotIdle) {
+  const std::string a = file("a.bmp");
+  assets().expectImages({a});
+  ASSERT_NE(assets().image(a), nullptr);
+  EXPECT_EQ(assets().expectedIdleBytes(), 0u);
+  assets().releaseImagesExcept({a});
+  EXPECT_EQ(assets().expectedIdleBytes(), 0u);
+}
+
+TEST_F(ExpectedImages, AFileThatDoesNotDecodeGivesNullAndOneLine) {
+  const std::string p = e().device().temporaryDir() + "/broken.png";
+  std::ofstream(p) << "this is no picture";
+  assets().expectImages({p, e().device().temporaryDir() + "/missing.png"});
+  EXPECT_EQ(assets().image(p), nullptr);
+  EXPECT_TRUE(logged("cannot decode"));
+  const auto lines = logLines.size();
+  EXPECT_EQ(assets().image(p), nullptr);
+  EXPECT_EQ(logLines.size(), lines);
+}
+
+// Named again and again, faster than the worker decodes, then left with work queued: the assets
+// go without waiting for pictures nobody will show, and free what the worker made (LeakSanitizer).
+TEST(ExpectedImagesLifetime, AssetsGoWithWorkQueued) {
+  const auto dir = std::filesystem::temp_directory_path() / "velmora-expected-images";
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> many;
+  for (int i = 0; i < 40; ++i) {
+    many.push_back((dir / ("p" + std::to_string(i) + ".bmp")).string());
+    enginetest::writeBmp(many.back(), 300, 200);
+  }
+  for (int round = 0; round < 20; ++round) {
+    engine::Assets assets("/res", dir.string(), dir.string());
+    assets.expectImages(many);
+    assets.expectImages({many.begin() + round, many.end()});
+    if (round % 2) {
+      EXPECT_NE(assets.image(many.back()), nullptr);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

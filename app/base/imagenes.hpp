@@ -1,0 +1,14 @@
+#pragma once
+
+#include <initializer_list>
+
+namespace velmora {
+
+class App;
+
+// The pictures (files of the resource folder) the screen on display may lead to: decoded on
+// worker threads while the member looks at it, so that the tap which opens the next screen decodes
+// nothing, and kept decoded within the assets' budget for them. A later call names the next set.
+void preverImagenes(App& app, std::initializer_list<const char*> files);
+
+}  // namespace velmora
