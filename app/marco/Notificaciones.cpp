@@ -573,14 +573,7 @@ void Notificaciones::Clave_Errada(float x, float y) {
 
 void Notificaciones::Clave_Errada_c(float x, float y) {
   nuevoGrupo(false);
-  // From the personal data the member typed their own password; on the log-in road the present
-  // password is the one the cooperative sent, so the notice says which one to type again.
-  if (app.pantalla("c_pass").Respuesta_Pantalla() == "actualizar") {
-    aviso("Clave Errada", x, y, {"Tu contraseña no coincide."});
-  } else {
-    aviso("Clave Errada", x, y,
-          {"Tu contraseña no coincide,", "escribe nuevamente la ", "contraseña que te enviamos."});
-  }
+  aviso("Clave Errada", x, y, {"Tu contraseña no coincide."});
 }
 
 void Notificaciones::Clave_no_Ingresada(float x, float y) {
