@@ -25,6 +25,8 @@ constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 constexpr float kViewW = 450;
 // Lines never run past the view's right edge (the text starts 10 in).
 constexpr float kMaxWrap = kViewW - 20;
+// The scroll bar's top cap stands here in both modes, the bar and its bottom cap below it.
+constexpr float kTopeBarraY = 310;
 
 struct Medidas {
   float viewH, wrap, barH, thumbRange, viewY, titleY, logoY, radioY;
@@ -99,16 +101,16 @@ void terminos_condiciones::construir(int modo) {
 
   // The scroll bar at the view's right: caps above and below a narrow view holding the thumb.
   const float barX = viewX + kViewW / 2 + 20;
-  const float viewTop = m.viewY - m.viewH / 2;
+  const float capY = top + kTopeBarraY;
   auto capTop = engine::newImage(group_.get(), "Images/soporte2.png");
   const float capH = capTop ? capTop->height() : 10;
   if (capTop) {
     capTop->x = barX;
-    capTop->y = viewTop + capH / 2;
+    capTop->y = capY;
   }
   engine::ScrollViewOptions bv;
   bv.x = barX;
-  bv.y = viewTop + capH + m.barH / 2;
+  bv.y = capY + capH / 2 + m.barH / 2;
   bv.width = 20;
   bv.height = m.barH;
   bv.isBounceEnabled = false;
@@ -121,7 +123,7 @@ void terminos_condiciones::construir(int modo) {
   barra->setScrollHeight(m.barH + m.thumbRange);
   if (auto capBottom = engine::newImage(group_.get(), "Images/soporte1.png")) {
     capBottom->x = barX;
-    capBottom->y = viewTop + capH / 2 + m.barH + capH;
+    capBottom->y = capY + m.barH + capH;
   }
   texto_ = vista;
   barra_ = barra;
@@ -222,7 +224,7 @@ void terminos_condiciones::EventBoton_a() {
   if (!acepto_ || !acepto_->isOn()) {
     Addline();
     Remove();
-    app.Notificaciones->Terminos(kCentreX, 740);
+    app.Notificaciones->Terminos(kCentreX, 670);
     return;
   }
   const nlohmann::json profile = cuenta::primero(app.fileSqlite->Ver_Datos_Login());

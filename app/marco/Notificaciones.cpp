@@ -1,5 +1,6 @@
 #include "marco/Notificaciones.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "Vista/Librerias/boton.hpp"
@@ -73,6 +74,13 @@ void despejarBoton(engine::Group& group, const engine::Image& button, const engi
   }
 }
 
+// Room kept below a backend text in its panel, and the share of a grown panel's height kept above
+// it: the panel picture's stripe lies in its top 8 %.
+constexpr float kPanelPadding = 20;
+constexpr float kPanelTopShare = 0.12f;
+// The smallest size a backend text shrinks to when even the tallest panel cannot hold it.
+constexpr float kMenorTamano = 12;
+
 bool endsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -116,6 +124,38 @@ void Notificaciones::quitar() {
   wayOnward_ = nullptr;
   if (group_) group_->removeSelf();
   group_.reset();
+}
+
+// A backend text keeps every word and stays inside its panel: a panel too short for it grows, as
+// far as the visible area above the notice's button allows, and only a text taller than that
+// shrinks further. The panel and the text then stand inside that room, the text below the
+// picture's top stripe, which stretches with it.
+void Notificaciones::ajustarPanel(engine::Image& frame, engine::Text& block, const engine::Image* button) {
+  const float top = static_cast<float>(app.properties->top()) + kPanelPadding;
+  float bottom = static_cast<float>(app.properties->bottom()) - kPanelPadding;
+  if (button) {
+    const engine::Bounds b = button->contentBounds();
+    // A button below the panel's middle leaves it the room above it.
+    if (b.yMin > kCentreY) bottom = std::min(bottom, b.yMin - kButtonGap);
+  }
+  const float room = std::max(frame.height(), bottom - top);
+  auto needed = [&] { return (block.height() + kPanelPadding) / (1 - kPanelTopShare); };
+  float size = block.fontSize();
+  while (needed() > room && size > kMenorTamano) {
+    size = std::max(kMenorTamano, size - 1);
+    block.setFont("Ubuntu-R", size);
+  }
+  if (needed() > room) {
+    engine::log("Notificaciones: a backend text taller than the screen is cut");
+    block.setFixedHeight(room * (1 - kPanelTopShare) - kPanelPadding);
+  }
+  const float h = needed();
+  if (h <= frame.height() && block.height() <= frame.height() - 40) return;
+  frame.setSize(frame.width(), std::max(h, frame.height()));
+  const float ph = frame.height();
+  const float cy = std::clamp(kCentreY, top + ph / 2, std::max(top + ph / 2, bottom - ph / 2));
+  frame.y = cy;
+  block.y = cy - ph / 2 + kPanelTopShare * ph + block.height() / 2;
 }
 
 std::shared_ptr<engine::Image> Notificaciones::panel(float cy) {
@@ -501,12 +541,9 @@ void Notificaciones::Ingreso_Primera_Vez1(float x, float y, const std::string& t
   opts.color = kTextColour;
   auto block = engine::newText(group_.get(), opts);
   if (block->height() > 50) block->setFont("Ubuntu-R", 20);
-  // A reply that stays taller than the panel is cut at the panel's inner height rather than
-  // spilling over the button.
-  const float inner = (frame ? frame->height() : 300) - 40;
-  if (block->height() > inner) block->setFixedHeight(inner);
   block->x = kCentreX;
   block->y = kCentreY;
+  if (frame) ajustarPanel(*frame, *block, button.get());
   if (button && frame) despejarBoton(*group_, *button, *frame, first);
   wayOnward_ = [this, x, y, text] { Ingreso_Primera_Vez1(x, y, text); };
 }
@@ -536,14 +573,7 @@ void Notificaciones::Clave_Errada(float x, float y) {
 
 void Notificaciones::Clave_Errada_c(float x, float y) {
   nuevoGrupo(false);
-  // From the personal data the member typed their own password; on the log-in road the present
-  // password is the one the cooperative sent, so the notice says which one to type again.
-  if (app.pantalla("c_pass").Respuesta_Pantalla() == "actualizar") {
-    aviso("Clave Errada", x, y, {"Tu contraseña no coincide."});
-  } else {
-    aviso("Clave Errada", x, y,
-          {"Tu contraseña no coincide,", "escribe nuevamente la ", "contraseña que te enviamos."});
-  }
+  aviso("Clave Errada", x, y, {"Tu contraseña no coincide."});
 }
 
 void Notificaciones::Clave_no_Ingresada(float x, float y) {

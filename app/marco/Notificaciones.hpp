@@ -141,6 +141,7 @@ class Notificaciones : public Module {
   void nuevoGrupo(bool keepWayOnward);
   void quitar();
   std::shared_ptr<engine::Image> panel(float cy);
+  void ajustarPanel(engine::Image& frame, engine::Text& block, const engine::Image* button);
   void lineas(const std::vector<std::string>& lines, const std::vector<float>& offsets, float size = 23,
               const std::string& font = "Ubuntu-R");
   void aviso(const std::string& label, float bx, float by, const std::vector<std::string>& lines);

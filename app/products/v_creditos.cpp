@@ -21,6 +21,8 @@ namespace {
 using pantalla::kCentroX;
 
 constexpr float kAncho = 400, kAlto = 600, kFila = 40;
+// The debtor's two name lines: the values' smaller size, shrunk as far as needed to fit the row.
+constexpr float kTamanoNombres = 19, kMenorNombres = 12;
 constexpr float kNombreY = 262, kListaArriba = 285;
 constexpr float kPagarY = kListaArriba + 7 * kFila + 55;
 // A converter reply this long or shorter carries no receipt.
@@ -134,10 +136,22 @@ void v_creditos::build(engine::Group& g) {
     line->strokeWidth = 1;
     pantalla::texto(row, label, 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Left);
     if (detalle_.codeudor && row.index == 2 && conNombre_) {
-      pantalla::texto(row, nombres_, kAncho - 8, kFila / 2 - 12, "Ubuntu-R", 19, engine::colors::white,
-                      engine::TextAlign::Right);
-      pantalla::texto(row, apellidos_, kAncho - 8, kFila / 2 + 11, "Ubuntu-R", 19, engine::colors::white,
-                      engine::TextAlign::Right);
+      // Two lines of the values' size and 23 apart do not fit a 40-high row: the pair shrinks until
+      // both lines lie inside the row, one under the other, clear of the separators above and below.
+      auto nombres = pantalla::texto(row, nombres_, kAncho - 8, kFila / 2, "Ubuntu-R", kTamanoNombres,
+                                     engine::colors::white, engine::TextAlign::Right);
+      auto apellidos = pantalla::texto(row, apellidos_, kAncho - 8, kFila / 2, "Ubuntu-R", kTamanoNombres,
+                                       engine::colors::white, engine::TextAlign::Right);
+      if (nombres && apellidos) {
+        float size = kTamanoNombres;
+        while (size > kMenorNombres && nombres->lineHeight() + apellidos->lineHeight() > kFila - 2) {
+          size -= 1;
+          nombres->setFont("Ubuntu-R", size);
+          apellidos->setFont("Ubuntu-R", size);
+        }
+        nombres->y = kFila / 2 - nombres->height() * (1 - nombres->anchorY);
+        apellidos->y = kFila / 2 + apellidos->height() * apellidos->anchorY;
+      }
     } else {
       pantalla::texto(row, value, kAncho - 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Right);
     }

@@ -19,6 +19,12 @@ void mis_cupos_1::main() {
   if (tipo() == 2 || tipo() == 3) Remove();
 }
 
+void mis_cupos_1::opened(const std::string& opener) {
+  // Opened from outside the wizard, the step leads back to where the member came from; from one
+  // of its own steps the back target stays.
+  if (!mis_cupos::delAsistente(opener)) app.properties->Pantalla_Anterior(opener);
+}
+
 nlohmann::json mis_cupos_1::return_cupos() const {
   if (posicion_ < 0 || posicion_ >= static_cast<int>(lineas_.size())) return nlohmann::json::object();
   const auto& l = lineas_[static_cast<std::size_t>(posicion_)];

@@ -23,6 +23,7 @@ class mis_cupos_1 : public PasoCupos {
   nlohmann::json return_cupos() const;
 
  protected:
+  void opened(const std::string& opener) override;
   void build(engine::Group& g) override;
 
  private:

@@ -239,28 +239,31 @@ TEST_F(ChangePassword, OpenedFromTheLogInWithoutTheFirstLogInAsksThePresentPassw
   EXPECT_NE(app->c_password->Respuesta_Pantalla(), "actualizar");
 }
 
-TEST_F(ChangePassword, WrongPresentPasswordOnTheLogInRoadPointsToTheSentPassword) {
-  seedMember();
-  app->properties->cargarPantalla("c_pass");
-  ASSERT_EQ(app->c_password->modo(), Modo::CambioIngreso);
-  h.waitMs(200);
-  fillThree("vieja123", "nueva123", "nueva123");
-  confirm();
-  ASSERT_TRUE(h.respond("password_encrip.php", "NOT-THE-STORED-ONE"));
-  EXPECT_TRUE(shows("Tu contraseña no coincide,"));
-  EXPECT_TRUE(shows("escribe nuevamente la"));
-  EXPECT_TRUE(shows("contraseña que te enviamos."));
-  EXPECT_FALSE(shows("Tu contraseña no coincide."));
+// Whatever road opened the screen, a present password that does not match gets the one line of
+// the wrong-password notice.
+class WrongPresentPassword : public ChangePassword, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WrongPresentPassword, ShowsTheOneLineNotice) {
+  if (GetParam()) {
+    seedMember();
+    app->properties->cargarPantalla("c_pass");
+    ASSERT_EQ(app->c_password->modo(), Modo::CambioIngreso);
+    h.waitMs(200);
+    fillThree("vieja123", "nueva123", "nueva123");
+    confirm();
+    ASSERT_TRUE(h.respond("password_encrip.php", "NOT-THE-STORED-ONE"));
+  } else {
+    firstLogInRoad();
+    ASSERT_EQ(app->c_password->Respuesta_Pantalla(), "login");
+    app->Notificaciones->Clave_Errada_c(384, 720);
+  }
+  EXPECT_TRUE(shows("Tu contraseña no coincide."));
+  EXPECT_FALSE(shows("Tu contraseña no coincide,"));
+  EXPECT_FALSE(shows("contraseña que te enviamos."));
 }
 
-TEST_F(ChangePassword, WrongPasswordNoticeOfTheFirstLogInHasThreeLines) {
-  firstLogInRoad();
-  ASSERT_EQ(app->c_password->Respuesta_Pantalla(), "login");
-  app->Notificaciones->Clave_Errada_c(384, 720);
-  EXPECT_TRUE(shows("Tu contraseña no coincide,"));
-  EXPECT_TRUE(shows("escribe nuevamente la"));
-  EXPECT_TRUE(shows("contraseña que te enviamos."));
-}
+INSTANTIATE_TEST_SUITE_P(Roads, WrongPresentPassword, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "LogInRoad" : "FirstLogIn"; });
 
 TEST_F(ChangePassword, ASecondTapWhileCheckingStartsNothing) {
   openFromPersonalData();

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "account/terminos_condiciones.hpp"
+#include "base/properties.hpp"
+#include "engine/query.hpp"
+#include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "tests/app/account2_fixture.hpp"
 
@@ -38,6 +41,17 @@ TEST_F(Terms, AcceptingWithoutChoosingAsksForTheChoice) {
   // The accept button answers again at once, with the choice as it was.
   acceptTap();
   EXPECT_TRUE(shows("Para continuar es necesario que aceptes"));
+}
+
+// The refusal notice's button stands at 670, under its two lines.
+TEST_F(Terms, TheRefusalNoticeButtonStandsAt670) {
+  acceptTap();
+  ASSERT_TRUE(shows("Para continuar es necesario que aceptes"));
+  const auto& group = app->Notificaciones->group();
+  ASSERT_TRUE(group);
+  const auto buttons = engine::findByImage(*group, "aceptar.png");
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_FLOAT_EQ(buttons[0]->y, 670);
 }
 
 TEST_F(Terms, AcceptanceMarksTheFirstLogInThenGoesHome) {
@@ -114,6 +128,33 @@ TEST_P(TermsScroll, BarAndTextFollowEachOther) {
   h.waitMs(50);
   EXPECT_NEAR(bar->contentY(), -rb, 0.01f);
   EXPECT_NEAR(text->contentY(), 0.0f, 0.01f);
+}
+
+// The bar's top cap stands at 310 below the visible top in both modes, to the right of the text;
+// the bar and the bottom cap follow directly below it.
+TEST_P(TermsScroll, TheBarStandsBelowItsTopCap) {
+  if (GetParam() == 1) {
+    app->terminos->Destroy();
+    app->navegacion->main("login");
+    app->terminos->main_vol();
+  }
+  auto& root = eng->stage().root();
+  const auto tops = engine::findByImage(root, "soporte2.png");
+  const auto bottoms = engine::findByImage(root, "soporte1.png");
+  ASSERT_EQ(tops.size(), 1u);
+  ASSERT_EQ(bottoms.size(), 1u);
+  auto bar = app->terminos->vistaBarra();
+  ASSERT_TRUE(bar);
+  const float top = static_cast<float>(app->properties->top());
+  const float h = GetParam() == 0 ? 480 : 580;
+  const auto cap = tops[0]->contentBounds();
+  EXPECT_FLOAT_EQ((cap.yMin + cap.yMax) / 2, top + 310);
+  EXPECT_FLOAT_EQ((cap.xMin + cap.xMax) / 2, 384 + 230);
+  const auto view = bar->contentBounds();
+  EXPECT_NEAR(view.yMin, cap.yMax, 0.01f) << "the bar directly below its top cap";
+  EXPECT_NEAR(view.yMax - view.yMin, h, 0.01f);
+  const auto low = bottoms[0]->contentBounds();
+  EXPECT_NEAR((low.yMin + low.yMax) / 2, top + 310 + h + (cap.yMax - cap.yMin), 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TermsScroll, ::testing::Values(0, 1));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "account/login.hpp"
@@ -317,8 +318,71 @@ TEST_F(DialogsFixture, BackendTextShrinksOnceWhenTall) {
   auto* tall = dynamic_cast<engine::Text*>(dialogs().group()->children().back().get());
   ASSERT_NE(tall, nullptr);
   EXPECT_FLOAT_EQ(tall->fontSize(), 20);
-  EXPECT_LE(tall->height(), 300) << "kept inside the panel";
 }
+
+// However long the backend's text, every word of it shows, inside the panel, the panel inside the
+// visible area and clear of the notice's button, at every profile.
+struct TallText {
+  const char* name;
+  const char* profile;
+  int sentences;
+};
+void PrintTo(const TallText& c, std::ostream* os) { *os << c.name; }
+
+class BackendTextFits : public ::testing::TestWithParam<TallText> {
+ protected:
+  static engine::EngineConfig config() {
+    engine::EngineConfig c;
+    c.profile = engine::DeviceProfile::byName(GetParam().profile);
+    return c;
+  }
+  BackendTextFits() : engine_(config()), app_(engine_) {}
+  engine::Engine engine_;
+  velmora::App app_;
+};
+
+TEST_P(BackendTextFits, EveryWordShowsInsideThePanel) {
+  std::string text;
+  for (int i = 0; i < GetParam().sentences; ++i)
+    text += "Hemos enviado una nueva clave a tu correo registrado. ";
+  text.pop_back();
+  app_.Notificaciones->Ingreso_Primera_Vez1(384, 700, text);
+  const auto& group = *app_.Notificaciones->group();
+  const engine::Image* frame = nullptr;
+  const engine::Image* button = nullptr;
+  const engine::Text* block = nullptr;
+  for (const auto& child : group.children()) {
+    if (auto* image = dynamic_cast<const engine::Image*>(child.get())) {
+      if (image->file.find("Notificacion.png") != std::string::npos) frame = image;
+      if (image->file.find("aceptar.png") != std::string::npos) button = image;
+    }
+    if (auto* t = dynamic_cast<const engine::Text*>(child.get())) block = t;
+  }
+  ASSERT_TRUE(frame && button && block);
+  std::string shown;
+  for (const auto& line : block->lines()) shown += (shown.empty() ? "" : " ") + line;
+  EXPECT_EQ(shown, text) << "every word, in order";
+  const float tall = block->lineHeight() * static_cast<float>(block->lines().size());
+  EXPECT_LE(tall, block->height() + 0.5f) << "no line cut off";
+  const auto t = block->contentBounds();
+  const auto p = frame->contentBounds();
+  const auto b = button->contentBounds();
+  EXPECT_GE(t.yMin, p.yMin);
+  EXPECT_LE(t.yMax, p.yMax);
+  EXPECT_GE(t.xMin, p.xMin);
+  EXPECT_LE(t.xMax, p.xMax);
+  const auto& m = engine_.metrics();
+  EXPECT_GE(p.yMin, m.screenOriginY()) << "the panel inside the visible area";
+  EXPECT_TRUE(p.yMax <= b.yMin || p.yMin >= b.yMax) << "the button stays clear";
+  EXPECT_GE(block->fontSize(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BackendTextFits,
+    ::testing::Values(TallText{"short_phone", "phone", 1}, TallText{"tall_phone", "phone", 12},
+                      TallText{"tall_tablet", "tablet", 12}, TallText{"tall_iphone", "iphone", 12},
+                      TallText{"very_tall_phone", "phone", 30}, TallText{"very_tall_tablet", "tablet", 30}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogsFixture, AlertGoesBeforeItsReactionRuns) {
   bool accepted = false, cancelled = false;

@@ -2,6 +2,7 @@
 // on the whole app, with the receipt and converter scripts answered by the test.
 #include <gtest/gtest.h>
 
+#include "engine/query.hpp"
 #include "marco/navegacion.hpp"
 #include "products/tag_reply.hpp"
 #include "shell/Chat.hpp"
@@ -393,6 +394,33 @@ TEST_F(CreditDetail, TheDebtorsNameReplacesThePlaceholder) {
   EXPECT_FALSE(shows("NOMBRE"));
   EXPECT_TRUE(shows("Jorge Iván"));
   EXPECT_TRUE(shows("Ramírez Quintero"));
+}
+
+// The debtor's two lines stay inside the "Deudor" row, one under the other, clear of the row's
+// separator and of the one above it.
+TEST_F(CreditDetail, TheDebtorsLinesStayInsideTheirRow) {
+  openDetail("1", "1");
+  ASSERT_TRUE(h.respond("PersonasII.php", kPerson));
+  auto& root = eng->stage().root();
+  const auto first = engine::findByText(root, "Jorge Iván", true);
+  const auto last = engine::findByText(root, "Ramírez Quintero", true);
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(last.size(), 1u);
+  const auto* row = last[0]->parent();
+  ASSERT_TRUE(row);
+  ASSERT_EQ(first[0]->parent(), row);
+  const engine::DisplayObject* separator = nullptr;
+  for (const auto& child : static_cast<const engine::Group*>(row)->children())
+    if (child->kind() == engine::ObjectKind::Line) separator = child.get();
+  ASSERT_TRUE(separator);
+  const auto a = first[0]->contentBounds();
+  const auto b = last[0]->contentBounds();
+  const float rowTop = row->localToContent(0, 0).y;
+  EXPECT_GE(a.yMin, rowTop) << "the first names below the row's top";
+  EXPECT_LE(a.yMax, b.yMin + 0.01f) << "the last names under the first names";
+  EXPECT_LT(b.yMax, separator->contentBounds().yMin) << "the last names above the separator";
+  EXPECT_NEAR(a.xMax, b.xMax, 0.5f) << "right-aligned together";
+  EXPECT_GE(dynamic_cast<const engine::Text&>(*last[0]).fontSize(), 12);
 }
 
 TEST_F(CreditDetail, AnEmptyDebtorReplyIsAskedAgainTwiceThenTheFailureBox) {

@@ -1,5 +1,8 @@
 // The quota wizard's type choice, lines and figures.
 
+#include <ostream>
+
+#include "marco/navegacion.hpp"
 #include "tests/app/quota_fixture.hpp"
 
 namespace cupostest {
@@ -17,6 +20,29 @@ TEST_F(CuposTest, BackTargetIsTheOpenerAcrossReturnsFromInside) {
   ASSERT_TRUE(imagen("volver_aportes.png"));
   EXPECT_EQ(h.screenId(), "inicio");
 }
+
+// The lines step keeps its opener as the back target, unless the opener is a step of the wizard.
+struct Abridor {
+  const char* opener;
+  const char* target;
+};
+void PrintTo(const Abridor& a, std::ostream* os) { *os << a.opener; }
+class CuposLineasAbridor : public CuposTest, public ::testing::WithParamInterface<Abridor> {};
+
+TEST_P(CuposLineasAbridor, StoresTheOpenerFromOutsideTheWizard) {
+  ASSERT_EQ(app().properties->ReturnPantalla(), "inicio");
+  app().properties->Destroy();
+  (void)app().navegacion->main(GetParam().opener);
+  app().mis_cupos_1->main();
+  EXPECT_EQ(h.screenId(), "mis_cupos_1");
+  EXPECT_EQ(app().properties->ReturnPantalla(), GetParam().target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, CuposLineasAbridor,
+                         ::testing::Values(Abridor{"aportes", "aportes"}, Abridor{"encuestas", "encuestas"},
+                                           Abridor{"mis_cupos", "inicio"}, Abridor{"mis_cupos_2", "inicio"},
+                                           Abridor{"mis_cupos_1", "inicio"}),
+                         [](const auto& info) { return std::string(info.param.opener); });
 
 TEST_F(CuposTest, EveryBuildOfTheTypeChoiceSendsOneVisitRecord) {
   auto visitas = [this] {
