@@ -42,28 +42,29 @@ TEST_P(BadReplies, BoundedRepeatsNoBusyLeftAndAWayOn) {
   // When each request went out, by its address and body.
   std::map<std::string, std::vector<double>> sent;
   const Bad bad = c.bad;
-  h.net().autoRespond("", [this, &sent, bad](const engine::HttpRequest& r) -> std::optional<engine::NetworkEvent> {
-    sent[r.url + "\n" + r.body].push_back(h.rt().now());
-    engine::NetworkEvent ev;
-    switch (bad) {
-      case Bad::Empty:
-        ev.status = 200;
-        break;
-      case Bad::Malformed:
-        ev.status = 200;
-        ev.response = "<br />\n<b>Warning</b>: [\"1\",\"A";
-        break;
-      case Bad::Status500:
-        ev.status = 500;
-        ev.response = "<html><body><h1>500 Internal Server Error</h1></body></html>";
-        break;
-      case Bad::Dropped:
-        ev.isError = true;
-        ev.errorMessage = "connection reset";
-        break;
-    }
-    return ev;
-  });
+  h.net().autoRespond(
+      "", [this, &sent, bad](const engine::HttpRequest& r) -> std::optional<engine::NetworkEvent> {
+        sent[r.url + "\n" + r.body].push_back(h.rt().now());
+        engine::NetworkEvent ev;
+        switch (bad) {
+          case Bad::Empty:
+            ev.status = 200;
+            break;
+          case Bad::Malformed:
+            ev.status = 200;
+            ev.response = "<br />\n<b>Warning</b>: [\"1\",\"A";
+            break;
+          case Bad::Status500:
+            ev.status = 500;
+            ev.response = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+            break;
+          case Bad::Dropped:
+            ev.isError = true;
+            ev.errorMessage = "connection reset";
+            break;
+        }
+        return ev;
+      });
   app->properties->Destroy();
   velmora::Screen& s = c.open(*app);
   h.waitMs(12000);
@@ -111,11 +112,13 @@ velmora::Screen& certificado(velmora::App& a) {
 
 std::vector<RoadCase> casos() {
   const std::pair<const char*, std::function<velmora::Screen&(velmora::App&)>> roads[] = {
-      {"Agreements", convenios}, {"Branches", sedes},          {"Surveys", encuestas},
+      {"Agreements", convenios},     {"Branches", sedes},      {"Surveys", encuestas},
       {"PayContributions", aportes}, {"PayCredits", creditos}, {"ProductRequests", productos},
       {"Certificate", certificado}};
-  const std::pair<const char*, Bad> bads[] = {
-      {"Empty", Bad::Empty}, {"Malformed", Bad::Malformed}, {"Status500", Bad::Status500}, {"Dropped", Bad::Dropped}};
+  const std::pair<const char*, Bad> bads[] = {{"Empty", Bad::Empty},
+                                              {"Malformed", Bad::Malformed},
+                                              {"Status500", Bad::Status500},
+                                              {"Dropped", Bad::Dropped}};
   static std::vector<std::string> names;
   std::vector<RoadCase> out;
   names.reserve(std::size(roads) * std::size(bads));
@@ -128,6 +131,8 @@ std::vector<RoadCase> casos() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BadReplies, ::testing::ValuesIn(casos()),
-                         [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RoadCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
