@@ -45,6 +45,16 @@ void RequestLog::append(const nlohmann::ordered_json& entry) {
   out_.flush();
 }
 
+bool RequestLog::storm(const std::string& key, std::chrono::steady_clock::time_point now) {
+  std::lock_guard lock(seen_mutex_);
+  auto& times = seen_[key];
+  while (!times.empty() && now - times.front() >= kStormWindow) times.pop_front();
+  times.push_back(now);
+  // Only the window is kept: a long run of well-spaced repeats costs no memory.
+  while (times.size() > kStormCount) times.pop_front();
+  return times.size() >= kStormCount;
+}
+
 bool key_looks_secret(std::string_view key) {
   std::string lower(key);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,10 +27,20 @@ class RequestLog {
 
   const std::filesystem::path& file() const { return file_; }
 
+  // Notes the arrival of a request (`key`: its script and its form as received) and answers whether
+  // it is the fourth identical one within three seconds: the app is repeating itself in a loop, which
+  // the log marks as a deviation so that every run catches it.
+  bool storm(const std::string& key,
+             std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+  static constexpr std::size_t kStormCount = 4;
+  static constexpr std::chrono::milliseconds kStormWindow{3000};
+
  private:
   std::filesystem::path file_;
   std::mutex mutex_;
   std::ofstream out_;
+  std::mutex seen_mutex_;
+  std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> seen_;
 };
 
 // A line longer than this is written without its longest members (named in "cut").

@@ -1,6 +1,7 @@
 #include "backend/router.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "backend/scripts/common.hpp"
@@ -158,6 +159,11 @@ Reply run_form_post(Context& ctx, const ScriptDef* script, const httplib::Reques
   log_form(log, *form, expected);
   if (const auto deviations = check_keys(*expected, *form); !deviations.empty()) {
     log["deviation"] = deviations;
+  }
+  // Keyed by a digest of the body: a huge form costs the watch no more than a small one.
+  if (ctx.log.storm(script->name + '\n' + std::to_string(std::hash<std::string>{}(req.body)))) {
+    if (!log.contains("deviation")) log["deviation"] = nlohmann::ordered_json::array();
+    log["deviation"].push_back("the same request a fourth time within 3 s");
   }
   fault = ctx.faults.take(script->name, query);
   if (fault) log["fault"] = fault->to_json();

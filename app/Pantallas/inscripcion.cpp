@@ -34,6 +34,7 @@ bool inscripcion::enPantalla() const { return marco::visible(group_); }
 
 void inscripcion::quitar() {
   life_.renew();
+  enviando_ = false;
   if (group_) group_->removeSelf();
   group_.reset();
   marco::ocupado(app, false);
@@ -108,6 +109,8 @@ void inscripcion::continuar(Modo modo) {
     app.icono->notificacion(kAceptarTerminos);
     return;
   }
+  if (enviando_) return;
+  enviando_ = true;
   marco::ocupado(app, true);
   auto respuesta = life_.guard([this, modo](const engine::NetworkEvent& ev) { respuestaEnvio(modo, ev); });
   if (modo == Modo::Inscripcion)
@@ -118,6 +121,7 @@ void inscripcion::continuar(Modo modo) {
 
 void inscripcion::respuestaEnvio(Modo modo, const engine::NetworkEvent& ev) {
   if (!enPantalla()) return;
+  enviando_ = false;
   marco::ocupado(app, false);
   if (modo == Modo::Inscripcion) {
     if (puntos::inscripcionRegistrada(ev)) {

@@ -31,6 +31,8 @@ class inscripcion : public Module {
 
   engine::GroupPtr group_;
   engine::Lifetime life_;
+  // An enrolment or a cancellation under way: a second "Continuar" sends nothing until its reply.
+  bool enviando_ = false;
 };
 
 }  // namespace velmora

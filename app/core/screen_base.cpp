@@ -26,6 +26,7 @@ void ScreenBase::main() {
   // A screen rebuilt without a destroy-all step in between (the web view's back button) must not
   // leave its old group behind.
   Destroy();
+  road_.opening();
   if (row_->content && !probe::reachable(app)) {
     group_ = engine::newGroup();
     probe::buildNoConnectionScreen(app, *group_);
@@ -81,12 +82,27 @@ void ScreenBase::enviar(const std::string& url, const Formulario& form,
 
 void ScreenBase::enviar(const std::string& url, const std::string& body,
                         std::function<void(const engine::NetworkEvent&)> done) {
-  engine::RequestParams params;
-  params.body = body;
-  app.engine.network().request(url, "POST", guard(std::move(done)), params);
+  road_.post(url, body, std::move(done));
 }
 
-void ScreenBase::ocupado(bool on) { app.engine.ui().setActivityIndicator(on); }
+bool ScreenBase::repetir(const std::string& url, const Formulario& form,
+                         std::function<void(const engine::NetworkEvent&)> done) {
+  return road_.again(url, engine::formBody(form), std::move(done));
+}
+
+bool ScreenBase::reconstruir() {
+  return road_.rebuild([this] {
+    app.properties->Destroy();
+    main();
+  });
+}
+
+bool ScreenBase::crear(const std::string& url, const Formulario& form,
+                       std::function<void(const engine::NetworkEvent&)> done) {
+  return road_.create(url, engine::formBody(form), std::move(done));
+}
+
+void ScreenBase::ocupado(bool on) { road_.busy(on); }
 
 void ScreenBase::fallo() {
   ocupado(false);

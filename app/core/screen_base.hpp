@@ -59,6 +59,22 @@ class ScreenBase : public ScreenCore {
   void enviar(const std::string& url, const std::string& body,
               std::function<void(const engine::NetworkEvent&)> done);
 
+  // The same request once more after the road's wait (500 ms, then 1000 ms); false, and nothing
+  // sent, once it went three times in this visit or when it creates something.
+  bool repetir(const std::string& url, const Formulario& form,
+               std::function<void(const engine::NetworkEvent&)> done);
+  // `fn`, which sends once more a request that a service module sent `enviados` times in this visit,
+  // after the road's wait; false, and nothing scheduled, once it went three times.
+  bool reintentar(int enviados, std::function<void()> fn) { return road_.retry(enviados, std::move(fn)); }
+  // The destroy-all step and this screen built again after the road's wait; false, and nothing
+  // done, after two rebuilds in a row in this visit (the caller then shows the failure).
+  bool reconstruir();
+  // A request that creates something at the backend: once per tap, never repeated; false, and
+  // nothing sent, while an earlier one is under way.
+  bool crear(const std::string& url, const Formulario& form,
+             std::function<void(const engine::NetworkEvent&)> done);
+  bool creando() const { return road_.creating(); }
+
   // The busy indicator.
   void ocupado(bool on);
   // A request failed for good: the busy indicator off, the screen disabled under a dim layer, and

@@ -12,6 +12,7 @@ ScreenCore::~ScreenCore() {
 
 void ScreenCore::Destroy() {
   life_.renew();
+  road_.dropped();
   if (!group_) return;
   release();
   group_->removeSelf();

@@ -5,6 +5,7 @@
 
 #include "base/Screen.hpp"
 #include "core/overlay_stack.hpp"
+#include "core/request_road.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/runtime.hpp"
@@ -46,6 +47,8 @@ class ScreenCore : public Screen {
   engine::GroupPtr group_;
   OverlayStack overlays_;
   engine::Lifetime life_;
+  // Every request of the screen, with the visit's budget of repeats and rebuilds.
+  RequestRoad road_{app, life_};
 };
 
 }  // namespace velmora

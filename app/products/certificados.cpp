@@ -94,7 +94,6 @@ void certificados::main() {
 }
 
 void certificados::build(engine::Group& g) {
-  reintentos_.alAbrir();
   pantalla::fondo(g);
   auto flecha = pantalla::flecha(app, g, [this] {
     if (!enabled()) return false;
@@ -118,22 +117,25 @@ void certificados::build(engine::Group& g) {
 
 // ---- kinds 1 and 2 ----
 
-void certificados::generar() {
+void certificados::generar(bool otraVez) {
   ocupado(true);
   documento_ = pantalla::campo(pantalla::primero(app.fileSqlite->Ver_Datos_Login()), "IDENTIFICACION");
-  enviar(app.properties->servidor() + "pdfrecibos.php",
-         {{"id", documento_}, {"tipo", kind_ == 1 ? "2" : "1"}}, [this](const engine::NetworkEvent& ev) {
-           if (respuestaFallida(ev)) return reconstruir("the generation request failed");
-           const auto xml = tag_reply::convertirDato(ev.response);
-           if (!xml) return noGenerado("the generation reply carries no document");
-           enviar(app.properties->servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
-                  [this](const engine::NetworkEvent& e) { respuestaConversor(e); });
-         });
+  const std::string url = app.properties->servidor() + "pdfrecibos.php";
+  const Formulario form = {{"id", documento_}, {"tipo", kind_ == 1 ? "2" : "1"}};
+  auto done = [this](const engine::NetworkEvent& ev) {
+    if (respuestaFallida(ev)) return reconstruir("the generation request failed");
+    const auto xml = tag_reply::convertirDato(ev.response);
+    if (!xml) return noGenerado("the generation reply carries no document");
+    enviar(app.properties->servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
+           [this](const engine::NetworkEvent& e) { respuestaConversor(e); });
+  };
+  if (!otraVez) return enviar(url, form, std::move(done));
+  // Not ready yet: asked again after the road's wait, while its budget lasts.
+  if (!repetir(url, form, std::move(done))) rendirse();
 }
 
 void certificados::respuestaConversor(const engine::NetworkEvent& ev) {
   if (respuestaFallida(ev)) return reconstruir("the converter request failed");
-  reintentos_.bien();
   const auto resultado =
       montos::numero(tag_reply::campo(tag_reply::leerConversor(ev.response), "GeneraPDF", "Resultado"));
   if (resultado && *resultado == 1) return listo();
@@ -156,14 +158,13 @@ void certificados::noGenerado(const char* why) {
   engine::log(std::string("certificados: ") + why);
   ++entro_;
   if (entro_ >= kFallos) return rendirse();
-  generar();
+  generar(true);
 }
 
 void certificados::reconstruir(const char* why) {
   engine::log(std::string("certificados: ") + why);
-  if (!reintentos_.otraVez()) return rendirse();
-  ocupado(false);
-  main();
+  // Built again without the destroy-all step, after the road's wait, twice at most in a visit.
+  if (!road_.rebuild([this] { main(); })) rendirse();
 }
 
 void certificados::rendirse() {

@@ -42,7 +42,7 @@ class certificados : public ScreenBase {
   void enable() override;
 
  private:
-  void generar();
+  void generar(bool otraVez = false);
   void respuestaConversor(const engine::NetworkEvent& ev);
   void noGenerado(const char* why);
   void reconstruir(const char* why);
@@ -62,7 +62,6 @@ class certificados : public ScreenBase {
 
   int kind_ = 0;
   int entro_ = 0;
-  servicios::Reintentos reintentos_;
   std::string documento_;
   std::weak_ptr<engine::DisplayObject> cabecera_, titulo_, flecha_;
   // Held by the app's module for as long as it lives: the document's delayed opening outlives

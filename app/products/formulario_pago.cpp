@@ -64,8 +64,7 @@ void FormularioPago::opened(const std::string& opener) {
 }
 
 void FormularioPago::build(engine::Group& g) {
-  // A visit starts with its own rebuilds; the repeat flag is the module's and stays as it was.
-  reintentos_.alAbrir();
+  // The repeat flag is the module's and stays as it was across a rebuild.
   productos_.clear();
   enviando_ = false;
   editable_ = true;
@@ -334,14 +333,14 @@ void FormularioPago::EventBotonEnviar() {
   pedirRecibo();
 }
 
-void FormularioPago::recibo(const std::string& reply, const std::function<void()>& otraVez) {
+void FormularioPago::recibo(const std::string& reply) {
   std::string code;
   if (reply.size() > kSinRecibo)
     code = tag_reply::campo(tag_reply::leerConversor(reply), "generaRecibo", "codbarras");
-  if (code.empty()) return otraVez();
+  // No receipt: it is not asked for again without a new tap (a repeat could issue a second one).
+  if (code.empty()) return fracaso("the receipt reply carries no receipt");
   codigo_ = std::move(code);
   enviando_ = false;
-  reintentos_.bien();
   ocupado(false);
   app.properties->Destroy();
   app.pago_productos->main();
@@ -350,34 +349,53 @@ void FormularioPago::recibo(const std::string& reply, const std::function<void()
 // ---- requests ----
 
 void FormularioPago::consultar(const std::string& script, const Formulario& form,
-                               std::function<void(const std::string&)> done) {
-  enviar(servidor() + script, form, [this, script, done](const engine::NetworkEvent& ev) {
-    if (respuestaFallida(ev)) return reconstruir(("the request to " + script + " failed").c_str());
+                               std::function<void(const std::string&)> done, Envio modo) {
+  const bool crea = modo == Envio::Crea;
+  auto alScript = [this, script, done, crea](const engine::NetworkEvent& ev) {
+    if (respuestaFallida(ev)) {
+      const std::string why = "the request to " + script + " failed";
+      // A receipt is never asked for again without a new tap: the form is given back as it was.
+      return crea ? fracaso(why.c_str()) : reconstruir(why.c_str());
+    }
     const auto xml = tag_reply::convertirDato(ev.response);
     if (!xml) return done(std::string{});
     enviar(servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
-           [this, done](const engine::NetworkEvent& e) {
-             if (respuestaFallida(e)) return reconstruir("the converter request failed");
+           [this, done, crea](const engine::NetworkEvent& e) {
+             if (respuestaFallida(e))
+               return crea ? fracaso("the converter request failed")
+                           : reconstruir("the converter request failed");
              done(e.response);
            });
-  });
+  };
+  if (modo == Envio::Crea) {
+    if (!crear(servidor() + script, form, std::move(alScript)))
+      engine::log(screenId() + ": a receipt is under way");
+    return;
+  }
+  if (repitiendo_) {
+    // The repeat of a no-data answer: the same request after the road's wait, while its budget lasts.
+    repitiendo_ = false;
+    concedido_ = repetir(servidor() + script, form, std::move(alScript));
+    return;
+  }
+  enviar(servidor() + script, form, std::move(alScript));
 }
 
 void FormularioPago::sinDatos(const std::function<void()>& repetir) {
   if (!sindatos_) {
     sindatos_ = true;
+    repitiendo_ = true;
+    concedido_ = false;
     repetir();
-    return;
+    repitiendo_ = false;
+    if (concedido_) return;
   }
   reconstruir("no data after a repeat");
 }
 
 void FormularioPago::reconstruir(const char* why) {
   engine::log(screenId() + ": " + why);
-  if (!reintentos_.otraVez()) return fracaso("given up after two rebuilds");
-  ocupado(false);
-  app.properties->Destroy();
-  main();
+  if (!ScreenBase::reconstruir()) fracaso("given up after two rebuilds");
 }
 
 void FormularioPago::fracaso(const char* why) {
@@ -395,10 +413,11 @@ void FormularioPago::sinProductos() {
 }
 
 void FormularioPago::respuestaLista(const std::string& reply, const Lista& lista, LeerProducto leer) {
-  if (reply.size() < lista.minimo) return sinDatos([this] { pedirLista(); });
+  // A well-formed count of 0 is an answer, however short the reply: the member has nothing to pay.
   const auto doc = tag_reply::leerConversor(reply);
   const auto n = montos::numero(tag_reply::campo(doc, lista.cabecera, lista.cuenta));
   if (n && *n == 0) return sinProductos();
+  if (reply.size() < lista.minimo) return sinDatos([this] { pedirLista(); });
   std::vector<ProductoPago> productos;
   if (n && *n > 0 && *n < 1e6) {
     for (const auto* e : tag_reply::registros(doc, lista.registro, static_cast<std::size_t>(*n)))
@@ -424,10 +443,7 @@ void FormularioPago::respuestaCuota(std::size_t i, const std::string& reply, con
   pedirCuota(i + 1);
 }
 
-void FormularioPago::listo() {
-  reintentos_.bien();
-  ocupado(false);
-}
+void FormularioPago::listo() { ocupado(false); }
 
 bool FormularioPago::volver() {
   if (!enabled()) return false;

@@ -106,9 +106,12 @@ class FormularioPago : public ScreenBase {
   // A tag-wrapped request: the script's reply is unwrapped and posted to the converter, whose
   // reply reaches `done` (an empty text when the script's reply carried no document). Network
   // errors and HTTP error statuses rebuild the form.
+  // `Crea`: the receipt, sent once per tap; its failures give the form back as it was.
+  enum class Envio { Consulta, Crea };
   void consultar(const std::string& script, const Formulario& form,
-                 std::function<void(const std::string&)> done);
-  // A no-data answer: asked once more while no repeat is pending, else the form is rebuilt.
+                 std::function<void(const std::string&)> done, Envio modo = Envio::Consulta);
+  // A no-data answer: asked once more (after the road's wait, while its budget lasts) while no repeat
+  // is pending, else the form is rebuilt.
   void sinDatos(const std::function<void()>& repetir);
   // The form built again (probe, visit record, list), at most twice in a row within one visit; then
   // the failure box.
@@ -120,8 +123,9 @@ class FormularioPago : public ScreenBase {
   void respuestaCuota(std::size_t i, const std::string& reply, const char* elemento);
   // The form is ready: every instalment arrived.
   void listo();
-  // The receipt's converter reply: a success opens the payment options.
-  void recibo(const std::string& reply, const std::function<void()>& otraVez);
+  // The receipt's converter reply: a success opens the payment options; anything else is the failure
+  // box, the form as it was.
+  void recibo(const std::string& reply);
   // Stops whatever this opening still waits for, then the failure message box.
   void fracaso(const char* why);
   void sinProductos();
@@ -154,7 +158,8 @@ class FormularioPago : public ScreenBase {
   std::string titulo_;
   std::vector<std::string> tipos_;
   std::string pantalla1_;
-  servicios::Reintentos reintentos_;
+  // Set while sinDatos asks once more: consultar then repeats through the road.
+  bool repitiendo_ = false, concedido_ = false;
   std::shared_ptr<engine::ScrollView> area_;
   std::shared_ptr<engine::Image> marcoProducto_, marcoMonto_, enviar_;
   std::shared_ptr<engine::Text> rotuloProducto_, rotuloMonto_, peso_, figProducto_, figMonto_;

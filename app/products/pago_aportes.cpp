@@ -7,8 +7,6 @@ namespace velmora {
 namespace {
 // A converter reply of the contribution list shorter than this carries no data.
 constexpr std::size_t kSinLista = 190;
-// Receipts asked for in a row for one send before the failure message box.
-constexpr int kEnviosRecibo = 3;
 }  // namespace
 
 pago_aportes::pago_aportes(App& app)
@@ -46,21 +44,14 @@ void pago_aportes::pedirRecibo() {
   if (!p) return;
   reciboAporte_ = p->numero;
   reciboPago_ = montoElegido();
-  enviosRecibo_ = 0;
   enviarRecibo();
 }
 
 void pago_aportes::enviarRecibo() {
-  ++enviosRecibo_;
-  consultar("ReciboPagoAportesRecibo.php",
-            {{"id", documento()}, {"radicado", reciboAporte_}, {"pago", reciboPago_}, {"fecha", "0"}},
-            [this](const std::string& r) {
-              recibo(r, [this] {
-                // The very amount the member chose is asked for again, twice at most.
-                if (enviosRecibo_ < kEnviosRecibo) return enviarRecibo();
-                fracaso("no receipt after three requests");
-              });
-            });
+  consultar(
+      "ReciboPagoAportesRecibo.php",
+      {{"id", documento()}, {"radicado", reciboAporte_}, {"pago", reciboPago_}, {"fecha", "0"}},
+      [this](const std::string& r) { recibo(r); }, Envio::Crea);
 }
 
 }  // namespace velmora

@@ -24,7 +24,6 @@ class pago_aportes : public FormularioPago {
 
   // What the receipt was asked for, so that a repeat asks for the very same.
   std::string reciboAporte_, reciboPago_;
-  int enviosRecibo_ = 0;
 };
 
 }  // namespace velmora

@@ -191,8 +191,8 @@ void pago_creditos::pedirRecibo() {
 }
 
 void pago_creditos::enviarRecibo() {
-  consultar("ReciboPagoRecibos.php", recibo_,
-            [this](const std::string& r) { recibo(r, [this] { sinDatos([this] { enviarRecibo(); }); }); });
+  consultar(
+      "ReciboPagoRecibos.php", recibo_, [this](const std::string& r) { recibo(r); }, Envio::Crea);
 }
 
 }  // namespace velmora

@@ -24,8 +24,6 @@ constexpr float kPrimerBoton = 400, kEntreBotones = 90;
 std::string solicitud_productos::partnerOpener() const { return app.pantalla("sedes").Respuesta_Pantalla(); }
 
 void solicitud_productos::build(engine::Group& g) {
-  // An opening that is not a rebuild after an empty reply starts with its own rebuilds.
-  reintentos_.alAbrir();
   productos_.clear();
   botones_.clear();
   servicios::escudo(app, g);
@@ -44,15 +42,13 @@ void solicitud_productos::build(engine::Group& g) {
 void solicitud_productos::respuesta(const engine::NetworkEvent& ev) {
   if (respuestaFallida(ev)) return fallo();
   if (ev.response.empty()) {
-    if (reintentos_.otraVez()) {
-      ocupado(false);
-      app.properties->Destroy();
-      main();
-      return;
-    }
+    if (reconstruir()) return;
+    // The list never loaded: the page without products, and the failure box saying so.
     engine::log("solicitud_productos: the product list stayed empty");
+    setEnabled(true);
+    app.navegacion->add_Event();
+    return fallo();
   }
-  reintentos_.bien();
   const auto rows = replies::fixedTailRows(ev.response, {"ID", "NOMBRE", "URL", "ESTADO_ID"}, 1);
   auto* g = group().get();
   for (const auto& r : rows.records) {

@@ -32,7 +32,6 @@ class solicitud_productos : public EmptyScreenWithOpener {
 
   std::vector<Producto> productos_;
   std::vector<std::shared_ptr<engine::Image>> botones_;
-  servicios::Reintentos reintentos_;
 };
 
 }  // namespace velmora

@@ -27,8 +27,6 @@ constexpr float kNombreY = 262, kListaArriba = 285;
 constexpr float kPagarY = kListaArriba + 7 * kFila + 55;
 // A converter reply this long or shorter carries no receipt.
 constexpr std::size_t kSinDatos = 60;
-// A request that gets no data is sent again at most twice.
-constexpr int kEnvios = 3;
 constexpr engine::Color kGrisClaro = engine::Color::rgb(210, 210, 210);
 
 int entero(const nlohmann::json& row, const char* key) {
@@ -102,7 +100,6 @@ DetalleCredito v_creditos::detalle(const nlohmann::json& c, const engine::Calend
 void v_creditos::build(engine::Group& g) {
   ++trabajo_;
   deudorEnCurso_ = reciboEnCurso_ = false;
-  enviosDeudor_ = enviosRecibo_ = 0;
   nombres_.clear();
   apellidos_.clear();
   conNombre_ = false;
@@ -185,22 +182,22 @@ void v_creditos::fracaso(const char* why) {
 
 // ---- the debtor ----
 
-void v_creditos::enviarDeudor() {
-  ++enviosDeudor_;
+void v_creditos::enviarDeudor(bool otraVez) {
   deudorEnCurso_ = true;
   actualizarOcupado();
   const std::uint64_t trabajo = trabajo_;
-  enviar(app.properties->servidor() + "PersonasII.php", {{"codigo", pantalla::campo(credito_, "CODIGO")}},
-         [this, trabajo](const engine::NetworkEvent& ev) { respuestaDeudor(ev, trabajo); });
+  const std::string url = app.properties->servidor() + "PersonasII.php";
+  const Formulario form = {{"codigo", pantalla::campo(credito_, "CODIGO")}};
+  auto done = [this, trabajo](const engine::NetworkEvent& ev) { respuestaDeudor(ev, trabajo); };
+  if (!otraVez) return enviar(url, form, std::move(done));
+  // The same lookup after the road's wait, while its budget lasts.
+  if (!repetir(url, form, std::move(done))) fracaso("the debtor lookup stayed empty");
 }
 
 void v_creditos::respuestaDeudor(const engine::NetworkEvent& ev, std::uint64_t trabajo) {
   if (trabajo != trabajo_) return;
   if (respuestaFallida(ev)) return fracaso("the debtor lookup failed");
-  if (ev.response.empty()) {
-    if (enviosDeudor_ < kEnvios) return enviarDeudor();
-    return fracaso("the debtor lookup stayed empty");
-  }
+  if (ev.response.empty()) return enviarDeudor(true);
   const auto persona = nlohmann::json::parse(ev.response, nullptr, false);
   if (!persona.is_object()) return fracaso("the debtor reply is no person record");
   deudorEnCurso_ = false;
@@ -218,22 +215,20 @@ void v_creditos::EventoPagar() {
   if (reciboEnCurso_) return;
   documento_ = pantalla::campo(pantalla::primero(app.fileSqlite->Ver_Datos_Login()), "IDENTIFICACION");
   reciboEnCurso_ = true;
-  enviosRecibo_ = 0;
   enviarRecibo();
 }
 
 void v_creditos::enviarRecibo() {
-  ++enviosRecibo_;
   actualizarOcupado();
   const std::uint64_t trabajo = trabajo_;
   // The receipt script has always received the shown "Saldo total" text and "nil" for cuotas.
-  enviar(app.properties->servidor() + "ReciboPagoRecibos.php",
-         {{"id", documento_},
-          {"radicado", pantalla::campo(credito_, "RADICADO")},
-          {"destino", "1"},
-          {"pago", detalle_.saldoTotal},
-          {"cuotas", "nil"}},
-         [this, trabajo](const engine::NetworkEvent& ev) { respuestaRecibo(ev, trabajo); });
+  crear(app.properties->servidor() + "ReciboPagoRecibos.php",
+        {{"id", documento_},
+         {"radicado", pantalla::campo(credito_, "RADICADO")},
+         {"destino", "1"},
+         {"pago", detalle_.saldoTotal},
+         {"cuotas", "nil"}},
+        [this, trabajo](const engine::NetworkEvent& ev) { respuestaRecibo(ev, trabajo); });
 }
 
 void v_creditos::respuestaRecibo(const engine::NetworkEvent& ev, std::uint64_t trabajo) {
@@ -259,8 +254,8 @@ void v_creditos::respuestaConversor(const engine::NetworkEvent& ev, std::uint64_
 }
 
 void v_creditos::sinRecibo() {
-  if (enviosRecibo_ < kEnvios) return enviarRecibo();
-  fracaso("no receipt after three requests");
+  // Not asked for again without a new tap: a repeat could issue a second receipt.
+  fracaso("the receipt reply carries no receipt");
 }
 
 void v_creditos::Destroy() {

@@ -56,7 +56,7 @@ class v_creditos : public ScreenBase {
   void build(engine::Group& group) override;
 
  private:
-  void enviarDeudor();
+  void enviarDeudor(bool otraVez = false);
   void respuestaDeudor(const engine::NetworkEvent& ev, std::uint64_t trabajo);
   void enviarRecibo();
   void respuestaRecibo(const engine::NetworkEvent& ev, std::uint64_t trabajo);
@@ -78,7 +78,6 @@ class v_creditos : public ScreenBase {
   std::string documento_;
   // Work under way, and a counter that drops the replies of work given up.
   bool deudorEnCurso_ = false, reciboEnCurso_ = false;
-  int enviosDeudor_ = 0, enviosRecibo_ = 0;
   std::uint64_t trabajo_ = 0;
 };
 

@@ -305,14 +305,12 @@ void mis_cupos_3::universidades(const engine::NetworkEvent& ev) {
       if (const auto* s = ruta(*lp, {"periodo", "string"})) periodos = comoLista(*s);
   }
   if (unis.empty() || periodos.empty()) {
-    // A list missing: the kit screen is built again and asks again, a bounded number of times.
-    if (reconstrucciones_ >= kReenvios) {
+    // A list missing: the kit screen is built again and asks again after the road's wait, twice at
+    // most.
+    if (reconstrucciones_ >= kReenvios || !reintentar(++reconstrucciones_, [this] { educativo(); })) {
       reconstrucciones_ = 0;
       falloAlInicio();
-      return;
     }
-    ++reconstrucciones_;
-    educativo();
     return;
   }
   reconstrucciones_ = 0;

@@ -64,11 +64,9 @@ void PasoCupos::enviarBusqueda() {
                                     if (!respuestaFallida(ev)) lineas = cupos::leerCupos(ev.response);
                                     if (lineas) {
                                       if (listo_) listo_(*lineas);
-                                    } else if (reenvios_ >= kReenvios) {
+                                    } else if (!reintentar(++reenvios_, [this] { enviarBusqueda(); })) {
+                                      // Sent three times: the failure notice.
                                       falloAlInicio();
-                                    } else {
-                                      ++reenvios_;
-                                      enviarBusqueda();
                                     }
                                   }),
                                   documento_);

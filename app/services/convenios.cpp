@@ -21,7 +21,6 @@ convenios::convenios(App& app)
 std::string convenios::partnerOpener() const { return {}; }
 
 void convenios::opened(const std::string& opener) {
-  reintentos().alAbrir();
   if (opener != screenId()) app.properties->Pantalla_Anterior(opener);
 }
 

@@ -41,11 +41,6 @@ const engine::Color kGris = engine::Color::rgb(110, 110, 110);
 Directorio::Directorio(App& app, std::string id, std::string partner, Aspecto aspecto)
     : EmptyScreenWithOpener(app, std::move(id), std::move(partner)), a_(aspecto), modelo_(aspecto.tipo) {}
 
-void Directorio::opened(const std::string& opener) {
-  reintentos_.alAbrir();
-  EmptyScreenWithOpener::opened(opener);
-}
-
 void Directorio::build(engine::Group& group) {
   modelo_ = servicios::ModeloDirectorio(a_.tipo);
   listados_.clear();
@@ -72,28 +67,26 @@ void Directorio::build(engine::Group& group) {
 }
 
 void Directorio::pedir(int consulta, void (Directorio::*siguiente)(const std::string&)) {
+  const bool primera = consulta == a_.consultaOficinas;
   enviar(servicios::direccion(app, "consulta.php"), {{"Dato0", std::to_string(consulta)}},
-         [this, siguiente](const engine::NetworkEvent& ev) {
-           if (respuestaFallida(ev)) {
-             fallo();
-             return;
-           }
-           if (!ev.response.empty()) {
-             reintentos_.bien();
-             (this->*siguiente)(ev.response);
-             return;
-           }
-           ocupado(false);
-           if (reintentos_.otraVez()) {
-             app.properties->Destroy();
-             main();
-             return;
-           }
-           // Asked often enough: the title and an empty list; the member can go back.
-           listados_.clear();
-           construirLista(0);
-           if (!vivoAlCargar()) Add();
+         [this, primera, siguiente](const engine::NetworkEvent& ev) {
+           if (respuestaFallida(ev)) return sinCargar();
+           // Once the offices answered, an empty later list is the backend's data (no cities, no
+           // departments): the chain goes on and the list shows what there is.
+           if (!ev.response.empty() || !primera) return (this->*siguiente)(ev.response);
+           if (reconstruir()) return;
+           sinCargar();
          });
+}
+
+void Directorio::sinCargar() {
+  // The list never loaded: its title over an empty list, and the failure box saying so (not the
+  // no-result text, which would tell the member there is nothing to find).
+  listados_.clear();
+  construirLista(0);
+  if (sinResultado_) sinResultado_->removeSelf();
+  sinResultado_.reset();
+  fallo();
 }
 
 void Directorio::alOficinas(const std::string& reply) {

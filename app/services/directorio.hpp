@@ -52,7 +52,6 @@ class Directorio : public EmptyScreenWithOpener {
   void buscar();
 
  protected:
-  void opened(const std::string& opener) override;
   void build(engine::Group& group) override;
   void enable() override;
   // The row height of a department as listed.
@@ -64,10 +63,10 @@ class Directorio : public EmptyScreenWithOpener {
   const Aspecto& aspecto() const { return a_; }
   const std::vector<const servicios::Oficina*>& abiertas() const { return abiertas_; }
   bool campoVivo() const { return campoVivo_; }
-  servicios::Reintentos& reintentos() { return reintentos_; }
 
  private:
   void pedir(int consulta, void (Directorio::*siguiente)(const std::string&));
+  void sinCargar();
   void alOficinas(const std::string& reply);
   void alCiudades(const std::string& reply);
   void alDepartamentos(const std::string& reply);
@@ -82,7 +81,6 @@ class Directorio : public EmptyScreenWithOpener {
 
   Aspecto a_;
   servicios::ModeloDirectorio modelo_;
-  servicios::Reintentos reintentos_;
   std::vector<std::size_t> listados_;
   // What each table row shows: a department's header, or one office of the open department.
   struct Celda {

@@ -18,15 +18,12 @@ constexpr float kAncho = 460, kAlto = 550, kFila = 50, kListaTop = 230;
 // Rows that fit the window; past them the list scrolls beside its bar.
 constexpr std::size_t kCaben = 11;
 constexpr float kPista = 500, kK = 459;
-// The rating check is sent again after a network error, this many times at most.
-constexpr int kReenvios = 2;
 
 }  // namespace
 
 replies::Rows encuestas::leer(const std::string& reply) { return replies::fixedTailRows(reply, kCampos, 1); }
 
 void encuestas::opened(const std::string& opener) {
-  reintentos_.alAbrir();
   // Back from a survey, or rebuilt, the list restores the back target it had when the member came.
   if (opener == "encuestas" || opener == "r_encuestas") {
     app.properties->Pantalla_Anterior(pantalla1_);
@@ -41,7 +38,6 @@ void encuestas::build(engine::Group& group) {
   lista_.reset();
   barra_.reset();
   aviso_.reset();
-  consultas_ = 0;
   respondiendo_ = false;
   vacia_ = false;
   ocupado(true);
@@ -56,23 +52,14 @@ void encuestas::build(engine::Group& group) {
 }
 
 void encuestas::alListado(const engine::NetworkEvent& ev) {
-  if (respuestaFallida(ev)) {
+  if (!respuestaFallida(ev) && ev.response.empty() && reconstruir()) return;
+  if (respuestaFallida(ev) || ev.response.empty()) {
+    // The list never loaded: the title over an empty list, and the failure box saying so.
+    vacia_ = true;
+    construirLista();
     fallo();
     return;
   }
-  if (ev.response.empty()) {
-    ocupado(false);
-    if (reintentos_.otraVez()) {
-      app.properties->Destroy();
-      main();
-      return;
-    }
-    // Asked often enough: the title and an empty list; the member can go back.
-    vacia_ = true;
-    construirLista();
-    return;
-  }
-  reintentos_.bien();
   filas_ = leer(ev.response).records;
   construirLista();
   consultarValoracion();
@@ -105,21 +92,23 @@ void encuestas::construirLista() {
   if (!enabled()) bloquear(true);
 }
 
+encuestas::Formulario encuestas::valoracion() {
+  return {{"Dato0", "14"}, {"Dato1", servicios::codigoMiembro(app)}};
+}
+
 void encuestas::consultarValoracion() {
-  enviar(servicios::direccion(app, "consulta.php"),
-         {{"Dato0", "14"}, {"Dato1", servicios::codigoMiembro(app)}}, [this](const engine::NetworkEvent& ev) {
-           if (ev.isError) {
-             // Sent again a few times; then the list simply stays, without the question.
-             if (++consultas_ <= kReenvios) {
-               consultarValoracion();
-             } else {
-               ocupado(false);
-             }
-             return;
-           }
-           ocupado(false);
-           if (ev.status < 400 && ev.response == "null") mostrarAviso();
-         });
+  enviar(servicios::direccion(app, "consulta.php"), valoracion(),
+         [this](const engine::NetworkEvent& ev) { alValorar(ev); });
+}
+
+void encuestas::alValorar(const engine::NetworkEvent& ev) {
+  // A network error asks again after the road's wait; then the list simply stays, without the
+  // question.
+  if (ev.isError && repetir(servicios::direccion(app, "consulta.php"), valoracion(),
+                            [this](const engine::NetworkEvent& e) { alValorar(e); }))
+    return;
+  ocupado(false);
+  if (!ev.isError && ev.status < 400 && ev.response == "null") mostrarAviso();
 }
 
 void encuestas::mostrarAviso() {
@@ -151,8 +140,8 @@ void encuestas::responderAviso(bool si) {
     const auto& device = app.engine.device();
     const bool ios = device.platform() == "ios" && !device.isSimulator();
     app.engine.device().openUrl(ios ? app.properties->storeIos() : app.properties->storeAndroid());
-    enviar(servicios::direccion(app, "insert_delete.php"),
-           {{"Dato0", "11"}, {"Dato1", servicios::codigoMiembro(app)}}, [](const engine::NetworkEvent&) {});
+    crear(servicios::direccion(app, "insert_delete.php"),
+          {{"Dato0", "11"}, {"Dato1", servicios::codigoMiembro(app)}}, [](const engine::NetworkEvent&) {});
   }
   Destroyline();
   Add();

@@ -40,6 +40,8 @@ class encuestas : public ScreenBase {
   void alListado(const engine::NetworkEvent& ev);
   void construirLista();
   void consultarValoracion();
+  void alValorar(const engine::NetworkEvent& ev);
+  Formulario valoracion();
   void mostrarAviso();
   void responderAviso(bool si);
   void elegir(std::size_t i1);
@@ -47,12 +49,10 @@ class encuestas : public ScreenBase {
 
   std::string NumeroEncuesta_;
   std::string pantalla1_;
-  servicios::Reintentos reintentos_;
   std::vector<replies::Record> filas_;
   std::shared_ptr<engine::TableView> lista_;
   std::shared_ptr<Scroll_Bar> barra_;
   engine::GroupPtr aviso_;
-  int consultas_ = 0;
   bool respondiendo_ = false;
   bool vacia_ = false;
 };

@@ -53,30 +53,4 @@ void cubrir(App& app, ScreenBase& screen);
 // built below the screen (a kit screen it was opened over) answers them.
 void escudo(App& app, engine::Group& group);
 
-// A screen that rebuilds itself on an empty reply does so at most twice in a row; the third empty
-// reply shows the empty state instead. An opening that is not such a rebuild starts afresh.
-class Reintentos {
- public:
-  // Call at every opening.
-  void alAbrir() {
-    if (!reconstruyendo_) seguidos_ = 0;
-    reconstruyendo_ = false;
-  }
-  // An empty reply came: whether the screen may rebuild (and counts it).
-  bool otraVez() {
-    if (seguidos_ >= kMaximo) return false;
-    ++seguidos_;
-    reconstruyendo_ = true;
-    return true;
-  }
-  // A reply with data: the next empty one may rebuild again.
-  void bien() { seguidos_ = 0; }
-  int seguidos() const { return seguidos_; }
-  static constexpr int kMaximo = 2;
-
- private:
-  int seguidos_ = 0;
-  bool reconstruyendo_ = false;
-};
-
 }  // namespace velmora::servicios

@@ -1,5 +1,7 @@
 #include "services/r_encuestas.hpp"
 
+#include <algorithm>
+
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
@@ -40,7 +42,6 @@ void r_encuestas::main() {
 }
 
 void r_encuestas::build(engine::Group& group) {
-  reintentos_.alAbrir();
   preguntas_.clear();
   lineas_.clear();
   lista_.reset();
@@ -62,7 +63,7 @@ void r_encuestas::build(engine::Group& group) {
   enviar(servicios::direccion(app, "consulta.php"),
          {{"Dato0", "10"}, {"Dato1", app.encuestas->returnConsulta()}},
          [this](const engine::NetworkEvent& ev) {
-           if (vaciaOFallida(ev)) return;
+           if (vaciaOFallida(ev, true)) return;
            for (const auto& r : leer(ev.response).records) {
              preguntas_.push_back({r.get("ID"), {}});
              Linea l;
@@ -83,35 +84,27 @@ void r_encuestas::build(engine::Group& group) {
   construirLista();
 }
 
-bool r_encuestas::vaciaOFallida(const engine::NetworkEvent& ev) {
-  if (respuestaFallida(ev)) {
-    // The survey stays inert; only the way back is given with the screen.
-    fallidaCarga_ = true;
-    fallo();
-    return true;
-  }
-  if (ev.response.size() >= kMinimo) {
-    reintentos_.bien();
-    return false;
-  }
-  ocupado(false);
-  if (reintentos_.otraVez()) {
-    app.properties->Destroy();
-    main();
-  } else {
-    preguntas_.clear();
-    lineas_.clear();
-    cargando_ = false;
-    construirLista();
-    Add();
-  }
+bool r_encuestas::vaciaOFallida(const engine::NetworkEvent& ev, bool preguntas) {
+  const bool fallida = respuestaFallida(ev);
+  // Once the questions are in, a short answers reply is a question without options: it is shown
+  // as it is, not asked again.
+  if (!fallida && (ev.response.size() >= kMinimo || !preguntas)) return false;
+  if (!fallida && reconstruir()) return true;
+  // The survey never loaded: the title over an empty list, and the failure box; only the way back
+  // is given with the screen.
+  preguntas_.clear();
+  lineas_.clear();
+  cargando_ = false;
+  fallidaCarga_ = true;
+  construirLista();
+  fallo();
   return true;
 }
 
 void r_encuestas::pedirRespuestas(std::size_t q) {
   enviar(servicios::direccion(app, "consulta.php"), {{"Dato0", "11"}, {"Dato1", preguntas_[q].id}},
          [this, q](const engine::NetworkEvent& ev) {
-           if (vaciaOFallida(ev)) return;
+           if (vaciaOFallida(ev, false)) return;
            auto rows = replies::fixedTailRows(ev.response, kRespuesta, 1);
            // The question's line stands already; its answers follow it, then the next question.
            std::size_t pos = 0;
@@ -207,10 +200,16 @@ void r_encuestas::EventBotonEnviar() {
   // One send at a time: its answers are on their way until every reply has come.
   if (enviando_) return;
   std::vector<const Linea*> elegidas;
-  for (const auto& l : lineas_)
-    if (l.tipo == 0 && l.estado) elegidas.push_back(&l);
+  std::vector<char> conOpciones(preguntas_.size(), 0);
+  for (const auto& l : lineas_) {
+    if (l.tipo != 0) continue;
+    if (l.pregunta < conOpciones.size()) conOpciones[l.pregunta] = 1;
+    if (l.estado) elegidas.push_back(&l);
+  }
+  // A question without options has nothing to choose: the others are what the member answers.
+  const auto abiertas = static_cast<std::size_t>(std::count(conOpciones.begin(), conOpciones.end(), 1));
   servicios::cubrir(app, *this);
-  if (elegidas.size() != preguntas_.size() || preguntas_.empty()) {
+  if (elegidas.size() != abiertas || abiertas == 0) {
     app.Notificaciones->completarPreguntas();
     return;
   }

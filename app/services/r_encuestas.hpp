@@ -54,12 +54,11 @@ class r_encuestas : public ScreenBase {
     std::string guardada;
   };
   void pedirRespuestas(std::size_t q);
-  bool vaciaOFallida(const engine::NetworkEvent& ev);
+  bool vaciaOFallida(const engine::NetworkEvent& ev, bool preguntas);
   void construirLista();
   void bloquear(bool locked);
   void alGuardar(std::size_t q, const std::string& id, bool ok);
 
-  servicios::Reintentos reintentos_;
   std::vector<Pregunta> preguntas_;
   std::vector<Linea> lineas_;
   std::shared_ptr<engine::TableView> lista_;

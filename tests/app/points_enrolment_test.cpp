@@ -81,7 +81,8 @@ TEST_P(PuntosEnvio, ReplyDigitDecidesSuccessOrAFailureThatKeepsTheScreen) {
   // "Continuar" before the opening check has answered still sends.
   ASSERT_TRUE(tocar("Continuar"));
   EXPECT_TRUE(ocupado());
-  ASSERT_EQ(enviadas(kPuntos, op), 1u);
+  ASSERT_TRUE(tocar("Continuar"));
+  ASSERT_EQ(enviadas(kPuntos, op), 1u) << "a second tap while the first is under way sends nothing";
   if (!c.cancelacion) {
     EXPECT_EQ(enviadas("insert_delete.php"), 1u) << "the enrolment event record goes too";
   }

@@ -113,9 +113,14 @@ TEST_F(Certificates, TheDocumentOpensEvenAfterTheScreenWasLeft) {
 TEST_F(Certificates, FailuresCountAcrossVisits) {
   open(1);
   ASSERT_TRUE(generated(kNotReady));
+  h.waitMs(400);
+  EXPECT_EQ(requestsTo("pdfrecibos.php"), 1u) << "not ready: asked again only after 500 ms";
+  h.waitMs(200);
   ASSERT_TRUE(generated(""));  // an empty converter reply counts too
+  h.waitMs(1100);
   EXPECT_EQ(requestsTo("pdfrecibos.php"), 3u);
   ASSERT_TRUE(generated(kNotReady));
+  h.waitMs(3000);
   EXPECT_EQ(requestsTo("pdfrecibos.php"), 3u);
   EXPECT_EQ(screen(), "inicio");
   const auto* alert = eng->ui().currentAlert();
@@ -143,7 +148,9 @@ TEST_F(Certificates, ConverterNetworkErrorsRebuildTwiceThenGiveUp) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(h.respond("pdfrecibos.php", kWrapped));
     ASSERT_TRUE(h.fail("conversor.php"));
+    h.waitMs(1100);
   }
+  h.waitMs(3000);
   EXPECT_EQ(requestsTo("pdfrecibos.php"), 3u);
   EXPECT_EQ(app->certificados->fallos(), 0);
   EXPECT_EQ(screen(), "inicio");

@@ -300,33 +300,31 @@ void PrintTo(const NoData& n, std::ostream* os) { *os << n.name; }
 
 class ReceiptNoData : public ::testing::TestWithParam<NoData>, public productstest::ProductsFixture {};
 
-TEST_P(ReceiptNoData, AskedThreeTimesThenTheFailureBox) {
+// A receipt is asked for once per tap: a reply without one is never repeated (the backend may have
+// issued it), the failure box says so and a new tap asks again.
+TEST_P(ReceiptNoData, AskedOncePerTapThenTheFailureBox) {
   begin();
   credito("LIBRE", "1", "0");
   app->creditos->main();
   h.settle();
   ASSERT_TRUE(h.tapText("LIBRE"));
   ASSERT_TRUE(h.tapImage("btn_pagar.png"));
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(requestsTo("ReciboPagoRecibos.php"), static_cast<std::size_t>(i + 1));
-    EXPECT_TRUE(busy());
-    EXPECT_FALSE(failureShown());
-    ASSERT_TRUE(h.respond("ReciboPagoRecibos.php", GetParam().receipt));
-    if (velmora::tag_reply::convertirDato(GetParam().receipt)) {
-      ASSERT_TRUE(h.respond("conversor.php", GetParam().converter));
-    }
+  EXPECT_TRUE(busy());
+  ASSERT_TRUE(h.respond("ReciboPagoRecibos.php", GetParam().receipt));
+  if (velmora::tag_reply::convertirDato(GetParam().receipt)) {
+    ASSERT_TRUE(h.respond("conversor.php", GetParam().converter));
   }
-  // Every repeat was the identical request.
-  const auto sent = h.requestsTo("ReciboPagoRecibos.php");
-  EXPECT_EQ(sent[2].body, sent[0].body);
-  EXPECT_EQ(requestsTo("ReciboPagoRecibos.php"), 3u);
+  advance(3000);
+  EXPECT_EQ(requestsTo("ReciboPagoRecibos.php"), 1u);
   EXPECT_FALSE(busy());
   EXPECT_TRUE(failureShown());
   EXPECT_EQ(screen(), "v_creditos");
   ASSERT_TRUE(h.tapImage("aceptar.png"));
   advance(200);
   ASSERT_TRUE(h.tapImage("btn_pagar.png")) << "the member can try again";
-  EXPECT_EQ(requestsTo("ReciboPagoRecibos.php"), 4u);
+  EXPECT_EQ(requestsTo("ReciboPagoRecibos.php"), 2u);
+  const auto sent = h.requestsTo("ReciboPagoRecibos.php");
+  EXPECT_EQ(sent[1].body, sent[0].body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -429,7 +427,11 @@ TEST_F(CreditDetail, AnEmptyDebtorReplyIsAskedAgainTwiceThenTheFailureBox) {
     ASSERT_EQ(requestsTo("PersonasII.php"), static_cast<std::size_t>(i + 1));
     EXPECT_TRUE(busy());
     ASSERT_TRUE(h.respond("PersonasII.php", ""));
+    h.waitMs(400);
+    EXPECT_EQ(requestsTo("PersonasII.php"), static_cast<std::size_t>(i + 1)) << "repeats wait 500 ms";
+    h.waitMs(700);
   }
+  h.waitMs(2000);
   EXPECT_EQ(requestsTo("PersonasII.php"), 3u);
   EXPECT_FALSE(busy());
   EXPECT_TRUE(failureShown());

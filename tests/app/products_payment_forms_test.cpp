@@ -49,6 +49,8 @@ class PaymentForm : public ::testing::Test, public productstest::ProductsFixture
     for (const auto& c : cuotas) {
       ASSERT_TRUE(h.respond("ReciboPagoAportesCuotas.php", kWrapped));
       ASSERT_TRUE(h.respond("conversor.php", R"({"aporteCuotas":{"Resultado":")" + c + R"(,00"}})"));
+      // No data: the same instalment is asked for again after the road's wait.
+      if (c == "-1") h.waitMs(600);
     }
   }
 
@@ -70,6 +72,7 @@ class PaymentForm : public ::testing::Test, public productstest::ProductsFixture
     for (const auto& c : cuotas) {
       ASSERT_TRUE(h.respond("ReciboPagoCuota.php", kWrapped));
       ASSERT_TRUE(h.respond("conversor.php", R"({"deudaCuotas":{"Resultado":")" + c + R"(,00"}})"));
+      if (c == "-1") h.waitMs(600);
     }
   }
 
@@ -94,6 +97,11 @@ class PaymentForm : public ::testing::Test, public productstest::ProductsFixture
     ASSERT_TRUE(h.type(text));
     h.tapAt(384, 120);
     h.settle();
+  }
+  std::size_t pending(const std::string& part) {
+    std::size_t n = 0;
+    for (const auto& r : h.net().pending()) n += r.url.find(part) != std::string::npos;
+    return n;
   }
   std::string amountShown(FormularioPago& f) { return f.figuraMonto() ? f.figuraMonto()->text() : ""; }
   static std::string converted(const std::string& code) {
@@ -186,22 +194,50 @@ TEST_F(PaymentForm, SendWithNothingChosenAsksForAProductAndGivesTheFormBack) {
   EXPECT_TRUE(app->pago_aportes->enabled());
 }
 
-TEST_F(PaymentForm, NoPayableContributionLeadsHome) {
+// A well-formed count of 0 means nothing to pay, however short the reply: no repeat, no failure.
+struct NoProducts {
+  const char* name;
+  bool creditos;
+  std::size_t padTo;  // the reply's length (0: as it stands, about 40 bytes)
+};
+void PrintTo(const NoProducts& n, std::ostream* os) { *os << n.name; }
+class NoPayableProducts : public PaymentForm, public ::testing::WithParamInterface<NoProducts> {};
+
+TEST_P(NoPayableProducts, LeadHome) {
+  const auto& c = GetParam();
   app->properties->Destroy();
-  app->pago_aportes->main();
+  if (c.creditos) {
+    app->pago_creditos->main();
+  } else {
+    app->pago_aportes->main();
+  }
   h.settle();
-  ASSERT_TRUE(h.respond("ReciboPagoAportes.php", kWrapped));
-  ASSERT_TRUE(h.respond("conversor.php", padded(R"({"infoAsociado":{"NumAportes":"0"}})", 200)));
+  const std::string reply =
+      c.creditos ? R"({"infoEstudiante":{"NumRadicados":"0"}})" : R"({"infoAsociado":{"NumAportes":"0"}})";
+  ASSERT_TRUE(h.respond(c.creditos ? "RecibosPago.php" : "ReciboPagoAportes.php", kWrapped));
+  ASSERT_TRUE(h.respond("conversor.php", padded(reply, c.padTo)));
+  h.waitMs(3000);
+  EXPECT_EQ(requestsTo(c.creditos ? "RecibosPago.php" : "ReciboPagoAportes.php"), 1u);
   EXPECT_FALSE(busy());
+  EXPECT_FALSE(failureShown());
   EXPECT_TRUE(h.hasText("No cuentas con productos."));
   ASSERT_TRUE(h.tapImage("aceptar.png"));
   h.settle();
   EXPECT_EQ(screen(), "inicio");
 }
 
-// The receipt repeats the very request twice at most, then the failure box; a second tap while one
-// is under way sends nothing.
-TEST_F(PaymentForm, AShortReceiptRepeatsTheSameRequestTwiceThenFails) {
+INSTANTIATE_TEST_SUITE_P(Counts, NoPayableProducts,
+                         ::testing::Values(NoProducts{"ContributionsLong", false, 200},
+                                           NoProducts{"ContributionsShort", false, 0},
+                                           NoProducts{"CreditsShort", true, 0}),
+                         [](const ::testing::TestParamInfo<NoProducts>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A receipt goes once per tap: a second tap while it is under way sends nothing, and a reply
+// without a receipt is not asked for again (the backend may have issued one): the failure box
+// gives the form back, and a new tap asks again.
+TEST_F(PaymentForm, AShortReceiptIsNotAskedForAgainWithoutANewTap) {
   openAportes(kTres, {"85000", "120000", "50000"});
   choose("Por cuota", "Por valor");
   choose("Producto", "PERMANENTE");
@@ -210,16 +246,19 @@ TEST_F(PaymentForm, AShortReceiptRepeatsTheSameRequestTwiceThenFails) {
   ASSERT_TRUE(h.tapImage("enviar.png"));
   ASSERT_TRUE(h.tapImage("enviar.png"));
   EXPECT_EQ(requestsTo("ReciboPagoAportesRecibo.php"), 1u);
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(h.respond("ReciboPagoAportesRecibo.php", kWrapped));
-    ASSERT_TRUE(h.respond("conversor.php", padded(R"({"generaRecibo":{"codbarras":"1"}})", 60)));
-  }
-  const auto sent = h.requestsTo("ReciboPagoAportesRecibo.php");
-  ASSERT_EQ(sent.size(), 3u);
-  for (const auto& r : sent) EXPECT_EQ(form(r), "id=1020304050&radicado=310871&pago=300000&fecha=0");
+  ASSERT_TRUE(h.respond("ReciboPagoAportesRecibo.php", kWrapped));
+  ASSERT_TRUE(h.respond("conversor.php", padded(R"({"generaRecibo":{"codbarras":"1"}})", 60)));
+  h.waitMs(3000);
+  EXPECT_EQ(requestsTo("ReciboPagoAportesRecibo.php"), 1u);
   EXPECT_TRUE(failureShown());
   EXPECT_FALSE(busy());
   EXPECT_EQ(screen(), "pago_aportes");
+  ASSERT_TRUE(h.tapImage("aceptar.png"));
+  h.waitMs(200);
+  ASSERT_TRUE(h.tapImage("enviar.png"));
+  const auto sent = h.requestsTo("ReciboPagoAportesRecibo.php");
+  ASSERT_EQ(sent.size(), 2u);
+  for (const auto& r : sent) EXPECT_EQ(form(r), "id=1020304050&radicado=310871&pago=300000&fecha=0");
 }
 
 TEST_F(PaymentForm, AReceiptReplyAfterTheFormWasLeftChangesNothing) {
@@ -253,11 +292,13 @@ TEST_P(ListFailures, RebuildTwiceThenTheFailureBox) {
     } else {
       ASSERT_TRUE(h.respond("ReciboPagoAportes.php", ""));
     }
-    h.settle();
+    h.waitMs(400);
+    EXPECT_EQ(pending("ReciboPagoAportes.php"), 0u) << "the same request again waits 500 ms or more";
+    h.waitMs(700);
   }
   EXPECT_TRUE(failureShown());
   EXPECT_FALSE(busy());
-  EXPECT_EQ(requestsTo("ReciboPagoAportes.php"), GetParam().network ? 3u : 4u);
+  EXPECT_EQ(requestsTo("ReciboPagoAportes.php"), 3u);
   // The section visit is sent once per build.
   const auto v = visits();
   EXPECT_EQ(std::count(v.begin(), v.end(), "7"), 3);
@@ -276,12 +317,12 @@ TEST_F(PaymentForm, ALeftVisitLeavesItsRebuildsBehind) {
   app->pago_aportes->main();
   h.settle();
   ASSERT_TRUE(h.fail("ReciboPagoAportes.php"));
-  h.settle();
+  h.waitMs(600);
   ASSERT_EQ(requestsTo("ReciboPagoAportes.php"), 2u) << "rebuilt once";
   comeBackToAportes();
   for (int round = 0; round < 8 && !failureShown(); ++round) {
     ASSERT_TRUE(h.fail("ReciboPagoAportes.php"));
-    h.settle();
+    h.waitMs(1100);
   }
   EXPECT_TRUE(failureShown());
   EXPECT_EQ(requestsTo("ReciboPagoAportes.php"), 2u + 3u);
@@ -295,7 +336,7 @@ TEST_F(PaymentForm, TheRepeatLeftByOneVisitRebuildsTheNextAtItsFirstShortList) {
   ASSERT_EQ(requestsTo("ReciboPagoAportesCuotas.php"), 4u);
   comeBackToAportes();
   ASSERT_TRUE(h.respond("ReciboPagoAportes.php", ""));
-  h.settle();
+  h.waitMs(600);
   const auto v = visits();
   EXPECT_EQ(std::count(v.begin(), v.end(), "7"), 3) << "the second visit was built twice";
   EXPECT_EQ(requestsTo("ReciboPagoAportes.php"), 3u);
@@ -371,8 +412,9 @@ TEST_F(PaymentForm, CreditByValueTakesAnyAmount) {
   EXPECT_EQ(form(sent[0]), "id=1020304050&radicado=2023010456&destino=1&pago=1000&cuotas=nil&fecha=0");
 }
 
-// A repeat left over from an instalment makes the first short receipt rebuild the form.
-TEST_F(PaymentForm, ALeftOverRepeatMakesTheFirstShortReceiptRebuild) {
+// Whatever repeat an instalment left pending, a short receipt is never followed by a rebuild or a
+// repeat: the failure box gives the form back as it was.
+TEST_F(PaymentForm, AShortReceiptAfterAnInstalmentRepeatRebuildsNothing) {
   app->properties->Destroy();
   app->pago_creditos->main();
   h.settle();
@@ -384,15 +426,18 @@ TEST_F(PaymentForm, ALeftOverRepeatMakesTheFirstShortReceiptRebuild) {
   ASSERT_TRUE(h.respond("conversor.php", padded(doc.dump(), 100)));
   ASSERT_TRUE(h.respond("ReciboPagoCuota.php", kWrapped));
   ASSERT_TRUE(h.respond("conversor.php", R"({"deudaCuotas":{"Resultado":"-1,00"}})"));
+  h.waitMs(600);
   ASSERT_TRUE(h.respond("ReciboPagoCuota.php", kWrapped));
   ASSERT_TRUE(h.respond("conversor.php", R"({"deudaCuotas":{"Resultado":"498300,00"}})"));
   choose("Producto", "LIBRE");
   ASSERT_TRUE(h.tapImage("enviar.png"));
   ASSERT_TRUE(h.respond("ReciboPagoRecibos.php", kWrapped));
   ASSERT_TRUE(h.respond("conversor.php", padded("{}", 60)));
-  h.settle();
+  h.waitMs(3000);
   EXPECT_EQ(requestsTo("ReciboPagoRecibos.php"), 1u);
-  EXPECT_EQ(requestsTo("RecibosPago.php"), 2u) << "rebuilt";
+  EXPECT_EQ(requestsTo("RecibosPago.php"), 1u) << "not rebuilt";
+  EXPECT_TRUE(failureShown());
+  EXPECT_FALSE(busy());
   EXPECT_EQ(screen(), "pago_creditos");
 }
 

@@ -83,17 +83,22 @@ TEST_F(ProductRequests, ThePageKeepsTouchesFromWhatLiesBelow) {
   under->removeSelf();
 }
 
-// An empty reply rebuilds the list twice in a row at most; then the page stays, empty, live.
+// An empty reply rebuilds the list twice in a visit at most, each after its wait; then the page
+// stays, empty, and the failure box says the list did not load.
 TEST_F(ProductRequests, EmptyRepliesRebuildTwiceThenTheEmptyPage) {
   open();
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(answer(""));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(answer(""));
+    h.waitMs(1100);
+  }
+  h.waitMs(3000);
   std::size_t asked = 0;
   for (const auto& r : h.requestsTo("consulta.php"))
     asked += productstest::form(r).rfind("Dato0=12&", 0) == 0;
   EXPECT_EQ(asked, 3u);
   EXPECT_FALSE(busy());
   EXPECT_TRUE(app->solicitud_productos->productos().empty());
-  EXPECT_TRUE(app->solicitud_productos->enabled());
+  EXPECT_TRUE(failureShown());
   EXPECT_EQ(screen(), "solicitud_productos");
 }
 

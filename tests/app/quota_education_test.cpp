@@ -228,10 +228,13 @@ TEST_P(CuposEduListas, MissingListsRebuildTwiceThenTheFailureBox) {
     EXPECT_EQ(pedidas(), 1u);
     return;
   }
+  // Each ask again waits its turn: 500 ms, then 1000 ms.
+  EXPECT_EQ(pedidas(), 1u);
+  h.waitMs(600);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(pedidas(), static_cast<std::size_t>(i + 2));
     ASSERT_TRUE(h.respond("listarPeriodosYUniv.php", GetParam().reply));
-    h.waitMs(200);
+    h.waitMs(1100);
   }
   EXPECT_EQ(pedidas(), 3u);
   EXPECT_FALSE(ocupado());

@@ -148,10 +148,12 @@ TEST_P(CuposReenvio, AtMostTwoResendsThenTheFailureBoxLeadsToStepOne) {
   for (int i = 0; i < 3; ++i) {
     if (GetParam().status == 0) {
       ASSERT_TRUE(h.fail(kIndex));
-      h.waitMs(150);
     } else {
       ASSERT_TRUE(cupos(GetParam().body, "Servicios", GetParam().status));
     }
+    h.waitMs(300);
+    EXPECT_EQ(busquedas("Servicios"), static_cast<std::size_t>(i + 1)) << "a resend waits 500 ms or more";
+    h.waitMs(800);
   }
   EXPECT_EQ(busquedas("Servicios"), 3u);
   EXPECT_EQ(busquedas("Consumo"), 0u);
@@ -172,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CuposTest, ASuccessAfterOneResendShowsTheLines) {
   ASSERT_TRUE(tocar("CONSUMO"));
   ASSERT_TRUE(h.fail(kIndex));
-  h.waitMs(150);
+  h.waitMs(600);
   EXPECT_TRUE(ocupado());
   ASSERT_TRUE(cupos(kTresLineas, "Consumo"));
   EXPECT_TRUE(muestra("Consumo Vacaciones"));

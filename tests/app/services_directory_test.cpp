@@ -146,22 +146,46 @@ INSTANTIATE_TEST_SUITE_P(Offsets, DirectoryOffsetTest,
                          ::testing::Values(OffsetCase{-1200, 30, -1100}, OffsetCase{-900, 20, -900},
                                            OffsetCase{-1200, 5, 0}));
 
-TEST_F(DirectoryTest, AnEmptyReplyRebuildsWithANewVisitRecordAtMostTwiceInARow) {
+// An empty offices reply rebuilds the screen after its wait (500 ms, then 1000 ms), twice in a
+// visit; then the list that never loaded says so. The next visit starts afresh.
+TEST_F(DirectoryTest, AnEmptyReplyRebuildsWithANewVisitRecordAtMostTwiceInAVisit) {
   open(ag());
   ASSERT_TRUE(consulta(9, ""));
+  h.waitMs(400);
+  EXPECT_EQ(sent("consulta.php", 9).size(), 1u) << "no rebuild before its wait";
+  h.waitMs(200);
   EXPECT_EQ(sent("insert_delete.php", 10).size(), 2u);
-  ASSERT_TRUE(consulta(9, datos(1).oficinas));
-  // A reply with data in between: the next empty one may rebuild again.
-  ASSERT_TRUE(consulta(3, ""));
   ASSERT_TRUE(consulta(9, ""));
+  h.waitMs(900);
+  EXPECT_EQ(sent("consulta.php", 9).size(), 2u) << "the second rebuild waits longer";
+  h.waitMs(200);
   ASSERT_TRUE(consulta(9, ""));
-  EXPECT_EQ(sent("consulta.php", 9).size(), 4u);
+  h.waitMs(3000);
+  EXPECT_EQ(sent("consulta.php", 9).size(), 3u);
   EXPECT_EQ(pending("consulta.php", 9), 0u);
-  EXPECT_EQ(pending("consulta.php", 3), 0u);
-  h.settle();
-  EXPECT_TRUE(ag().sinResultado());
+  EXPECT_TRUE(failureBox());
+  EXPECT_FALSE(ag().sinResultado()) << "a list that failed does not say there is nothing";
   EXPECT_FALSE(busy());
   EXPECT_EQ(screen(), "convenios");
+  open(ag());
+  ASSERT_TRUE(consulta(9, ""));
+  h.waitMs(600);
+  EXPECT_EQ(sent("consulta.php", 9).size(), 5u) << "a new visit may rebuild again";
+}
+
+// One visit: the offices answer, the cities answer, the departments keep coming back empty. The
+// old budget was renewed by every answered query and the screen rebuilt for ever.
+TEST_F(DirectoryTest, AnEmptyLaterListIsTheBackendsDataNotARetry) {
+  open(ag());
+  ASSERT_TRUE(consulta(9, datos(2).oficinas));
+  ASSERT_TRUE(consulta(3, datos(2).ciudades));
+  ASSERT_TRUE(consulta(5, ""));
+  h.waitMs(3000);
+  EXPECT_EQ(sent("consulta.php", 9).size(), 1u);
+  EXPECT_EQ(sent("consulta.php", 5).size(), 1u);
+  EXPECT_TRUE(ag().sinResultado());
+  EXPECT_FALSE(failureBox());
+  EXPECT_FALSE(busy());
   EXPECT_TRUE(tapImage("volver_aportes.png"));
 }
 

@@ -81,6 +81,9 @@ TEST_F(SurveysTest, ARatingCheckThatFailsIsSentTwiceMoreThenNothing) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(consultaFalla(14));
     EXPECT_EQ(busy(), i < 2);
+    h.waitMs(400);
+    EXPECT_EQ(pending("consulta.php", 14), 0u) << "a repeat waits at least 500 ms";
+    h.waitMs(700);
   }
   EXPECT_EQ(sent("consulta.php", 14).size(), 3u);
   EXPECT_EQ(pending("consulta.php", 14), 0u);
@@ -163,18 +166,20 @@ TEST_F(SurveysOnIosTest, AnIosDeviceOpensTheIosStore) {
   EXPECT_EQ(eng->device().openedUrls()[0], app->properties->storeIos());
 }
 
-TEST_F(SurveysTest, AnEmptyListRebuildsTwiceThenShowsTheEmptyList) {
+TEST_F(SurveysTest, AnEmptyListRebuildsTwiceThenSaysItFailed) {
   open(list());
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(consulta(6, ""));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(consulta(6, ""));
+    h.waitMs(1100);
+  }
+  h.waitMs(3000);
   EXPECT_EQ(sent("consulta.php", 6).size(), 3u);
   EXPECT_EQ(sent("insert_delete.php", 10).size(), 3u);
   EXPECT_EQ(pending("consulta.php", 6), 0u);
   EXPECT_TRUE(list().vacia());
+  EXPECT_TRUE(failureBox());
   EXPECT_FALSE(busy());
   EXPECT_EQ(screen(), "encuestas");
-  // The member can go back.
-  h.waitMs(100);
-  EXPECT_TRUE(tapImage("volver_aportes.png"));
 }
 
 TEST_F(SurveysTest, ANetworkErrorOnTheListShowsTheFailureBox) {
@@ -368,28 +373,45 @@ TEST_F(AnswerTest, AFailedStoreShowsTheFailureBoxAndTheNextSendPostsOnlyWhatFail
   EXPECT_TRUE(failureBox());
 }
 
-TEST_F(AnswerTest, AShortQuestionReplyRebuildsTwiceThenLeavesAnEmptySurvey) {
+TEST_F(AnswerTest, AShortQuestionReplyRebuildsTwiceThenSaysItFailed) {
   openList(1);
   h.waitMs(150);
   ASSERT_TRUE(tapImage("responde.png"));
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(consulta(10, "[]"));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(consulta(10, "[]"));
+    h.waitMs(400);
+    EXPECT_EQ(pending("consulta.php", 10), 0u) << "a rebuild waits at least 500 ms";
+    h.waitMs(700);
+  }
   EXPECT_EQ(sent("consulta.php", 10).size(), 3u);
   EXPECT_EQ(pending("consulta.php", 10), 0u);
   EXPECT_EQ(survey().preguntas(), 0u);
+  EXPECT_TRUE(failureBox());
   EXPECT_FALSE(busy());
+  ASSERT_TRUE(tapImage("aceptar.png"));
   h.waitMs(150);
   ASSERT_TRUE(tapImage("volver_aportes.png"));
   EXPECT_EQ(screen(), "encuestas");
 }
 
-TEST_F(AnswerTest, AShortAnswersReplyLoadsTheWholeSurveyAnew) {
+// Once the questions are in, a question whose answers reply is short has no options: it is shown
+// as it is, the survey is not loaded anew, and the member answers the other questions.
+TEST_F(AnswerTest, AQuestionWithoutOptionsIsShownNotAskedAgain) {
   openList(1);
   h.waitMs(150);
   ASSERT_TRUE(tapImage("responde.png"));
   ASSERT_TRUE(consulta(10, preguntas(2)));
   ASSERT_TRUE(consulta(11, respuestas(1)));
   ASSERT_TRUE(consulta(11, "x"));
-  EXPECT_EQ(sent("consulta.php", 10).size(), 2u);
+  h.waitMs(3000);
+  EXPECT_EQ(sent("consulta.php", 10).size(), 1u);
+  EXPECT_EQ(sent("consulta.php", 11).size(), 2u);
+  EXPECT_EQ(survey().preguntas(), 2u);
+  EXPECT_EQ(survey().lineas().size(), 6u);
+  EXPECT_FALSE(busy());
+  survey().tocarLinea(2);
+  ASSERT_TRUE(tapImage("enviarRespuesta.png"));
+  EXPECT_EQ(sent("insert_delete.php", 13).size(), 1u);
 }
 
 TEST_F(AnswerTest, BackFromASurveyRestoresTheBackTargetOfTheList) {

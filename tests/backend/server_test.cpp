@@ -1,8 +1,12 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "backend/request_log.hpp"
 #include "tests/backend/backend_fixture.hpp"
 #include "tests/backend/readers.hpp"
 
@@ -216,6 +220,44 @@ TEST_F(BackendLog, WrongKeyOrderIsADeviationAndSecretsAreRedacted) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.find("maria2024"), std::string::npos);
 }
+
+TEST_F(BackendLog, TheFourthIdenticalRequestWithinThreeSecondsIsADeviation) {
+  for (int i = 0; i < 4; ++i) post(kConsulta, "&Dato0=1&Dato1=10234");
+  post(kConsulta, "&Dato0=1&Dato1=99");
+  auto lines = log_lines();
+  ASSERT_EQ(lines.size(), 5u);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(lines[i].contains("deviation")) << i;
+  EXPECT_TRUE(lines[3].contains("deviation"));
+  EXPECT_FALSE(lines[4].contains("deviation"));
+}
+
+// Arrivals of one request (ms after the first) and whether the last of them is a storm.
+struct StormCase {
+  std::vector<int> at;
+  bool storm;
+};
+class RequestLogStorm : public ::testing::TestWithParam<StormCase> {};
+
+TEST_P(RequestLogStorm, CountsIdenticalArrivalsInsideTheWindow) {
+  const auto dir = std::filesystem::temp_directory_path() / "velmora-storm-test";
+  std::filesystem::create_directories(dir);
+  velmora::backend::RequestLog log(dir / "requests.jsonl");
+  const auto t0 = std::chrono::steady_clock::now();
+  bool last = false;
+  for (int ms : GetParam().at) {
+    log.storm("other", t0 + std::chrono::milliseconds(ms));
+    last = log.storm("consulta.php\n&Dato0=6", t0 + std::chrono::milliseconds(ms));
+  }
+  EXPECT_EQ(last, GetParam().storm);
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, RequestLogStorm,
+                         ::testing::Values(StormCase{{0, 500, 1500}, false},
+                                           StormCase{{0, 500, 1500, 2999}, true},
+                                           StormCase{{0, 500, 1500, 3000}, false},
+                                           StormCase{{0, 1, 2, 3, 4000, 4001, 4002}, false},
+                                           StormCase{{0, 1, 2, 3, 4000, 4001, 4002, 4003}, true}));
 
 class BackendMalformed : public BackendFixture, public ::testing::WithParamInterface<std::string> {};
 
