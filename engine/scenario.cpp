@@ -907,8 +907,11 @@ std::vector<std::string> Driver::layoutFinds() {
     if (takesTouches(o) && !insideButton && o.kind() != ObjectKind::ScrollView &&
         o.kind() != ObjectKind::TableView) {
       const Bounds b = o.contentBounds();
-      // A background that swallows stray touches is not a control.
-      if (isBox(b) && !inside(screen, b, 0.5f)) {
+      // A background that swallows stray touches is not a control, and a native field parked
+      // outside the whole content area while a picture stands for it is not shown at all.
+      const Bounds content{0, 0, DisplayMetrics::kContentWidth, DisplayMetrics::kContentHeight};
+      const bool parked = o.kind() == ObjectKind::TextField && !isBox(intersect(b, content));
+      if (isBox(b) && !inside(screen, b, 0.5f) && !parked) {
         const Point c = centreOf(o);
         std::string name = describe(o);
         if (p.list) {
@@ -940,7 +943,9 @@ std::vector<std::string> Driver::layoutFinds() {
           continue;
         }
         DisplayObject* hit = eng_.stage().topmostAt(c.x, c.y, true);
-        if (hit && !related(hit, &o) && drawOrder(root, hit) > p.order &&
+        // The field being typed into lies over the picture that stands for it while it is idle.
+        const bool editing = hit && hit == eng_.stage().keyboardFocus();
+        if (hit && !editing && !related(hit, &o) && drawOrder(root, hit) > p.order &&
             !clearHitArea(*hit, c.x, c.y, assets))
           finds.push_back(name + " at (" + fmt(c.x) + ", " + fmt(c.y) + "): a tap there goes to " +
                           describe(*hit));

@@ -41,9 +41,14 @@ engine::GroupPtr construir(App& app, const Opciones& o, double* contenido) {
   app.icono->logo(p.centerX(), yLogo, o.anchoLogo * p.width(), g);
   double y = std::max(sup + 3 * fs, yLogo + 0.15 * o.anchoLogo * p.width() + 0.9 * fs);
   if (!o.titulo.empty()) {
-    // A long title (a catalogue's name) stays on its line above the subtitle.
-    if (auto t = app.texto->crear(o.titulo, p.centerX(), y, 0, 0, "center", 5, "B", "blanco", g))
+    // A long title (a catalogue's name) stays on its line above the subtitle; one too long even
+    // for that keeps its top there and pushes what follows down by its further lines.
+    if (auto t = app.texto->crear(o.titulo, p.centerX(), y, 0, 0, "center", 5, "B", "blanco", g)) {
       unaLinea(*t);
+      const double mas = static_cast<double>(t->lines().size() - 1) * t->lineHeight();
+      t->y += static_cast<float>(mas / 2);
+      y += mas;
+    }
     y += 0.9 * fs;
   }
   if (!o.subtitulo.empty()) {
