@@ -128,16 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         LayoutCase{"TextCutByItsBox", "phone",
                    [] {
-                     engine::newText(nullptr, {.text = "AHORRO PROGRAMADO", .x = 384, .y = 500, .width = 120,
-                                               .height = 24, .fontSize = 20});
+                     engine::newText(nullptr, {.text = "AHORRO PROGRAMADO",
+                                               .x = 384,
+                                               .y = 500,
+                                               .width = 120,
+                                               .height = 24,
+                                               .fontSize = 20});
                    },
                    "is cut by its box"},
-        LayoutCase{"TextCutByTheVisibleEdge", "iphone",
-                   [] { engine::newText(nullptr, {.text = "Cupo aprobado", .x = 200, .y = 460, .fontSize = 30}); },
-                   "is cut by the visible edges"},
+        LayoutCase{
+            "TextCutByTheVisibleEdge", "iphone",
+            [] { engine::newText(nullptr, {.text = "Cupo aprobado", .x = 200, .y = 460, .fontSize = 30}); },
+            "is cut by the visible edges"},
         LayoutCase{"TextsOverEachOther", "phone",
                    [] {
-                     engine::newText(nullptr, {.text = "Catálogo Navidad", .x = 384, .y = 300, .fontSize = 40});
+                     engine::newText(nullptr,
+                                     {.text = "Catálogo Navidad", .x = 384, .y = 300, .fontSize = 40});
                      engine::newText(nullptr, {.text = "Tecnología", .x = 384, .y = 320, .fontSize = 28});
                    },
                    "overlap"},
