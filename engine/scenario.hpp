@@ -41,6 +41,8 @@ enum class Verb {
   Shot,           // shot NAME.png
   Dump,           // dump NAME.txt
   ExpectBusy,     // expect busy on|off
+  Layout,         // layout "NAME"
+  LayoutKnown,    // layout known "PART"
 };
 const char* verbName(Verb verb);
 
@@ -93,6 +95,8 @@ class Driver {
   Outcome run(const Step& step);
   // Runs every step; the first failure ends the run, its message naming the line.
   Outcome runAll(const std::vector<Step>& steps);
+  // After the last step: fails when a `layout` step found anything.
+  Outcome finish();
 
   // The verbs, for C++ callers.
   void waitMs(Millis ms);
@@ -117,6 +121,23 @@ class Driver {
   Outcome expectBusy(bool on);
   Outcome shot(const std::string& fileName);
   Outcome dump(const std::string& fileName);
+  // Checks what the screen shows now against the layout rules and adds what it finds to the
+  // report (layout-report.txt in the shots folder) under `name`. It never fails by itself: the run
+  // fails at its end when anything was found, so one walk reports every screen.
+  Outcome layout(const std::string& name);
+  // A find already known to be mended elsewhere: later finds that contain `part` are reported as
+  // known and do not fail the run.
+  Outcome layoutKnown(const std::string& part);
+
+  // What breaks the layout of the screen as it stands, one readable line each: a live control
+  // (a button, a hit area, a text field) outside the visible area, under an opaque object or
+  // covered by another control; a text cut by its box, by the visible edges or by its list, hidden
+  // under an opaque object, running out of the box drawn under it, or overlapping another text; a
+  // downloaded picture (a photo, a barcode) that does not fit the visible area. What lies beneath
+  // a modal layer (a full-screen object that takes every touch) does not count.
+  std::vector<std::string> layoutFinds();
+  // Lines "NAME: find" of every `layout` step so far.
+  const std::vector<std::string>& layoutReport() const { return layoutReport_; }
 
   // Whether `text` shows anywhere: on the stage, in native fields, in the alert on top.
   bool textVisible(const std::string& text);
@@ -132,6 +153,8 @@ class Driver {
   Engine& eng_;
   Options opts_;
   std::unique_ptr<Renderer> ownRenderer_;
+  std::vector<std::string> layoutReport_, layoutKnown_;
+  bool layoutChecked_ = false;
 };
 
 }  // namespace scenario

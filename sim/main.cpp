@@ -417,6 +417,10 @@ int run(const velmora::sim::Options& opt) {
       return 1;
     }
   }
+  if (auto out = driver.finish(); !out.ok) {
+    std::cerr << "velmora: " << opt.scriptFile << ": " << out.message << "\n";
+    return 1;
+  }
   std::cerr << "velmora: " << opt.scriptFile << ": " << steps.size() << " steps passed\n";
   return 0;
 }

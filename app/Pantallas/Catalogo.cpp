@@ -448,8 +448,10 @@ void Catalogo::filaProducto(const engine::GroupPtr& g, double x, double y, const
                    g);
   app.icono->lineaBlanca(y - 0.6 * fs, tx, tx + 5 * fs, g);
   app.icono->cuadro_blanco(tx + 1 * fs, y, g);
-  app.texto->crear(marco::texto(producto, "PUNTOS") + " Puntos", tx + 1 * fs, y, 1.9 * fs, 0, "center",
-                   0.32 * fs, "B", "morado", g);
+  // The figure stays on one line within its white box on narrow screens too.
+  if (auto t = app.texto->crear(marco::texto(producto, "PUNTOS") + " Puntos", tx + 1 * fs, y, 1.9 * fs, 0,
+                                "center", 0.32 * fs, "B", "morado", g))
+    marco::unaLinea(*t);
 }
 
 void Catalogo::ListaProductos(const std::string& titulo, const std::string& seccion,
@@ -496,15 +498,47 @@ void Catalogo::DetalleProductos(const std::string& titulo, const std::string& se
   double y = 0;
   engine::Lifetime& vida = *abrirCapa(titulo, seccion, &y).life;
   auto g = capas_.back().group;
-  filaProducto(g, p.left() + 2 * fs, y + 1.8 * fs, producto);
-  app.texto->crear(marco::texto(producto, "DESCRIPCION"), p.centerX(), y + 5 * fs, 0.8 * p.width(), 0,
-                   "center", 3, "L", "blanco", g);
-  app.boton->boton_amarillo1(p.centerX(), p.bottom() - 3.7 * fs, g,
-                             marco::alTerminar(vida.guard([this, titulo, seccion, producto] {
-                               DetalleCompras(titulo, seccion, producto);
-                             })),
-                             "Redimir", "Redimir");
+  auto c = engine::newGroup(g);
+  filaProducto(c, p.left() + 2 * fs, y + 1.8 * fs, producto);
+  auto descripcion = app.texto->crear(marco::texto(producto, "DESCRIPCION"), p.centerX(), y + 5 * fs,
+                                      0.8 * p.width(), 0, "center", 3, "L", "blanco", c);
+  // Where the screen is short for the row, the text and "Redimir" (a tablet), the text moves up
+  // towards the row rather than under the button.
+  if (descripcion) {
+    const double limite = p.bottom() - 4.4 * fs;
+    const double medio = descripcion->height() / 2;
+    if (descripcion->y + medio > limite) {
+      const double tope = limite - medio, bajoFila = y + 3.5 * fs;
+      if (tope - medio >= bajoFila)
+        descripcion->y = static_cast<float>(tope);
+      else
+        marco::ajustarAlto(*descripcion, bajoFila, limite);
+    }
+  }
+  redimirBajo(g, c, y, vida,
+              [this, titulo, seccion, producto] { DetalleCompras(titulo, seccion, producto); });
   app.componente->navegacion_inferior(g);
+}
+
+void Catalogo::redimirBajo(const engine::GroupPtr& g, const engine::GroupPtr& c, double top,
+                           engine::Lifetime& vida, std::function<void()> alRedimir) {
+  const auto& p = *app.propiedades;
+  const double fs = app.fontsize;
+  const double yBoton = p.bottom() - 3.7 * fs;
+  // Above the button's top edge, with a little room.
+  const double limite = yBoton - 0.7 * fs;
+  if (c->contentBounds().yMax > limite) {
+    auto scroll = app.componente->scrollView(top, p.left(), p.width(), limite - top);
+    g->insert(scroll);
+    scroll->insert(c);
+    // The list's content starts at its top-left corner; the content keeps its screen coordinates.
+    c->x = static_cast<float>(-p.left());
+    c->y = static_cast<float>(-top);
+    // What the member decides on (the figures, the description) comes last: it is what shows.
+    scroll->scrollToY(scroll->maxScroll());
+  }
+  app.boton->boton_amarillo1(p.centerX(), yBoton, g, marco::alTerminar(vida.guard(std::move(alRedimir))),
+                             "Redimir", "Redimir");
 }
 
 void Catalogo::DetalleCompras(const std::string& titulo, const std::string& seccion,
@@ -515,23 +549,21 @@ void Catalogo::DetalleCompras(const std::string& titulo, const std::string& secc
   engine::Lifetime& vida = *abrirCapa(titulo, seccion, &y).life;
   const std::size_t indice = capas_.size() - 1;
   auto g = capas_.back().group;
+  auto c = engine::newGroup(g);
   redimiendo_ = false;
-  filaProducto(g, p.left() + 2 * fs, y + 1.8 * fs, producto);
+  filaProducto(c, p.left() + 2 * fs, y + 1.8 * fs, producto);
   // The stored balance is read once: a redemption does not change it on the device.
   const double disponibles = puntos::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
   const auto costo = puntos::comoNumero(marco::texto(producto, "PUNTOS"));
   const double paso = 1.2 * fs;
   double fy = y + 4.4 * fs;
-  marco::fila(app, g, fy, "Puntos disponibles", numeroTexto(disponibles), "B", "B");
-  app.icono->LineaCompletaMedia(fy + paso / 2, g);
-  marco::fila(app, g, fy + paso, "Puntos a redimir", costo ? numeroTexto(*costo) : "N/A", "R", "R");
-  app.icono->LineaCompletaMedia(fy + 1.5 * paso, g);
-  marco::fila(app, g, fy + 2 * paso, "Saldo", costo ? numeroTexto(disponibles - *costo) : "N/A", "R", "R");
-  app.icono->LineaCompletaMedia(fy + 2.5 * paso, g);
-  app.boton->boton_amarillo1(
-      p.centerX(), p.bottom() - 3.7 * fs, g,
-      marco::alTerminar(vida.guard([this, indice, producto] { redimir(indice, producto); })), "Redimir",
-      "Redimir");
+  marco::fila(app, c, fy, "Puntos disponibles", numeroTexto(disponibles), "B", "B");
+  app.icono->LineaCompletaMedia(fy + paso / 2, c);
+  marco::fila(app, c, fy + paso, "Puntos a redimir", costo ? numeroTexto(*costo) : "N/A", "R", "R");
+  app.icono->LineaCompletaMedia(fy + 1.5 * paso, c);
+  marco::fila(app, c, fy + 2 * paso, "Saldo", costo ? numeroTexto(disponibles - *costo) : "N/A", "R", "R");
+  app.icono->LineaCompletaMedia(fy + 2.5 * paso, c);
+  redimirBajo(g, c, y, vida, [this, indice, producto] { redimir(indice, producto); });
   app.componente->navegacion_inferior(g);
 }
 

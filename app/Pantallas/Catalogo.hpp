@@ -69,6 +69,12 @@ class Catalogo : public Module {
   void descargar(std::shared_ptr<const nlohmann::json> lista, std::size_t i, std::string prefijo,
                  std::function<void(const nlohmann::json&)> completa);
   void filaProducto(const engine::GroupPtr& g, double x, double y, const nlohmann::json& producto);
+  // "Redimir" under a layer's content `c` (a group drawn in screen coordinates in the layer `g`,
+  // below its header ending at `top`): where the layer puts it while the content ends above it;
+  // on a screen too short for both (a tablet), the content and the button go into a list between
+  // the header and the bottom bar, the button right under the content.
+  void redimirBajo(const engine::GroupPtr& g, const engine::GroupPtr& c, double top, engine::Lifetime& vida,
+                   std::function<void()> alRedimir);
   void redimir(std::size_t capa, const nlohmann::json& producto);
 
   engine::GroupPtr base_;

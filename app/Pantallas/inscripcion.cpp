@@ -18,14 +18,15 @@ namespace {
 constexpr const char* kBienvenida =
     "Te damos la bienvenida a VANTIQO, el plan de puntos en el que podrás redimir diferentes beneficios "
     "mientras realizas tus pagos y usas los productos de la Cooperativa TZ..";
-// Where the explanation of what leaving the plan means will go once it is written.
+// What leaving the plan means and how to confirm it; about as long as the screen's layout allows
+// above the choice.
 constexpr const char* kTextoCancelacion =
-    "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut "
-    "labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco "
-    "laboris nisi ut aliquip ex ea commodo consequat. Duis aute irure dolor in reprehenderit in "
-    "voluptate velit esse cillum dolore eu fugiat nulla pariatur. Excepteur sint occaecat cupidatat "
-    "non proident, sunt in culpa qui officia deserunt mollit anim id est laborum. Sed ut "
-    "perspiciatis unde omnis iste natus error sit in voluptate.";
+    "Al cancelar tu inscripción dejarás de participar en VANTIQO, el plan de puntos de la Cooperativa "
+    "TZ. Si estás seguro de tu decisión, deja marcada la opción \"Acepto\" y toca \"Continuar\": la "
+    "cooperativa registrará tu retiro del plan y te confirmará la cancelación. Si prefieres seguir "
+    "participando, regresa a la pantalla anterior con la flecha de volver. Si más adelante cambias de "
+    "opinión, podrás inscribirte de nuevo cuando quieras desde \"Mis puntos\", aceptando otra vez los "
+    "términos y condiciones del programa.";
 constexpr const char* kAceptarTerminos = "Tienes que aceptar los términos y condiciones.";
 
 }  // namespace
@@ -68,7 +69,8 @@ void inscripcion::construir(Modo modo) {
   }
   auto cuerpo = app.texto->crear(alta ? kBienvenida : kTextoCancelacion, p.left() + fs, y, 0.8 * p.width(), 0,
                                  "left", 3, "L", "blanco", group_);
-  cuerpo->y += cuerpo->height() / 2;
+  // The choice and "Continuar" under the text stay on screen: the text gives way.
+  marco::ajustarAlto(*cuerpo, y, p.bottom() - 4.1 * fs);
   const double yEleccion = std::max<double>(cuerpo->y + cuerpo->height() / 2 + 1.2 * fs, p.bottom() - 4 * fs);
   app.componente->selectRatio(group_, yEleccion, nullptr, Valor::selecion);
   app.boton->boton_amarillo(p.centerX(), yEleccion + 2 * fs, group_,

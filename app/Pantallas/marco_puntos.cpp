@@ -37,11 +37,18 @@ engine::GroupPtr construir(App& app, const Opciones& o, double* contenido) {
                              owner->icono->notificacionSalir("¿Desea cerrar sesión?", salir, screen);
                          }),
                          "volver");
-  const double yLogo = o.yLogo > 0 ? o.yLogo : sup + 0.9 * fs;
+  const double yLogo = o.yLogo > 0 ? o.yLogo : sup + fs;
   app.icono->logo(p.centerX(), yLogo, o.anchoLogo * p.width(), g);
-  double y = std::max(sup + 2.9 * fs, yLogo + 0.15 * o.anchoLogo * p.width() + 0.9 * fs);
+  double y = std::max(sup + 3 * fs, yLogo + 0.15 * o.anchoLogo * p.width() + 0.9 * fs);
   if (!o.titulo.empty()) {
-    app.texto->crear(o.titulo, p.centerX(), y, 0, 0, "center", 0.7 * fs, "B", "blanco", g);
+    // A long title (a catalogue's name) stays on its line above the subtitle; one too long even
+    // for that keeps its top there and pushes what follows down by its further lines.
+    if (auto t = app.texto->crear(o.titulo, p.centerX(), y, 0, 0, "center", 5, "B", "blanco", g)) {
+      unaLinea(*t);
+      const double mas = static_cast<double>(t->lines().size() - 1) * t->lineHeight();
+      t->y += static_cast<float>(mas / 2);
+      y += mas;
+    }
     y += 0.9 * fs;
   }
   if (!o.subtitulo.empty()) {
@@ -50,6 +57,25 @@ engine::GroupPtr construir(App& app, const Opciones& o, double* contenido) {
   }
   if (contenido) *contenido = y + 0.3 * fs;
   return g;
+}
+
+void ajustarAlto(engine::Text& texto, double arriba, double abajo) {
+  const double alto = abajo - arriba;
+  const float tam = texto.fontSize();
+  // Half the size at most: smaller than that is no longer read comfortably.
+  for (float f = tam; texto.height() > alto && f > 0.5f * tam;) {
+    f *= 0.95f;
+    texto.setFont(texto.font(), f);
+  }
+  texto.y = static_cast<float>(arriba) + texto.height() * (texto.anchorY);
+}
+
+void unaLinea(engine::Text& texto) {
+  const float tam = texto.fontSize();
+  for (float f = tam; texto.lines().size() > 1 && f > 0.5f * tam;) {
+    f *= 0.95f;
+    texto.setFont(texto.font(), f);
+  }
 }
 
 std::function<void()> cerrarSesion(App& app, std::function<void()> quitar) {

@@ -53,6 +53,12 @@ std::shared_ptr<engine::Text> fila(App& app, const engine::GroupPtr& g, double y
 // The busy indicator.
 void ocupado(App& app, bool on);
 
+// A text whose top stays at `arriba` and whose lines end by `abajo`: on a screen too short for it
+// at its size (a tablet, where the size grows with the width) the size steps down until it fits.
+void ajustarAlto(engine::Text& texto, double arriba, double abajo);
+// A text kept on one line of its box: the size steps down until the line fits.
+void unaLinea(engine::Text& texto);
+
 // A group that was built and is still on display.
 inline bool visible(const engine::GroupPtr& g) { return g && !g->removed(); }
 

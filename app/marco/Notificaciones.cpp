@@ -163,8 +163,13 @@ std::shared_ptr<engine::Image> Notificaciones::panel(float cy) {
   if (!img) return nullptr;
   img->x = kCentreX;
   img->y = cy;
-  img->setSize(static_cast<float>(0.8 * app.properties->right()), img->naturalHeight);
+  img->setSize(anchoPanel(), img->naturalHeight);
   return img;
+}
+
+float Notificaciones::anchoPanel() const {
+  const auto& m = app.engine.metrics();
+  return std::min(static_cast<float>(0.8 * app.properties->right()), 0.95f * m.visibleWidth());
 }
 
 void Notificaciones::lineas(const std::vector<std::string>& lines, const std::vector<float>& offsets,
@@ -530,7 +535,7 @@ void Notificaciones::Ingreso_Primera_Vez1(float x, float y, const std::string& t
   if (button) group_->insert(button);
   const std::size_t first = group_->numChildren();
   auto frame = panel(kCentreY);
-  const float panelWidth = static_cast<float>(0.8 * app.properties->right());
+  const float panelWidth = anchoPanel();
   engine::TextOptions opts;
   opts.text = engine::utf8Sanitize(text);
   opts.x = kCentreX;

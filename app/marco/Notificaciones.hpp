@@ -142,6 +142,8 @@ class Notificaciones : public Module {
   void quitar();
   std::shared_ptr<engine::Image> panel(float cy);
   void ajustarPanel(engine::Image& frame, engine::Text& block, const engine::Image* button);
+  // The panel's width: 0.8 of the right edge, within the visible area on a narrow screen.
+  float anchoPanel() const;
   void lineas(const std::vector<std::string>& lines, const std::vector<float>& offsets, float size = 23,
               const std::string& font = "Ubuntu-R");
   void aviso(const std::string& label, float bx, float by, const std::vector<std::string>& lines);

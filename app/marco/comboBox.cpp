@@ -241,6 +241,7 @@ void comboBox::showCombo() {
   auto muestra = listed_.empty() ? nullptr : newButton(medida, nullptr);
   if (muestra) {
     rowHeight_ = muestra->height();
+    // Only measured: left on the stage it would stay there as a live button of its own.
     muestra->removeSelf();
     construirVisibles();
     seguimiento_ = app.engine.runtime().onFrame(life_.guard([this] { construirVisibles(); }));

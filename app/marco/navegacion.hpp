@@ -14,6 +14,9 @@ namespace velmora {
 // the call records the screen's id as the current screen id and clears the terms-open flag.
 class navegacion : public Module {
  public:
+  // How far above the bottom edge the bar's highest button reaches (the centre button at its
+  // largest): what lies above it stays clear of the bar.
+  static constexpr float kAlto = 152;
   using Module::Module;
 
   // Records `id` as the current screen, clears the terms-open flag and returns a new bar (not

@@ -1,5 +1,6 @@
 #include "products/creditos.hpp"
 
+#include "Vista/Librerias/texto.hpp"
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
@@ -14,6 +15,8 @@ namespace velmora {
 namespace {
 
 constexpr float kFilaSeparador = 150;
+// Room left and right of a name within its row.
+constexpr float kMargenNombre = 40;
 constexpr const char* kSeparadorId = "separador";
 
 // A numeric column of a credit row: the store gives numbers back, or text that did not read as one.
@@ -64,8 +67,9 @@ void creditos::build(engine::Group& g) {
   o.onRowRender = [this, unidad](engine::TableRow& row) {
     if (row.params == kSeparadorId) {
       if (vista_.hayQor) {
-        pantalla::texto(row, "Créditos QOR", kAncho / 2, kFilaSeparador / 2, "Ubuntu-B", 0.8f * unidad,
-                        engine::colors::white);
+        if (auto t = pantalla::texto(row, "Créditos QOR", kAncho / 2, kFilaSeparador / 2, "Ubuntu-B",
+                                     0.8f * unidad, engine::colors::white))
+          texto::ajustarAncho(*t, kAncho - kMargenNombre);
       } else {
         pantalla::imagen(row, "creditos_acodeudados.png", kAncho / 2, kFilaSeparador / 2);
       }
@@ -74,8 +78,10 @@ void creditos::build(engine::Group& g) {
     const std::size_t i = std::stoul(row.params);
     if (i >= vista_.entradas.size()) return;
     pantalla::imagen(row, "boton_productos1.png", kAncho / 2, kFila / 2);
-    pantalla::texto(row, vista_.entradas[i].NOMBRE, kAncho / 2, kFila / 2, "Ubuntu-B", 0.5f * unidad,
-                    engine::colors::white);
+    // The size follows the screen's width; the row's does not.
+    if (auto t = pantalla::texto(row, vista_.entradas[i].NOMBRE, kAncho / 2, kFila / 2, "Ubuntu-B",
+                                 0.5f * unidad, engine::colors::white))
+      texto::ajustarAncho(*t, kAncho - kMargenNombre);
   };
   o.onRowTouch = [this](const engine::RowEvent& ev) { return tocarFila(ev); };
   list_ = engine::newTableView(&g, o);

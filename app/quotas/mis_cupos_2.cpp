@@ -1,8 +1,12 @@
 #include "quotas/mis_cupos_2.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "Controlador/webservices.hpp"
 #include "base/App.hpp"
 #include "base/properties.hpp"
+#include "engine/engine.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/navegacion_var.hpp"
 #include "quotas/mis_cupos.hpp"
@@ -26,6 +30,34 @@ void mis_cupos_2::main() {
   }
 }
 
+void mis_cupos_2::caberEnPantalla(const std::vector<engine::ObjectPtr>& filas) {
+  // The rows' fixed places are drawn for the phone's width: on a narrower screen (an iPhone) the
+  // rows shrink about the centre until labels and boxes lie within the visible area.
+  float izq = kCx, der = kCx;
+  for (const auto& o : filas) {
+    if (!o) continue;
+    const engine::Bounds b = o->contentBounds();
+    izq = std::min(izq, b.xMin);
+    der = std::max(der, b.xMax);
+  }
+  const auto& m = app.engine.metrics();
+  const float margen = 10;
+  const float libre = m.visibleWidth() / 2 - margen;
+  const float mitad = std::max(kCx - izq, der - kCx);
+  if (mitad <= libre) return;
+  const float k = libre / mitad;
+  for (const auto& o : filas) {
+    if (!o) continue;
+    o->x = kCx + (o->x - kCx) * k;
+    if (o->kind() == engine::ObjectKind::Text) {
+      auto& t = static_cast<engine::Text&>(*o);
+      t.setFont(t.font(), t.fontSize() * k);
+    } else {
+      o->scale(k, k);
+    }
+  }
+}
+
 void mis_cupos_2::build(engine::Group& g) {
   ocupado(true);
   usable_ = true;
@@ -36,11 +68,14 @@ void mis_cupos_2::build(engine::Group& g) {
   });
   usar_ = boton(g, "ultilizar_cupo.png", "", 800, 0, [this] { usar(); });
   static constexpr const char* kRotulos[] = {"Cupo aprobado", "Cupo utilizado", "Cupo disponible"};
+  std::vector<engine::ObjectPtr> filas;
   for (int i = 0; i < 3; ++i) {
-    cupos::rotulo(g, kRotulos[i], 220, kFilas[i], "Ubuntu-R", 30, engine::colors::white);
-    cupos::imagen(g, "mis_cupos_.png", 540, kFilas[i]);
+    filas.push_back(cupos::rotulo(g, kRotulos[i], 220, kFilas[i], "Ubuntu-R", 30, engine::colors::white));
+    filas.push_back(cupos::imagen(g, "mis_cupos_.png", 540, kFilas[i]));
     figuras_[i] = cupos::rotulo(g, "$00000", 540, kFilas[i], "Ubuntu-R", 30, engine::colors::black);
+    filas.push_back(figuras_[i]);
   }
+  caberEnPantalla(filas);
   const int t = tipo();
   const std::string elegida = app.mis_cupos_1->returnProducto();
   if (t == 1) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quotas/paso_cupos.hpp"
 
@@ -23,6 +24,7 @@ class mis_cupos_2 : public PasoCupos {
   void build(engine::Group& g) override;
 
  private:
+  void caberEnPantalla(const std::vector<engine::ObjectPtr>& filas);
   void respuesta(const std::vector<cupos::Linea>& lineas);
   void cifras(const std::string& aprobado, const std::string& utilizado, const std::string& disponible);
   void usar();

@@ -1,5 +1,7 @@
 #include "quotas/mis_cupos_3.hpp"
 
+#include <algorithm>
+
 #include "Controlador/webservices.hpp"
 #include "Pantallas/marco_puntos.hpp"
 #include "Vista/Librerias/boton.hpp"
@@ -121,7 +123,9 @@ double mis_cupos_3::filas(const char* titulo, const nlohmann::json& opciones, bo
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
   const double top = 300;
-  scroll_ = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 1.8 * fs - top);
+  // The form ends above the bottom bar: over it the list would take the taps meant for the bar.
+  const double fin = std::min(p.bottom() - 1.8 * fs, p.bottom() - navegacion::kAlto);
+  scroll_ = app.componente->scrollView(top, p.left(), p.width(), fin - top);
   double y = 0.6 * fs;
   app.texto->crear(titulo, p.width() / 2, y, 0, 0, "center", 21, "R", "blanco", scroll_);
   y += 1.1 * fs;
@@ -148,6 +152,13 @@ void mis_cupos_3::botonAceptar(double y, std::function<void()> fn) {
                                                               if (enabled()) fn();
                                                             }),
                                              "Aceptar");
+  // A form taller than its list (a tablet) scrolls to show the button the member needs next.
+  if (scroll_ && aceptar_) {
+    const double abajo = y + aceptar_->height() / 2 + 0.3 * app.fontsize;
+    if (abajo > scroll_->viewHeight() + 0.5)
+      scroll_->scrollToY(
+          static_cast<float>(std::max<double>(scroll_->maxScroll(), scroll_->viewHeight() - abajo)));
+  }
 }
 
 void mis_cupos_3::formularioConsumo(const engine::NetworkEvent& ev) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Vista/Librerias/texto.hpp"
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
@@ -34,6 +35,9 @@ constexpr float kMuyAbajo = -1000;
 constexpr float kAparcado = -1000;
 constexpr float kCajaY = kLado + 60, kBotonY = kLado + 140;
 constexpr std::size_t kEcoBytes = 35;
+// The echo's size, and the width it has from its left edge to the frame's inner right edge (the
+// frame is 380 wide about kMedio, the echo starts 150 left of it).
+constexpr float kEcoTam = 22, kEcoAncho = 150 + 190 - 20;
 const engine::Color kGris = engine::Color::rgb(110, 110, 110);
 
 }  // namespace
@@ -271,7 +275,7 @@ void Directorio::construirBusqueda() {
   campo_->setUserInputListener([weak](const engine::TextInputEvent& ev) {
     if (auto s = weak.lock()) (*s)->editar(ev);
   });
-  eco_ = servicios::texto(area, a_.placeholder, kMedio - 150, kCajaY, "Ubuntu-R", 22, kGris);
+  eco_ = servicios::texto(area, a_.placeholder, kMedio - 150, kCajaY, "Ubuntu-R", kEcoTam, kGris);
 }
 
 void Directorio::editar(const engine::TextInputEvent& ev) {
@@ -320,6 +324,9 @@ void Directorio::terminarEdicion() {
   if (eco_ && campo_) {
     const std::string& t = campo_->text();
     eco_->setText(t.empty() ? std::string(a_.placeholder) : servicios::abreviar(t, kEcoBytes, kEcoBytes));
+    // Within the search frame, however wide the letters of what was typed.
+    eco_->setFont(eco_->font(), kEcoTam);
+    texto::ajustarAncho(*eco_, kEcoAncho);
     eco_->isVisible = true;
   }
   if (area_) area_->scrollToPosition(0, kMovimiento);

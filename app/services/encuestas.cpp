@@ -85,8 +85,8 @@ void encuestas::construirLista() {
   for (std::size_t i = 0; i < filas_.size(); ++i) lista_->insertRow(kFila, engine::colors::transparent);
   if (filas_.size() > kCaben) {
     const float overflow = kFila * static_cast<float>(filas_.size() - kCaben);
-    barra_ = servicios::barraLista(*group(), lista_, kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK,
-                                   [overflow] { return overflow; });
+    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentroX + kAncho / 2 + 20),
+                                   kListaTop, kPista, kK, [overflow] { return overflow; });
   }
   // Built under a dialog, the menu or a push message: it stays still until the screen is given back.
   if (!enabled()) bloquear(true);

@@ -41,6 +41,9 @@ std::shared_ptr<engine::Text> texto(engine::Group* parent, const std::string& te
 // The scroll bar beside a list: track `pista` long from (x, y), its parts in `group`, coupled both
 // ways with `lista`; `rango` is the list's overflow. While `quieta` answers true, scrolling the
 // list leaves the bar where it is.
+// Where a list's scroll bar stands: beside the list as the screen places it, or, on a screen
+// narrower than that (an iPhone), just inside the visible right edge, over the list's margin.
+float xBarra(App& app, float x);
 std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_ptr<engine::TableView>& lista,
                                        float x, float y, float pista, float k, std::function<float()> rango,
                                        std::function<bool()> quieta = {});

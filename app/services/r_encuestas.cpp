@@ -177,8 +177,8 @@ void r_encuestas::construirLista() {
   if (preguntas_.size() > kSinBarra) {
     const std::size_t n = lineas_.size();
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = servicios::barraLista(*group(), lista_, kCentroX + kAncho / 2 + 20, kListaTop, kPista, kK,
-                                   overflow, [this] { return bloqueo_; });
+    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentroX + kAncho / 2 + 20),
+                                   kListaTop, kPista, kK, overflow, [this] { return bloqueo_; });
     lista_->setIsLocked(bloqueo_);
     barra_->bloquear(bloqueo_);
     lista_->scrollToPosition(offset);

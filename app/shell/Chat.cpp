@@ -1,5 +1,7 @@
 #include "shell/Chat.hpp"
 
+#include <algorithm>
+
 #include "base/App.hpp"
 #include "base/direccion_web.hpp"
 #include "base/medidas.hpp"
@@ -182,9 +184,17 @@ void Chat::pedirCodigoBarras() {
       return;
     }
     const float right = static_cast<float>(app.properties->right());
-    image->setSize((right - 150) * 1.7f, 225);
+    const float y = kCentreY + 50;
+    // Turned upright its length runs down the screen: on a screen wider for its height (a tablet)
+    // it would run off the bottom and over the logo, so it stays between the two (110 from the
+    // top, 10 from the bottom). Shortened, every bar and gap narrows alike, so a scanner still
+    // reads it whole.
+    const auto& m = app.engine.metrics();
+    const float top = m.screenOriginY() + 110, bottom = m.screenOriginY() + m.visibleHeight() - 10;
+    const float length = std::min((right - 150) * 1.7f, 2 * std::min(y - top, bottom - y));
+    image->setSize(length, 225);
     image->x = kCentreX;
-    image->y = kCentreY + 50;
+    image->y = y;
     image->rotation = 90;
     // Above the bar, the panel and the hidden native view, but under a dim overlay already there.
     std::size_t at = group_->numChildren();

@@ -1,5 +1,6 @@
 #include "shell/inicio.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -300,13 +301,15 @@ void inicio::networkListener1(const engine::NetworkEvent& ev) {
   const float right = static_cast<float>(app.properties->right());
   const float bottom = static_cast<float>(app.properties->bottom());
   const float w = image->width(), h = image->height();
-  const float s = (w > h) ? 0.7f * right / w : 0.7f * bottom / h;
+  const auto& m = app.engine.metrics();
+  const float vw = m.visibleWidth(), vh = m.visibleHeight();
+  // Seen whole on a narrow screen too: the advert never grows past the visible area.
+  const float s =
+      std::min((w > h) ? 0.7f * right / w : 0.7f * bottom / h, std::min(0.95f * vw / w, 0.95f * vh / h));
   image->xScale = image->yScale = s;
   image->x = kCentreX;
   image->y = kCentreY;
 
-  const auto& m = app.engine.metrics();
-  const float vw = m.visibleWidth(), vh = m.visibleHeight();
   advert_ = engine::newGroup();
   auto shield = engine::newImageRect(advert_.get(), "Images/boton_invisible.png", vw, vh);
   if (shield) {

@@ -1,8 +1,13 @@
-// One of each kit piece on kit screens at the phone and tablet profiles, saved as pictures to look
-// at (the harness keeps them under the temporary folder's velmora-shots/).
+// One of each kit piece on kit screens at the phone, tablet and iPhone profiles: each screen passes
+// the layout check (nothing cut, hidden, overlapping or out of reach) and is saved as a picture to
+// look at (the harness keeps them under the temporary folder's velmora-shots/). The points screens'
+// shared header stands where the kit draws it at every profile.
 
 #include <filesystem>
+#include <tuple>
 
+#include "Pantallas/marco_puntos.hpp"
+#include "engine/query.hpp"
 #include "tests/app/kit_fixture.hpp"
 
 namespace kittest {
@@ -26,8 +31,12 @@ class KitGallery : public KitTest, public ::testing::WithParamInterface<const ch
     return g;
   }
   double row(double n) { return geo().barraSup() + n * fs(); }
-  std::string shot(const std::string& what) {
-    return h.shot(std::string("kit_") + what + "_" + GetParam() + ".png");
+  // The screen as it stands passes the layout check; the picture is kept to look at.
+  void expectLaidOut(const std::string& what) {
+    std::string all;
+    for (const auto& f : h.layoutFinds()) all += "\n  " + f;
+    EXPECT_TRUE(all.empty()) << what << " at the " << GetParam() << " profile:" << all;
+    EXPECT_FALSE(h.shot(std::string("kit_") + what + "_" + GetParam() + ".png").empty());
   }
 };
 
@@ -48,7 +57,7 @@ TEST_P(KitGallery, TextsAndButtons) {
   app->icono->LineaCompletaMedia(row(11.4), g);
   app->texto->crear("Vence: " + velmora::componente::convertirfecha("03/15/2027"), geo().right() - fs(),
                     row(12), 8 * fs(), 0, "right", 3, "L", "grisOscuro", g);
-  EXPECT_FALSE(shot("buttons").empty());
+  expectLaidOut("buttons");
 }
 
 TEST_P(KitGallery, ControlsBoxesAndBar) {
@@ -81,28 +90,83 @@ TEST_P(KitGallery, ControlsBoxesAndBar) {
                     g);
   app->icono->LineaMedia(row(10.6), g);
   app->componente->navegacion_inferior(g);
-  EXPECT_FALSE(shot("controls").empty());
+  expectLaidOut("controls");
   // The picker's list over everything.
   tap(cx, row(3.2));
   ASSERT_NE(app->componente->listaAbierta(), nullptr);
-  EXPECT_FALSE(shot("picker_open").empty());
+  expectLaidOut("picker_open");
 }
 
 TEST_P(KitGallery, Dialogs) {
   header();
   app->icono->notificacion("No cuentas con puntos vigentes");
   h.waitMs(250);
-  EXPECT_FALSE(shot("notice").empty());
+  expectLaidOut("notice");
   tap(geo().centerX(), geo().centerY());
   h.waitMs(250);
   app->icono->notificacionSalir("¿Desea cerrar sesión?", [] {});
   h.waitMs(100);
-  EXPECT_FALSE(shot("question_fading_in").empty());
+  EXPECT_FALSE(h.shot(std::string("kit_question_fading_in_") + GetParam() + ".png").empty());
   h.waitMs(150);
-  EXPECT_FALSE(shot("question").empty());
+  expectLaidOut("question");
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, KitGallery, ::testing::Values("phone", "tablet"));
+struct HeaderCase {
+  const char* titulo;
+  bool unaLinea;  // short enough to fit one line at some size down to half
+};
+
+class KitHeader : public KitTest, public ::testing::WithParamInterface<std::tuple<const char*, HeaderCase>> {
+ protected:
+  KitHeader() : KitTest(std::get<0>(GetParam())) {}
+};
+
+TEST_P(KitHeader, StandsWhereTheKitDrawsIt) {
+  const HeaderCase& c = std::get<1>(GetParam());
+  velmora::marco::Opciones o;
+  o.titulo = c.titulo;
+  o.subtitulo = "Tecnología";
+  double contenido = 0;
+  auto g = velmora::marco::construir(*app, o, &contenido);
+  const double barra = geo().barraSup();
+  // The logo's centre one fontsize under the bar, the title's top line three under it at 0.9
+  // fontsize at most, above the subtitle.
+  auto logos = engine::findByImage(*g, "logo.png");
+  ASSERT_FALSE(logos.empty());
+  EXPECT_NEAR(engine::centreOf(*logos.front()).y, barra + fs(), 0.5);
+  auto titulos = engine::findByText(*g, o.titulo, true);
+  ASSERT_EQ(titulos.size(), 1u);
+  const auto& titulo = static_cast<const engine::Text&>(*titulos.front());
+  const double primera = titulo.contentBounds().yMin + titulo.lineHeight() / 2;
+  EXPECT_NEAR(primera, barra + 3 * fs(), 0.5);
+  EXPECT_LE(titulo.fontSize(), 0.9 * fs() + 0.01);
+  if (c.unaLinea) {
+    EXPECT_EQ(titulo.lines().size(), 1u);
+  }
+  EXPECT_GT(contenido, titulo.contentBounds().yMax);
+  std::string all;
+  for (const auto& f : h.layoutFinds()) all += "\n  " + f;
+  EXPECT_TRUE(all.empty()) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, KitHeader,
+    ::testing::Combine(
+        ::testing::Values("phone", "tablet", "iphone"),
+        ::testing::Values(HeaderCase{"Mis puntos", true}, HeaderCase{"Catálogo Navidad 2026", true},
+                          HeaderCase{"Catálogo Navidad de hogar, tecnología, viajes y bienestar 2026",
+                                     false})));
+
+TEST_P(KitGallery, PointsHeaderShortTitleKeepsItsSize) {
+  velmora::marco::Opciones o;
+  o.titulo = "Mis puntos";
+  auto g = velmora::marco::construir(*app, o, nullptr);
+  auto titulos = engine::findByText(*g, o.titulo, true);
+  ASSERT_EQ(titulos.size(), 1u);
+  EXPECT_NEAR(static_cast<const engine::Text&>(*titulos.front()).fontSize(), 0.9 * fs(), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, KitGallery, ::testing::Values("phone", "tablet", "iphone"));
 
 }  // namespace
 }  // namespace kittest

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Runs one scenario: the real velmora, headless, against a fresh velmora-backend on loopback.
 #
-#   run_scenario.sh VELMORA BACKEND SCENARIO OUTDIR
+#   run_scenario.sh VELMORA BACKEND SCENARIO OUTDIR [DEVICE]
 #
+# DEVICE is the device profile velmora plays the scenario at (phone, tablet, iphone); without it,
+# the first profile of the scenario's "devices" header, else the phone.
 # A scenario may start with header lines that adjust the run:
 #   # app-settings: {JSON}       merged over the app settings written below
 #   # backend-settings: {JSON}   given to the backend as its --settings file
+#   # devices: PROFILE ...       the device profiles the scenario is played at (ctest runs it once
+#                                at each: e2e.NAME at the first, e2e.NAME.PROFILE at the others)
 #   # then-run: FILE             after the scenario, start velmora again with the same documents
 #                                folder and backend and play FILE (beside the scenario; a file
 #                                that is not itself a *.scenario, so ctest does not run it alone)
@@ -15,21 +19,21 @@
 #                                that script and query (Dato0; None for a script without) with 200,
 #                                counting only those whose form holds every KEY=VALUE given; the
 #                                line may repeat
-# E2E_DEVICE, when set, is the device profile velmora plays the scenario on (phone, tablet, iphone).
 # With E2E_FRAME_LOGS=1 in the environment, velmora writes its frame log to OUTDIR/frames.jsonl
 # (and the then-run's to OUTDIR/frames-then.jsonl), for scripts/frame-log-summary.
 # Fails when velmora exits non-zero, or when any request the backend logged has a "deviation"
 # (the app sent something other than what the backend expects of it).
 set -euo pipefail
 
-if [[ $# -ne 4 ]]; then
-  echo "usage: $0 VELMORA BACKEND SCENARIO OUTDIR" >&2
+if [[ $# -ne 4 && $# -ne 5 ]]; then
+  echo "usage: $0 VELMORA BACKEND SCENARIO OUTDIR [DEVICE]" >&2
   exit 2
 fi
 velmora=$1
 backend=$2
 scenario=$3
 out=$4
+device=${5:-}
 
 log() { printf 'e2e: %s\n' "$*" >&2; }
 
@@ -48,6 +52,10 @@ app_settings=$(header_value app-settings)
 backend_settings=$(header_value backend-settings)
 then_run=$(header_value then-run)
 scan_shot=$(header_value scan-shot)
+if [[ -z "$device" ]]; then
+  read -r device _ <<<"$(header_value devices)" || true
+fi
+device=${device:-phone}
 
 backend_args=(--port 0 --data "$out/data" --reset)
 if [[ -n "$backend_settings" ]]; then
@@ -88,10 +96,6 @@ fi
 # Every address the app uses points at the backend.
 python3 "$(dirname "$0")/app_settings.py" "$port" "$out/settings.json" "$app_settings"
 
-device_args=()
-if [[ -n "${E2E_DEVICE:-}" ]]; then
-  device_args=(--device "$E2E_DEVICE")
-fi
 frame_log=()
 then_frame_log=()
 if [[ "${E2E_FRAME_LOGS:-}" == 1 ]]; then
@@ -100,11 +104,11 @@ if [[ "${E2E_FRAME_LOGS:-}" == 1 ]]; then
 fi
 
 status=0
-"$velmora" --headless ${device_args[@]+"${device_args[@]}"} --settings "$out/settings.json" --documents "$out/docs" \
+"$velmora" --headless --device "$device" --settings "$out/settings.json" --documents "$out/docs" \
   --script "$scenario" --shots "$out/shots" ${frame_log[@]+"${frame_log[@]}"} >"$out/velmora.out" 2>"$out/velmora.err" || status=$?
 if [[ $status -eq 0 && -n "$then_run" ]]; then
   # The app's next start: same device, same documents folder, same backend state.
-  "$velmora" --headless ${device_args[@]+"${device_args[@]}"} --settings "$out/settings.json" --documents "$out/docs" \
+  "$velmora" --headless --device "$device" --settings "$out/settings.json" --documents "$out/docs" \
     --script "$(dirname "$scenario")/$then_run" --shots "$out/shots" ${then_frame_log[@]+"${then_frame_log[@]}"} \
     >>"$out/velmora.out" 2>>"$out/velmora.err" || status=$?
 fi
@@ -113,6 +117,10 @@ stop_backend
 if [[ $status -ne 0 ]]; then
   log "velmora exited with status $status; its last lines:"
   grep -v '^pushwoosh: version check failed' "$out/velmora.err" | tail -20 >&2 || true
+  if [[ -s "$out/shots/layout-report.txt" ]]; then
+    log "the layout check's report:"
+    cat "$out/shots/layout-report.txt" >&2
+  fi
 fi
 
 if [[ $status -eq 0 && -n "$scan_shot" ]]; then
@@ -184,6 +192,6 @@ EOF
 fi
 
 if [[ $status -eq 0 ]]; then
-  log "passed: $(basename "$scenario") (shots in $out/shots)"
+  log "passed: $(basename "$scenario") at the $device profile (shots in $out/shots)"
 fi
 exit "$status"

@@ -190,6 +190,8 @@ std::string AppHarness::shot(const std::string& fileName) {
   return driver_->pathFor(fileName);
 }
 
+std::vector<std::string> AppHarness::layoutFinds() { return driver_->layoutFinds(); }
+
 std::string AppHarness::dump(const std::string& fileName) {
   std::string text = engine::dumpScene(eng_->stage().root());
   if (!fileName.empty()) {

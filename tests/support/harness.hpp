@@ -95,6 +95,8 @@ class AppHarness {
   std::string shot(const std::string& fileName);
   // The scene as a text tree (also written beside the shots when a file name is given).
   std::string dump(const std::string& fileName = {});
+  // What breaks the layout of the screen as it stands (see Driver::layoutFinds); empty when nothing.
+  std::vector<std::string> layoutFinds();
 
   // ---- network ----
   // Answer (or fail) the oldest pending request whose address contains `urlPart`, then let the

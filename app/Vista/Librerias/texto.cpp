@@ -1,5 +1,7 @@
 #include "Vista/Librerias/texto.hpp"
 
+#include <algorithm>
+
 #include "Vista/Librerias/kit_colores.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "base/App.hpp"
@@ -23,6 +25,19 @@ double texto::setTam(double tam) const {
   if (tam == 3) return 0.36 * fs;
   if (tam == 5) return 0.9 * fs;
   return tam;
+}
+
+void texto::ajustarAncho(engine::Text& text, double ancho) {
+  auto widest = [&text] {
+    float w = 0;
+    for (float l : text.lineWidths()) w = std::max(w, l);
+    return w;
+  };
+  const float tam = text.fontSize();
+  for (float f = tam; widest() > ancho && f > 0.5f * tam;) {
+    f *= 0.95f;
+    text.setFont(text.font(), f);
+  }
 }
 
 double texto::setPosicionx(double x, double width, std::string_view alineacion) {

@@ -38,6 +38,9 @@ class texto : public Module {
   static std::string setFont(std::string_view fuente);
   double setTam(double tam) const;
   static std::string_view setAlineacion(std::string_view alineacion) { return alineacion; }
+  // A one-line text kept within `ancho`: its size steps down until its widest line fits (a name
+  // that grows with a wider screen and outgrows the row it sits in).
+  static void ajustarAncho(engine::Text& text, double ancho);
   static double setPosicionx(double x, double width, std::string_view alineacion);
   static void setColor(engine::Text& text, std::string_view color);
   // Colour name to colour; none for a name outside the list.

@@ -1,0 +1,201 @@
+// The layout check finds what a member of a given device would meet: a control they cannot reach
+// or see, a text cut, hidden, out of its box or over another, and says nothing of what a later
+// layer or a modal layer keeps beneath it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scenario.hpp"
+#include "engine/widgets.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+namespace {
+
+using engine::Color;
+
+std::shared_ptr<engine::Rect> button(engine::Group* parent, float x, float y) {
+  auto b = engine::newRect(parent, x, y, 160, 60);
+  b->paint.fill = Color::rgb(250, 200, 0);
+  b->addTap("pulsar", [](const engine::TapEvent&) { return true; });
+  return b;
+}
+
+std::shared_ptr<engine::Rect> opaque(engine::Group* parent, float x, float y, float w, float h) {
+  auto r = engine::newRect(parent, x, y, w, h);
+  r->paint.fill = Color::rgb(0, 120, 130);
+  return r;
+}
+
+struct LayoutCase {
+  std::string name;
+  std::string profile;
+  std::function<void()> build;
+  // A part of the one find expected; empty: the screen is clean.
+  std::string find;
+};
+
+class LayoutCheck : public enginetest::EngineFixture, public ::testing::WithParamInterface<LayoutCase> {
+ protected:
+  LayoutCheck() : EngineFixture(engine::DeviceProfile::byName(GetParam().profile)), driver(e(), {}) {}
+  engine::scenario::Driver driver;
+};
+
+TEST_P(LayoutCheck, FindsWhatTheMemberMeets) {
+  const LayoutCase& c = GetParam();
+  c.build();
+  const auto finds = driver.layoutFinds();
+  std::string all;
+  for (const auto& f : finds) all += "\n  " + f;
+  if (c.find.empty()) {
+    EXPECT_TRUE(finds.empty()) << all;
+  } else {
+    ASSERT_EQ(finds.size(), 1u) << all;
+    EXPECT_NE(finds.front().find(c.find), std::string::npos) << all;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, LayoutCheck,
+    ::testing::Values(
+        LayoutCase{"Clean", "phone",
+                   [] {
+                     button(nullptr, 384, 500);
+                     engine::newText(nullptr, {.text = "Continuar", .x = 384, .y = 600});
+                   },
+                   ""},
+        // The phone's visible area runs from x 96 to 672: a button at 650 shows at the phone, not
+        // at the iPhone (147 to 621).
+        LayoutCase{"ButtonBesideANarrowScreen", "iphone", [] { button(nullptr, 690, 500); },
+                   "is outside the visible area"},
+        LayoutCase{"ButtonBelowTheScreen", "tablet", [] { button(nullptr, 384, 1060); },
+                   "is outside the visible area"},
+        LayoutCase{"ButtonUnderABarOfItsScreen", "phone",
+                   [] {
+                     auto screen = engine::newGroup();
+                     button(screen.get(), 384, 900);
+                     opaque(screen.get(), 384, 920, 768, 120);
+                   },
+                   "is under rect"},
+        LayoutCase{"ButtonUnderALaterLayer", "phone",
+                   [] {
+                     auto screen = engine::newGroup();
+                     button(screen.get(), 384, 500);
+                     auto menu = engine::newGroup();
+                     opaque(menu.get(), 384, 500, 500, 600);
+                   },
+                   ""},
+        LayoutCase{"ButtonBeneathAModalLayer", "iphone",
+                   [] {
+                     button(nullptr, 690, 500);
+                     auto dim = engine::newRect(nullptr, 384, 512, 768, 1024);
+                     dim->paint.fill = Color::rgb(0, 0, 0, 120);
+                     dim->addTap("modal", [](const engine::TapEvent&) { return true; });
+                   },
+                   ""},
+        LayoutCase{"ButtonUnderAnotherControl", "phone",
+                   [] {
+                     auto screen = engine::newGroup();
+                     button(screen.get(), 384, 500);
+                     auto link = engine::newCircle(screen.get(), 384, 500, 30);
+                     link->paint.fill = Color::rgb(255, 255, 255, 200);
+                     link->addTap("enlace", [](const engine::TapEvent&) { return true; });
+                   },
+                   "a tap there goes to circle"},
+        LayoutCase{"ButtonThatNoScrollReaches", "phone",
+                   [] {
+                     engine::ScrollViewOptions o;
+                     o.x = 384;
+                     o.y = 400;
+                     o.width = 400;
+                     o.height = 200;
+                     o.scrollHeight = 200;
+                     auto list = engine::newScrollView(nullptr, o);
+                     button(&list->content(), 200, 420);
+                   },
+                   "cannot be scrolled into its list"},
+        LayoutCase{"ButtonFurtherDownAList", "phone",
+                   [] {
+                     engine::ScrollViewOptions o;
+                     o.x = 384;
+                     o.y = 400;
+                     o.width = 400;
+                     o.height = 200;
+                     auto list = engine::newScrollView(nullptr, o);
+                     button(&list->content(), 200, 420);
+                   },
+                   ""},
+        LayoutCase{"TextCutByItsBox", "phone",
+                   [] {
+                     engine::newText(nullptr, {.text = "AHORRO PROGRAMADO",
+                                               .x = 384,
+                                               .y = 500,
+                                               .width = 120,
+                                               .height = 24,
+                                               .fontSize = 20});
+                   },
+                   "is cut by its box"},
+        LayoutCase{
+            "TextCutByTheVisibleEdge", "iphone",
+            [] { engine::newText(nullptr, {.text = "Cupo aprobado", .x = 200, .y = 460, .fontSize = 30}); },
+            "is cut by the visible edges"},
+        LayoutCase{"TextsOverEachOther", "phone",
+                   [] {
+                     engine::newText(nullptr,
+                                     {.text = "Catálogo Navidad", .x = 384, .y = 300, .fontSize = 40});
+                     engine::newText(nullptr, {.text = "Tecnología", .x = 384, .y = 320, .fontSize = 28});
+                   },
+                   "overlap"},
+        LayoutCase{"TextOutOfItsWhiteBox", "iphone",
+                   [] {
+                     auto box = engine::newRect(nullptr, 384, 500, 90, 28);
+                     box->paint.fill = Color::rgb(255, 255, 255);
+                     engine::newText(nullptr, {.text = "1150 Puntos", .x = 384, .y = 500, .fontSize = 22});
+                   },
+                   "runs out of rect"},
+        LayoutCase{"TextInItsWhiteBox", "iphone",
+                   [] {
+                     auto box = engine::newRect(nullptr, 384, 500, 200, 40);
+                     box->paint.fill = Color::rgb(255, 255, 255);
+                     engine::newText(nullptr, {.text = "1150 Puntos", .x = 384, .y = 500, .fontSize = 22});
+                   },
+                   ""},
+        LayoutCase{"TextUnderAButtonOfItsScreen", "tablet",
+                   [] {
+                     auto screen = engine::newGroup();
+                     engine::newText(screen.get(), {.text = "Puntos disponibles", .x = 300, .y = 720});
+                     button(screen.get(), 300, 720);
+                   },
+                   "is hidden under rect"}),
+    [](const auto& info) { return info.param.name; });
+
+// A `layout` step reports and lets the run go on; the run fails at its end, unless every find
+// is one the script declared known.
+class LayoutSteps : public enginetest::EngineFixture {
+ protected:
+  LayoutSteps() : EngineFixture(engine::DeviceProfile::byName("iphone")) {}
+};
+
+TEST_F(LayoutSteps, ReportEveryScreenAndFailAtTheEnd) {
+  engine::scenario::Driver::Options o;
+  o.shotsDir = ::testing::TempDir();
+  engine::scenario::Driver driver(e(), o);
+  button(nullptr, 690, 500);
+  auto parsed = engine::scenario::parse("layout \"first\"\nlayout \"second\"\n");
+  ASSERT_FALSE(parsed.error) << *parsed.error;
+  EXPECT_TRUE(driver.runAll(parsed.steps).ok);
+  ASSERT_EQ(driver.layoutReport().size(), 2u);
+  EXPECT_NE(driver.layoutReport()[1].find("second (iphone): "), std::string::npos);
+  const auto end = driver.finish();
+  EXPECT_FALSE(end.ok);
+  EXPECT_NE(end.message.find("is outside the visible area"), std::string::npos) << end.message;
+
+  engine::scenario::Driver known(e(), o);
+  auto steps = engine::scenario::parse("layout known \"is outside the visible area\"\nlayout \"first\"\n");
+  ASSERT_FALSE(steps.error) << *steps.error;
+  EXPECT_TRUE(known.runAll(steps.steps).ok);
+  EXPECT_TRUE(known.finish().ok) << known.finish().message;
+}
+
+}  // namespace
