@@ -34,11 +34,6 @@ void RequestRoad::dropped() {
 
 void RequestRoad::busy(bool on) { app_.engine.ui().setActivityIndicator(on); }
 
-int RequestRoad::sends(const std::string& url, const std::string& body) const {
-  auto it = sent_.find(key(url, body));
-  return it == sent_.end() ? 0 : it->second.visit;
-}
-
 void RequestRoad::send(const std::string& url, const std::string& body, Done done) {
   engine::RequestParams params;
   params.body = body;

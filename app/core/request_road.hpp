@@ -56,17 +56,11 @@ class RequestRoad {
   // rebuilds in a row in this visit. The busy indicator goes off meanwhile, as the rebuild turns it
   // on again.
   bool rebuild(std::function<void()> build);
-  // True from a granted rebuild until the opening it leads to.
-  bool rebuilding() const { return rebuilding_; }
-  int rebuilds() const { return rebuilds_; }
 
   // A request that creates something (a receipt, an answer, an enrolment ...): sent only when none of
   // this road is under way; false, and nothing sent, otherwise. Never repeated by again().
   bool create(const std::string& url, const std::string& body, Done done);
   bool creating() const { return creating_; }
-
-  // Times this visit sent exactly this request.
-  int sends(const std::string& url, const std::string& body) const;
 
   void busy(bool on);
 

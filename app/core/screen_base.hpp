@@ -73,7 +73,6 @@ class ScreenBase : public ScreenCore {
   // nothing sent, while an earlier one is under way.
   bool crear(const std::string& url, const Formulario& form,
              std::function<void(const engine::NetworkEvent&)> done);
-  bool creando() const { return road_.creating(); }
 
   // The busy indicator.
   void ocupado(bool on);
