@@ -39,7 +39,8 @@ std::shared_ptr<WebPage> PageLoader::makePage(const WebView& view, const std::st
   auto page = std::make_shared<WebPage>(assets_, html, url, ratio, fonts_);
   const float scale = metrics_.scale();
   const Bounds shown = shownPart(view);
-  const int cssW = std::max(1, static_cast<int>(std::floor(shown.width() * scale / ratio)));
+  // Rounded up: the page's boxes then reach the view's right edge (the last CSS pixel is cut).
+  const int cssW = std::max(1, static_cast<int>(std::ceil(shown.width() * scale / ratio - 0.01f)));
   const int cssH = std::max(1, static_cast<int>(std::floor(shown.height() * scale / ratio)));
   page->layout(cssW, cssH);
   return page;
