@@ -242,7 +242,8 @@ void WebView::showPage(std::shared_ptr<WebPage> page, float scale, Bounds shown)
 void WebView::scrollTo(float devicePixels) {
   float most = 0;
   if (page_) {
-    const float pageH = std::min(static_cast<float>(page_->height()) * page_->pixelRatio(), 12000.0f);
+    const float pageH = std::min(static_cast<float>(page_->height()) * page_->pixelRatio(),
+                                 static_cast<float>(WebPage::kMaxPictureHeight));
     most = std::max(0.0f, pageH - shown_.height() * scale_);
   }
   scroll_ = std::clamp(std::round(devicePixels), 0.0f, most);

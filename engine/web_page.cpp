@@ -584,9 +584,8 @@ void discOn(SDL_Surface* s, SDL_Rect rc, Color c, const SDL_Rect& clip) {
 
 SDL_Surface* WebPage::picture(int deviceWidth) const {
   deviceWidth = std::max(1, deviceWidth);
-  // The longest page drawn whole; what lies below is cut (a few screens of a phone).
-  constexpr int kMaxHeight = 12000;
-  const int h = std::clamp(static_cast<int>(std::ceil(static_cast<float>(height_) * ratio_)), 1, kMaxHeight);
+  const int h =
+      std::clamp(static_cast<int>(std::ceil(static_cast<float>(height_) * ratio_)), 1, kMaxPictureHeight);
   if (picture_ && pictureStamp_ == stamp_ && picture_->w == deviceWidth && picture_->h == h) return picture_;
   if (!picture_ || picture_->w != deviceWidth || picture_->h != h) {
     if (picture_) SDL_FreeSurface(picture_);

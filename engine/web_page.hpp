@@ -76,6 +76,8 @@ class WebPage {
   // An image arrived in the file at `path` (empty: it failed): the page is laid out again.
   void imageArrived(const std::string& url, const std::string& path);
 
+  // The longest picture of a page, in device pixels; what lies below is cut.
+  static constexpr int kMaxPictureHeight = 12000;
   // The page drawn at `deviceWidth` device pixels wide (the view's), as tall as the page; made
   // again after a layout. Owned by the page.
   SDL_Surface* picture(int deviceWidth) const;
