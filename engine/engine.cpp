@@ -7,6 +7,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/page_loader.hpp"
 
 namespace engine {
 
@@ -72,7 +73,10 @@ Engine::Engine(EngineConfig config) : metrics_(config.profile) {
   if (!config.virtualTime)
     network_->setDownloadHold(
         [assets = assets_.get()](const std::string& path) { return assets->decodingAhead(path); });
-  scene_ = SceneServices{runtime_.get(), stage_.get(), assets_.get()};
+  if (config.loadPages)
+    pages_ = std::make_unique<PageLoader>(*runtime_, *network_, *assets_, metrics_,
+                                          PageFonts{app_.defaultFont, app_.mediumFont, app_.boldFont});
+  scene_ = SceneServices{runtime_.get(), stage_.get(), assets_.get(), pages_.get()};
   stage_->setServices(&scene_);
   setSceneInUse(&scene_);
 }
@@ -85,6 +89,7 @@ Engine::~Engine() {
   if (sceneInUse() == &scene_) setSceneInUse(nullptr);
   device_.reset();
   network_.reset();
+  pages_.reset();
   if (current_ == this) current_ = nullptr;
   std::error_code ec;
   for (const auto& d : ownedDirs_) std::filesystem::remove_all(d, ec);

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Assets;
+class PageLoader;
 
 struct EngineConfig {
   DeviceProfile profile;
@@ -25,6 +26,8 @@ struct EngineConfig {
   std::unique_ptr<Probe> probe;              // null: a FakeProbe that succeeds
   std::string resourceDir;                   // empty: the build's resource folder
   AppSettings app;                           // empty fields: from the resource folder
+  // Web views fetch and lay out their pages themselves (else a test reports their loads).
+  bool loadPages = false;
 };
 
 // Everything the platform layer offers, in one place. Exactly one exists at a time. The scene graph
@@ -48,6 +51,8 @@ class Engine {
   Device& device() { return *device_; }
   NativeUi& ui() { return ui_; }
   Assets& assets() { return *assets_; }
+  // Null unless the engine was made to load pages.
+  PageLoader* pages() { return pages_.get(); }
   const AppSettings& appSettings() const { return app_; }
 
   // The scripted transport and fake probe when the engine was made with them (tests); else null.
@@ -69,6 +74,7 @@ class Engine {
   std::unique_ptr<Probe> probe_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<Assets> assets_;
+  std::unique_ptr<PageLoader> pages_;
   NativeUi ui_;
   SceneServices scene_;
   AppSettings app_;

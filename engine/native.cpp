@@ -1,11 +1,14 @@
 #include "engine/native.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/page_loader.hpp"
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
+#include "engine/web_page.hpp"
 
 namespace engine {
 
@@ -184,11 +187,25 @@ std::shared_ptr<TextField> newTextField(Group* parent, float x, float y, float w
 
 // ---- WebView ----
 
+namespace {
+PageLoader* loaderOf(const DisplayObject& o) {
+  const SceneServices* s = o.scene();
+  if (!s) s = sceneInUse();
+  return s ? s->pages : nullptr;
+}
+// A finger that moves this far (content units) drags the page rather than taps it.
+constexpr float kDragSlop = 10;
+}  // namespace
+
 void WebView::request(const std::string& url) {
   if (removed()) return;
   url_ = url;
   loading_ = true;
+  ++navigation_;
+  page_.reset();
+  scroll_ = 0;
   history.push_back(url);
+  if (PageLoader* loader = loaderOf(*this)) loader->load(*this);
 }
 
 void WebView::back() {
@@ -196,6 +213,10 @@ void WebView::back() {
   history.pop_back();
   url_ = history.back();
   loading_ = true;
+  ++navigation_;
+  page_.reset();
+  scroll_ = 0;
+  if (PageLoader* loader = loaderOf(*this)) loader->load(*this);
 }
 
 void WebView::finishLoad(int errorCode, std::string message) {
@@ -207,6 +228,139 @@ void WebView::finishLoad(int errorCode, std::string message) {
   ev.errorCode = errorCode;
   ev.errorMessage = std::move(message);
   deliver(ev);
+}
+
+void WebView::showPage(std::shared_ptr<WebPage> page, float scale, Bounds shown) {
+  if (removed()) return;
+  page_ = std::move(page);
+  scale_ = scale > 0 ? scale : 1;
+  shown_ = shown;
+  scroll_ = 0;
+  ++pageStamp_;
+}
+
+void WebView::scrollTo(float devicePixels) {
+  float most = 0;
+  if (page_) {
+    const float pageH = std::min(static_cast<float>(page_->height()) * page_->pixelRatio(),
+                                 static_cast<float>(WebPage::kMaxPictureHeight));
+    most = std::max(0.0f, pageH - shown_.height() * scale_);
+  }
+  scroll_ = std::clamp(std::round(devicePixels), 0.0f, most);
+}
+
+bool WebView::toPage(float x, float y, int& px, int& py) const {
+  if (!page_) return false;
+  const Bounds b = shown_;
+  if (!b.contains(x, y)) return false;
+  const float r = page_->pixelRatio();
+  px = static_cast<int>(std::floor((x - b.xMin) * scale_ / r));
+  py = static_cast<int>(std::floor(((y - b.yMin) * scale_ + scroll_) / r));
+  return true;
+}
+
+std::vector<WebView::PageText> WebView::visibleTexts() const {
+  std::vector<PageText> out;
+  if (!page_ || loading_) return out;
+  const Bounds b = shown_;
+  const float r = page_->pixelRatio();
+  for (const auto& l : page_->lines()) {
+    // Device pixels within the view, then content units on the stage.
+    const float top = static_cast<float>(l.y) * r - scroll_,
+                bottom = static_cast<float>(l.y + l.h) * r - scroll_;
+    const float mid = (top + bottom) / 2;
+    if (mid < 0 || mid > b.height() * scale_) continue;
+    const float left = static_cast<float>(l.x) * r, right = static_cast<float>(l.x + l.w) * r;
+    if (left >= b.width() * scale_) continue;
+    Bounds box{b.xMin + left / scale_, b.yMin + top / scale_, b.xMin + std::min(right / scale_, b.width()),
+               b.yMin + bottom / scale_};
+    out.push_back({l.text, box, &l});
+  }
+  return out;
+}
+
+std::optional<Point> WebView::textPoint(const std::string& needle, bool exact) const {
+  for (const auto& t : visibleTexts()) {
+    const std::size_t at = exact ? (t.text == needle ? 0 : std::string::npos) : t.text.find(needle);
+    if (at == std::string::npos) continue;
+    const auto& line = *static_cast<const WebPage::Line*>(t.line);
+    const auto [l, r] = line.span(at, needle.size());
+    const float k = page_->pixelRatio() / scale_;
+    const float mid = shown_.xMin + (l + r) / 2 * k;
+    return Point{std::min(mid, t.box.xMax), (t.box.yMin + t.box.yMax) / 2};
+  }
+  return std::nullopt;
+}
+
+void WebView::tapAt(float x, float y) {
+  int px = 0, py = 0;
+  if (removed() || loading_ || !toPage(x, y, px, py)) return;
+  auto link = page_->linkAt(px, py);
+  if (!link) return;
+  UrlRequestEvent ev;
+  ev.url = *link;
+  ev.type = "link";
+  deliver(ev);
+  // The view then goes to the link, unless its listener sent it elsewhere first.
+  const std::uint64_t nav = navigation_;
+  std::weak_ptr<DisplayObject> weak = weak_from_this();
+  auto follow = [weak, nav, url = *link] {
+    auto self = weak.lock();
+    if (!self || self->removed()) return;
+    auto* view = static_cast<WebView*>(self.get());
+    if (view->navigation_ != nav) return;
+    if (loaderOf(*view) && !PageLoader::fetchable(url)) {
+      // An address it cannot open (a phone number, another scheme): the page stays as it is and
+      // the view says why, as a device's view does.
+      UrlRequestEvent failed;
+      failed.url = url;
+      failed.type = "other";
+      failed.errorCode = -1;
+      failed.errorMessage = PageLoader::kUnsupported;
+      view->deliver(failed);
+      return;
+    }
+    view->request(url);
+  };
+  if (Runtime* runtime = runtimeOf(*this)) {
+    runtime->post(std::move(follow));
+  } else {
+    follow();
+  }
+}
+
+bool WebView::handleTouch(const TouchEvent& ev) {
+  switch (ev.phase) {
+    case TouchPhase::Began:
+      pressed_ = true;
+      dragging_ = false;
+      pressY_ = ev.y;
+      pressScroll_ = scroll_;
+      if (Stage* s = stageOf(*this)) s->setFocus(this, ev.touchId);
+      break;
+    case TouchPhase::Moved:
+      if (!pressed_) break;
+      if (!dragging_ && std::hypot(ev.x - ev.xStart, ev.y - ev.yStart) > kDragSlop) dragging_ = true;
+      if (dragging_) scrollTo(pressScroll_ - (ev.y - pressY_) * scale_);
+      break;
+    case TouchPhase::Ended: {
+      const bool tap = pressed_ && !dragging_;
+      pressed_ = dragging_ = false;
+      if (Stage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
+      if (tap) tapAt(ev.x, ev.y);
+      break;
+    }
+    case TouchPhase::Cancelled:
+      pressed_ = dragging_ = false;
+      if (Stage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
+      break;
+  }
+  return true;
+}
+
+void WebView::onRemoved() {
+  listener_ = nullptr;
+  page_.reset();
 }
 
 void WebView::deliver(const UrlRequestEvent& ev) {
@@ -235,8 +389,9 @@ std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float w, fl
   v->x = x;
   v->y = y;
   v->setSize(w, h);
-  // A page takes the touches that land on it.
-  v->addTouch("page", [](const TouchEvent&) { return true; });
+  // A page takes the touches that land on it: a drag scrolls it, a tap follows a link.
+  WebView* self = v.get();
+  v->addTouch("page", [self](const TouchEvent& ev) { return self->handleTouch(ev); });
   if (Group* p = parentOrStage(parent)) p->insert(v);
   return v;
 }

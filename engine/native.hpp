@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct UrlRequestEvent {
   std::string errorMessage;
 };
 
+class WebPage;
+
 class WebView : public DisplayObject {
  public:
   WebView() : DisplayObject(ObjectKind::WebView) {}
@@ -81,15 +84,59 @@ class WebView : public DisplayObject {
   void clearUrlListener() { listener_ = nullptr; }
   bool hasUrlListener() const { return static_cast<bool>(listener_); }
   void back();
-  // The page loader reports here (the simulator's loader, or a test).
+  // The page loader reports here (the engine's loader, or a test).
   void finishLoad(int errorCode = 0, std::string message = {});
   void deliver(const UrlRequestEvent& ev);
   std::vector<std::string> history;
 
+  // Counts the loads asked for: a reply for an earlier one finds it moved on.
+  std::uint64_t navigation() const { return navigation_; }
+  // The page on show (null while none arrived), laid out for this view, and `scale` device pixels
+  // per content unit. Showing one starts it at its top.
+  const std::shared_ptr<WebPage>& page() const { return page_; }
+  // `shown`: the part of the view on the screen (content units), where the page is laid out: a
+  // view wider than the screen shows its page whole within the screen.
+  void showPage(std::shared_ptr<WebPage> page, float scale, Bounds shown);
+  const Bounds& pageBounds() const { return shown_; }
+  // Something on the page changed (an image arrived).
+  void pageChanged() { ++pageStamp_; }
+  std::uint64_t pageStamp() const { return pageStamp_; }
+  // How far the page is scrolled, in device pixels from its top.
+  float scroll() const { return scroll_; }
+  void scrollTo(float devicePixels);
+  // The page's lines shown within the view, where they are on the stage (content units).
+  struct PageText {
+    std::string text;
+    Bounds box;
+    const void* line = nullptr;  // the page's line (WebPage::Line)
+  };
+  std::vector<PageText> visibleTexts() const;
+  // Where (content units) the first line shown holding `needle` shows it: the middle of that part
+  // of the line.
+  std::optional<Point> textPoint(const std::string& needle, bool exact) const;
+  // A finger lifted at a content point without dragging: the link there, if any, is asked for.
+  void tapAt(float x, float y);
+
+ protected:
+  void onRemoved() override;
+
  private:
+  bool handleTouch(const TouchEvent& ev);
+  // Content point to page point (CSS pixels); false without a page.
+  bool toPage(float x, float y, int& px, int& py) const;
   std::string url_;
   bool loading_ = false;
   std::function<void(const UrlRequestEvent&)> listener_;
+  std::uint64_t navigation_ = 0;
+  std::shared_ptr<WebPage> page_;
+  std::uint64_t pageStamp_ = 0;
+  float scale_ = 1;
+  Bounds shown_{};
+  float scroll_ = 0;
+  // The drag under way: where it began and the scroll then; past the slop it scrolls, not taps.
+  bool dragging_ = false, pressed_ = false;
+  float pressY_ = 0, pressScroll_ = 0;
+  friend std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float w, float h);
 };
 std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float w, float h);
 

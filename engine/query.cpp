@@ -1,6 +1,7 @@
 #include "engine/query.hpp"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "engine/native.hpp"
@@ -54,9 +55,20 @@ std::vector<DisplayObject*> findByText(Group& root, const std::string& needle, b
       if (matches(static_cast<Text&>(o).text())) out.push_back(&o);
     } else if (o.kind() == ObjectKind::TextField) {
       if (matches(static_cast<TextField&>(o).displayText())) out.push_back(&o);
+    } else if (o.kind() == ObjectKind::WebView) {
+      for (const auto& line : static_cast<WebView&>(o).visibleTexts()) {
+        if (matches(line.text)) {
+          out.push_back(&o);
+          break;
+        }
+      }
     }
   });
   return out;
+}
+
+std::optional<Point> pageTextPoint(const WebView& view, const std::string& needle, bool exact) {
+  return view.textPoint(needle, exact);
 }
 
 std::vector<DisplayObject*> findByImage(Group& root, const std::string& name) {
@@ -102,6 +114,7 @@ void dumpInto(const DisplayObject& o, int depth, std::ostringstream& s) {
       break;
     case ObjectKind::WebView:
       s << " url=\"" << static_cast<const WebView&>(o).url() << "\"";
+      if (static_cast<const WebView&>(o).loading()) s << " loading";
       break;
     default:
       break;
@@ -109,6 +122,14 @@ void dumpInto(const DisplayObject& o, int depth, std::ostringstream& s) {
   if (!o.isVisible) s << " hidden";
   if (o.alpha < 1) s << " alpha=" << num(o.alpha);
   s << "\n";
+  if (o.kind() == ObjectKind::WebView && o.isEffectivelyVisible()) {
+    // The page's lines within the view, as a member reads them.
+    for (const auto& line : static_cast<const WebView&>(o).visibleTexts()) {
+      s << std::string(static_cast<std::size_t>(depth + 1) * 2, ' ') << "PageText x=" << num(line.box.xMin)
+        << " y=" << num(line.box.yMin) << " w=" << num(line.box.width()) << " h=" << num(line.box.height())
+        << " text=\"" << line.text << "\"\n";
+    }
+  }
   if (auto* g = dynamic_cast<const Group*>(&o))
     for (const auto& c : g->children())
       if (!c->removed()) dumpInto(*c, depth + 1, s);
@@ -128,6 +149,8 @@ std::vector<std::string> visibleTexts(Group& root) {
       out.push_back(static_cast<Text&>(o).text());
     } else if (isNative(o) && o.kind() == ObjectKind::TextField) {
       natives.push_back(static_cast<TextField&>(o).displayText());
+    } else if (o.kind() == ObjectKind::WebView) {
+      for (auto& line : static_cast<WebView&>(o).visibleTexts()) natives.push_back(std::move(line.text));
     }
   });
   // Native fields are drawn above everything else.

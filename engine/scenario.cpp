@@ -615,7 +615,8 @@ Outcome Driver::waitForText(const std::string& text, Millis timeout, bool presen
       fmt(static_cast<float>(timeout)) + " ms");
 }
 
-Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::string& what) {
+Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::string& what,
+                           const std::string& pageText) {
   const DisplayMetrics& dm = eng_.metrics();
   Bounds screen{dm.screenOriginX(), dm.screenOriginY(), dm.screenOriginX() + dm.visibleWidth(),
                 dm.screenOriginY() + dm.visibleHeight()};
@@ -629,6 +630,13 @@ Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::
   for (DisplayObject* obj : order) {
     if (!obj->isEffectivelyVisible()) continue;
     Point c = centreOf(*obj);
+    // Within a page, the line that was looked for.
+    if (obj->kind() == ObjectKind::WebView && !pageText.empty()) {
+      const auto& view = static_cast<const WebView&>(*obj);
+      auto at = pageTextPoint(view, pageText, true);
+      if (!at) at = pageTextPoint(view, pageText, false);
+      if (at) c = *at;
+    }
     if (!screen.contains(c.x, c.y)) {
       why = what + " is off screen at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
       continue;
@@ -663,7 +671,7 @@ Outcome Driver::tapText(const std::string& text, int nth) {
   auto found = findByText(eng_.stage().root(), text, true);
   if (found.empty()) found = findByText(eng_.stage().root(), text, false);
   if (found.empty()) return Outcome::failure("no text \"" + text + "\" on screen");
-  if (nth <= 0) return tapObjects(found, "text \"" + text + "\"");
+  if (nth <= 0) return tapObjects(found, "text \"" + text + "\"", text);
   // The N-th shown in drawing order (the first item of a list is usually drawn first).
   std::erase_if(found, [](const DisplayObject* o) { return !o->isEffectivelyVisible(); });
   Group& root = eng_.stage().root();
@@ -675,7 +683,7 @@ Outcome Driver::tapText(const std::string& text, int nth) {
                             std::to_string(nth));
   }
   return tapObjects({found[static_cast<std::size_t>(nth) - 1]},
-                    "text \"" + text + "\" (" + std::to_string(nth) + ")");
+                    "text \"" + text + "\" (" + std::to_string(nth) + ")", text);
 }
 
 Outcome Driver::tapImage(const std::string& name) {

@@ -149,7 +149,9 @@ class Driver {
   std::string pathFor(const std::string& fileName) const;
 
  private:
-  Outcome tapObjects(const std::vector<DisplayObject*>& found, const std::string& what);
+  // `pageText`: the text looked for, tapped where a web view shows it.
+  Outcome tapObjects(const std::vector<DisplayObject*>& found, const std::string& what,
+                     const std::string& pageText = {});
   Engine& eng_;
   Options opts_;
   std::unique_ptr<Renderer> ownRenderer_;

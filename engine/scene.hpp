@@ -5,6 +5,7 @@ namespace engine {
 class Assets;
 class Runtime;
 class Stage;
+class PageLoader;
 
 // The services the scene graph and the widgets use: the loop (posting, guarding handlers, timers,
 // frame listeners), the stage (touch and keyboard focus) and the decoded assets (images, text
@@ -15,6 +16,8 @@ struct SceneServices {
   Runtime* runtime = nullptr;
   Stage* stage = nullptr;
   Assets* assets = nullptr;
+  // Fetches the pages web views ask for; null where nothing loads them (the test then does).
+  PageLoader* pages = nullptr;
 };
 
 // The scene in use; null while no engine lives.

@@ -22,6 +22,7 @@ DeviceProfile DeviceProfile::byName(const std::string& name) {
     p.pixelWidth = 1536;
     p.pixelHeight = 2048;
     p.model = "Simulated Android Tablet";
+    p.pagePixelRatio = 2;
   } else if (name == "iphone") {
     p.name = "iphone";
     p.pixelWidth = 1170;
@@ -29,6 +30,7 @@ DeviceProfile DeviceProfile::byName(const std::string& name) {
     p.platform = "ios";
     p.model = "Simulated iPhone";
     p.statusBarPixels = 141;
+    p.pagePixelRatio = 3;
   } else if (!name.empty() && name != "phone") {
     log("device: unknown profile " + name + ", using phone");
   }

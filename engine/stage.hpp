@@ -19,6 +19,8 @@ struct DeviceProfile {
   std::string model = "Simulated Android Phone";
   float statusBarPixels = 0;  // status bar height in device pixels (0: none)
   float safeInsetLeftPixels = 0, safeInsetRightPixels = 0;
+  // Device pixels per CSS pixel of a web page, as the device's browser engine counts them.
+  float pagePixelRatio = 2.625f;
   bool isSimulator = true;
   static DeviceProfile byName(const std::string& name);  // "phone" (default), "tablet", "iphone"
   static std::vector<std::string> names();

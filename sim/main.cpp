@@ -99,51 +99,6 @@ void applyDeviceSettings(const engine::json& s, engine::DeviceSettings& d) {
   }
 }
 
-// The simulator has no browser engine: a page a web view asks for "loads" after a short while, so
-// the view shows its address with "Cargando..." and then reports the load as a device would.
-class PageLoader {
- public:
-  void poll(engine::Engine& eng) {
-    const Millis now = eng.runtime().now();
-    walk(eng.stage().root(), now);
-    pending_.erase(
-        std::remove_if(pending_.begin(), pending_.end(), [](const Entry& e) { return e.view.expired(); }),
-        pending_.end());
-  }
-
- private:
-  static constexpr Millis kLoadTime = 600;
-  struct Entry {
-    std::weak_ptr<engine::DisplayObject> view;
-    std::string url;
-    Millis since;
-  };
-  void walk(engine::DisplayObject& o, Millis now) {
-    if (o.removed()) return;
-    if (o.kind() == engine::ObjectKind::WebView) {
-      auto& wv = static_cast<engine::WebView&>(o);
-      if (!wv.loading()) return;
-      auto it = std::find_if(pending_.begin(), pending_.end(),
-                             [&](const Entry& e) { return e.view.lock().get() == &o; });
-      if (it == pending_.end() || it->url != wv.url()) {
-        if (it != pending_.end()) pending_.erase(it);
-        pending_.push_back({wv.weak_from_this(), wv.url(), now});
-      } else if (now - it->since >= kLoadTime) {
-        pending_.erase(it);
-        wv.finishLoad(0);
-      }
-      return;
-    }
-    if (auto* g = dynamic_cast<engine::Group*>(&o)) {
-      // Loads finish through the event queue, so the tree does not change under this walk.
-      for (const auto& c : g->children()) {
-        if (c) walk(*c, now);
-      }
-    }
-  }
-  std::vector<Entry> pending_;
-};
-
 // The loop of a real-time run: network, runtime step, a frame every 1/60 s, sleep in between.
 class Loop {
  public:
@@ -160,7 +115,6 @@ class Loop {
     } inside{*this, entered};
     if (g_interrupted) eng_.runtime().requestExit();
     if (!r_.pumpEvents()) return false;
-    pages_.poll(eng_);
     eng_.step();
     if (eng_.runtime().exitRequested()) return false;
     Millis now = eng_.runtime().now();
@@ -213,7 +167,6 @@ class Loop {
   engine::Engine& eng_;
   engine::Renderer& r_;
   velmora::sim::FrameLog& log_;
-  PageLoader pages_;
   Millis nextFrame_ = 0;
   std::uint64_t frames_ = 0;
   double inside_ = 0;
@@ -300,6 +253,7 @@ int run(const velmora::sim::Options& opt) {
   cfg.virtualTime = false;
   cfg.transport = engine::makeCurlTransport();
   cfg.probe = engine::makeTcpProbe();
+  cfg.loadPages = true;
   cfg.resourceDir = VELMORA_RESOURCE_DIR;
   cfg.device.platform = profile.platform;
   cfg.device.isSimulator = true;

@@ -61,6 +61,8 @@ RawRoute fotos();
 RawRoute publicidad();
 RawRoute catalogo_imagenes();
 RawRoute pages();
+// The HTML of the page `/pages/NAME`; empty when there is no such page.
+std::string page_html(const std::string& name);
 RawRoute barcode();
 RawRoute recibos_pago();
 RawRoute portal_pagos();

@@ -139,7 +139,10 @@ VELMORA_LOOK(PolygonLook, VELMORA_POLYGON_FIELDS)
           F(bool, caretShown)
 VELMORA_LOOK(FieldLook, VELMORA_FIELD_FIELDS)
 
-#define VELMORA_WEB_FIELDS(F) F(float, width) F(float, height) F(std::string_view, url) F(bool, loading)
+// `page`: what the view shows once loaded, `pageStamp` counting its changes, `scroll` in device pixels.
+#define VELMORA_WEB_FIELDS(F)                                                         \
+  F(float, width) F(float, height) F(std::string_view, url) F(bool, loading)          \
+      F(const WebPage*, page) F(std::uint64_t, pageStamp) F(float, scroll)
 VELMORA_LOOK(WebLook, VELMORA_WEB_FIELDS)
 
 // Scroll views clip their content to the view.
@@ -229,7 +232,8 @@ bool visitLook(const DisplayObject& o, const LookContext& ctx, Fn&& fn) {
     }
     case ObjectKind::WebView: {
       const auto& wv = static_cast<const WebView&>(o);
-      fn(WebLook{wv.width(), wv.height(), wv.url(), wv.loading()});
+      fn(WebLook{wv.width(), wv.height(), wv.url(), wv.loading(), wv.page().get(), wv.pageStamp(),
+                 wv.scroll()});
       return true;
     }
     case ObjectKind::ScrollView:

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/render/impl.hpp"
+#include "engine/web_page.hpp"
 
 namespace engine {
 
@@ -50,22 +51,28 @@ void drawWeb(Painter& p, const AppSettings& app, const WebLook& wv, const Painte
              const SDL_Rect& rc, float s) {
   float x = static_cast<float>(rc.x), y = static_cast<float>(rc.y), fw = static_cast<float>(rc.w),
         fh = static_cast<float>(rc.h);
-  p.deviceFill(x, y, fw, fh, Color::rgb(255, 255, 255), item.alpha);
-  float bar = std::min(fh, 44 * s);
-  p.deviceFill(x, y, fw, bar, Color::rgb(230, 230, 230), item.alpha);
-  p.deviceRoundRect(x, y, fw, fh, 0, colors::transparent, Color::rgb(120, 120, 120), std::max(1.0f, s));
   SDL_RenderSetClipRect(p.renderer(), &rc);
-  int px = std::max(1, static_cast<int>(18 * s));
-  int lh = p.fontHeight(app.defaultFont, px);
-  p.drawDeviceText(app.defaultFont, px, Color::rgb(40, 40, 40),
-                   wv.url.empty() ? std::string_view("about:blank") : wv.url, x + 8 * s,
-                   y + (bar - static_cast<float>(lh)) / 2, item.alpha);
+  if (wv.page && !wv.loading) {
+    // The page as laid out, clipped to the view, within the screen: a view wider than the screen
+    // has its page laid out in the part that shows.
+    int sw = 0, sh = 0;
+    SDL_RenderGetLogicalSize(p.renderer(), &sw, &sh);
+    if (sw <= 0 || sh <= 0) SDL_GetRendererOutputSize(p.renderer(), &sw, &sh);
+    const SDL_Rect screen{0, 0, sw, sh};
+    SDL_Rect shown = rc;
+    if (!SDL_IntersectRect(&rc, &screen, &shown)) shown = rc;
+    p.pages().draw(p.renderer(), p.target(), *wv.page, shown, static_cast<int>(std::lround(wv.scroll)),
+                   p.frame());
+    p.restoreClip();
+    return;
+  }
+  p.deviceFill(x, y, fw, fh, Color::rgb(255, 255, 255), item.alpha);
   if (wv.loading) {
     int bpx = std::max(1, static_cast<int>(24 * s));
     const std::string& msg = app.loadingText;
     int tw = p.textWidth(app.defaultFont, bpx, msg);
     p.drawDeviceText(app.defaultFont, bpx, Color::rgb(90, 90, 90), msg, x + (fw - static_cast<float>(tw)) / 2,
-                     y + bar + (fh - bar) / 2 - static_cast<float>(bpx) / 2, item.alpha);
+                     y + fh / 2 - static_cast<float>(bpx) / 2, item.alpha);
   }
   p.restoreClip();
 }

@@ -170,6 +170,7 @@ const PictureRuns* Painter::runsOf(SDL_Surface* s) {
 
 void Painter::sweep() {
   cache_.sweep();
+  pages_.sweep(frame());
   // Runs of pictures not drawn for a while go (their surfaces may be gone).
   constexpr std::uint64_t kUnused = 120;
   std::erase_if(runs_, [&](const auto& kv) { return kv.second.used + kUnused < frame(); });

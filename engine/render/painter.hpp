@@ -13,6 +13,7 @@
 #include "engine/render/gfx.hpp"
 #include "engine/render/look.hpp"
 #include "engine/render/occlusion.hpp"
+#include "engine/render/page_view.hpp"
 #include "engine/render/shapes.hpp"
 #include "engine/render/texture_cache.hpp"
 
@@ -113,6 +114,9 @@ class Painter {
   }
 
   SDL_Renderer* renderer() const { return r_; }
+  // The surface drawn onto (headless), else null.
+  SDL_Surface* target() const { return target_; }
+  PageView& pages() { return pages_; }
   TextureCache& cache() { return cache_; }
   std::uint64_t frame() const { return cache_.frame(); }
 
@@ -143,6 +147,7 @@ class Painter {
   ClipBlend clip_;
   Shapes shapes_;
   Occlusion occ_;
+  PageView pages_;
   // The runs of the large pictures blended at their own size, while they are drawn. An entry is
   // the surface's own while the surface carries its mark in its user data (a surface made anew at
   // the same address carries none); pictures are not drawn into once made.

@@ -26,11 +26,13 @@ inline engine::DeviceProfile smallDevice() {
 
 class EngineFixture : public ::testing::Test {
  protected:
-  explicit EngineFixture(engine::DeviceProfile profile = {}) {
+  // `loadPages`: web views fetch their pages through the scripted transport.
+  explicit EngineFixture(engine::DeviceProfile profile = {}, bool loadPages = false) {
     engine::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
     engine::EngineConfig cfg;
     cfg.profile = std::move(profile);
     cfg.virtualTime = true;
+    cfg.loadPages = loadPages;
     eng = std::make_unique<engine::Engine>(std::move(cfg));
   }
   ~EngineFixture() override {
