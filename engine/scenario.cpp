@@ -657,7 +657,8 @@ Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::
     // label; one over the whole screen is a shield that keeps everything below from the finger.
     const bool hitArea =
         clearHitArea(*hit, c.x, c.y, eng_.assets()) && !inside(screen, hit->contentBounds(), 0.5f);
-    if (!related(hit, obj) && !ownHitArea(hit, obj) && !hitArea && drawOrder(root, hit) > drawOrder(root, obj)) {
+    if (!related(hit, obj) && !ownHitArea(hit, obj) && !hitArea &&
+        drawOrder(root, hit) > drawOrder(root, obj)) {
       why = what + " is covered by " + describe(*hit) + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
       continue;
     }
