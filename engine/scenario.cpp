@@ -653,12 +653,7 @@ Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::
     }
     // The hit may be the object, a part of it, the button that holds it, what lies beneath a
     // label or its control's clear hit area; anything else drawn above it covers it.
-    // A clear hit area laid over a label (a kit button's) takes the finger that lands on the
-    // label; one over the whole screen is a shield that keeps everything below from the finger.
-    const bool hitArea =
-        clearHitArea(*hit, c.x, c.y, eng_.assets()) && !inside(screen, hit->contentBounds(), 0.5f);
-    if (!related(hit, obj) && !ownHitArea(hit, obj) && !hitArea &&
-        drawOrder(root, hit) > drawOrder(root, obj)) {
+    if (!related(hit, obj) && !ownHitArea(hit, obj) && drawOrder(root, hit) > drawOrder(root, obj)) {
       why = what + " is covered by " + describe(*hit) + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
       continue;
     }

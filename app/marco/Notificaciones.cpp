@@ -6,6 +6,7 @@
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/panel.hpp"
+#include "Vista/Librerias/texto.hpp"
 #include "base/App.hpp"
 #include "base/Screen.hpp"
 #include "base/direccion_web.hpp"
@@ -167,6 +168,9 @@ std::shared_ptr<engine::Image> Notificaciones::panel(float cy) {
   return img;
 }
 
+// What a message line leaves free on each side of the panel, together.
+constexpr float kLineaMargen = 24;
+
 float Notificaciones::anchoPanel() const {
   const auto& m = app.engine.metrics();
   return std::min(static_cast<float>(0.8 * app.properties->right()), 0.95f * m.visibleWidth());
@@ -183,7 +187,9 @@ void Notificaciones::lineas(const std::vector<std::string>& lines, const std::ve
     opts.fontSize = size;
     opts.align = engine::TextAlign::Center;
     opts.color = kTextColour;
-    engine::newText(group_.get(), opts);
+    // The lines are cut by count of characters; on a narrow screen a long one would run past the
+    // panel and the screen's edges, so it gives up some size instead.
+    if (auto t = engine::newText(group_.get(), opts)) texto::ajustarAncho(*t, anchoPanel() - kLineaMargen);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "products/certificados.hpp"
 
 #include "Vista/Librerias/icono.hpp"
+#include "Vista/Librerias/texto.hpp"
 #include "account/login.hpp"
 #include "base/App.hpp"
 #include "base/Screen.hpp"
@@ -31,6 +32,8 @@ constexpr engine::Millis kEsperaPdf = 16000;
 // Failures since the app started from which every further one gives up at once.
 constexpr int kFallos = 3;
 constexpr float kCabeceraY = 230, kAvisoY = 420, kTituloY = 330;
+// What the reminder leaves free at the screen's two edges, together.
+constexpr float kAvisoMargen = 32;
 // The request button answers this long after the year list closed.
 constexpr engine::Millis kRearme = 100;
 
@@ -105,9 +108,15 @@ void certificados::build(engine::Group& g) {
   auto cabecera = pantalla::imagen(g, "certificados_text.png", kCentroX, kCabeceraY);
   if (cabecera) cabecera->xScale = cabecera->yScale = 0.75f;
   auto titulo = pantalla::texto(g, tituloDe(kind_), kCentroX, kTituloY, "Ubuntu-B", 30, pantalla::kMorado);
-  pantalla::texto(g, "Recuerda que debes tener una aplicación", kCentroX, kAvisoY, "Ubuntu-R", 24,
-                  engine::colors::white);
-  pantalla::texto(g, "que pueda abrir pdf.", kCentroX, kAvisoY + 30, "Ubuntu-R", 24, engine::colors::white);
+  auto aviso = pantalla::texto(g, "Recuerda que debes tener una aplicación", kCentroX, kAvisoY, "Ubuntu-R", 24,
+                               engine::colors::white);
+  auto aviso2 = pantalla::texto(g, "que pueda abrir pdf.", kCentroX, kAvisoY + 30, "Ubuntu-R", 24,
+                                engine::colors::white);
+  // The reminder is wider than a narrow phone shows: both lines give up the same size to fit.
+  if (aviso && aviso2) {
+    texto::ajustarAncho(*aviso, app.engine.metrics().visibleWidth() - kAvisoMargen);
+    aviso2->setFont(aviso2->font(), aviso->fontSize());
+  }
   flecha_ = flecha;
   cabecera_ = cabecera;
   titulo_ = titulo;
