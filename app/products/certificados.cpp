@@ -108,8 +108,8 @@ void certificados::build(engine::Group& g) {
   auto cabecera = pantalla::imagen(g, "certificados_text.png", kCentroX, kCabeceraY);
   if (cabecera) cabecera->xScale = cabecera->yScale = 0.75f;
   auto titulo = pantalla::texto(g, tituloDe(kind_), kCentroX, kTituloY, "Ubuntu-B", 30, pantalla::kMorado);
-  auto aviso = pantalla::texto(g, "Recuerda que debes tener una aplicación", kCentroX, kAvisoY, "Ubuntu-R", 24,
-                               engine::colors::white);
+  auto aviso = pantalla::texto(g, "Recuerda que debes tener una aplicación", kCentroX, kAvisoY, "Ubuntu-R",
+                               24, engine::colors::white);
   auto aviso2 = pantalla::texto(g, "que pueda abrir pdf.", kCentroX, kAvisoY + 30, "Ubuntu-R", 24,
                                 engine::colors::white);
   // The reminder is wider than a narrow phone shows: both lines give up the same size to fit.
