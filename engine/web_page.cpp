@@ -172,7 +172,7 @@ std::string WebPage::resolve(const std::string& base, const std::string& ref) {
 
 // ---- the container: litehtml's view of our fonts, images and drawing ----
 
-class WebPage::Container : public litehtml::document_container {
+class WebPage::Container final : public litehtml::document_container {
  public:
   explicit Container(WebPage& page) : page_(page) {}
   ~Container() {
