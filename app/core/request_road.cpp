@@ -18,7 +18,9 @@ void RequestRoad::opening() {
   if (!rebuilding_) {
     rebuilds_ = 0;
     creating_ = false;
-    for (auto& [k, s] : sent_) s.visit = 0;
+    // A new visit counts afresh; what earlier visits sent is not kept, so the record stays as small
+    // as one visit's requests.
+    sent_.clear();
   }
   rebuilding_ = false;
 }
