@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -134,6 +139,8 @@ Assets::~Assets() {
     if (d.surface) SDL_FreeSurface(d.surface);
   for (auto& [key, f] : openFonts_)
     if (f) TTF_CloseFont(f);
+  for (auto& [path, file] : fontFiles_)
+    if (file.data) munmap(file.data, file.size);
 }
 
 std::string Assets::resolve(const std::string& file, BaseDir dir) const {
@@ -419,7 +426,7 @@ _TTF_Font* Assets::font(const std::string& name, int pixelSize) {
       if (auto it = openFonts_.find(file); it != openFonts_.end()) {
         f = it->second;
       } else {
-        f = TTF_OpenFont(path.c_str(), pixelSize);
+        f = openFont(path, pixelSize);
         if (!f) log("fonts: cannot open " + path + ": " + TTF_GetError());
         openFonts_[file] = f;
       }
@@ -427,6 +434,28 @@ _TTF_Font* Assets::font(const std::string& name, int pixelSize) {
   }
   fonts_[key] = f;
   return f;
+}
+
+_TTF_Font* Assets::openFont(const std::string& path, int pixelSize) {
+  // Read through a file stream, the font library seeks and reads the file in small pieces for every
+  // glyph and table it loads: most of what opening a font costs. Mapped, those are plain copies, and
+  // only the pages of the tables and glyphs used are read in.
+  auto it = fontFiles_.find(path);
+  if (it == fontFiles_.end()) {
+    FontFile file;
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) file = FontFile{p, static_cast<std::size_t>(st.st_size)};
+      }
+      ::close(fd);
+    }
+    it = fontFiles_.emplace(path, file).first;
+  }
+  if (!it->second.data) return TTF_OpenFont(path.c_str(), pixelSize);
+  SDL_RWops* rw = SDL_RWFromConstMem(it->second.data, static_cast<int>(it->second.size));
+  return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
 }
 
 // Content units are font pixels: a text of size 20 is measured with the font opened at 20 px.

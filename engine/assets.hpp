@@ -134,6 +134,13 @@ class Assets {
   // By the name asked for; each opened once by file and size in openFonts_, which owns them.
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
   std::map<std::pair<std::string, int>, _TTF_Font*> openFonts_;
+  // Each font file mapped once, read from memory by every size opened from it.
+  struct FontFile {
+    void* data = nullptr;
+    std::size_t size = 0;
+  };
+  std::map<std::string, FontFile, std::less<>> fontFiles_;
+  _TTF_Font* openFont(const std::string& path, int pixelSize);
   std::map<std::string, std::string> fontPaths_;
   std::string defaultFont_;
   std::map<std::string, std::string> fontAliases_;

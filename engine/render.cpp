@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -54,6 +55,7 @@ Renderer::Impl::~Impl() {
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
   if (surface) SDL_FreeSurface(surface);
+  std::free(surfacePixels);
   if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -213,11 +215,14 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
     }
   }
   if (im.mode == Mode::Headless) {
-    im.surface = SDL_CreateRGBSurfaceWithFormat(0, im.w, im.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    // The first frame paints every pixel: its pages are mapped now rather than by that frame
-    // (some 12 MB at the phone's size). They hold the zeros they would hold anyway.
-    if (im.surface)
-      std::memset(im.surface->pixels, 0, static_cast<std::size_t>(im.surface->pitch) * im.surface->h);
+    // A surface SDL allocates is cleared by it, page by page, before anything is drawn; the first
+    // frame paints every pixel anyway. Fresh zeroed memory of our own is touched only by that frame
+    // (some 8 MB at the phone's size, and the time to write them twice).
+    const std::size_t pitch = static_cast<std::size_t>(im.w) * 4;
+    im.surfacePixels = std::calloc(pitch * static_cast<std::size_t>(im.h), 1);
+    if (im.surfacePixels)
+      im.surface = SDL_CreateRGBSurfaceWithFormatFrom(im.surfacePixels, im.w, im.h, 32,
+                                                      static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888);
     if (im.surface) im.renderer = SDL_CreateSoftwareRenderer(im.surface);
     if (!im.renderer) log(std::string("renderer: cannot draw off-screen: ") + SDL_GetError());
   }

@@ -88,16 +88,14 @@ bool endsWith(const std::string& s, std::string_view tail) {
 
 }  // namespace
 
-Notificaciones::Notificaciones(App& app) : Module(app) {
-  // A dialog can come up on any frame. Its pictures and fonts are made ready here, at start-up
-  // behind the splash screen, so that the first one shown costs no more than later ones.
-  engine::Assets& assets = app.engine.assets();
+Notificaciones::Notificaciones(App& app) : Module(app) {}
+
+void Notificaciones::prepararDialogos(engine::Assets& assets, float scale) {
   // The panel and the accept button of the notices and the message box; the rarer dialogs' buttons
   // are decoded when first shown, each kept picture being memory held for the run.
-  for (const char* file : {"Images/Notificacion.png", "Images/aceptar.png"})
-    assets.keepImage(assets.resolve(file, engine::BaseDir::Resource));
+  for (const char* file : kImagenesFijas) assets.keepImage(assets.resolve(file, engine::BaseDir::Resource));
   // The notices' and the message box's lines; the fonts of the rarer dialogs open when first used.
-  assets.prepareFont("Ubuntu-R", 23, app.engine.metrics().scale(), engine::Assets::commonGlyphs());
+  assets.prepareFont("Ubuntu-R", 23, scale, engine::Assets::commonGlyphs());
 }
 
 Notificaciones::~Notificaciones() {

@@ -9,6 +9,10 @@
 #include "base/Module.hpp"
 #include "engine/display.hpp"
 
+namespace engine {
+class Assets;
+}
+
 namespace velmora {
 
 class Screen;
@@ -21,6 +25,12 @@ class Notificaciones : public Module {
  public:
   explicit Notificaciones(App& app);
   ~Notificaciones() override;
+
+  // A dialog can come up on any frame: its panel's and accept button's pictures are kept decoded
+  // for the run and the font of its lines is opened, so that the first one shown costs no more than
+  // later ones. Start-up does it once its first frame is out.
+  static void prepararDialogos(engine::Assets& assets, float scale);
+  static constexpr const char* kImagenesFijas[] = {"Images/Notificacion.png", "Images/aceptar.png"};
 
   // A new black rectangle over the whole content area at 70 % opacity. It lies at the top of the
   // display until the caller inserts it somewhere.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/runtime.hpp"
 
@@ -12,10 +14,15 @@ class App;
 // size units, installs the app-wide listeners and hands over to the push registration, which
 // shows the splash and runs the version check.
 void main(App& app, const nlohmann::json& launchArgs);
-// Opens the fonts of the first screens (log-in and home), and of the kit's notices and pickers that
-// come up at a tap, with their glyphs loaded, at start-up behind the splash: the first of them draws
-// as fast as later ones (main calls it).
+// The fonts of the first screens (log-in and home) and of the kit's notices and pickers that come up
+// at a tap, opened with their glyphs loaded, and the dialogs' kept pictures: each piece one font or
+// the dialogs, so that start-up can spread them over the frames behind the splash.
+std::vector<std::function<void()>> preparacionesPrimerasPantallas(App& app);
+// All of them at once: the first of those screens then draws as fast as later ones.
 void prepararPrimerasPantallas(App& app);
+// Runs the pieces one a frame, from the frame after the next one drawn: the first frame goes out
+// with none of them, and no frame carries more than one.
+void repartirEnCuadros(engine::Runtime& runtime, std::vector<std::function<void()>> piezas);
 // The pictures of the splash, the log-in road and home, decoded ahead on a worker thread.
 void preverPrimerasPantallas(App& app);
 

@@ -25,6 +25,7 @@ struct Renderer::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* surface = nullptr;  // headless target
+  void* surfacePixels = nullptr;   // its pixels, ours
   std::unique_ptr<render::Painter> painter;
   int w = 0, h = 0;
   bool videoStarted = false;

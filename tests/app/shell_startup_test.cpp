@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/properties.hpp"
+#include "engine/runtime.hpp"
 #include "engine/util.hpp"
+#include "shell/main.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace {
@@ -207,6 +213,43 @@ TEST(SizeUnits, AFullWidthSafeAreaGivesTheCentreButtonAllTheRoomItsNeighboursLea
   // 2.2 font sizes would be 168.96: more than the 116 units between its neighbours' images.
   EXPECT_NEAR(chat.front()->width(), 116.f, 1e-3f);
   EXPECT_NEAR(chat.front()->height(), 116.f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up's preparation of fonts and dialog pictures, spread over the frames behind the splash.
+class SpreadOverFrames : public ::testing::Test {
+ protected:
+  engine::Runtime runtime{std::make_unique<engine::VirtualClock>()};
+  std::vector<int> ran;
+  std::vector<std::function<void()>> pieces(int n) {
+    std::vector<std::function<void()>> out;
+    for (int i = 0; i < n; ++i) out.emplace_back([this, i] { ran.push_back(i); });
+    return out;
+  }
+};
+
+TEST_F(SpreadOverFrames, TheFirstFrameGoesOutWithNoneThenOneAFrameInOrder) {
+  velmora::repartirEnCuadros(runtime, pieces(3));
+  runtime.advanceFrames(1);
+  EXPECT_TRUE(ran.empty());
+  runtime.advanceFrames(1);
+  EXPECT_EQ(ran, std::vector<int>{0});
+  runtime.advanceFrames(2);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+  // Done, the listener is gone: later frames run nothing again.
+  runtime.advanceFrames(10);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(SpreadOverFrames, APieceThatThrowsLeavesTheOthersToTheirFrames) {
+  auto list = pieces(2);
+  list.insert(list.begin() + 1, [] { throw std::runtime_error("font file gone"); });
+  velmora::repartirEnCuadros(runtime, std::move(list));
+  runtime.advanceFrames(5);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1}));
 }
 
 }  // namespace
