@@ -306,8 +306,13 @@ int run(const velmora::sim::Options& opt) {
     while (loop.frames() == 0 && loop.tick(eng.runtime().now())) {
     }
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::cerr << "velmora: first frame after " << ms << " ms\n";
-    return 0;
+    std::cerr << "velmora: first frame after " << ms << " ms" << std::endl;
+    // This run only times the way to the first frame: it ends here, as a member's app would be
+    // killed, without waiting for the work start-up left on workers (the HTTP library loading,
+    // pictures decoding ahead). The frame log is written line by line; the temporary folder goes.
+    std::error_code gone;
+    fs::remove_all(tmp, gone);
+    std::_Exit(0);
   }
 
   if (window && steps.empty()) {
