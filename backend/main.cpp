@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
     std::printf("listening on %s:%d\n", server.host().c_str(), server.port());
     std::fflush(stdout);
     server.run();
-    // The server can also end on its own; wake the waiter so it can be joined.
+    // The server can also end on its own; wake the waiter so it can be joined. The signal is
+    // blocked everywhere and taken by the waiter's sigwait: it stops no thread.
+    // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
   } catch (const std::exception& e) {

@@ -44,7 +44,7 @@ class RequestLog {
 };
 
 // A line longer than this is written without its longest members (named in "cut").
-inline constexpr std::size_t kMaxLogLine = 64 * 1024;
+inline constexpr std::size_t kMaxLogLine = std::size_t{64} * 1024;
 // The pairs of a form that its log line shows.
 inline constexpr std::size_t kMaxLoggedPairs = 64;
 

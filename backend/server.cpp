@@ -244,7 +244,7 @@ void BackendServer::install_routes() {
         return httplib::Server::HandlerResponse::Unhandled;
       }));
   http_.set_exception_handler(
-      [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+      [this](const httplib::Request& req, httplib::Response& res, const std::exception_ptr&) {
         res.status = 500;
         res.set_content("Internal Server Error", "text/plain; charset=UTF-8");
         log_->append(

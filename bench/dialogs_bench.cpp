@@ -61,12 +61,10 @@ void BM_PickerTransitionFrame(benchmark::State& state) {
     // 24 (the box re-armed), close by a tap at 36.
     const long phase = frame % 40;
     const auto start = std::chrono::steady_clock::now();
-    if (phase == 0 || phase == 24) {
+    if (phase == 0 || phase == 24 || phase == 36) {
       tapCentre(eng, *picker->child(0));
     } else if (phase == 12 && picker->numChildren() > 2) {
       tapCentre(eng, *picker->child(2));
-    } else if (phase == 36) {
-      tapCentre(eng, *picker->child(0));
     }
     eng.advanceFrames(1);
     renderer.renderFrame();

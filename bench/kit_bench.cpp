@@ -46,7 +46,7 @@ engine::GroupPtr buildScreen(velmora::App& app, long n, bool translucent = true)
     app.texto->crear("Redención " + std::to_string(n * 10 + i), p.left() + fs, y, 4 * fs, 0, "left", 2, "R",
                      "blanco", g);
     app.icono->cuadro_blanco(p.right() - 2 * fs, y, g);
-    app.texto->crear(std::to_string(100 * i + n), p.right() - 2 * fs, y, 2 * fs, 0, "center", 3, "B",
+    app.texto->crear(std::to_string(100L * i + n), p.right() - 2 * fs, y, 2 * fs, 0, "center", 3, "B",
                      "morado", g);
     app.texto->crear("01 de Marzo de 2027", p.left() + fs, y + 0.4 * fs, 5 * fs, 0, "left", 3, "L", "blanco",
                      g);

@@ -17,7 +17,8 @@ constexpr int kW = 1080, kH = 1920;
 SDL_Surface* screen() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < kH; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < kW; ++x) {
       std::uint32_t v = 0xff000000u | static_cast<std::uint32_t>(y / 60) * 0x050301u;
       if ((x / 90 + y / 120) % 5 == 0) v = 0xff2080c0u + static_cast<std::uint32_t>(x / 90);

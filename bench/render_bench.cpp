@@ -54,7 +54,8 @@ Scene buildScene() {
   for (int item = 0; objects < 300; ++item) {
     auto g = engine::newGroup(screen.get());
     g->x = 170.0f + static_cast<float>(item % 4) * 143.0f;
-    g->y = 40.0f + static_cast<float>(item / 4) * 58.0f;
+    const int row = item / 4;
+    g->y = 40.0f + static_cast<float>(row) * 58.0f;
     auto card = engine::newRoundedRect(g.get(), 0, 0, 136, 50, 8);
     card->paint.fill = engine::Color::rgb(0, 128, 128);
     card->paint.stroke = engine::Color::rgb(0, 90, 90);

@@ -295,7 +295,9 @@ class CurlTransport : public HttpTransport {
 
     bool hasExpect = false;
     for (const auto& [name, value] : req.headers) {
-      std::string line = name + ": " + value;
+      std::string line = name;
+      line += ": ";
+      line += value;
       if (value.empty()) line = name + ";";  // curl's way of sending a header with no value
       hasExpect = hasExpect || api_->strequal(name.c_str(), "Expect");
       t->headers = api_->slistAppend(t->headers, line.c_str());

@@ -302,7 +302,8 @@ void Group::insert(std::size_t index, const ObjectPtr& child) {
   // A group cannot go inside itself.
   for (const DisplayObject* o = this; o; o = o->parent_)
     if (o == child.get()) return;
-  auto keep = child;
+  // `child` may refer into the list it is taken out of: hold it while it moves.
+  auto keep = child;  // NOLINT(performance-unnecessary-copy-initialization)
   if (child->parent_) child->parent_->detach(child.get());
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
@@ -327,7 +328,8 @@ void Group::detach(DisplayObject* child) {
 
 void Group::toFront(const ObjectPtr& child) {
   if (!child || child->parent_ != this) return;
-  auto keep = child;
+  // `child` may refer into the list it is taken out of: hold it while it moves.
+  auto keep = child;  // NOLINT(performance-unnecessary-copy-initialization)
   detach(child.get());
   children_.push_back(child);
   child->parent_ = this;
@@ -336,7 +338,8 @@ void Group::toFront(const ObjectPtr& child) {
 
 void Group::toBack(const ObjectPtr& child) {
   if (!child || child->parent_ != this) return;
-  auto keep = child;
+  // `child` may refer into the list it is taken out of: hold it while it moves.
+  auto keep = child;  // NOLINT(performance-unnecessary-copy-initialization)
   detach(child.get());
   children_.insert(children_.begin(), child);
   child->parent_ = this;

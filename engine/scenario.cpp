@@ -1140,7 +1140,13 @@ Outcome Driver::layout(const std::string& name) {
       return f.find(part) != std::string::npos;
     });
     out << (known ? "  known: " : "  ") << f << "\n";
-    if (!known) layoutReport_.push_back(name + " (" + dm.profile().name + "): " + f);
+    if (known) continue;
+    std::string entry = name;
+    entry += " (";
+    entry += dm.profile().name;
+    entry += "): ";
+    entry += f;
+    layoutReport_.push_back(std::move(entry));
   }
   return Outcome::pass();
 }

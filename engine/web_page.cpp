@@ -272,7 +272,7 @@ class WebPage::Container final : public litehtml::document_container {
     o.color = colorOf(color);
     page_.ops_.push_back(std::move(o));
   }
-  void fill(const litehtml::position& p, litehtml::web_color c, int radius = 0) {
+  void fill(const litehtml::position& p, const litehtml::web_color& c, int radius = 0) {
     if (c.alpha == 0 || p.width <= 0 || p.height <= 0) return;
     auto o = op(WebPage::Op::Kind::Fill, p);
     o.color = colorOf(c);

@@ -81,7 +81,11 @@ std::shared_ptr<Button> newButton(Group* parent, const ButtonOptions& options) {
   return b;
 }
 
+// A widget is a group of its parts, but it is hit and measured as its own box: the plain
+// object's rule, not the group's union of children (so here and below).
+// NOLINTNEXTLINE(bugprone-parent-virtual-call)
 bool Button::hitTest(float cx, float cy) const { return DisplayObject::hitTest(cx, cy); }
+// NOLINTNEXTLINE(bugprone-parent-virtual-call)
 Bounds Button::contentBounds() const { return DisplayObject::contentBounds(); }
 
 bool Button::handleTouch(const TouchEvent& ev) {
@@ -266,7 +270,9 @@ float ScrollView::maxScroll() const { return std::min(0.0f, h_ - scrollHeight())
 
 bool ScrollView::wantsTakeOver(float dy) const { return !locked_ && !removed() && std::abs(dy) > kDragSlop; }
 
+// NOLINTNEXTLINE(bugprone-parent-virtual-call)
 bool ScrollView::hitTest(float cx, float cy) const { return DisplayObject::hitTest(cx, cy); }
+// NOLINTNEXTLINE(bugprone-parent-virtual-call)
 Bounds ScrollView::contentBounds() const { return DisplayObject::contentBounds(); }
 
 void ScrollView::setContentY(float yOff, bool notify) {
@@ -295,7 +301,7 @@ void ScrollView::stopScrollAnimation() {
   scrollFrame_ = {};
 }
 
-void ScrollView::scrollToPosition(float yOff, Millis time, std::function<void()> onComplete) {
+void ScrollView::scrollToPosition(float yOff, Millis time, const std::function<void()>& onComplete) {
   if (removed() || !content_) return;
   stopScrollAnimation();
   const float lowest = maxScroll();
@@ -608,7 +614,9 @@ std::shared_ptr<Switch> newSwitch(Group* parent, const SwitchOptions& options) {
   return sw;
 }
 
+// NOLINTNEXTLINE(bugprone-parent-virtual-call)
 bool Switch::hitTest(float cx, float cy) const { return DisplayObject::hitTest(cx, cy); }
+// NOLINTNEXTLINE(bugprone-parent-virtual-call)
 Bounds Switch::contentBounds() const { return DisplayObject::contentBounds(); }
 
 void Switch::showFrame() {
@@ -662,6 +670,7 @@ std::shared_ptr<Spinner> newSpinner(Group* parent, const SpinnerOptions& options
   return sp;
 }
 
+// NOLINTNEXTLINE(bugprone-parent-virtual-call)
 Bounds Spinner::contentBounds() const { return DisplayObject::contentBounds(); }
 
 void Spinner::start() {

@@ -99,7 +99,7 @@ class ScrollView : public Group {
   void setIsLocked(bool locked) { locked_ = locked; }
   bool isLocked() const { return locked_; }
   // y: the content offset to reach (0 top, negative further down); time 0 jumps.
-  void scrollToPosition(float y, Millis time = 0, std::function<void()> onComplete = {});
+  void scrollToPosition(float y, Millis time = 0, const std::function<void()>& onComplete = {});
   void scrollToY(float y, Millis time = 0) { scrollToPosition(y, time); }
   float contentY() const;
   float maxScroll() const;  // the most negative offset (<= 0)

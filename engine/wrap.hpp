@@ -44,9 +44,11 @@ void wrapParagraph(const std::string& para, float wrap, Measure& measure, std::v
     line.clear();
     lineHasWord = false;
   };
-  for (std::string word : words) {
+  for (const std::string& word : words) {
     if (lineHasWord) {
-      const std::string tryLine = line + " " + word;
+      std::string tryLine = line;
+      tryLine += ' ';
+      tryLine += word;
       if (measure(trimRight(tryLine)) <= wrap) {
         line = tryLine;
         continue;

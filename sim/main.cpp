@@ -386,7 +386,7 @@ int run(const velmora::sim::Options& opt) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int startApp(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opt = velmora::sim::parseOptions(args, &error);
@@ -407,4 +407,16 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   return run(*opt);
+}
+
+int main(int argc, char** argv) {
+  // What nothing below caught ends the program with its message, not with an abort.
+  try {
+    return startApp(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "velmora: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "velmora: unknown failure\n";
+  }
+  return 1;
 }

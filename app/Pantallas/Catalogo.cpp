@@ -313,7 +313,7 @@ void Catalogo::elegirCatalogo(const std::string& id) {
 // ---- picture chain ----
 
 std::function<void(const engine::NetworkEvent&)> Catalogo::conImagenes(
-    const char* que, const char* prefijo, std::function<void(const nlohmann::json&)> completa) {
+    const char* que, const char* prefijo, const std::function<void(const nlohmann::json&)>& completa) {
   // A new choice supersedes a chain still under way.
   cadena_.renew();
   return life_.guard(cadena_.guard([this, que, prefijo, completa](const engine::NetworkEvent& ev) {
@@ -328,18 +328,18 @@ std::function<void(const engine::NetworkEvent&)> Catalogo::conImagenes(
   }));
 }
 
-void Catalogo::cadena(nlohmann::json lista, std::string prefijo,
-                      std::function<void(const nlohmann::json&)> completa) {
+void Catalogo::cadena(nlohmann::json&& lista, const std::string& prefijo,
+                      const std::function<void(const nlohmann::json&)>& completa) {
   std::error_code ec;
   std::filesystem::create_directories(
       app.engine.assets().resolve(kCarpetaImagenes, engine::BaseDir::Documents), ec);
   if (ec) engine::log("Catalogo: picture folder not created: " + ec.message());
-  descargar(std::make_shared<const nlohmann::json>(std::move(lista)), 0, std::move(prefijo),
-            std::move(completa));
+  descargar(std::make_shared<const nlohmann::json>(std::move(lista)), 0, prefijo, completa);
 }
 
-void Catalogo::descargar(std::shared_ptr<const nlohmann::json> lista, std::size_t i, std::string prefijo,
-                         std::function<void(const nlohmann::json&)> completa) {
+void Catalogo::descargar(const std::shared_ptr<const nlohmann::json>& lista, std::size_t i,
+                         const std::string& prefijo,
+                         const std::function<void(const nlohmann::json&)>& completa) {
   // Items whose id or picture path cannot be used are shown without a picture.
   for (; i < lista->size(); ++i) {
     const auto& e = (*lista)[i];
@@ -404,7 +404,8 @@ void Catalogo::seccion(const std::string& titulo, const nlohmann::json& seccione
   for (const auto& s : secciones_) {
     if (!s.is_object()) continue;
     const double x = (n % 2 == 0) ? w / 4 : 3 * w / 4;
-    const double cy = 0.6 * fs + static_cast<double>(n / 2) * 4.4 * fs;
+    const int fila = n / 2;  // two to a row
+    const double cy = 0.6 * fs + fila * 4.4 * fs;
     const std::string id = marco::texto(s, "ID");
     app.texto->crear(marco::texto(s, "NOMBRE"), x, cy, 0.45 * w, 0, "center", 3, "B", "blanco", scroll);
     app.icono->cuadro_blanco_completo(x, cy + 2.1 * fs, 3 * fs, scroll);
@@ -418,8 +419,8 @@ void Catalogo::seccion(const std::string& titulo, const nlohmann::json& seccione
                                x, cy + 1.6 * fs, 3.2 * fs, 4 * fs, scroll, "seccion" + id);
     ++n;
   }
-  app.boton->boton_invisible(nullptr, w / 2, 0.6 * fs + static_cast<double>((n + 1) / 2) * 4.4 * fs, fs, fs,
-                             scroll);
+  const int filas = (n + 1) / 2;
+  app.boton->boton_invisible(nullptr, w / 2, 0.6 * fs + filas * 4.4 * fs, fs, fs, scroll);
   app.componente->navegacion_inferior(g);
 }
 

@@ -54,7 +54,7 @@ class Catalogo : public Module {
   // A layer over the step beneath: touch shield, frame with title and subtitle.
   Capa& abrirCapa(const std::string& titulo, const std::string& seccion, double* contenido);
   std::function<void(const engine::NetworkEvent&)> conImagenes(
-      const char* que, const char* prefijo, std::function<void(const nlohmann::json&)> completa);
+      const char* que, const char* prefijo, const std::function<void(const nlohmann::json&)>& completa);
   std::function<void()> salir();
 
   void ciudades(const engine::NetworkEvent& ev);
@@ -65,9 +65,10 @@ class Catalogo : public Module {
   void elegirCatalogo(const std::string& id);
   void elegirSeccion(const std::string& id);
   // Downloads the pictures of `lista` one after the other; `completa` once the last is in.
-  void cadena(nlohmann::json lista, std::string prefijo, std::function<void(const nlohmann::json&)> completa);
-  void descargar(std::shared_ptr<const nlohmann::json> lista, std::size_t i, std::string prefijo,
-                 std::function<void(const nlohmann::json&)> completa);
+  void cadena(nlohmann::json&& lista, const std::string& prefijo,
+              const std::function<void(const nlohmann::json&)>& completa);
+  void descargar(const std::shared_ptr<const nlohmann::json>& lista, std::size_t i,
+                 const std::string& prefijo, const std::function<void(const nlohmann::json&)>& completa);
   void filaProducto(const engine::GroupPtr& g, double x, double y, const nlohmann::json& producto);
   // "Redimir" under a layer's content `c` (a group drawn in screen coordinates in the layer `g`,
   // below its header ending at `top`): where the layer puts it while the content ends above it;

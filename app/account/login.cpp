@@ -49,6 +49,7 @@ json login::tiposDocumento() {
                       {{"nombre", "NIT"}, {"id", "5"}}});
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
 void login::main() {
   // A screen still up from an earlier call goes first, so the module never leaves an orphan.
   Destroy();

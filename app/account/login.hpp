@@ -32,6 +32,7 @@ class login : public FormScreen {
   // The five document types, in picker order.
   static nlohmann::json tiposDocumento();
 
+  // NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
   void main() override;
   void Ocultar() override;
   void Visible() override;

@@ -212,7 +212,7 @@ void o_password::onUsuario(bool isError, const std::string& response) {
     return;
   }
   replies::Record user = replies::singleRow(response, SignIn::userFields());
-  const std::string codigoUsuario = user.get("CODIGO");
+  const std::string& codigoUsuario = user.get("CODIGO");
   // App-user codes are numbers; anything else is no app-user row.
   if (codigoUsuario.empty() || codigoUsuario.find_first_not_of("0123456789") != std::string::npos) {
     engine::log("o_password: the app-user query did not answer an app-user row");

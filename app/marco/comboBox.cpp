@@ -378,17 +378,29 @@ void comboBox::Remove_Combo() { disabled_ = true; }
 
 void comboBox::Add_Combo() { disabled_ = false; }
 
+namespace {
+
+// Which of a screen's two groups of fields the open picker covers: the first (log-in, password
+// recovery, both payment forms' first picker, certificates' third) or the payment forms' second.
+bool firstPart(const std::string& id, int which) {
+  return (which == 1 && (id == "login" || id == "o_pass" || id == "pago_aportes" || id == "pago_creditos")) ||
+         (which == 3 && id == "certificados");
+}
+bool secondPart(const std::string& id, int which) {
+  return which == 2 && (id == "pago_aportes" || id == "pago_creditos");
+}
+
+}  // namespace
+
 void comboBox::ocultar() {
   const std::string id = app.navegacion->Respuesta_Pantalla();
   const int which = cual();
   const ScreenDescriptor* row = findScreen(id);
   if (!row) return;
-  if (which == 1 && (id == "login" || id == "o_pass" || id == "pago_aportes" || id == "pago_creditos")) {
+  if (firstPart(id, which)) {
     row->module(app).Ocultar();
-  } else if (which == 2 && (id == "pago_aportes" || id == "pago_creditos")) {
+  } else if (secondPart(id, which)) {
     row->module(app).Ocultar1();
-  } else if (which == 3 && id == "certificados") {
-    row->module(app).Ocultar();
   }
 }
 
@@ -397,12 +409,10 @@ void comboBox::visible() {
   const int which = cual();
   const ScreenDescriptor* row = findScreen(id);
   if (!row) return;
-  if (which == 1 && (id == "login" || id == "o_pass" || id == "pago_aportes" || id == "pago_creditos")) {
+  if (firstPart(id, which)) {
     row->module(app).Visible();
-  } else if (which == 2 && (id == "pago_aportes" || id == "pago_creditos")) {
+  } else if (secondPart(id, which)) {
     row->module(app).Visible1();
-  } else if (which == 3 && id == "certificados") {
-    row->module(app).Visible();
   }
 }
 

@@ -71,7 +71,7 @@ void navegacion::attachTap(engine::DisplayObject& button, const std::string& nam
   const char* key = handlerName(name);
   if (!key) return;
   App* owner = &app;
-  const std::string image = name;
+  const std::string& image = name;
   button.addTap(key, [owner, image](const engine::TapEvent&) {
     navegacion& nav = *owner->navegacion;
     if (image == "sedes.png")

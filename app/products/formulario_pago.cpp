@@ -349,7 +349,7 @@ void FormularioPago::recibo(const std::string& reply) {
 // ---- requests ----
 
 void FormularioPago::consultar(const std::string& script, const Formulario& form,
-                               std::function<void(const std::string&)> done, Envio modo) {
+                               const std::function<void(const std::string&)>& done, Envio modo) {
   const bool crea = modo == Envio::Crea;
   auto alScript = [this, script, done, crea](const engine::NetworkEvent& ev) {
     if (respuestaFallida(ev)) {

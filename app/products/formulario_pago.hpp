@@ -109,7 +109,7 @@ class FormularioPago : public ScreenBase {
   // `Crea`: the receipt, sent once per tap; its failures give the form back as it was.
   enum class Envio { Consulta, Crea };
   void consultar(const std::string& script, const Formulario& form,
-                 std::function<void(const std::string&)> done, Envio modo = Envio::Consulta);
+                 const std::function<void(const std::string&)>& done, Envio modo = Envio::Consulta);
   // A no-data answer: asked once more (after the road's wait, while its budget lasts) while no repeat
   // is pending, else the form is rebuilt.
   void sinDatos(const std::function<void()>& repetir);

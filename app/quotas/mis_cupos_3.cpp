@@ -144,7 +144,7 @@ double mis_cupos_3::filas(const char* titulo, const nlohmann::json& opciones, bo
   return y + 1.5 * fs;
 }
 
-void mis_cupos_3::botonAceptar(double y, std::function<void()> fn) {
+void mis_cupos_3::botonAceptar(double y, const std::function<void()>& fn) {
   if (aceptar_) aceptar_->removeSelf();
   aceptar_ = app.boton->boton_amarillo_largo(app.propiedades->width() / 2, y, scroll_,
                                              marco::enLista(app, scroll_,

@@ -41,7 +41,7 @@ class mis_cupos_3 : public PasoCuposKit {
   void formularioBienes(const engine::NetworkEvent& ev);
   // The common rows of both forms: title, picker, amount title and field; returns the y under them.
   double filas(const char* titulo, const nlohmann::json& opciones, bool cuenta);
-  void botonAceptar(double y, std::function<void()> fn);
+  void botonAceptar(double y, const std::function<void()>& fn);
   void aceptarConsumo();
   void aceptarBienes();
   void aPaso5();

@@ -56,6 +56,7 @@ std::string Chat::direccionCodigoBarras(std::string_view servicio, std::string_v
 
 // ---- entry points ----
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
 void Chat::main(const std::string& mode) {
   const bool barcode = mode == "pago_productos_c_barras";
   if (!barcode && mode != "Pqrsf") {

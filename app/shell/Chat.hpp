@@ -27,6 +27,7 @@ class Chat : public ScreenCore {
 
   using ScreenCore::main;
   // "Pqrsf": the complaints portal; "pago_productos_c_barras": the receipt barcode on white.
+  // NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
   void main(const std::string& mode);
   // The join page, under the back-only bar of the log-in road.
   void login_web(const std::string& address);

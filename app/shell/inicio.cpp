@@ -133,6 +133,7 @@ void inicio::ocupado(bool on) {
   app.engine.ui().setActivityIndicator(on);
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
 void inicio::main() {
   // Opened again without a destroy-all step in between (a back button): no second group.
   Destroy();

@@ -25,6 +25,7 @@ class inicio : public ScreenCore {
   explicit inicio(App& app);
   ~inicio() override;
 
+  // NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
   void main() override;
   void Destroy() override;
   void Remove() override;

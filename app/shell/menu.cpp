@@ -465,6 +465,7 @@ void menu::subEstadoCuenta(float fromY, bool slideIn) {
   }
   if (!slideIn) {
     std::vector<std::weak_ptr<engine::DisplayObject>> gone;
+    gone.reserve(drawn.size());
     for (auto& d : drawn) gone.push_back(d);
     if (copy) gone.push_back(copy);
     later(kSectionMs, [gone] {

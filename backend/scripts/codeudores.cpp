@@ -21,6 +21,7 @@ ScriptDef codeudores() {
       return all_rows(q);
     });
     std::vector<replies::Record> records;
+    records.reserve(rows.size());
     for (const auto& row : rows) records.push_back(credit_record(row));
     call.note["records"] = records.size();
     if (records.empty()) return Reply::text("");

@@ -86,7 +86,7 @@ ScriptDef conversor() {
   def.fn = [](Call& call) {
     const std::string& xml = call.arg("string1");
     static constexpr const char* kNothing = "{}\n";
-    if (xml.empty() || xml.size() > 4 * 1024 * 1024) {
+    if (xml.empty() || xml.size() > std::size_t{4} * 1024 * 1024) {
       call.note["converted"] = false;
       return Reply::text(kNothing);
     }

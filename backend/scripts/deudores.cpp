@@ -19,6 +19,7 @@ ScriptDef deudores() {
       return all_rows(q);
     });
     std::vector<replies::Record> records;
+    records.reserve(rows.size());
     for (const auto& row : rows) records.push_back(credit_record(row));
     call.note["records"] = records.size();
     return Reply::text(replies::statement_reply("WS_CONSULTAR_DEUDORResult", "desembolsoDTO", records));

@@ -37,7 +37,7 @@ std::filesystem::path next_mail_file(const std::filesystem::path& dir) {
   }
   char name[32];
   std::snprintf(name, sizeof name, "%06d.eml", n);
-  const auto file = dir / name;
+  auto file = dir / name;
   std::ofstream touch(file, std::ios::binary);  // reserves the name for this request
   return file;
 }

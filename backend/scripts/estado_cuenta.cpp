@@ -26,6 +26,7 @@ ScriptDef estado_cuenta() {
       });
     }
     std::vector<replies::Record> records;
+    records.reserve(rows.size());
     for (const auto& r : rows) {
       records.push_back(
           {{"Linea", r[0]}, {"Fechapago", r[1]}, {"Valorpago", r[2]}, {"Acumulado", r[3]}, {"Numapo", r[4]}});

@@ -22,6 +22,7 @@ ScriptDef estado_cuenta_ii() {
       });
     }
     std::vector<replies::Record> records;
+    records.reserve(rows.size());
     for (const auto& r : rows) {
       records.push_back(
           {{"Fecha", r[0]}, {"Valor", r[1]}, {"Concepto", r[2]}, {"Saldo", r[3]}, {"Codigo", r[4]}});

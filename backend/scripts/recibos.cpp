@@ -66,7 +66,7 @@ std::optional<Credito> credito(Call& call, const std::string& id, const std::str
 
 std::string record(Call& call, const std::string& producto, const std::string& id, const std::string& valor) {
   check_fits(call, "recibos", {{"radicado", producto}, {"documento", id}, {"valor", valor}});
-  const std::string code = "4157709998" + padded(producto, 12) + padded(valor, 12);
+  std::string code = "4157709998" + padded(producto, 12) + padded(valor, 12);
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement ins(
         db, "INSERT INTO recibos (radicado, documento, valor, codbarras, creado) VALUES (?, ?, ?, ?, ?)");

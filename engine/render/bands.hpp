@@ -12,7 +12,7 @@ namespace engine::render {
 class Bands {
  public:
   // Rows of at least this many pixels in all are worth cutting.
-  static constexpr std::int64_t kWorthPixels = 256 * 1024;
+  static constexpr std::int64_t kWorthPixels = std::int64_t{256} * 1024;
 
   // How many bands a loop over `rows` rows of `rowPixels` pixels each is cut into.
   static int count(int rows, std::int64_t rowPixels);

@@ -411,7 +411,7 @@ bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_P
     Bands::rows(cut.h, cut.w, [&](int first, int last) {
       for (int y = first; y < last; ++y) {
         std::uint32_t* out = row(dst, cut.x, cut.y + y);  // out[x - x0]: source column x
-        const std::size_t sy = static_cast<std::size_t>(s.y + y);
+        const std::size_t sy = static_cast<std::size_t>(s.y) + static_cast<std::size_t>(y);
         for (std::uint32_t i = runs->rowStart[sy]; i < runs->rowStart[sy + 1]; ++i) {
           const PictureRuns::Run& r = runs->runs[i];
           const int a = std::max(r.x, x0), b = std::min(r.x + r.n, x1);

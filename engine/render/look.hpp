@@ -49,7 +49,8 @@ struct Hasher {
   }
   template <class T>
   requires std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>
-  void add(T v) { bytes(&v, sizeof v); }
+  // A pointer adds its own value: the address is what tells two looks apart.
+  void add(T v) { bytes(&v, sizeof v); }  // NOLINT(bugprone-sizeof-expression)
   void add(std::string_view s) {
     add(s.size());
     bytes(s.data(), s.size());

@@ -7,7 +7,7 @@ namespace engine::render {
 
 namespace {
 // As TextureCache makes resampled copies only up to this size.
-constexpr std::int64_t kMaxCopiedPixels = 4096 * 4096;
+constexpr std::int64_t kMaxCopiedPixels = std::int64_t{4096} * 4096;
 
 SDL_Point targetSize(SDL_Renderer* r) {
   SDL_Point s{0, 0};
@@ -149,11 +149,13 @@ void Painter::blitScaled(ScaledImage& v, const SDL_Rect& dst) {
 
 const PictureRuns* Painter::runsOf(SDL_Surface* s) {
   // Small pictures cost little either way.
-  constexpr std::int64_t kLargest = 256 * 256;
+  constexpr std::int64_t kLargest = std::int64_t{256} * 256;
   SDL_BlendMode mode;
   SDL_GetSurfaceBlendMode(s, &mode);
   if (mode != SDL_BLENDMODE_BLEND || static_cast<std::int64_t>(s->w) * s->h < kLargest) return nullptr;
   auto it = runs_.find(s);
+  // The mark is a number kept in the pointer-sized user data, never followed.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (it != runs_.end() && s->userdata == reinterpret_cast<void*>(it->second.mark)) {
     it->second.used = frame();
     return it->second.worth ? &it->second.runs : nullptr;
@@ -164,7 +166,7 @@ const PictureRuns* Painter::runsOf(SDL_Surface* s) {
   e.worth = PictureRuns::make(s, &e.runs);
   // Made once for the picture: no room is kept for another.
   std::vector<std::vector<PictureRuns::Run>>().swap(e.runs.bands);
-  s->userdata = reinterpret_cast<void*>(e.mark);
+  s->userdata = reinterpret_cast<void*>(e.mark);  // NOLINT(performance-no-int-to-ptr)
   return e.worth ? &e.runs : nullptr;
 }
 

@@ -111,7 +111,8 @@ SDL_Texture* Shapes::discTexture(int rOut, int rIn) {
   if (!surf) return nullptr;
   const float ro = static_cast<float>(rOut), ri = static_cast<float>(std::max(0, rIn));
   for (int y = 0; y < size; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surf->pixels) + y * surf->pitch);
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surf->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * surf->pitch);
     for (int x = 0; x < size; ++x) {
       // 4 x 4 samples per pixel.
       int hits = 0;

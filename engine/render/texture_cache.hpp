@@ -176,7 +176,7 @@ class TextureCache {
       return tie(a) < tie(b);
     }
   };
-  static constexpr std::int64_t kMaxScaledPixels = 4096 * 4096;
+  static constexpr std::int64_t kMaxScaledPixels = std::int64_t{4096} * 4096;
   static constexpr std::size_t kMaxScaledPerImage = 4;
 
   // An opaque copy on a surface gets rows `top`..`bottom` now and the others as draws show them;

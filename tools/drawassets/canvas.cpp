@@ -98,15 +98,15 @@ Sdf polygon(std::vector<std::pair<float, float>> pts) {
   };
 }
 
-Sdf outline(Sdf shape, float thickness) {
+Sdf outline(const Sdf& shape, float thickness) {
   return [=](float x, float y) { return std::fabs(shape(x, y)) - thickness / 2; };
 }
 
-Sdf unite(Sdf a, Sdf b) {
+Sdf unite(const Sdf& a, const Sdf& b) {
   return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
 }
 
-Sdf subtract(Sdf a, Sdf b) {
+Sdf subtract(const Sdf& a, const Sdf& b) {
   return [=](float x, float y) { return std::max(a(x, y), -b(x, y)); };
 }
 
@@ -186,7 +186,7 @@ void Canvas::text(const std::string& s, Font f, int size, Color c, float cx, flo
   const int y0 = static_cast<int>(std::lround(cy + 0.36f * em - ascent));
   SDL_LockSurface(surf.get());
   for (int y = 0; y < surf->h; ++y) {
-    const auto* row = static_cast<const Uint8*>(surf->pixels) + y * surf->pitch;
+    const auto* row = static_cast<const Uint8*>(surf->pixels) + static_cast<std::ptrdiff_t>(y) * surf->pitch;
     for (int x = 0; x < surf->w; ++x) blend(x0 + x, y0 + y, c, row[x * 4 + 3] / 255.0f);
   }
   SDL_UnlockSurface(surf.get());
@@ -198,7 +198,7 @@ bool Canvas::save(const std::string& path) const {
   if (!surf) return false;
   SDL_LockSurface(surf.get());
   for (int y = 0; y < h_; ++y) {
-    auto* row = static_cast<Uint8*>(surf->pixels) + y * surf->pitch;
+    auto* row = static_cast<Uint8*>(surf->pixels) + static_cast<std::ptrdiff_t>(y) * surf->pitch;
     for (int x = 0; x < w_; ++x) {
       const float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
       const float a = p[3];

@@ -39,9 +39,9 @@ Sdf circle(float cx, float cy, float r);
 Sdf ring(float cx, float cy, float r, float thickness);
 Sdf segment(float ax, float ay, float bx, float by, float thickness);
 Sdf polygon(std::vector<std::pair<float, float>> points);
-Sdf outline(Sdf shape, float thickness);  // a band of the given width centred on the edge
-Sdf unite(Sdf a, Sdf b);
-Sdf subtract(Sdf a, Sdf b);
+Sdf outline(const Sdf& shape, float thickness);  // a band of the given width centred on the edge
+Sdf unite(const Sdf& a, const Sdf& b);
+Sdf subtract(const Sdf& a, const Sdf& b);
 }  // namespace sdf
 
 class Canvas {

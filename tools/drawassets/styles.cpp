@@ -25,7 +25,7 @@ float minSide(const Canvas& c) { return static_cast<float>(std::min(c.width(), c
 
 }  // namespace
 
-Painter button(std::string label, Color fill, Color ink) {
+Painter button(const std::string& label, Color fill, Color ink) {
   return [=](Canvas& c) {
     const float w = c.width(), h = c.height();
     const float r = h * 0.32f;
@@ -35,7 +35,7 @@ Painter button(std::string label, Color fill, Color ink) {
   };
 }
 
-Painter link(std::string label, Color ink, int size) {
+Painter link(const std::string& label, Color ink, int size) {
   return [=](Canvas& c) {
     const float w = c.width(), h = c.height();
     c.text(label, Font::Regular, size, ink, w / 2, h / 2 - 3, w - 8);
@@ -43,7 +43,7 @@ Painter link(std::string label, Color ink, int size) {
   };
 }
 
-Painter title(std::string label, Color ink) {
+Painter title(const std::string& label, Color ink) {
   return [=](Canvas& c) {
     const float w = c.width(), h = c.height();
     c.text(label, Font::Bold, static_cast<int>(h * 0.5f), ink, w / 2, h * 0.42f, w - 16);
@@ -51,14 +51,14 @@ Painter title(std::string label, Color ink) {
   };
 }
 
-Painter caption(std::string label, Color ink, Font font) {
+Painter caption(const std::string& label, Color ink, Font font) {
   return [=](Canvas& c) {
     const float w = c.width(), h = c.height();
     c.text(label, font, static_cast<int>(h * 0.55f), ink, w / 2, h / 2, w - 12);
   };
 }
 
-Painter menuEntry(std::string label) {
+Painter menuEntry(const std::string& label) {
   return [=](Canvas& c) {
     const float w = c.width(), h = c.height();
     card(c, 4, 14, kWhite, kWhite);
@@ -68,7 +68,7 @@ Painter menuEntry(std::string label) {
   };
 }
 
-Painter subEntry(std::string label) {
+Painter subEntry(const std::string& label) {
   return [=](Canvas& c) {
     const float w = c.width(), h = c.height();
     c.fill(sdf::box(w / 2, h / 2, w - 8, h - 8, 12), kPurple.alpha(0.9f));
@@ -77,7 +77,7 @@ Painter subEntry(std::string label) {
   };
 }
 
-Painter bar(std::string label, Color fill, Color ink) {
+Painter bar(const std::string& label, Color fill, Color ink) {
   return [=](Canvas& c) {
     const float w = c.width(), h = c.height();
     card(c, 3, 10, fill, lighter(fill, 0.12f));
@@ -463,7 +463,7 @@ Painter icon(Glyph g) {
   };
 }
 
-Painter dock(Glyph g, std::string label, Color disc) {
+Painter dock(Glyph g, const std::string& label, Color disc) {
   return [=](Canvas& c) {
     const float w = c.width(), h = c.height();
     const float r = std::min(w, h - 22) / 2 - 2;

@@ -13,18 +13,18 @@ namespace drawassets {
 using Painter = std::function<void(Canvas&)>;
 
 // A rounded, lightly shaded push button with a centred label.
-Painter button(std::string label, Color fill, Color ink);
+Painter button(const std::string& label, Color fill, Color ink);
 // A text link: label with an underline, on a transparent ground.
-Painter link(std::string label, Color ink, int size);
+Painter link(const std::string& label, Color ink, int size);
 // A heading picture: bold label with a short yellow rule under it.
-Painter title(std::string label, Color ink = kWhite);
+Painter title(const std::string& label, Color ink = kWhite);
 // A plain caption on a transparent ground (empty-state texts, greetings).
-Painter caption(std::string label, Color ink, Font font = Font::Bold);
+Painter caption(const std::string& label, Color ink, Font font = Font::Bold);
 // Main-menu entry (white card, purple label) and its sub-entry (translucent, white label).
-Painter menuEntry(std::string label);
-Painter subEntry(std::string label);
+Painter menuEntry(const std::string& label);
+Painter subEntry(const std::string& label);
 // A bar with a label on the left, for toggles and headers of lists.
-Painter bar(std::string label, Color fill, Color ink);
+Painter bar(const std::string& label, Color fill, Color ink);
 // Input frames: white field, a field with a drop-down marker, a hollow outline.
 Painter field();
 Painter picker();
@@ -85,7 +85,7 @@ enum class Glyph {
 };
 Painter icon(Glyph g);
 // A bottom-bar button: a white disc holding a glyph, the label under it.
-Painter dock(Glyph g, std::string label, Color disc = kWhite);
+Painter dock(Glyph g, const std::string& label, Color disc = kWhite);
 // A box for a figure (white, rounded), e.g. quota figures and member code.
 Painter figureBox(Color fill);
 

@@ -132,7 +132,8 @@ engine::GroupPtr boton::boton_amarillo(double x, double y, const engine::GroupPt
 }
 
 engine::GroupPtr boton::boton_amarillo1(double x, double y, const engine::GroupPtr& group,
-                                        ManejadorToque handler, std::string_view label, nlohmann::json id) {
+                                        ManejadorToque handler, std::string_view label,
+                                        const nlohmann::json& id) {
   const double fs = app.fontsize;
   return coloreado(x, y, group, std::move(handler), label, anchoAmarillo(0.5, label), fs, fs / 10,
                    kit::kAmarillo, 3, &id);

@@ -68,7 +68,7 @@ class boton : public Module {
                                   std::string_view label);
   // Yellow, 0.5 W x fontsize (same width rule), label size code 3; the hit area carries `id`.
   engine::GroupPtr boton_amarillo1(double x, double y, const engine::GroupPtr& group, ManejadorToque handler,
-                                   std::string_view label, nlohmann::json id);
+                                   std::string_view label, const nlohmann::json& id);
   // Teal and purple, 4 x 1 fontsize ("Si" and "No" of the yes-or-no question).
   engine::GroupPtr boton_azul(double x, double y, const engine::GroupPtr& group, ManejadorToque handler,
                               std::string_view label);

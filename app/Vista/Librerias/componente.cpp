@@ -104,8 +104,8 @@ void componente::cerrarLista() {
 
 void componente::abrirLista(const std::weak_ptr<engine::Group>& picker,
                             const std::shared_ptr<const nlohmann::json>& shared, Valor valor,
-                            std::string tipo, std::optional<Valor> etiqueta, std::optional<Valor> extra,
-                            std::weak_ptr<engine::Text> caja) {
+                            const std::string& tipo, std::optional<Valor> etiqueta,
+                            std::optional<Valor> extra, const std::weak_ptr<engine::Text>& caja) {
   cerrarLista();
   app.engine.stage().setKeyboardFocus(nullptr);
   const nlohmann::json& opciones = *shared;

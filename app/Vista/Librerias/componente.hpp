@@ -89,9 +89,9 @@ class componente : public Module {
 
  private:
   void abrirLista(const std::weak_ptr<engine::Group>& picker,
-                  const std::shared_ptr<const nlohmann::json>& opciones, Valor valor, std::string tipo,
+                  const std::shared_ptr<const nlohmann::json>& opciones, Valor valor, const std::string& tipo,
                   std::optional<Valor> etiqueta, std::optional<Valor> extra,
-                  std::weak_ptr<engine::Text> caja);
+                  const std::weak_ptr<engine::Text>& caja);
   void cerrarLista();
   void elegir(const nlohmann::json& opciones, std::size_t i, Valor valor, const std::string& tipo,
               std::optional<Valor> etiqueta, std::optional<Valor> extra,

@@ -245,7 +245,8 @@ void icono::notificacion(std::string_view mensaje) {
   mensajeDe(app, d.group, mensaje, "R");
 }
 
-void icono::notificacionSalir(std::string_view mensaje, std::function<void()> si, engine::GroupPtr pantalla) {
+void icono::notificacionSalir(std::string_view mensaje, std::function<void()> si,
+                              const engine::GroupPtr& pantalla) {
   Dialogo& d = nuevoDialogo(false);
   Dialogo* self = &d;
   const auto& p = *app.propiedades;
@@ -270,7 +271,7 @@ void icono::notificacionSalir(std::string_view mensaje, std::function<void()> si
 }
 
 void icono::notificacionOnEvent(std::string_view mensaje, std::string_view continuacion,
-                                engine::GroupPtr pantalla) {
+                                const engine::GroupPtr& pantalla) {
   Dialogo& d = nuevoDialogo(true);
   Dialogo* self = &d;
   const auto& p = *app.propiedades;

@@ -66,11 +66,11 @@ class icono : public Module {
   // ended, unless the asking screen (`pantalla`, when given) is gone by then. Any other touch
   // counts as "No".
   void notificacionSalir(std::string_view mensaje, std::function<void()> si,
-                         engine::GroupPtr pantalla = nullptr);
+                         const engine::GroupPtr& pantalla = nullptr);
   // A notice whose acceptance removes `pantalla` and runs the continuation of that name at once.
   // A name nobody registered, or a continuation that fails, leaves the member on the home screen.
   void notificacionOnEvent(std::string_view mensaje, std::string_view continuacion,
-                           engine::GroupPtr pantalla);
+                           const engine::GroupPtr& pantalla);
 
   // Kit dialogs still on display (fading ones included); for inspection.
   std::vector<engine::GroupPtr> dialogos() const;
