@@ -24,8 +24,7 @@ std::string lower(std::string s) {
 }
 }  // namespace
 
-Device::Device(Runtime& runtime, DeviceSettings settings)
-    : runtime_(runtime), s_(std::move(settings)), alive_(std::make_shared<bool>(true)) {
+Device::Device(Runtime& runtime, DeviceSettings settings) : runtime_(runtime), s_(std::move(settings)) {
   systemListener_ = runtime_.addSystemListener([this](SystemEvent ev) {
     if (ev == SystemEvent::ApplicationSuspend) {
       inBackground = true;
@@ -74,12 +73,10 @@ ListenerId Device::addLocationListener(std::function<void(const LocationEvent&)>
   std::uint64_t id = next_++;
   location_.emplace_back(id, std::move(fn));
   if (first && hasLocation() && !locationTimer_) {
-    std::weak_ptr<bool> alive = alive_;
-    locationTimer_ = runtime_.after(kFirstFixDelay, [this, alive] {
-      if (alive.expired()) return;
+    locationTimer_ = runtime_.after(kFirstFixDelay, life_.guard([this] {
       locationTimer_ = {};
       if (s_.simulatedFix) emitLocation(*s_.simulatedFix);
-    });
+    }));
   }
   return ListenerId{id};
 }
@@ -114,10 +111,7 @@ void Device::removeNotificationListener(ListenerId id) {
 }
 
 void Device::deliverNotification(const NotificationEvent& ev) {
-  std::weak_ptr<bool> alive = alive_;
-  runtime_.post([this, alive, ev] {
-    if (!alive.expired()) notifyNow(ev);
-  });
+  runtime_.post(life_.guard([this, ev] { notifyNow(ev); }));
 }
 
 void Device::notifyNow(const NotificationEvent& ev) {
@@ -138,10 +132,7 @@ LocalNotificationId Device::scheduleLocal(double utcEpochSeconds, LocalNotificat
   LocalNotificationId id{next_++};
   double seconds = utcEpochSeconds - runtime_.clock().epochSeconds();
   Millis delay = std::isfinite(seconds) && seconds > 0 ? seconds * 1000.0 : 0.0;
-  std::weak_ptr<bool> alive = alive_;
-  TimerId timer = runtime_.after(delay, [this, alive, id] {
-    if (!alive.expired()) fireLocal(id);
-  });
+  TimerId timer = runtime_.after(delay, life_.guard([this, id] { fireLocal(id); }));
   scheduled_.push_back(Scheduled{id, utcEpochSeconds, std::move(options), timer});
   return id;
 }
@@ -214,10 +205,8 @@ void Device::selectPhoto(const std::string& fileName, BaseDir dir,
     }
   }
   if (!done) return;
-  std::weak_ptr<bool> alive = alive_;
-  runtime_.post([this, alive, done = std::move(done), result] {
-    if (!alive.expired()) runtime_.guard([&] { done(result); });
-  });
+  runtime_.post(
+      life_.guard([this, done = std::move(done), result] { runtime_.guard([&] { done(result); }); }));
 }
 
 bool Device::saveJpeg(const DisplayObject& obj, const std::string& fileName, BaseDir dir) {

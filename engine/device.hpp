@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/runtime.hpp"
 
 namespace engine {
@@ -131,8 +132,8 @@ class Device {
 
   Runtime& runtime_;
   DeviceSettings s_;
-  // Queued events and timers hold a weak copy: one that outlives the device does nothing.
-  std::shared_ptr<bool> alive_;
+  // Queued events and timers are guarded by it: one that outlives the device does nothing.
+  Lifetime life_;
   ListenerId systemListener_;
   TimerId locationTimer_;
   std::vector<NotificationEvent> deferred_;  // local notifications that fired in the background

@@ -58,109 +58,117 @@ webservices::Formulario webservices::puntosSocio(const char* operacion, const So
           {"tipo_iden", s.tipo}};
 }
 
-void webservices::ocupado() const { app.engine.ui().setActivityIndicator(true); }
-
-void webservices::post(const std::string& base, const char* script, const Formulario& form,
-                       Callback done) const {
-  engine::RequestParams params;
-  params.body = engine::formBody(form);
-  app.engine.network().request(base + script, "POST", std::move(done), params);
+void webservices::post(RequestRoad& road, const std::string& base, const char* script, const Formulario& form,
+                       Callback done) {
+  road.post(base + script, engine::formBody(form), std::move(done));
 }
 
-void webservices::Aceptar(Callback done) {
+bool webservices::crear(RequestRoad& road, const std::string& base, const char* script,
+                        const Formulario& form, Callback done) {
+  return road.create(base + script, engine::formBody(form), std::move(done));
+}
+
+bool webservices::Aceptar(RequestRoad& road, Callback done) {
   const double now = app.engine.runtime().clock().epochSeconds();
   Formulario form = puntosSocio("aceptarMisPuntos", socio());
   form.emplace_back("fecha", fechas(now).mesPrimero);
-  post(app.properties->servidor_mispuntos(), kPuntos, form, std::move(done));
+  if (!crear(road, app.properties->servidor_mispuntos(), kPuntos, form, std::move(done))) return false;
   registro::registroInscripcion(app, now);
+  return true;
 }
 
-void webservices::Rechazar(Callback done) {
+bool webservices::Rechazar(RequestRoad& road, Callback done) {
   Formulario form = puntosSocio("cancelarMisPuntos", socio());
   form.emplace_back("fecha", ahora().mesPrimero);
-  post(app.properties->servidor_base(), kPuntos, form, std::move(done));
+  return crear(road, app.properties->servidor_base(), kPuntos, form, std::move(done));
 }
 
-void webservices::EstadoCuenta(Callback done) {
-  post(app.properties->servidor_base(), kPuntos, puntosSocio("consultarMisPuntos", socio()), std::move(done));
+void webservices::EstadoCuenta(RequestRoad& road, Callback done) {
+  post(road, app.properties->servidor_base(), kPuntos, puntosSocio("consultarMisPuntos", socio()),
+       std::move(done));
 }
 
-void webservices::MovimientosPuntos(int tipo, Callback done) {
+void webservices::MovimientosPuntos(RequestRoad& road, int tipo, Callback done) {
   Formulario form = puntosSocio("movimientosMisPuntos", socio());
   form.emplace_back("tipo_consulta", std::to_string(tipo));
-  post(app.properties->servidor_mispuntos(), kPuntos, form, std::move(done));
+  post(road, app.properties->servidor_mispuntos(), kPuntos, form, std::move(done));
 }
 
-void webservices::consumirPuntos(const std::string& puntos, const std::string& producto, Callback done) {
+bool webservices::consumirPuntos(RequestRoad& road, const std::string& puntos, const std::string& producto,
+                                 Callback done) {
   const Socio s = socio();
   const Fechas f = ahora();
-  post(app.properties->servidor_mispuntos(), kPuntos,
-       {{"operacion", "realizarTransaccion"},
-        {"FECHA", f.mesPrimero},
-        {"PUNTOS", puntos},
-        {"PRODUCTO", producto},
-        {"CODIGOLUMATRA", s.codigo},
-        {"CODIGO", s.tarvix},
-        {"TIPO_IDEN", s.tipo},
-        {"IDENTIFICACION", s.identificacion},
-        {"FECHA_B", f.anioPrimero},
-        {"HORA", f.hora}},
+  return crear(road, app.properties->servidor_mispuntos(), kPuntos,
+               {{"operacion", "realizarTransaccion"},
+                {"FECHA", f.mesPrimero},
+                {"PUNTOS", puntos},
+                {"PRODUCTO", producto},
+                {"CODIGOLUMATRA", s.codigo},
+                {"CODIGO", s.tarvix},
+                {"TIPO_IDEN", s.tipo},
+                {"IDENTIFICACION", s.identificacion},
+                {"FECHA_B", f.anioPrimero},
+                {"HORA", f.hora}},
+               std::move(done));
+}
+
+void webservices::ConversorPuntos(RequestRoad& road, const std::string& xml, Callback done) {
+  post(road, app.properties->servidor_base(), "conversor.php", {{"string1", xml}}, std::move(done));
+}
+
+void webservices::consultarCiudades(RequestRoad& road, Callback done) {
+  post(road, app.properties->servidor_base(), kConsulta, {{"Dato0", "23"}}, std::move(done));
+}
+
+void webservices::consultarSedes(RequestRoad& road, const std::string& ciudad, Callback done) {
+  post(road, app.properties->servidor_base(), kConsulta, {{"Dato0", "22"}, {"Dato1", ciudad}},
        std::move(done));
 }
 
-void webservices::ConversorPuntos(const std::string& xml, Callback done) {
-  post(app.properties->servidor_base(), "conversor.php", {{"string1", xml}}, std::move(done));
+void webservices::consultaCatalogos(RequestRoad& road, const std::string& sede, Callback done) {
+  post(road, app.properties->servidor_base(), kConsulta, {{"Dato0", "18"}, {"Dato1", sede}}, std::move(done));
 }
 
-void webservices::consultarCiudades(Callback done) {
-  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "23"}}, std::move(done));
+void webservices::consultaSecciones(RequestRoad& road, Callback done, const std::string& catalogo,
+                                    const std::string& sede) {
+  post(road, app.properties->servidor_base(), kConsulta,
+       {{"Dato0", "19"}, {"Dato1", catalogo}, {"Dato2", sede}}, std::move(done));
 }
 
-void webservices::consultarSedes(const std::string& ciudad, Callback done) {
-  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "22"}, {"Dato1", ciudad}}, std::move(done));
-}
-
-void webservices::consultaCatalogos(const std::string& sede, Callback done) {
-  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "18"}, {"Dato1", sede}}, std::move(done));
-}
-
-void webservices::consultaSecciones(Callback done, const std::string& catalogo, const std::string& sede) {
-  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "19"}, {"Dato1", catalogo}, {"Dato2", sede}},
+void webservices::consultaProductos(RequestRoad& road, Callback done, const std::string& seccion) {
+  post(road, app.properties->servidor_base(), kConsulta, {{"Dato0", "20"}, {"Dato1", seccion}},
        std::move(done));
 }
 
-void webservices::consultaProductos(Callback done, const std::string& seccion) {
-  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "20"}, {"Dato1", seccion}}, std::move(done));
-}
-
-void webservices::consultaPuntos(Callback done) {
-  post(app.properties->servidor_base(), kConsulta, {{"Dato0", "21"}, {"Dato1", socio().codigo}},
+void webservices::consultaPuntos(RequestRoad& road, Callback done) {
+  post(road, app.properties->servidor_base(), kConsulta, {{"Dato0", "21"}, {"Dato1", socio().codigo}},
        std::move(done));
 }
 
-void webservices::consultarCupos(Callback done, const std::string& documento) {
-  ocupado();
-  post(app.properties->servidor(), kCupos,
+void webservices::consultarCupos(RequestRoad& road, Callback done, const std::string& documento) {
+  road.busy(true);
+  post(road, app.properties->servidor(), kCupos,
        {{"QUERY", "app/quota/searchQuota"},
         {"id", documento},
         {"linea", (returnProducto ? returnProducto() : std::string())}},
        std::move(done));
 }
 
-void webservices::consultarCuentaBancariayConsumo(Callback done, const std::string& codigo) {
-  ocupado();
-  post(app.properties->servidor(), kCupos, {{"QUERY", "app/quota/searchBankerAccount"}, {"codigo", codigo}},
-       std::move(done));
+void webservices::consultarCuentaBancariayConsumo(RequestRoad& road, Callback done,
+                                                  const std::string& codigo) {
+  road.busy(true);
+  post(road, app.properties->servidor(), kCupos,
+       {{"QUERY", "app/quota/searchBankerAccount"}, {"codigo", codigo}}, std::move(done));
 }
 
-void webservices::consultarBienes(Callback done) {
-  ocupado();
-  post(app.properties->servidor(), kCupos, {{"QUERY", "app/quota/searchServices"}}, std::move(done));
+void webservices::consultarBienes(RequestRoad& road, Callback done) {
+  road.busy(true);
+  post(road, app.properties->servidor(), kCupos, {{"QUERY", "app/quota/searchServices"}}, std::move(done));
 }
 
-void webservices::consultarUniversidades(Callback done) {
+void webservices::consultarUniversidades(RequestRoad& road, Callback done) {
   const nlohmann::json perfil = primero(app.fileSqlite->Ver_Datos_Login());
-  post(app.properties->servidor(), "listarPeriodosYUniv.php",
+  post(road, app.properties->servidor(), "listarPeriodosYUniv.php",
        {{"QUERY", "app/quota/searchQuota"},
         {"id", campo(perfil, "IDENTIFICACION")},
         {"linea", (returnProducto ? returnProducto() : std::string())}},

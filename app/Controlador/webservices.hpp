@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "base/Module.hpp"
+#include "core/request_road.hpp"
 #include "engine/network.hpp"
 
 namespace velmora {
 
-// The request builders of the points service and the quota service. Each composes one form body,
-// posts it under its base and hands the reply event to the caller's callback. Builders read no
-// reply, show nothing and never send again: that is the calling screen's business (a screen passes
-// a callback guarded by its own lifetime, so a late reply finds the screen gone).
+// The request builders of the points service and the quota service. Each composes one form body
+// and sends it under its base along the calling screen's request road, which guards the reply for
+// that opening of the screen and keeps the visit's budget. Builders read no reply, show nothing and
+// never send again: that is the calling screen's business. The requests that create something
+// (enrolment, cancellation, redemption) go as the road's creates: false, and nothing sent, while
+// one of that road is under way.
 class webservices : public Module {
  public:
   using Module::Module;
@@ -31,33 +34,35 @@ class webservices : public Module {
   // ---- points service (WSMisPuntos.php) ----
   // Enrolment, under the points base; the enrolment event record follows at once, whatever the
   // enrolment's outcome.
-  void Aceptar(Callback done);
+  bool Aceptar(RequestRoad& road, Callback done);
   // Cancellation and status query, under the query base.
-  void Rechazar(Callback done);
-  void EstadoCuenta(Callback done);
+  bool Rechazar(RequestRoad& road, Callback done);
+  void EstadoCuenta(RequestRoad& road, Callback done);
   // Movements of one kind (1 in force, 2 redeemed, 3 expired), under the points base.
-  void MovimientosPuntos(int tipo, Callback done);
+  void MovimientosPuntos(RequestRoad& road, int tipo, Callback done);
   // Redemption of `puntos` for a product, under the points base.
-  void consumirPuntos(const std::string& puntos, const std::string& producto, Callback done);
+  bool consumirPuntos(RequestRoad& road, const std::string& puntos, const std::string& producto,
+                      Callback done);
   // The movements XML to the converter, under the query base.
-  void ConversorPuntos(const std::string& xml, Callback done);
+  void ConversorPuntos(RequestRoad& road, const std::string& xml, Callback done);
 
   // ---- points queries of consulta.php (query base) ----
-  void consultarCiudades(Callback done);
-  void consultarSedes(const std::string& ciudad, Callback done);
-  void consultaCatalogos(const std::string& sede, Callback done);
-  void consultaSecciones(Callback done, const std::string& catalogo, const std::string& sede);
-  void consultaProductos(Callback done, const std::string& seccion);
-  void consultaPuntos(Callback done);
+  void consultarCiudades(RequestRoad& road, Callback done);
+  void consultarSedes(RequestRoad& road, const std::string& ciudad, Callback done);
+  void consultaCatalogos(RequestRoad& road, const std::string& sede, Callback done);
+  void consultaSecciones(RequestRoad& road, Callback done, const std::string& catalogo,
+                         const std::string& sede);
+  void consultaProductos(RequestRoad& road, Callback done, const std::string& seccion);
+  void consultaPuntos(RequestRoad& road, Callback done);
 
-  // ---- quota service (general base); the first three switch the busy indicator on ----
+  // ---- quota service (general base); the first three switch the road's busy indicator on ----
   // The quota search for the line `returnProducto` of the lines step gives at this moment.
-  void consultarCupos(Callback done, const std::string& documento);
-  void consultarCuentaBancariayConsumo(Callback done, const std::string& codigo);
-  void consultarBienes(Callback done);
+  void consultarCupos(RequestRoad& road, Callback done, const std::string& documento);
+  void consultarCuentaBancariayConsumo(RequestRoad& road, Callback done, const std::string& codigo);
+  void consultarBienes(RequestRoad& road, Callback done);
   // Universities and academic periods: the quota search's keys for the member's document and the
   // chosen line, composed here rather than taken from whatever was sent before.
-  void consultarUniversidades(Callback done);
+  void consultarUniversidades(RequestRoad& road, Callback done);
 
   // The line the quota wizard's lines step holds now (its `returnProducto`); the app wires it
   // when it makes its modules. Empty until wired.
@@ -71,8 +76,10 @@ class webservices : public Module {
   Socio socio() const;
   Formulario puntosSocio(const char* operacion, const Socio& s) const;
   Fechas ahora() const;
-  void ocupado() const;
-  void post(const std::string& base, const char* script, const Formulario& form, Callback done) const;
+  static void post(RequestRoad& road, const std::string& base, const char* script, const Formulario& form,
+                   Callback done);
+  static bool crear(RequestRoad& road, const std::string& base, const char* script, const Formulario& form,
+                    Callback done);
 };
 
 }  // namespace velmora

@@ -103,12 +103,14 @@ void Catalogo::quitarCapas() {
 void Catalogo::quitarBase() {
   quitarCapas();
   life_.renew();
+  road_.dropped();
+  road_.opening();
   sede_.renew();
   cadena_.renew();
   if (base_) base_->removeSelf();
   base_.reset();
   parteSede_.reset();
-  marco::ocupado(app, false);
+  road_.busy(false);
 }
 
 void Catalogo::quitar() { quitarBase(); }
@@ -167,12 +169,13 @@ void Catalogo::inicio() {
   double y = 0;
   nuevaBase(marco::construir(app, o, &y));
   app.named.limpiar(Valor::seleccionCombo);
-  marco::ocupado(app, true);
-  app.webservices->consultarCiudades(life_.guard([this](const engine::NetworkEvent& ev) { ciudades(ev); }));
+  road_.busy(true);
+  app.webservices->consultarCiudades(road_,
+                                     life_.guard([this](const engine::NetworkEvent& ev) { ciudades(ev); }));
 }
 
 void Catalogo::ciudades(const engine::NetworkEvent& ev) {
-  marco::ocupado(app, false);
+  road_.busy(false);
   if (respuestaFallida(ev)) {
     puntos::registrarFallo("Catalogo: ciudades", ev);
     app.icono->notificacion(puntos::kFalloConsulta);
@@ -191,13 +194,13 @@ void Catalogo::Seleccion(const std::string& ciudad) {
   sede_.renew();
   parteSede_ = engine::newGroup(base_);
   app.named.limpiar(Valor::seleecionSede);
-  marco::ocupado(app, true);
+  road_.busy(true);
   app.webservices->consultarSedes(
-      ciudad, life_.guard(sede_.guard([this](const engine::NetworkEvent& ev) { sedes(ev); })));
+      road_, ciudad, life_.guard(sede_.guard([this](const engine::NetworkEvent& ev) { sedes(ev); })));
 }
 
 void Catalogo::sedes(const engine::NetworkEvent& ev) {
-  marco::ocupado(app, false);
+  road_.busy(false);
   if (respuestaFallida(ev)) {
     puntos::registrarFallo("Catalogo: sedes", ev);
     app.icono->notificacion(puntos::kFalloConsulta);
@@ -220,17 +223,17 @@ void Catalogo::buscarCatalogos() {
     app.icono->notificacion("Debes elegit la sede");
     return;
   }
-  marco::ocupado(app, true);
-  app.webservices->EstadoCuenta(life_.guard([this](const engine::NetworkEvent& ev) { estado(ev); }));
+  road_.busy(true);
+  app.webservices->EstadoCuenta(road_, life_.guard([this](const engine::NetworkEvent& ev) { estado(ev); }));
 }
 
 void Catalogo::estado(const engine::NetworkEvent& ev) {
-  marco::ocupado(app, false);
+  road_.busy(false);
   switch (puntos::estadoInscripcion(ev)) {
     case puntos::Inscripcion::Activa:
       app.datos_guardados = puntos::resumenPuntos(ev.response, 5);
       app.webservices->consultaCatalogos(
-          app.named.texto(Valor::seleecionSede),
+          road_, app.named.texto(Valor::seleecionSede),
           life_.guard([this](const engine::NetworkEvent& c) { catalogos(c); }));
       break;
     case puntos::Inscripcion::NoInscrito:
@@ -300,11 +303,12 @@ void Catalogo::listadoCatalogos(std::optional<nlohmann::json> lista) {
 
 void Catalogo::elegirCatalogo(const std::string& id) {
   if (!capas_.empty()) return;
-  marco::ocupado(app, true);
+  road_.busy(true);
   titulo_ = marco::texto(porId(catalogos_, id), "NOMBRE");
-  app.webservices->consultaSecciones(conImagenes("Catalogo: secciones", kSeccionPrefijo,
+  app.webservices->consultaSecciones(road_,
+                                     conImagenes("Catalogo: secciones", kSeccionPrefijo,
                                                  [this](const nlohmann::json& secciones) {
-                                                   marco::ocupado(app, false);
+                                                   road_.busy(false);
                                                    seccion(titulo_, secciones);
                                                  }),
                                      id, app.named.texto(Valor::seleecionSede));
@@ -320,7 +324,7 @@ std::function<void(const engine::NetworkEvent&)> Catalogo::conImagenes(
     if (respuestaFallida(ev)) puntos::registrarFallo(que, ev);
     nlohmann::json lista = respuestaFallida(ev) ? nlohmann::json() : puntos::decodificar(ev.response, que);
     if (!lista.is_array()) {
-      marco::ocupado(app, false);
+      road_.busy(false);
       app.icono->notificacion(puntos::kFalloConsulta);
       return;
     }
@@ -367,7 +371,7 @@ void Catalogo::descargar(const std::shared_ptr<const nlohmann::json>& lista, std
                       ", " + std::to_string(ec ? 0 : largo) + " bytes");
           // What an error page wrote is no picture: the next opening must not show it.
           std::filesystem::remove(ruta, ec);
-          marco::ocupado(app, false);
+          road_.busy(false);
           app.icono->notificacion(puntos::kFalloConsulta);
           return;
         }
@@ -426,11 +430,12 @@ void Catalogo::seccion(const std::string& titulo, const nlohmann::json& seccione
 
 void Catalogo::elegirSeccion(const std::string& id) {
   if (!capas_.empty()) return;
-  marco::ocupado(app, true);
+  road_.busy(true);
   subtitulo_ = marco::texto(porId(secciones_, id), "NOMBRE");
-  app.webservices->consultaProductos(conImagenes("Catalogo: productos", kProductoPrefijo,
+  app.webservices->consultaProductos(road_,
+                                     conImagenes("Catalogo: productos", kProductoPrefijo,
                                                  [this](const nlohmann::json& productos) {
-                                                   marco::ocupado(app, false);
+                                                   road_.busy(false);
                                                    ListaProductos(titulo_, subtitulo_, productos);
                                                  }),
                                      id);
@@ -551,7 +556,6 @@ void Catalogo::DetalleCompras(const std::string& titulo, const std::string& secc
   const std::size_t indice = capas_.size() - 1;
   auto g = capas_.back().group;
   auto c = engine::newGroup(g);
-  redimiendo_ = false;
   filaProducto(c, p.left() + 2 * fs, y + 1.8 * fs, producto);
   // The stored balance is read once: a redemption does not change it on the device.
   const double disponibles = puntos::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
@@ -570,7 +574,7 @@ void Catalogo::DetalleCompras(const std::string& titulo, const std::string& secc
 
 void Catalogo::redimir(std::size_t indice, const nlohmann::json& producto) {
   // One request at a time: the button is inert until the service has answered.
-  if (redimiendo_ || indice >= capas_.size()) return;
+  if (road_.creating() || indice >= capas_.size()) return;
   const double disponibles = puntos::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
   const auto costo = puntos::comoNumero(marco::texto(producto, "PUNTOS"));
   if (!costo) {
@@ -581,11 +585,9 @@ void Catalogo::redimir(std::size_t indice, const nlohmann::json& producto) {
     app.icono->notificacion("Upps, no tienes puntos suficientes.");
     return;
   }
-  redimiendo_ = true;
   app.webservices->consumirPuntos(
-      marco::texto(producto, "PUNTOS"), marco::texto(producto, "ID"),
+      road_, marco::texto(producto, "PUNTOS"), marco::texto(producto, "ID"),
       capas_[indice].life->guard([this](const engine::NetworkEvent& ev) {
-        redimiendo_ = false;
         if (puntos::redencionExitosa(ev)) {
           app.icono->notificacionOnEvent("Se realizo correctamente.", "Catalogo.listadoCatalogos()", nullptr);
           return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Module.hpp"
+#include "core/request_road.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"
@@ -81,15 +82,15 @@ class Catalogo : public Module {
   engine::GroupPtr base_;
   engine::GroupPtr parteSede_;
   std::vector<Capa> capas_;
-  engine::Lifetime life_;    // the base step on display
-  engine::Lifetime sede_;    // the branch part of the city step
-  engine::Lifetime cadena_;  // the picture chain under way
+  engine::Lifetime life_;         // the base step on display
+  RequestRoad road_{app, life_};  // every base step is an opening of its own
+  engine::Lifetime sede_;         // the branch part of the city step
+  engine::Lifetime cadena_;       // the picture chain under way
 
   nlohmann::json catalogos_ = nlohmann::json::array();
   std::string titulo_, subtitulo_;
   nlohmann::json secciones_ = nlohmann::json::array();
   nlohmann::json productos_ = nlohmann::json::array();
-  bool redimiendo_ = false;
 };
 
 }  // namespace velmora

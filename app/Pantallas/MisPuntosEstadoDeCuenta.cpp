@@ -14,9 +14,10 @@ namespace velmora {
 
 void MisPuntosEstadoDeCuenta::quitar() {
   life_.renew();
+  road_.dropped();
   if (group_) group_->removeSelf();
   group_.reset();
-  marco::ocupado(app, false);
+  road_.busy(false);
 }
 
 namespace {
@@ -30,6 +31,7 @@ std::string fechaEnPalabras(const nlohmann::json& datos) {
 
 void MisPuntosEstadoDeCuenta::inicio(const std::string& respuesta) {
   quitar();
+  road_.opening();
   const double fs = app.fontsize;
   marco::Opciones o;
   o.titulo = "Mis puntos";
@@ -61,13 +63,13 @@ void MisPuntosEstadoDeCuenta::inicio(const std::string& respuesta) {
     app.icono->notificacionOnEvent("No has ganado puntos aún", "consultaMisPuntos.inicio()", group_);
 
   app.componente->navegacion_inferior(group_);
-  marco::ocupado(app, true);
-  app.webservices->consultaPuntos(life_.guard([this](const engine::NetworkEvent& ev) { filas(ev); }));
+  road_.busy(true);
+  app.webservices->consultaPuntos(road_, life_.guard([this](const engine::NetworkEvent& ev) { filas(ev); }));
 }
 
 void MisPuntosEstadoDeCuenta::filas(const engine::NetworkEvent& ev) {
   if (!enPantalla()) return;
-  marco::ocupado(app, false);
+  road_.busy(false);
   if (respuestaFallida(ev)) {
     puntos::registrarFallo("MisPuntosEstadoDeCuenta: puntos", ev);
     return;

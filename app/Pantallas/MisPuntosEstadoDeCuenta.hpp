@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Module.hpp"
+#include "core/request_road.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"
@@ -27,6 +28,7 @@ class MisPuntosEstadoDeCuenta : public Module {
   engine::GroupPtr group_;
   std::weak_ptr<engine::Text> utilizados_;
   engine::Lifetime life_;
+  RequestRoad road_{app, life_};
 };
 
 }  // namespace velmora

@@ -30,15 +30,17 @@ const Clase& clase(int tipo) { return kClases[(tipo >= 1 && tipo <= 3 ? tipo : 1
 
 void MovimientosDetalle::quitar() {
   life_.renew();
+  road_.dropped();
   if (group_) group_->removeSelf();
   group_.reset();
-  marco::ocupado(app, false);
+  road_.busy(false);
 }
 
 void MovimientosDetalle::inicio(int tipo) {
   quitar();
+  road_.opening();
   tipo_ = tipo;
-  marco::ocupado(app, true);
+  road_.busy(true);
   marco::Opciones o;
   o.titulo = "Mis puntos";
   o.subtitulo = "Detalle de movimientos";
@@ -50,13 +52,13 @@ void MovimientosDetalle::inicio(int tipo) {
   group_ = marco::construir(app, o, &yContenido_);
   app.componente->navegacion_inferior(group_);
   app.webservices->MovimientosPuntos(
-      tipo, life_.guard([this](const engine::NetworkEvent& ev) { EventMovimientos(ev); }));
+      road_, tipo, life_.guard([this](const engine::NetworkEvent& ev) { EventMovimientos(ev); }));
 }
 
 void MovimientosDetalle::EventMovimientos(const engine::NetworkEvent& ev) {
   if (!enPantalla()) return;
   if (respuestaFallida(ev)) {
-    marco::ocupado(app, false);
+    road_.busy(false);
     puntos::registrarFallo("MovimientosDetalle: movimientos", ev);
     app.icono->notificacion(puntos::kFalloConsulta);
     return;
@@ -65,11 +67,11 @@ void MovimientosDetalle::EventMovimientos(const engine::NetworkEvent& ev) {
   app.datos_guardados = puntos::resumenPuntos(partes.resumen, 7);
   if (partes.xml.empty()) {
     // No movements XML at all: the figures are known, there is nothing to convert.
-    marco::ocupado(app, false);
+    road_.busy(false);
     encabezado();
     return;
   }
-  app.webservices->ConversorPuntos(puntos::desescaparMovimientos(partes.xml),
+  app.webservices->ConversorPuntos(road_, puntos::desescaparMovimientos(partes.xml),
                                    life_.guard([this](const engine::NetworkEvent& c) { EventConversor(c); }));
 }
 
@@ -83,7 +85,7 @@ void MovimientosDetalle::encabezado() {
 
 void MovimientosDetalle::EventConversor(const engine::NetworkEvent& ev) {
   if (!enPantalla()) return;
-  marco::ocupado(app, false);
+  road_.busy(false);
   if (respuestaFallida(ev)) {
     puntos::registrarFallo("MovimientosDetalle: conversor", ev);
     encabezado();

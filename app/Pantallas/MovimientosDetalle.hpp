@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Module.hpp"
+#include "core/request_road.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"
@@ -29,6 +30,7 @@ class MovimientosDetalle : public Module {
 
   engine::GroupPtr group_;
   engine::Lifetime life_;
+  RequestRoad road_{app, life_};
   int tipo_ = 1;
   double yContenido_ = 0;
 };

@@ -35,11 +35,12 @@ bool consultaMisPuntos::enPantalla() const { return marco::visible(hub_) || marc
 
 void consultaMisPuntos::quitar() {
   life_.renew();
+  road_.dropped();
   if (hub_) hub_->removeSelf();
   if (menu_) menu_->removeSelf();
   hub_.reset();
   menu_.reset();
-  marco::ocupado(app, false);
+  road_.busy(false);
 }
 
 void consultaMisPuntos::salirDelPlan() {
@@ -49,6 +50,7 @@ void consultaMisPuntos::salirDelPlan() {
 
 void consultaMisPuntos::inicio() {
   quitar();
+  road_.opening();
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
   marco::Opciones o;
@@ -75,14 +77,16 @@ void consultaMisPuntos::inicio() {
                                 marco::alTerminar(life_.guard([this] { redimir(); })), "Redimir puntos");
   app.componente->navegacion_inferior(hub_);
 
-  marco::ocupado(app, true);
+  road_.busy(true);
   chequeo_.renew();
-  app.webservices->EstadoCuenta(chequeo_.guard([this](const engine::NetworkEvent& ev) { chequeo(ev); }));
+  chequeoRoad_.dropped();
+  chequeoRoad_.opening();
+  app.webservices->EstadoCuenta(chequeoRoad_, [this](const engine::NetworkEvent& ev) { chequeo(ev); });
 }
 
 void consultaMisPuntos::chequeo(const engine::NetworkEvent& ev) {
   // Another screen may be waiting on its own request by now: only the hub's indicator is ours.
-  if (marco::visible(hub_)) marco::ocupado(app, false);
+  if (marco::visible(hub_)) road_.busy(false);
   const auto estado = puntos::estadoInscripcion(ev);
   if (estado == puntos::Inscripcion::Activa) return;
   if (estado == puntos::Inscripcion::Fallo)
@@ -97,13 +101,14 @@ void consultaMisPuntos::chequeo(const engine::NetworkEvent& ev) {
 
 void consultaMisPuntos::estadoDeCuenta() {
   if (!marco::visible(hub_)) return;
-  marco::ocupado(app, true);
-  app.webservices->EstadoCuenta(life_.guard([this](const engine::NetworkEvent& ev) { respuestaEstado(ev); }));
+  road_.busy(true);
+  app.webservices->EstadoCuenta(road_,
+                                life_.guard([this](const engine::NetworkEvent& ev) { respuestaEstado(ev); }));
 }
 
 void consultaMisPuntos::respuestaEstado(const engine::NetworkEvent& ev) {
   if (!marco::visible(hub_)) return;
-  marco::ocupado(app, false);
+  road_.busy(false);
   switch (puntos::estadoInscripcion(ev)) {
     case puntos::Inscripcion::Activa: {
       const std::string texto = ev.response;
@@ -136,6 +141,7 @@ void consultaMisPuntos::redimir() {
 
 void consultaMisPuntos::movimientos() {
   quitar();
+  road_.opening();
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
   marco::Opciones o;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Module.hpp"
+#include "core/request_road.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"
@@ -29,9 +30,12 @@ class consultaMisPuntos : public Module {
 
   engine::GroupPtr hub_, menu_;
   engine::Lifetime life_;
+  RequestRoad road_{app, life_};
   // The hub's opening check outlives the hub: a member who moved on to another points screen
-  // still learns that the enrolment is not active. A new opening supersedes it.
+  // still learns that the enrolment is not active. A new opening supersedes it, so it has a road of
+  // its own.
   engine::Lifetime chequeo_;
+  RequestRoad chequeoRoad_{app, chequeo_};
 };
 
 }  // namespace velmora

@@ -35,10 +35,10 @@ bool inscripcion::enPantalla() const { return marco::visible(group_); }
 
 void inscripcion::quitar() {
   life_.renew();
-  enviando_ = false;
+  road_.dropped();
   if (group_) group_->removeSelf();
   group_.reset();
-  marco::ocupado(app, false);
+  road_.busy(false);
 }
 
 void inscripcion::aInicio() {
@@ -51,6 +51,7 @@ void inscripcion::cancelar() { construir(Modo::Cancelacion); }
 
 void inscripcion::construir(Modo modo) {
   quitar();
+  road_.opening();
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
   const bool alta = modo == Modo::Inscripcion;
@@ -76,9 +77,9 @@ void inscripcion::construir(Modo modo) {
   app.boton->boton_amarillo(p.centerX(), yEleccion + 2 * fs, group_,
                             marco::alTerminar(life_.guard([this, modo] { continuar(modo); })), "Continuar");
 
-  if (alta) marco::ocupado(app, true);
+  if (alta) road_.busy(true);
   app.webservices->EstadoCuenta(
-      life_.guard([this, modo](const engine::NetworkEvent& ev) { estadoInicial(modo, ev); }));
+      road_, life_.guard([this, modo](const engine::NetworkEvent& ev) { estadoInicial(modo, ev); }));
 }
 
 void inscripcion::estadoInicial(Modo modo, const engine::NetworkEvent& ev) {
@@ -86,7 +87,7 @@ void inscripcion::estadoInicial(Modo modo, const engine::NetworkEvent& ev) {
   const auto estado = puntos::estadoInscripcion(ev);
   if (estado == puntos::Inscripcion::Fallo) puntos::registrarFallo("inscripcion: consulta de estado", ev);
   if (modo == Modo::Inscripcion) {
-    marco::ocupado(app, false);
+    road_.busy(false);
     if (estado == puntos::Inscripcion::NoInscrito) {
       app.icono->notificacion("Realiza tu inscripción");
     } else if (estado == puntos::Inscripcion::Activa) {
@@ -111,20 +112,16 @@ void inscripcion::continuar(Modo modo) {
     app.icono->notificacion(kAceptarTerminos);
     return;
   }
-  if (enviando_) return;
-  enviando_ = true;
-  marco::ocupado(app, true);
-  auto respuesta = life_.guard([this, modo](const engine::NetworkEvent& ev) { respuestaEnvio(modo, ev); });
-  if (modo == Modo::Inscripcion)
-    app.webservices->Aceptar(respuesta);
-  else
-    app.webservices->Rechazar(respuesta);
+  // An enrolment or a cancellation under way: this tap sends nothing.
+  auto respuesta = [this, modo](const engine::NetworkEvent& ev) { respuestaEnvio(modo, ev); };
+  const bool enviado = modo == Modo::Inscripcion ? app.webservices->Aceptar(road_, respuesta)
+                                                 : app.webservices->Rechazar(road_, respuesta);
+  if (enviado) road_.busy(true);
 }
 
 void inscripcion::respuestaEnvio(Modo modo, const engine::NetworkEvent& ev) {
   if (!enPantalla()) return;
-  enviando_ = false;
-  marco::ocupado(app, false);
+  road_.busy(false);
   if (modo == Modo::Inscripcion) {
     if (puntos::inscripcionRegistrada(ev)) {
       app.icono->notificacionOnEvent("Tu inscripción ha sido exitosa.", "inicio.main()", group_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Module.hpp"
+#include "core/request_road.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
 #include "engine/network.hpp"
@@ -31,8 +32,9 @@ class inscripcion : public Module {
 
   engine::GroupPtr group_;
   engine::Lifetime life_;
-  // An enrolment or a cancellation under way: a second "Continuar" sends nothing until its reply.
-  bool enviando_ = false;
+  // An enrolment or a cancellation goes as the road's create: a second "Continuar" sends nothing
+  // until its reply.
+  RequestRoad road_{app, life_};
 };
 
 }  // namespace velmora

@@ -116,8 +116,6 @@ std::shared_ptr<engine::Text> fila(App& app, const engine::GroupPtr& g, double y
                           g);
 }
 
-void ocupado(App& app, bool on) { app.engine.ui().setActivityIndicator(on); }
-
 std::string texto(const nlohmann::json& item, const char* clave) {
   if (!item.is_object()) return {};
   return engine::jsonText(item, clave).value_or(std::string());

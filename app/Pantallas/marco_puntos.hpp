@@ -50,9 +50,6 @@ std::shared_ptr<engine::Text> fila(App& app, const engine::GroupPtr& g, double y
                                    std::string_view valor, std::string_view fuente = "L",
                                    std::string_view fuenteValor = "L");
 
-// The busy indicator.
-void ocupado(App& app, bool on);
-
 // A text whose top stays at `arriba` and whose lines end by `abajo`: on a screen too short for it
 // at its size (a tablet, where the size grows with the width) the size steps down until it fits.
 void ajustarAlto(engine::Text& texto, double arriba, double abajo);

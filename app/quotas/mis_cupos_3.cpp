@@ -107,9 +107,10 @@ void mis_cupos_3::build(engine::Group& g) {
     const std::string tarvix =
         interna.is_array() && !interna.empty() ? cupos::texto(interna.front(), "CODIGO_TARVIX") : "";
     app.webservices->consultarCuentaBancariayConsumo(
-        guard([this](const engine::NetworkEvent& ev) { formularioConsumo(ev); }), tarvix);
+        road_, guard([this](const engine::NetworkEvent& ev) { formularioConsumo(ev); }), tarvix);
   } else if (t == 3) {
-    app.webservices->consultarBienes(guard([this](const engine::NetworkEvent& ev) { formularioBienes(ev); }));
+    app.webservices->consultarBienes(road_,
+                                     guard([this](const engine::NetworkEvent& ev) { formularioBienes(ev); }));
   } else {
     ocupado(false);
   }
@@ -295,7 +296,7 @@ void mis_cupos_3::educativo() {
   });
   ocupado(true);
   app.webservices->consultarUniversidades(
-      guard(kitVida_.guard([this](const engine::NetworkEvent& ev) { universidades(ev); })));
+      road_, guard(kitVida_.guard([this](const engine::NetworkEvent& ev) { universidades(ev); })));
 }
 
 void mis_cupos_3::universidades(const engine::NetworkEvent& ev) {

@@ -201,16 +201,17 @@ void mis_cupos_4::enviarPendiente() {
   const auto f = webservices::fechas(app.engine.runtime().clock().epochSeconds());
   descripcion_ = std::string("Movimiento ") + cupos::nombreTipo(t) + " del cupo " + producto +
                  (t == 1 ? ", para la universidad " : ", con destino ") + d[0] + " de la linea " + linea;
-  enviar(app.properties->servidor_base() + "insert_delete.php",
-         Formulario{{"Dato0", "3"},
-                    {"Dato1", f.anioPrimero + " " + f.hora},
-                    {"Dato2", d[2].empty() ? "nil" : d[2]},
-                    {"Dato3", d[4]},
-                    {"Dato4", descripcion_},
-                    {"Dato5", cupos::perfil(app, "CODIGO")},
-                    {"Dato6", "En espera"}},
-         // Whatever the record's fate, the quota use follows.
-         [this](const engine::NetworkEvent&) { enviarUso(); });
+  // Both records are creates: sent once for the member's tap, never repeated by the road.
+  crear(app.properties->servidor_base() + "insert_delete.php",
+        Formulario{{"Dato0", "3"},
+                   {"Dato1", f.anioPrimero + " " + f.hora},
+                   {"Dato2", d[2].empty() ? "nil" : d[2]},
+                   {"Dato3", d[4]},
+                   {"Dato4", descripcion_},
+                   {"Dato5", cupos::perfil(app, "CODIGO")},
+                   {"Dato6", "En espera"}},
+        // Whatever the record's fate, the quota use follows.
+        [this](const engine::NetworkEvent&) { enviarUso(); });
 }
 
 void mis_cupos_4::enviarUso() {
@@ -228,18 +229,18 @@ void mis_cupos_4::enviarUso() {
     obs += " para el convenio " + d[0];
   }
   const bool edu = t == 1;
-  enviar(app.properties->servidor() + "ConsultaOperacion.php",
-         Formulario{{"documento", documento()},
-                    {"linea", app.mis_cupos_2->returnLinea()},
-                    {"valor", d[1]},
-                    {"directo", directo(t, d[4], descripcion_)},
-                    {"observcion", obs},
-                    {"observcion2", " "},
-                    {"periodo", edu ? d[4] : ""},
-                    {"universidad", edu ? d[7] : ""},
-                    {"programa", edu ? d[5] : ""},
-                    {"semestre", edu ? d[6] : ""}},
-         [this](const engine::NetworkEvent& ev) { usoRespondido(ev); });
+  crear(app.properties->servidor() + "ConsultaOperacion.php",
+        Formulario{{"documento", documento()},
+                   {"linea", app.mis_cupos_2->returnLinea()},
+                   {"valor", d[1]},
+                   {"directo", directo(t, d[4], descripcion_)},
+                   {"observcion", obs},
+                   {"observcion2", " "},
+                   {"periodo", edu ? d[4] : ""},
+                   {"universidad", edu ? d[7] : ""},
+                   {"programa", edu ? d[5] : ""},
+                   {"semestre", edu ? d[6] : ""}},
+        [this](const engine::NetworkEvent& ev) { usoRespondido(ev); });
 }
 
 void mis_cupos_4::usoRespondido(const engine::NetworkEvent& ev) {

@@ -58,7 +58,7 @@ void PasoCupos::buscarCupos(std::function<void(const std::vector<cupos::Linea>&)
 }
 
 void PasoCupos::enviarBusqueda() {
-  app.webservices->consultarCupos(guard([this](const engine::NetworkEvent& ev) {
+  app.webservices->consultarCupos(road_, guard([this](const engine::NetworkEvent& ev) {
                                     ocupado(false);
                                     std::optional<std::vector<cupos::Linea>> lineas;
                                     if (!respuestaFallida(ev)) lineas = cupos::leerCupos(ev.response);

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,11 @@ class PointsBuilders : public ::testing::Test {
     h.waitMs(5000 - h.rt().now());
     h.engine().ui().setActivityIndicator(false);
     before_ = h.requests().size();
+    road_ = std::make_unique<velmora::RequestRoad>(app(), life_);
   }
   velmora::App& app() { return h.app(); }
+  // The road of the screen that sends, as a screen's opening would have it.
+  velmora::RequestRoad& road() { return *road_; }
   // Requests the builders sent (those of the app's start-up left out).
   std::vector<engine::HttpRequest> sent() const {
     const auto& all = h.requests();
@@ -70,11 +74,13 @@ class PointsBuilders : public ::testing::Test {
   UtcZone utc;
   velmoratest::AppHarness h{options()};
   std::size_t before_ = 0;
+  engine::Lifetime life_;
+  std::unique_ptr<velmora::RequestRoad> road_;
 };
 
 struct BuilderCase {
   const char* name;
-  std::function<void(webservices&, webservices::Callback)> call;
+  std::function<void(webservices&, velmora::RequestRoad&, webservices::Callback)> call;
   const char* url;
   const char* body;
   bool busy;  // the builder switches the busy indicator on
@@ -84,7 +90,7 @@ class PointsBuilderBodies : public PointsBuilders, public ::testing::WithParamIn
 
 TEST_P(PointsBuilderBodies, PostsItsKeysInOrderUnderItsBase) {
   const BuilderCase& c = GetParam();
-  c.call(*app().webservices, [](const engine::NetworkEvent&) {});
+  c.call(*app().webservices, road(), [](const engine::NetworkEvent&) {});
   const auto requests = sent();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "POST");
@@ -99,56 +105,73 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PointsBuilderBodies,
     ::testing::Values(
         BuilderCase{
-            "Rechazar", [](webservices& w, Cb cb) { w.Rechazar(cb); }, "http://query.test/Q/WSMisPuntos.php",
+            "Rechazar", [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.Rechazar(r, cb); },
+            "http://query.test/Q/WSMisPuntos.php",
             "&operacion=cancelarMisPuntos&codigo=T-88&identificacion=1020304050&tipo_iden=1&fecha=01%2F01%"
             "2F2027",
             false},
-        BuilderCase{"EstadoCuenta", [](webservices& w, Cb cb) { w.EstadoCuenta(cb); },
+        BuilderCase{"EstadoCuenta",
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.EstadoCuenta(r, cb); },
                     "http://query.test/Q/WSMisPuntos.php",
                     "&operacion=consultarMisPuntos&codigo=T-88&identificacion=1020304050&tipo_iden=1", false},
-        BuilderCase{"MovimientosPuntos", [](webservices& w, Cb cb) { w.MovimientosPuntos(2, cb); },
+        BuilderCase{"MovimientosPuntos",
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.MovimientosPuntos(r, 2, cb); },
                     "http://points.test/P/WSMisPuntos.php",
                     "&operacion=movimientosMisPuntos&codigo=T-88&identificacion=1020304050&tipo_iden=1&tipo_"
                     "consulta=2",
                     false},
         BuilderCase{
-            "consumirPuntos", [](webservices& w, Cb cb) { w.consumirPuntos("500", "305", cb); },
+            "consumirPuntos",
+            [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consumirPuntos(r, "500", "305", cb); },
             "http://points.test/P/WSMisPuntos.php",
             "&operacion=realizarTransaccion&FECHA=01%2F01%2F2027&PUNTOS=500&PRODUCTO=305&CODIGOLUMATRA=4711&"
             "CODIGO=T-88&TIPO_IDEN=1&IDENTIFICACION=1020304050&FECHA_B=2027-01-01&HORA=0%3A0%3A5",
             false},
         BuilderCase{"ConversorPuntos",
-                    [](webservices& w, Cb cb) { w.ConversorPuntos("<a>5 &amp; 6</a>", cb); },
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) {
+                      w.ConversorPuntos(r, "<a>5 &amp; 6</a>", cb);
+                    },
                     "http://query.test/Q/conversor.php", "&string1=%3Ca%3E5+%26amp%3B+6%3C%2Fa%3E", false},
-        BuilderCase{"consultarCiudades", [](webservices& w, Cb cb) { w.consultarCiudades(cb); },
+        BuilderCase{"consultarCiudades",
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consultarCiudades(r, cb); },
                     "http://query.test/Q/consulta.php", "&Dato0=23", false},
-        BuilderCase{"consultarSedes", [](webservices& w, Cb cb) { w.consultarSedes("05001", cb); },
+        BuilderCase{"consultarSedes",
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consultarSedes(r, "05001", cb); },
                     "http://query.test/Q/consulta.php", "&Dato0=22&Dato1=05001", false},
-        BuilderCase{"consultaCatalogos", [](webservices& w, Cb cb) { w.consultaCatalogos("12", cb); },
+        BuilderCase{"consultaCatalogos",
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consultaCatalogos(r, "12", cb); },
                     "http://query.test/Q/consulta.php", "&Dato0=18&Dato1=12", false},
-        BuilderCase{"consultaSecciones", [](webservices& w, Cb cb) { w.consultaSecciones(cb, "3", "12"); },
-                    "http://query.test/Q/consulta.php", "&Dato0=19&Dato1=3&Dato2=12", false},
-        BuilderCase{"consultaProductos", [](webservices& w, Cb cb) { w.consultaProductos(cb, "9"); },
+        BuilderCase{
+            "consultaSecciones",
+            [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consultaSecciones(r, cb, "3", "12"); },
+            "http://query.test/Q/consulta.php", "&Dato0=19&Dato1=3&Dato2=12", false},
+        BuilderCase{"consultaProductos",
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consultaProductos(r, cb, "9"); },
                     "http://query.test/Q/consulta.php", "&Dato0=20&Dato1=9", false},
-        BuilderCase{"consultaPuntos", [](webservices& w, Cb cb) { w.consultaPuntos(cb); },
+        BuilderCase{"consultaPuntos",
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consultaPuntos(r, cb); },
                     "http://query.test/Q/consulta.php", "&Dato0=21&Dato1=4711", false},
-        BuilderCase{"consultarCupos", [](webservices& w, Cb cb) { w.consultarCupos(cb, "1020304050"); },
-                    "http://general.test/G/index.php",
-                    "&QUERY=app%2Fquota%2FsearchQuota&id=1020304050&linea=", true},
+        BuilderCase{
+            "consultarCupos",
+            [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consultarCupos(r, cb, "1020304050"); },
+            "http://general.test/G/index.php", "&QUERY=app%2Fquota%2FsearchQuota&id=1020304050&linea=", true},
         BuilderCase{"consultarCuentaBancariayConsumo",
-                    [](webservices& w, Cb cb) { w.consultarCuentaBancariayConsumo(cb, "T-88"); },
+                    [](webservices& w, velmora::RequestRoad& r,
+                       Cb cb) { w.consultarCuentaBancariayConsumo(r, cb, "T-88"); },
                     "http://general.test/G/index.php", "&QUERY=app%2Fquota%2FsearchBankerAccount&codigo=T-88",
                     true},
-        BuilderCase{"consultarBienes", [](webservices& w, Cb cb) { w.consultarBienes(cb); },
+        BuilderCase{"consultarBienes",
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consultarBienes(r, cb); },
                     "http://general.test/G/index.php", "&QUERY=app%2Fquota%2FsearchServices", true},
-        BuilderCase{"consultarUniversidades", [](webservices& w, Cb cb) { w.consultarUniversidades(cb); },
+        BuilderCase{"consultarUniversidades",
+                    [](webservices& w, velmora::RequestRoad& r, Cb cb) { w.consultarUniversidades(r, cb); },
                     "http://general.test/G/listarPeriodosYUniv.php",
                     "&QUERY=app%2Fquota%2FsearchQuota&id=1020304050&linea=", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PointsBuilders, EnrolmentGoesFirstAndItsEventRecordGoesWhateverItsOutcome) {
   bool failed = false;
-  app().webservices->Aceptar([&](const engine::NetworkEvent& ev) { failed = ev.isError; });
+  app().webservices->Aceptar(road(), [&](const engine::NetworkEvent& ev) { failed = ev.isError; });
   auto requests = sent();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].url, "http://points.test/P/WSMisPuntos.php");
@@ -158,11 +181,14 @@ TEST_F(PointsBuilders, EnrolmentGoesFirstAndItsEventRecordGoesWhateverItsOutcome
   EXPECT_EQ(requests[1].url, "http://points.test/P/insert_delete.php");
   EXPECT_EQ(requests[1].body, "&Dato0=9&Dato1=2027-01-01&Dato2=0&Dato3=0&Dato4=3&Dato5=4711");
   EXPECT_FALSE(h.engine().ui().activityIndicator());
+  // A second tap while the enrolment is under way sends nothing, its event record neither.
+  EXPECT_FALSE(app().webservices->Aceptar(road(), [](const engine::NetworkEvent&) {}));
+  EXPECT_EQ(sent().size(), 2u);
 
   // A second enrolment that fails still sent its event record before the reply came.
   ASSERT_TRUE(h.fail("WSMisPuntos.php"));
   EXPECT_TRUE(failed);
-  app().webservices->Aceptar([](const engine::NetworkEvent&) {});
+  app().webservices->Aceptar(road(), [](const engine::NetworkEvent&) {});
   ASSERT_TRUE(h.fail("WSMisPuntos.php"));
   requests = sent();
   ASSERT_EQ(requests.size(), 4u);
@@ -172,8 +198,8 @@ TEST_F(PointsBuilders, EnrolmentGoesFirstAndItsEventRecordGoesWhateverItsOutcome
 TEST_F(PointsBuilders, EachReplyReachesTheCallbackOfItsOwnRequest) {
   std::vector<std::string> got;
   app().webservices->consultarCiudades(
-      [&](const engine::NetworkEvent& ev) { got.push_back("cities:" + ev.response); });
-  app().webservices->consultarSedes("05001", [&](const engine::NetworkEvent& ev) {
+      road(), [&](const engine::NetworkEvent& ev) { got.push_back("cities:" + ev.response); });
+  app().webservices->consultarSedes(road(), "05001", [&](const engine::NetworkEvent& ev) {
     got.push_back("branches:" + (ev.isError ? std::string("error") : ev.response));
   });
   // Answered in the other order: the branch query fails first, then the cities arrive.
@@ -183,9 +209,9 @@ TEST_F(PointsBuilders, EachReplyReachesTheCallbackOfItsOwnRequest) {
 }
 
 TEST_F(PointsBuilders, MemberValuesAreReadAtTheMomentOfTheCall) {
-  app().webservices->EstadoCuenta([](const engine::NetworkEvent&) {});
+  app().webservices->EstadoCuenta(road(), [](const engine::NetworkEvent&) {});
   app().fileSqlite->Insertar_Valores_Interna("5000", "PA7834512", "4", "0", "2026-12-01", "T-99");
-  app().webservices->EstadoCuenta([](const engine::NetworkEvent&) {});
+  app().webservices->EstadoCuenta(road(), [](const engine::NetworkEvent&) {});
   const auto requests = sent();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].body,
