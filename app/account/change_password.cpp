@@ -124,6 +124,9 @@ void change_password::detachTaps() {
 }
 
 void change_password::Destroy() {
+  // A reply still awaited will find the screen gone and do nothing: it cannot turn the busy
+  // indicator off any more.
+  if (running_) cuenta::ocupado(app.engine, false);
   running_ = false;
   FormScreen::Destroy();
 }
@@ -258,7 +261,8 @@ void change_password::onCifrado(bool isError, const std::string& response) {
   auto enPantalla = life_.stamp();
   app.fileSqlite->Actualizar_Password(
       replies::textField(profile_, "CODIGO"), stored,
-      alive_.guard([this, enPantalla, id, stored, profile](bool delivered) {
+      alive_.guard([this, enPantalla, id, stored, profile](const Outcome& outcome) {
+        const bool delivered = outcome.delivered();
         if (delivered) {
           // The backend took it: the profile follows, whatever the screen does meanwhile.
           auto f = [&profile](const char* k) { return replies::textField(profile, k); };
@@ -276,13 +280,12 @@ void change_password::onGuardada(bool delivered, const std::string&) {
   if (!delivered) {
     // The store keeps the previous stored form; the notice that follows gives the form back, so
     // nothing of this attempt may dim it any longer, and its device step is dropped.
-    running_ = false;
-    dispositivo_.reset();
-    overlays_.popAll();
+    sinConexion();
     return;
   }
   guardada_ = true;
   if (dispositivo_) dispositivo();
+  app.Notificaciones->Clave_Actualizada(kDialogX, kDialogY);
 }
 
 void change_password::onDispositivo(bool isError, const std::string& response) {
@@ -302,7 +305,9 @@ void change_password::dispositivo() {
     return;
   }
   if (replies::atMost(response, kNoDevice)) {
-    app.fileSqlite->Registrar_Dispositivo(codigo);
+    // Its reply says it again: the change is complete once this device is registered too.
+    app.fileSqlite->Registrar_Dispositivo(
+        codigo, guard([this](const Outcome&) { app.Notificaciones->Clave_Actualizada(kDialogX, kDialogY); }));
     return;
   }
   replies::Rows rows = password::Convertir_Dato(response);

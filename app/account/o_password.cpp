@@ -251,8 +251,8 @@ void o_password::guardar() {
   cuenta::ocupado(app.engine, true);
   const std::uint64_t id = cadena_->id;
   app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, cadena_->forma,
-                                      alive_.guard([this, id](bool delivered) {
-                                        if (sigue(id)) onGuardada(delivered);
+                                      alive_.guard([this, id](const Outcome& outcome) {
+                                        if (sigue(id)) onGuardada(outcome.delivered());
                                       }));
 }
 

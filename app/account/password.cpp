@@ -100,6 +100,9 @@ void password::detachTaps() {
 }
 
 void password::Destroy() {
+  // A reply still awaited will find the screen gone and do nothing: it cannot turn the busy
+  // indicator off any more.
+  if (checking_) cuenta::ocupado(app.engine, false);
   checking_ = false;
   FormScreen::Destroy();
 }
@@ -180,8 +183,12 @@ void password::onThisDevice(bool isError, const std::string& response) {
     return;
   }
   if (replies::atMost(response, kNoDevice)) {
-    // Its reply opens the home screen.
-    app.fileSqlite->Registrar_Dispositivo(codigo);
+    // Its reply opens the home screen, whatever it says: the device is registered again next time.
+    app.fileSqlite->Registrar_Dispositivo(codigo, guard([this](const Outcome&) {
+                                            cuenta::ocupado(app.engine, false);
+                                            app.properties->Destroy();
+                                            app.pantalla("inicio").main();
+                                          }));
     return;
   }
   replies::Rows rows = Convertir_Dato(response);

@@ -6,6 +6,7 @@
 #include "account/password.hpp"
 #include "account/random_password.hpp"
 #include "base/App.hpp"
+#include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "core/probe.hpp"
 #include "core/screen_base.hpp"
@@ -14,6 +15,7 @@
 #include "engine/log.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/comboBox.hpp"
+#include "marco/navegacion.hpp"
 
 namespace velmora {
 
@@ -241,15 +243,10 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
     previousDate_ = kNeverLoggedIn;
     app.login->quitarEnviar();
     const std::string codigo = user_.get("CODIGO");
-    app.fileSqlite->Actualizar_Password(codigo, stored, sequence_.guard([this, stored](bool delivered) {
-      // The profile keeps the previous stored form unless the backend took the new one.
-      if (delivered) writeRecords(stored);
-      // The road ends here, in the first log-in notice or the no-connection one. The credit import
-      // started with the app-user record takes up to four replies to this branch's two and goes on
-      // behind the notice: it must not keep the busy indicator over a dialog that waits for the member.
-      cuenta::ocupado(app.engine, false);
-      finish();
-    }));
+    app.fileSqlite->Actualizar_Password(codigo, stored,
+                                        sequence_.guard([this, stored](const Outcome& outcome) {
+                                          onFirstPassword(outcome.delivered(), stored);
+                                        }));
     return;
   }
   // A returning member: the password screen compares with the stored form the backend holds.
@@ -258,6 +255,26 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
   app.password->main();
   cuenta::ocupado(app.engine, false);
   finish();
+}
+
+void SignIn::onFirstPassword(bool delivered, const std::string& stored) {
+  // The profile keeps the previous stored form unless the backend took the new one.
+  if (delivered) writeRecords(stored);
+  // The road ends here, in the first log-in notice or the no-connection one. The credit import
+  // started with the app-user record takes up to four replies to this branch's two and goes on
+  // behind the notice: it must not keep the busy indicator over a dialog that waits for the member.
+  cuenta::ocupado(app.engine, false);
+  finish();
+  // A member who left the log-in screen meanwhile is not called back to it.
+  if (app.navegacion->Respuesta_Pantalla() != "login") return;
+  app.login->Addline();
+  if (!delivered) {
+    app.login->remove_Event();
+    app.Notificaciones->No_hay_internet(login::kSendX, login::kSendY);
+    return;
+  }
+  // The one sign-in dialog whose button does not stand in for the send image.
+  app.Notificaciones->Ingreso_Primera_Vez(kCentreX, 740);
 }
 
 void SignIn::writeRecords(const std::string& pass) {

@@ -50,6 +50,8 @@ class SignIn {
   void askUser();
   void onUser(bool isError, const std::string& response);
   void onStoredForm(bool isError, const std::string& response);
+  // The first log-in's fresh password reached the backend, or not: the notice that ends the road.
+  void onFirstPassword(bool delivered, const std::string& stored);
   void writeRecords(const std::string& pass);
 
   // The endings: a dialog over the form (the sequence is over and the form waits for its button).

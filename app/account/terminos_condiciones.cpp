@@ -232,10 +232,10 @@ void terminos_condiciones::EventBoton_a() {
   sending_ = true;
   cuenta::ocupado(app.engine, true);
   app.fileSqlite->Actualizar_Primer_Ingreso(
-      codigo, guard([this, codigo](bool delivered) {
+      codigo, guard([this, codigo](const Outcome& outcome) {
         sending_ = false;
         cuenta::ocupado(app.engine, false);
-        if (!delivered) {
+        if (!outcome.delivered()) {
           // Without the flag the next sign-in would take the first-log-in road again and replace the
           // password just chosen: the member is told and tries again from here.
           Addline();

@@ -1,7 +1,9 @@
 // The account's backend records: form bodies, the push fan-out and what the replies lead to.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "account/login.hpp"
@@ -9,6 +11,7 @@
 #include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/network.hpp"
 #include "tests/app/shell_fixture.hpp"
 
@@ -96,49 +99,113 @@ TEST_F(BackendCalls, FanOutSkipsThisDeviceAndKeepsRecordOrder) {
   EXPECT_EQ(pushes[3], "&Dato1=tokB&Dato2=3&Dato3=nil");
 }
 
-TEST_F(BackendCalls, DeviceRegisteredOffThePasswordChangeOpensHome) {
-  f().Registrar_Dispositivo("55");
+// What a record request's reply becomes, for each call that reports one. The data floor only
+// reports: whatever the outcome, it shows no dialog, leaves the screen and the busy indicator as
+// they were, and logs no value of the form.
+enum class Call { Password, FirstLogIn, Device };
+struct ReplyCase {
+  const char* name;
+  const char* body;
+  int status;
+  bool dropped;
+  velmora::Outcome::Kind kind;
+};
+struct OutcomeCase {
+  Call call;
+  ReplyCase reply;
+};
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.reply.name; }
+
+class RecordOutcomes : public BackendCalls, public ::testing::WithParamInterface<OutcomeCase> {
+ protected:
+  void send(Call call, velmora::BackendRecords::Done done) {
+    switch (call) {
+      case Call::Password:
+        f().Actualizar_Password("55", "STORED-SECRET", std::move(done));
+        return;
+      case Call::FirstLogIn:
+        f().Actualizar_Primer_Ingreso("55", std::move(done));
+        return;
+      case Call::Device:
+        f().Registrar_Dispositivo("55", std::move(done));
+        return;
+    }
+  }
+  static const char* script(Call call) {
+    return call == Call::Device ? "insert_delete.php" : "actualizar.php";
+  }
+};
+
+TEST_P(RecordOutcomes, ReplyBecomesAnOutcomeAndNothingElse) {
+  const auto& [call, reply] = GetParam();
+  const std::string before = screen();
+  eng->ui().setActivityIndicator(true);
+  std::vector<velmora::Outcome> heard;
+  send(call, [&](const velmora::Outcome& o) { heard.push_back(o); });
+  if (reply.dropped) {
+    ASSERT_TRUE(h.fail(script(call)));
+  } else {
+    ASSERT_TRUE(h.respond(script(call), reply.body, reply.status));
+  }
+  ASSERT_EQ(heard.size(), 1u);
+  const velmora::Outcome& o = heard.front();
+  EXPECT_EQ(o.kind, reply.kind);
+  EXPECT_EQ(o.delivered(), reply.kind != velmora::Outcome::Kind::Failed);
+  if (o.delivered()) {
+    EXPECT_EQ(o.reply, reply.body);
+    EXPECT_TRUE(o.reason.empty());
+  } else {
+    EXPECT_FALSE(o.reason.empty());
+    EXPECT_TRUE(h.logged(script(call)));
+  }
+  EXPECT_EQ(screen(), before);
+  EXPECT_TRUE(eng->ui().activityIndicator());
+  for (const char* dialog :
+       {"Continua con el proceso de", "No cuentas con una conexión", "Tu contraseña ha sido actualizada."}) {
+    EXPECT_FALSE(shows(dialog)) << dialog;
+  }
+  for (const auto& line : h.logLines()) EXPECT_EQ(line.find("STORED-SECRET"), std::string::npos) << line;
+}
+
+std::vector<OutcomeCase> outcomeCases() {
+  using Kind = velmora::Outcome::Kind;
+  const ReplyCase replies[] = {
+      {"ok", "ok", 200, false, Kind::Ok},
+      {"empty", "", 200, false, Kind::Empty},
+      {"refused", "", 400, false, Kind::Failed},
+      {"server_error", "<html>error</html>", 500, false, Kind::Failed},
+      {"dropped", "", 0, true, Kind::Failed},
+  };
+  std::vector<OutcomeCase> out;
+  for (Call call : {Call::Password, Call::FirstLogIn, Call::Device}) {
+    for (const auto& r : replies) out.push_back({call, r});
+  }
+  return out;
+}
+
+std::string outcomeName(const ::testing::TestParamInfo<OutcomeCase>& info) {
+  const char* call = info.param.call == Call::Password     ? "password"
+                     : info.param.call == Call::FirstLogIn ? "first_log_in"
+                                                           : "device";
+  return std::string(call) + "_" + info.param.reply.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, RecordOutcomes, ::testing::ValuesIn(outcomeCases()), outcomeName);
+
+// A reply for a caller whose screen went reaches nobody: the caller's guard drops it, and the data
+// floor does nothing of its own in its place.
+TEST_F(BackendCalls, ReplyForACallerThatWentReachesNobody) {
+  engine::Lifetime visit;
+  bool heard = false;
+  const std::string before = screen();
+  f().Registrar_Dispositivo("55", visit.guard([&](const velmora::Outcome&) { heard = true; }));
+  f().Actualizar_Password("55", "S", visit.guard([&](const velmora::Outcome&) { heard = true; }));
+  visit.renew();
   ASSERT_TRUE(h.respond("insert_delete.php", "ok"));
-  // The destroy-all step ran on the way to the home screen.
-  EXPECT_FALSE(app->login->onDisplay());
-  EXPECT_EQ(screen(), "inicio");
-}
-
-TEST_F(BackendCalls, PasswordSetOnTheLogInScreenShowsTheFirstLogInNoticeOnlyWhenDelivered) {
-  bool delivered = false;
-  f().Actualizar_Password("55", "S", [&](bool d) { delivered = d; });
-  ASSERT_TRUE(h.fail("actualizar.php"));
-  EXPECT_FALSE(delivered);
-  EXPECT_TRUE(shows("No cuentas con una conexión"));
-  EXPECT_FALSE(shows("Continua con el proceso de"));
-  ASSERT_TRUE(h.tapImage("aceptar.png"));
-  h.waitMs(100);
-  f().Actualizar_Password("55", "S", [&](bool d) { delivered = d; });
   ASSERT_TRUE(h.respond("actualizar.php", "ok"));
-  EXPECT_TRUE(delivered);
-  EXPECT_TRUE(shows("Continua con el proceso de"));
-}
-
-TEST_F(BackendCalls, PasswordRefusedByTheBackendIsNotReportedAsSet) {
-  bool delivered = true;
-  bool flagged = true;
-  f().Actualizar_Password("55", "S", [&](bool d) { delivered = d; });
-  f().Actualizar_Primer_Ingreso("55", [&](bool d) { flagged = d; });
-  ASSERT_TRUE(h.respond("actualizar.php", "", 400));
-  ASSERT_TRUE(h.respond("actualizar.php", "", 500));
-  EXPECT_FALSE(delivered);
-  EXPECT_FALSE(flagged);
+  EXPECT_FALSE(heard);
+  EXPECT_EQ(screen(), before);
   EXPECT_FALSE(shows("Continua con el proceso de"));
-  EXPECT_TRUE(shows("No cuentas con una conexión"));
-}
-
-TEST_F(BackendCalls, PasswordSetElsewhereShowsNothing) {
-  app->login->Destroy();
-  app->navegacion->main("o_pass");
-  f().Actualizar_Password("55", "S");
-  ASSERT_TRUE(h.respond("actualizar.php", "ok"));
-  EXPECT_FALSE(shows("Continua con el proceso de"));
-  EXPECT_FALSE(shows("Tu contraseña ha sido actualizada."));
 }
 
 }  // namespace
