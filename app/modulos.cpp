@@ -110,6 +110,23 @@ App::App(engine::Engine& engine) : engine(engine) {
   webservices->returnProducto = [this] { return mis_cupos_1->returnProducto(); };
   boton->grupoDialogo = [this]() -> engine::GroupPtr { return Notificaciones->group(); };
 
+  // The screens the floors below the screens lead to: each slot reads the module that holds the
+  // screen at the moment of the call, as the registry does.
+  auto slot = [](const auto& module) { return Destino([&module]() -> Screen* { return module.get(); }); };
+  destinos.login = slot(login);
+  destinos.c_pass = slot(c_password);
+  destinos.inicio = slot(inicio);
+  destinos.menu = slot(menu);
+  destinos.chat = slot(chat);
+  destinos.terminos = slot(terminos);
+  destinos.actualizar = slot(actualizar);
+  destinos.encuestas = slot(encuestas);
+  destinos.r_encuestas = slot(r_encuestas);
+  destinos.sedes = slot(sedes);
+  destinos.solicitud_productos = slot(solicitud_productos);
+  destinos.mis_cupos = slot(mis_cupos);
+  destinos.mis_cupos_2 = slot(mis_cupos_2);
+
   // The registry, filled once every module is made.
   registrarPantalla("login", [this]() -> Screen* { return login.get(); });
   registrarPantalla("pass", [this]() -> Screen* { return password.get(); });

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/display.hpp"
+#include "engine/types.hpp"
 
 struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for its font
 struct SDL_Surface;

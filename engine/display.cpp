@@ -9,7 +9,7 @@
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
-#include "engine/stage.hpp"
+#include "engine/scene.hpp"
 #include "engine/transform.hpp"
 #include "engine/wrap.hpp"
 
@@ -298,7 +298,7 @@ Group::~Group() {
 void Group::insert(const ObjectPtr& child) { insert(children_.size(), child); }
 
 void Group::insert(std::size_t index, const ObjectPtr& child) {
-  if (!child || removed() || child->removed_ || child.get() == this) return;
+  if (!child || removed() || child->removed() || child.get() == this) return;
   // A group cannot go inside itself.
   for (const DisplayObject* o = this; o; o = o->parent_)
     if (o == child.get()) return;

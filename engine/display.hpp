@@ -74,7 +74,7 @@ inline bool isGroupKind(ObjectKind k) {
 // Base of everything on the stage. Positions are in content units and, like everything the app
 // places, refer to the object's anchor (its centre by default) in the parent's coordinates.
 // Groups are the exception: their origin is their (x, y).
-class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public Placement {
  public:
   virtual ~DisplayObject();
   DisplayObject(const DisplayObject&) = delete;
@@ -82,11 +82,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   ObjectKind kind() const { return kind_; }
 
-  float x = 0, y = 0;
-  float anchorX = 0.5f, anchorY = 0.5f;
-  float rotation = 0;  // degrees, clockwise
-  float xScale = 1, yScale = 1;
-  float alpha = 1;
+  // (x, y, anchor, rotation, scale and alpha are the Placement's.)
   bool isVisible = true;
   // Invisible or fully transparent objects take touches only when this is set.
   bool isHitTestable = false;
@@ -101,7 +97,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // Detaches from the parent and marks the object removed. Removing twice is harmless, and so is
   // any later call on a removed object: it draws nothing and takes no touch.
   void removeSelf();
-  bool removed() const { return removed_; }
 
   // Listeners, keyed (see ListenerKey).
   void addTap(const ListenerKey& key, TapHandler handler);
@@ -156,7 +151,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   friend class Group;
   ObjectKind kind_;
   Group* parent_ = nullptr;
-  bool removed_ = false;
   std::vector<std::pair<ListenerKey, TapHandler>> taps_;
   std::vector<std::pair<ListenerKey, TouchHandler>> touches_;
   // Objects with a listener here and in the children, kept up to date up the parent chain.
@@ -319,7 +313,6 @@ GroupPtr newGroup(Group* parent = nullptr);
 GroupPtr newGroup(const GroupPtr& parent);
 // Loads `file` (relative to the resource directory unless `baseDir` says otherwise). Returns nullptr
 // when the file is missing or does not decode ("no image"); a console line says which.
-enum class BaseDir { Resource, Documents, Temporary };
 std::shared_ptr<Image> newImage(Group* parent, const std::string& file, BaseDir dir = BaseDir::Resource);
 // The image drawn at a chosen size.
 std::shared_ptr<Image> newImageRect(Group* parent, const std::string& file, float w, float h,

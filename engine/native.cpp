@@ -7,7 +7,6 @@
 #include "engine/log.hpp"
 #include "engine/page_loader.hpp"
 #include "engine/runtime.hpp"
-#include "engine/stage.hpp"
 #include "engine/web_page.hpp"
 
 namespace engine {
@@ -35,7 +34,7 @@ Group* parentOrStage(Group* parent) {
   return s && s->stage ? &s->stage->root() : nullptr;
 }
 
-Stage* stageOf(const DisplayObject& o) {
+SceneStage* stageOf(const DisplayObject& o) {
   const SceneServices* s = o.scene();
   return s ? s->stage : nullptr;
 }
@@ -64,7 +63,7 @@ std::string TextField::displayText() const {
 
 void TextField::focusByUser() {
   if (removed()) return;
-  if (Stage* stage = stageOf(*this)) {
+  if (SceneStage* stage = stageOf(*this)) {
     stage->setKeyboardFocus(this);
   } else {
     TextInputEvent ev;
@@ -117,7 +116,7 @@ void TextField::submit() {
 
 void TextField::endEditing() {
   if (removed()) return;
-  Stage* stage = stageOf(*this);
+  SceneStage* stage = stageOf(*this);
   if (stage && stage->keyboardFocus() == this) {
     stage->setKeyboardFocus(nullptr);  // delivers Ended
     return;
@@ -131,7 +130,7 @@ void TextField::endEditing() {
 void TextField::cancelEditing() {
   if (removed()) return;
   // Cleared without the Ended that a focus change sends.
-  if (Stage* stage = stageOf(*this)) stage->dropKeyboardFocus(this);
+  if (SceneStage* stage = stageOf(*this)) stage->dropKeyboardFocus(this);
   TextInputEvent ev;
   ev.phase = TextInputEvent::Phase::Cancelled;
   ev.text = text_;
@@ -165,7 +164,7 @@ void TextField::deliver(const TextInputEvent& ev) {
 }
 
 void TextField::onRemoved() {
-  if (Stage* stage = stageOf(*this)) stage->dropKeyboardFocus(this);
+  if (SceneStage* stage = stageOf(*this)) stage->dropKeyboardFocus(this);
   listener_ = nullptr;
 }
 
@@ -336,7 +335,7 @@ bool WebView::handleTouch(const TouchEvent& ev) {
       dragging_ = false;
       pressY_ = ev.y;
       pressScroll_ = scroll_;
-      if (Stage* s = stageOf(*this)) s->setFocus(this, ev.touchId);
+      if (SceneStage* s = stageOf(*this)) s->setFocus(this, ev.touchId);
       break;
     case TouchPhase::Moved:
       if (!pressed_) break;
@@ -346,13 +345,13 @@ bool WebView::handleTouch(const TouchEvent& ev) {
     case TouchPhase::Ended: {
       const bool tap = pressed_ && !dragging_;
       pressed_ = dragging_ = false;
-      if (Stage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
+      if (SceneStage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
       if (tap) tapAt(ev.x, ev.y);
       break;
     }
     case TouchPhase::Cancelled:
       pressed_ = dragging_ = false;
-      if (Stage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
+      if (SceneStage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
       break;
   }
   return true;

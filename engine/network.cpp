@@ -14,7 +14,6 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/engine.hpp"
 #include "engine/runtime.hpp"
 #include "engine/util.hpp"
 

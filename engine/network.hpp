@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/display.hpp"
 #include "engine/types.hpp"
 
 namespace engine {

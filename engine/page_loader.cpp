@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/log.hpp"
+#include "engine/metrics.hpp"
 #include "engine/native.hpp"
 #include "engine/network.hpp"
 #include "engine/runtime.hpp"
-#include "engine/stage.hpp"
 
 namespace engine {
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/display.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
@@ -90,7 +89,7 @@ std::vector<std::string> Runtime::describePendingTimers() const {
   return out;
 }
 
-TransitionId Runtime::transition(const std::shared_ptr<DisplayObject>& target, TransitionParams params) {
+TransitionId Runtime::transition(const std::shared_ptr<Placement>& target, TransitionParams params) {
   if (!target || target->removed()) return {};
   const std::uint64_t id = nextId_++;
   Transition t;
@@ -109,7 +108,7 @@ void Runtime::cancelTransition(TransitionId id) {
   std::erase_if(transitions_, [&](const Transition& t) { return t.id == id.value; });
 }
 
-void Runtime::cancelTransitionsOf(const DisplayObject* target) {
+void Runtime::cancelTransitionsOf(const Placement* target) {
   std::erase_if(transitions_, [&](const Transition& t) { return t.raw == target; });
 }
 

@@ -15,8 +15,6 @@
 
 namespace engine {
 
-class DisplayObject;
-
 // Where time comes from. The app never reads a system clock: everything asks the runtime.
 class Clock {
  public:
@@ -108,9 +106,9 @@ class Runtime {
   std::vector<std::string> describePendingTimers() const;
 
   // Transitions of a display object's x, y, alpha, rotation and scale.
-  TransitionId transition(const std::shared_ptr<DisplayObject>& target, TransitionParams params);
+  TransitionId transition(const std::shared_ptr<Placement>& target, TransitionParams params);
   void cancelTransition(TransitionId id);
-  void cancelTransitionsOf(const DisplayObject* target);
+  void cancelTransitionsOf(const Placement* target);
   std::size_t activeTransitions() const;
 
   // Frame listeners run once per frame after timers and transitions.
@@ -164,8 +162,8 @@ class Runtime {
   };
   struct Transition {
     std::uint64_t id;
-    std::weak_ptr<DisplayObject> target;
-    const DisplayObject* raw;
+    std::weak_ptr<Placement> target;
+    const Placement* raw;
     Millis start;
     TransitionParams params;
     bool started = false;

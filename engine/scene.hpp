@@ -1,11 +1,35 @@
 #pragma once
 
+#include <memory>
+
 namespace engine {
 
 class Assets;
 class Runtime;
-class Stage;
 class PageLoader;
+class DisplayObject;
+class Group;
+class Image;
+class TextField;
+
+// What the objects of a scene ask of the stage they stand on: the group that takes what a factory
+// is given no parent for, the focus of a touch and of the keyboard, the pictures made in this step.
+// The engine's stage answers; the objects and the controls need nothing more of it.
+class SceneStage {
+ public:
+  virtual Group& root() = 0;
+  // Later phases of the touch go to `obj` alone (null clears).
+  virtual void setFocus(DisplayObject* obj, int touchId = 0) = 0;
+  // Keyboard focus for native text fields (null closes the keyboard).
+  virtual void setKeyboardFocus(TextField* field) = 0;
+  virtual TextField* keyboardFocus() const = 0;
+  // Clears the keyboard focus without the Ended phase (a field removed or cancelled).
+  virtual void dropKeyboardFocus(const TextField* field) = 0;
+  virtual void imageMade(const std::shared_ptr<Image>& img) = 0;
+
+ protected:
+  ~SceneStage() = default;
+};
 
 // The services the scene graph and the widgets use: the loop (posting, guarding handlers, timers,
 // frame listeners), the stage (touch and keyboard focus) and the decoded assets (images, text
@@ -14,7 +38,7 @@ class PageLoader;
 // scene in use: the one the living engine set once at its start.
 struct SceneServices {
   Runtime* runtime = nullptr;
-  Stage* stage = nullptr;
+  SceneStage* stage = nullptr;
   Assets* assets = nullptr;
   // Fetches the pages web views ask for; null where nothing loads them (the test then does).
   PageLoader* pages = nullptr;

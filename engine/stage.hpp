@@ -6,64 +6,22 @@
 #include <vector>
 
 #include "engine/display.hpp"
+#include "engine/metrics.hpp"
 #include "engine/scene.hpp"
 #include "engine/types.hpp"
 
 namespace engine {
 
-// A device the content area is shown on.
-struct DeviceProfile {
-  std::string name = "phone";
-  int pixelWidth = 1080, pixelHeight = 1920;
-  std::string platform = "android";  // "android" or "ios"
-  std::string model = "Simulated Android Phone";
-  float statusBarPixels = 0;  // status bar height in device pixels (0: none)
-  float safeInsetLeftPixels = 0, safeInsetRightPixels = 0;
-  // Device pixels per CSS pixel of a web page, as the device's browser engine counts them.
-  float pagePixelRatio = 2.625f;
-  bool isSimulator = true;
-  static DeviceProfile byName(const std::string& name);  // "phone" (default), "tablet", "iphone"
-  static std::vector<std::string> names();
-};
-
-// The fixed 768 x 1024 content area scaled evenly to fill the device: the axis that overflows is
-// cut equally on both sides. Everything here is in content units.
-class DisplayMetrics {
- public:
-  static constexpr float kContentWidth = 768;
-  static constexpr float kContentHeight = 1024;
-
-  explicit DisplayMetrics(const DeviceProfile& profile = {});
-  const DeviceProfile& profile() const { return profile_; }
-  float scale() const { return scale_; }  // device pixels per content unit
-  float contentWidth() const { return kContentWidth; }
-  float contentHeight() const { return kContentHeight; }
-  float visibleWidth() const { return visibleW_; }
-  float visibleHeight() const { return visibleH_; }
-  float screenOriginX() const { return (kContentWidth - visibleW_) / 2; }   // left edge
-  float screenOriginY() const { return (kContentHeight - visibleH_) / 2; }  // top edge
-  float safeAreaWidth() const;
-  float statusBarHeight() const;  // content units; 0 when the bar is hidden or absent
-  bool statusBarHidden = true;
-  // device pixel -> content units
-  Point deviceToContent(float px, float py) const;
-  Point contentToDevice(float cx, float cy) const;
-
- private:
-  DeviceProfile profile_;
-  float scale_ = 1, visibleW_ = kContentWidth, visibleH_ = kContentHeight;
-};
-
 class TextField;
 class Runtime;
 
 // The root of the scene and the touch dispatcher.
-class Stage {
+class Stage final : public SceneStage {
  public:
   Stage();
   // The engine's services, for everything attached to this stage (see SceneServices).
   void setServices(const SceneServices* services);
-  Group& root() { return *root_; }
+  Group& root() override { return *root_; }
   const GroupPtr& rootPtr() const { return root_; }
 
   // Touch input in content units. Began hit-tests topmost first (native controls, then display
@@ -79,7 +37,7 @@ class Stage {
   void tap(float x, float y);
 
   // Give an object the focus of a touch: later phases go to it alone (null clears).
-  void setFocus(DisplayObject* obj, int touchId = 0);
+  void setFocus(DisplayObject* obj, int touchId = 0) override;
   DisplayObject* focus(int touchId = 0) const;
   // Called by a scroll view to take a touch over from the child that had it: the child gets a
   // cancelled phase and the scroll view the rest.
@@ -96,16 +54,16 @@ class Stage {
   // will be drawn at. Only recorded while a hook is set.
   using ImagesMade = std::function<void(const std::vector<std::weak_ptr<Image>>&)>;
   void setImagesMade(ImagesMade fn);
-  void imageMade(const std::shared_ptr<Image>& img) {
+  void imageMade(const std::shared_ptr<Image>& img) override {
     if (imagesMade_) made_.push_back(img);
   }
   void handOverImagesMade();
 
   // Keyboard focus for native text fields (null closes the keyboard).
-  void setKeyboardFocus(TextField* field);
-  TextField* keyboardFocus() const;
+  void setKeyboardFocus(TextField* field) override;
+  TextField* keyboardFocus() const override;
   // Clears the keyboard focus without the Ended phase (a field removed or cancelled).
-  void dropKeyboardFocus(const TextField* field);
+  void dropKeyboardFocus(const TextField* field) override;
 
  private:
   struct ActiveTouch {

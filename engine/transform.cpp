@@ -2,11 +2,9 @@
 
 #include <limits>
 
-#include "engine/display.hpp"
-
 namespace engine {
 
-Point toParent(const DisplayObject& o, Point p) {
+Point toParent(const Placement& o, Point p) {
   const float sx = p.x * o.xScale, sy = p.y * o.yScale;
   if (o.rotation == 0) return {o.x + sx, o.y + sy};
   const float r = o.rotation * kPi / 180.0f;
@@ -14,7 +12,7 @@ Point toParent(const DisplayObject& o, Point p) {
   return {o.x + sx * c - sy * s, o.y + sx * s + sy * c};
 }
 
-Point fromParent(const DisplayObject& o, Point p) {
+Point fromParent(const Placement& o, Point p) {
   float dx = p.x - o.x, dy = p.y - o.y;
   if (o.rotation != 0) {
     const float r = o.rotation * kPi / 180.0f;
@@ -36,6 +34,6 @@ Affine affineFrom(float x, float y, float rotation, float xScale, float yScale) 
   return {cs * xScale, sn * xScale, -sn * yScale, cs * yScale, x, y};
 }
 
-Affine localAffine(const DisplayObject& o) { return affineFrom(o.x, o.y, o.rotation, o.xScale, o.yScale); }
+Affine localAffine(const Placement& o) { return affineFrom(o.x, o.y, o.rotation, o.xScale, o.yScale); }
 
 }  // namespace engine

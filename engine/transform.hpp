@@ -6,15 +6,13 @@
 
 namespace engine {
 
-class DisplayObject;
-
 inline constexpr float kPi = 3.14159265358979323846f;
 
 // A point in an object's own coordinates, in its parent's (position, rotation and scale applied).
-Point toParent(const DisplayObject& o, Point p);
+Point toParent(const Placement& o, Point p);
 // A point in the parent's coordinates, in the object's own. A collapsed object (a zero scale) maps
 // no point back: both coordinates come out NaN.
-Point fromParent(const DisplayObject& o, Point p);
+Point fromParent(const Placement& o, Point p);
 
 // The same mapping as a 2D affine matrix, for walks that compose a whole chain of parents (the
 // renderer): outer = M * inner.
@@ -37,6 +35,6 @@ struct Affine {
 // The matrix of a position, a rotation (degrees) and a scale: what toParent applies.
 Affine affineFrom(float x, float y, float rotation, float xScale, float yScale);
 // The object's own matrix.
-Affine localAffine(const DisplayObject& o);
+Affine localAffine(const Placement& o);
 
 }  // namespace engine

@@ -28,6 +28,25 @@ struct Point {
   float x = 0, y = 0;
 };
 
+// Where a file named by the app lies: the resource folder, the documents or the temporary folder.
+enum class BaseDir { Resource, Documents, Temporary };
+
+// Where an object stands in its parent and how opaque it is drawn, and whether it is still in the
+// scene: what the transforms map through and what transitions move. Display objects are built on
+// it, so that the loop and the transforms need nothing else of them.
+struct Placement {
+  float x = 0, y = 0;
+  float anchorX = 0.5f, anchorY = 0.5f;
+  float rotation = 0;  // degrees, clockwise
+  float xScale = 1, yScale = 1;
+  float alpha = 1;
+  // Set once, when the object leaves the scene for good (see DisplayObject::removeSelf).
+  bool removed() const { return removed_; }
+
+ protected:
+  bool removed_ = false;
+};
+
 struct Bounds {
   float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   float width() const { return xMax - xMin; }

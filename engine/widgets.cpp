@@ -7,7 +7,6 @@
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
-#include "engine/stage.hpp"
 #include "engine/transform.hpp"
 
 namespace engine {
@@ -31,7 +30,7 @@ void guarded(const DisplayObject& o, F&& fn) {
   }
 }
 
-Stage* stageOf(const DisplayObject& o) {
+SceneStage* stageOf(const DisplayObject& o) {
   const SceneServices* s = o.scene();
   return s ? s->stage : nullptr;
 }
@@ -109,7 +108,7 @@ bool Button::handleTouch(const TouchEvent& ev) {
   switch (ev.phase) {
     case TouchPhase::Began:
       showPressed(true);
-      if (Stage* s = stageOf(*this)) s->setFocus(this, ev.touchId);
+      if (SceneStage* s = stageOf(*this)) s->setFocus(this, ev.touchId);
       fire(opts_.onPress);
       fire(opts_.onEvent);
       break;
@@ -120,7 +119,7 @@ bool Button::handleTouch(const TouchEvent& ev) {
     case TouchPhase::Ended: {
       const bool over = hitTest(ev.x, ev.y);
       showPressed(false);
-      if (Stage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
+      if (SceneStage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
       if (over) fire(opts_.onRelease);
       fire(opts_.onEvent);
       break;
@@ -354,7 +353,7 @@ bool ScrollView::handleTouch(const TouchEvent& ev) {
       dragStartY_ = ev.y;
       dragStartContentY_ = contentY();
       dragging_ = true;
-      if (Stage* s = stageOf(*this)) s->setFocus(this, ev.touchId);
+      if (SceneStage* s = stageOf(*this)) s->setFocus(this, ev.touchId);
       emit(ScrollEvent::Phase::Began);
       break;
     case TouchPhase::Moved:
@@ -367,7 +366,7 @@ bool ScrollView::handleTouch(const TouchEvent& ev) {
     case TouchPhase::Cancelled:
       if (dragging_) {
         dragging_ = false;
-        if (Stage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
+        if (SceneStage* s = stageOf(*this)) s->setFocus(nullptr, ev.touchId);
         emit(ScrollEvent::Phase::Ended);
       }
       break;
@@ -601,9 +600,9 @@ std::shared_ptr<Switch> newSwitch(Group* parent, const SwitchOptions& options) {
   Switch* self = sw.get();
   sw->addTouch("switch", [self](const TouchEvent& ev) {
     if (ev.phase == TouchPhase::Began) {
-      if (Stage* s = stageOf(*self)) s->setFocus(self, ev.touchId);
+      if (SceneStage* s = stageOf(*self)) s->setFocus(self, ev.touchId);
     } else if (ev.phase == TouchPhase::Ended) {
-      if (Stage* s = stageOf(*self)) s->setFocus(nullptr, ev.touchId);
+      if (SceneStage* s = stageOf(*self)) s->setFocus(nullptr, ev.touchId);
       if (self->hitTest(ev.x, ev.y)) self->press();
     }
     return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/continuaciones.hpp"
+#include "base/destinos.hpp"
 #include "base/valores.hpp"
 
 namespace engine {
@@ -150,6 +151,9 @@ class App {
   nlohmann::json RutasGlobales = nlohmann::json::object();
   // Named values written by the kit controls (never cleared by them).
   ValoresNombrados named;
+  // The screens the kit, the bars and the dialogs lead to, wired in modulos.cpp: the floors below
+  // the screens reach them only through these slots, never through the registry.
+  Destinos destinos;
   // Next steps the kit runs by name (notice continuations, picker call-backs).
   Continuaciones continuaciones;
   // The points summary parsed last (puntos::resumenPuntos), read by the points screens.

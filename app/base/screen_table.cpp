@@ -503,7 +503,7 @@ Screen* moduleByName(App& app, std::string_view name) { return app.buscarPantall
 
 bool menuOpenOnDisplay(App& app) {
   if (app.properties->Ver_Menu() != 1) return false;
-  Screen* menu = app.buscarPantalla("menu");
+  Screen* menu = app.destinos.menu.buscar();
   return menu && menu->onDisplay();
 }
 

@@ -109,13 +109,13 @@ void navegacion::add_Event() {
 void navegacion::EventBoton_s() {
   remove_Event();
   app.properties->Destroy();
-  app.pantalla("sedes").main();
+  app.destinos.sedes().main();
 }
 
 void navegacion::EventBoton_sp() {
   remove_Event();
   app.properties->Destroy();
-  app.pantalla("solicitud_productos").main();
+  app.destinos.solicitud_productos().main();
 }
 
 void navegacion::EventBoton_c() { openLink("chat"); }

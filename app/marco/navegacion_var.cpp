@@ -142,16 +142,16 @@ void navegacion_var::cerrarSesion(std::string_view id) {
     // of 1 counts only while the menu is really there, as the No button's restore reads it: a
     // stale state would leave the screen live under the confirmation.
     if (id != "solicitud_productos" && menuOpenOnDisplay(app)) {
-      app.pantalla("menu").Remove();
-      app.pantalla("menu").Addline();
+      app.destinos.menu().Remove();
+      app.destinos.menu().Addline();
     } else {
       Screen& screen = row->module(app);
       screen.Remove();
       screen.Addline();
     }
   } else if (P_web == "Inicio var") {
-    app.pantalla("chat").Remove();
-    app.pantalla("chat").Addline();
+    app.destinos.chat().Remove();
+    app.destinos.chat().Addline();
   }
   if (row->barRemove) row->barRemove(app);
   if (row->logoutConfirmation) row->logoutConfirmation(app);
@@ -159,17 +159,18 @@ void navegacion_var::cerrarSesion(std::string_view id) {
 
 void navegacion_var::p_EventBoton_off() {
   const std::string& id = app.navegacion->Respuesta_Pantalla();
-  Screen* form = id == "o_pass" || id == "c_pass" ? app.buscarPantalla(id) : nullptr;
-  if (form) {
-    form->remove_Event();
-    form->Addline();
+  const ScreenDescriptor* row = id == "o_pass" || id == "c_pass" ? findScreen(id) : nullptr;
+  if (row) {
+    Screen& form = row->module(app);
+    form.remove_Event();
+    form.Addline();
   }
   Remove_Pass();
   app.Notificaciones->p_On_off();
 }
 
 void navegacion_var::t_EventBoton_off() {
-  app.pantalla("terminos").Addline();
+  app.destinos.terminos().Addline();
   Remove_Trat();
   app.Notificaciones->t_On_off();
 }
@@ -220,8 +221,8 @@ void navegacion_var::EventBoton_vol() {
     engine::log("navegacion_var: back with no screen below (current id '" + id + "')");
     return;
   }
-  app.pantalla("chat").Destroy();
-  app.pantalla("terminos").Destroy();
+  app.destinos.chat().Destroy();
+  app.destinos.terminos().Destroy();
   abrir(id);
   P_Vol_0();
 }
@@ -229,8 +230,8 @@ void navegacion_var::EventBoton_vol() {
 void navegacion_var::EventBoton_vol_s_p() {
   const std::string current = app.navegacion->Respuesta_Pantalla();
   const std::string target = current == "solicitud_productos"
-                                 ? app.pantalla("solicitud_productos").Respuesta_Pantalla()
-                                 : app.pantalla("sedes").Respuesta_Pantalla();
+                                 ? app.destinos.solicitud_productos().Respuesta_Pantalla()
+                                 : app.destinos.sedes().Respuesta_Pantalla();
   if (!findScreen(target)) {
     engine::log("navegacion_var: back with no recorded opener (current id '" + current + "')");
     return;
@@ -245,7 +246,7 @@ void navegacion_var::EventBoton_vol_o_p() {
   // personal-data screen, go back to the log-in screen.
   std::string target = "login";
   if (app.navegacion->Respuesta_Pantalla() == "c_pass" &&
-      app.pantalla("c_pass").Respuesta_Pantalla() == "actualizar") {
+      app.destinos.c_pass().Respuesta_Pantalla() == "actualizar") {
     target = "actualizar";
   }
   app.properties->Destroy();
@@ -254,7 +255,7 @@ void navegacion_var::EventBoton_vol_o_p() {
 
 void navegacion_var::EventBoton_vol_a_p() {
   app.properties->Destroy();
-  app.pantalla("inicio").main();
+  app.destinos.inicio().main();
 }
 
 // ---- remove/add pairs ----
@@ -543,7 +544,7 @@ void OperacionBarra::operator()(App& app) const {
 
 bool backFlagOnDisplay(App& app) {
   if (app.navegacion_var->Navegacion_Consulta() != 1) return false;
-  Screen* web = app.buscarPantalla("chat");
+  Screen* web = app.destinos.chat.buscar();
   return web && web->onDisplay();
 }
 

@@ -15,8 +15,6 @@ namespace {
 
 using servicios::kCentroX;
 
-engine::Stage& stage() { return engine::Engine::current().stage(); }
-
 // The scroll area: its top 250 below the content's, 800 square, deep enough for any list.
 constexpr float kAreaTop = 250, kAreaLado = 800, kAreaFondo = 20000;
 // Content of the area starts at its left edge; this x is the content area's middle.
@@ -259,7 +257,7 @@ void Directorio::construirBusqueda() {
     marco_->addTouch("marco", [this](const engine::TouchEvent& ev) {
       if (ev.phase != engine::TouchPhase::Ended || !campoVivo_ || !campo_ || !marco_->hitTest(ev.x, ev.y))
         return true;
-      stage().setKeyboardFocus(campo_.get());
+      app.engine.stage().setKeyboardFocus(campo_.get());
       if (area_) area_->scrollToPosition(kSubida, kMovimiento);
       return true;
     });
@@ -292,12 +290,12 @@ void Directorio::editar(const engine::TextInputEvent& ev) {
       if (eco_) eco_->isVisible = false;
       std::weak_ptr<Directorio*> weak = self_;
       // While typing, a tap anywhere but on the frame puts the keyboard away.
-      stage().setGlobalTapListener([weak](float x, float y) {
+      app.engine.stage().setGlobalTapListener([weak](float x, float y) {
         auto s = weak.lock();
         if (!s) return;
         Directorio& self = **s;
         if (self.marco_ && self.marco_->hitTest(x, y)) return;
-        stage().setKeyboardFocus(nullptr);
+        self.app.engine.stage().setKeyboardFocus(nullptr);
         self.terminarEdicion();
       });
       break;
@@ -307,7 +305,7 @@ void Directorio::editar(const engine::TextInputEvent& ev) {
       break;
     case Phase::Submitted:
       // The return key only closes the keyboard; it starts no search.
-      stage().setKeyboardFocus(nullptr);
+      app.engine.stage().setKeyboardFocus(nullptr);
       terminarEdicion();
       break;
     default:
@@ -318,7 +316,7 @@ void Directorio::editar(const engine::TextInputEvent& ev) {
 void Directorio::terminarEdicion() {
   if (editando_) {
     editando_ = false;
-    stage().setGlobalTapListener(nullptr);
+    app.engine.stage().setGlobalTapListener(nullptr);
   }
   if (campo_) campo_->x = kAparcado;
   if (eco_ && campo_) {
@@ -351,9 +349,9 @@ void Directorio::enable() {
 void Directorio::Destroy() {
   if (editando_) {
     editando_ = false;
-    if (engine::Engine::exists()) stage().setGlobalTapListener(nullptr);
+    if (engine::Engine::exists()) app.engine.stage().setGlobalTapListener(nullptr);
   }
-  if (campo_ && engine::Engine::exists()) stage().dropKeyboardFocus(campo_.get());
+  if (campo_ && engine::Engine::exists()) app.engine.stage().dropKeyboardFocus(campo_.get());
   campo_.reset();
   EmptyScreenWithOpener::Destroy();
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "base/App.hpp"
+#include "base/Screen.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "products/aportes.hpp"
@@ -47,6 +50,47 @@ TEST(ScreenTable, HoldsEveryScreenIdOnceAndTheDestroyOrderNamesRealModules) {
 
 TEST_F(Registry, DestroyOrderReachesAllTwentyEightModules) {
   for (auto name : velmora::kDestroyOrder) EXPECT_NE(velmora::moduleByName(*app, name), nullptr) << name;
+}
+
+// Each slot the floors below the screens lead through reaches the module the registry holds under
+// that screen's name: a slot wired to the wrong module opens the wrong screen from a dialog or bar.
+using Slot = velmora::Destino velmora::Destinos::*;
+class DestinoWiring : public ::testing::TestWithParam<std::pair<Slot, const char*>>, public ShellFixture {};
+
+TEST_P(DestinoWiring, LeadsToTheModuleRegisteredUnderItsName) {
+  start();
+  const auto& [slot, name] = GetParam();
+  velmora::Screen* wired = (app->destinos.*slot).buscar();
+  ASSERT_NE(wired, nullptr) << name;
+  EXPECT_EQ(wired, app->buscarPantalla(name)) << name;
+  EXPECT_EQ(&(app->destinos.*slot)(), wired) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, DestinoWiring,
+    ::testing::Values(std::pair<Slot, const char*>{&velmora::Destinos::login, "login"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::c_pass, "c_pass"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::inicio, "inicio"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::menu, "menu"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::chat, "chat"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::terminos, "terminos"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::actualizar, "actualizar"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::encuestas, "encuestas"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::r_encuestas, "r_encuestas"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::sedes, "sedes"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::solicitud_productos,
+                                                   "solicitud_productos"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::mis_cupos, "mis_cupos"},
+                      std::pair<Slot, const char*>{&velmora::Destinos::mis_cupos_2, "mis_cupos_2"}));
+
+TEST(Destino, UnwiredFindsNothingAndIsAFaultWhenUsed) {
+  const velmora::Destino unwired;
+  EXPECT_EQ(unwired.buscar(), nullptr);
+  EXPECT_THROW(unwired(), std::logic_error);
+  // A module already gone (the app being taken down) is found as nothing, not as a dangling screen.
+  const velmora::Destino gone([]() -> velmora::Screen* { return nullptr; });
+  EXPECT_EQ(gone.buscar(), nullptr);
+  EXPECT_THROW(gone(), std::logic_error);
 }
 
 class OpenById : public ::testing::TestWithParam<std::pair<std::string, std::string>>, public ShellFixture {};

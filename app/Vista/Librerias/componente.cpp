@@ -368,13 +368,13 @@ engine::GroupPtr componente::navegacion_inferior(const engine::GroupPtr& group) 
       {"sedes.png", -190, 90,
        [owner, parkBelow] {
          parkBelow();
-         owner->pantalla("sedes").main();
+         owner->destinos.sedes().main();
        }},
       {"solicitud productos.png", -100, 80,
        [owner, parkBelow] {
          owner->properties->Destroy();
          parkBelow();
-         owner->pantalla("solicitud_productos").main();
+         owner->destinos.solicitud_productos().main();
        }},
       {"chat.png", 0, 100, [this] { abrirEnlace("chat"); }},
       {"informacion_productos.png", 100, 80, [this] { abrirEnlace("Informacion"); }},

@@ -28,7 +28,7 @@ icono::icono(App& app) : Module(app) {
   // The continuations that exist from the start; the points screens register theirs as they come.
   App* owner = &app;
   app.continuaciones.registrar("inicio.main()",
-                               [owner](const nlohmann::json&) { owner->pantalla("inicio").main(); });
+                               [owner](const nlohmann::json&) { owner->destinos.inicio().main(); });
 }
 
 icono::~icono() = default;
@@ -282,7 +282,7 @@ void icono::notificacionOnEvent(std::string_view mensaje, std::string_view conti
     // The screen that asked is gone already: rather than an empty display, the home screen.
     engine::log("icono: no next step for " + engine::utf8Sanitize(name) + "; opening the home screen");
     app.properties->Destroy();
-    app.pantalla("inicio").main();
+    app.destinos.inicio().main();
   };
   app.boton->boton_invisible(accept, p.centerX(), p.centerY(), p.right(), p.bottom(), d.group);
   app.boton->boton_amarillo(p.centerX(), p.centerY() + 4 * app.fontsize, d.group, accept, "Aceptar");
