@@ -367,6 +367,14 @@ bool cutBlit(const SDL_Surface* src, const SDL_Rect& from, const SDL_Surface* ds
 
 void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) { blendFillFrom(dst, dst, rc, c); }
 
+void solidFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) {
+  if (rc.w <= 0) return;
+  const std::uint32_t pixel = SDL_MapRGBA(dst->format, c.r, c.g, c.b, c.a);
+  Bands::rows(rc.h, rc.w, [&](int first, int last) {
+    for (int y = rc.y + first; y < rc.y + last; ++y) std::fill_n(row(dst, rc.x, y), rc.w, pixel);
+  });
+}
+
 void blendFillFrom(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c) {
   const FillColour f = fillColour(c);
   Bands::rows(rc.h, rc.w, [&](int first, int last) {

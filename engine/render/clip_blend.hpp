@@ -15,6 +15,10 @@ namespace engine::render {
 // A translucent colour blended over `rc` of `dst`, as the renderer blends a filled rectangle: each
 // channel is what is there times 255 - a, over 255, plus the colour times a, over 255.
 void blendFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
+// An opaque colour written over `rc` of `dst`: the pixels SDL_FillRect writes. SDL's fill streams
+// its stores past the cache, so that what is drawn next over the fill (a card's texts and corners)
+// reads it back from memory; these stores stay in the cache.
+void solidFill(SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
 // The same fill over what `src` holds at `rc` (a surface of `dst`'s size), written into `dst`.
 void blendFillFrom(const SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& rc, SDL_Color c);
 // `rc` of `src` copied into `dst` at the same place (surfaces of one size).

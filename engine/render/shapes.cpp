@@ -82,7 +82,7 @@ void Shapes::fillRing(const Xf& m, const std::vector<SDL_FPoint>& outer, const s
 
 void Shapes::fillDeviceRect(int x0, int y0, int x1, int y1, SDL_Color c) {
   if (x1 <= x0 || y1 <= y0 || c.a == 0) return;
-  if (c.a != 255 && target_ && target_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+  if (target_ && target_->format->format == SDL_PIXELFORMAT_ARGB8888) {
     // What the renderer still has queued lands first; the fill stays within its clip.
     SDL_Rect rc{x0, y0, x1 - x0, y1 - y0};
     SDL_Rect bounds{0, 0, target_->w, target_->h};
@@ -93,7 +93,11 @@ void Shapes::fillDeviceRect(int x0, int y0, int x1, int y1, SDL_Color c) {
       if (!SDL_IntersectRect(&rc, &clip, &rc)) return;
     }
     SDL_RenderFlush(r_);
-    blendFill(target_, rc, c);
+    if (c.a == 255) {
+      solidFill(target_, rc, c);
+    } else {
+      blendFill(target_, rc, c);
+    }
     return;
   }
   state_.setBlend(c.a != 255);

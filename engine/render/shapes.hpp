@@ -50,8 +50,8 @@ class Shapes {
 
   // A filled device rectangle with whole-pixel edges.
   void fillDeviceRect(int x0, int y0, int x1, int y1, SDL_Color c);
-  // The surface the renderer draws onto, when there is one: translucent fills are blended straight
-  // into it (see blendFill).
+  // The surface the renderer draws onto, when there is one: fills are written straight into it (see
+  // solidFill and blendFill).
   void setTarget(SDL_Surface* target) { target_ = target; }
 
   // White antialiased discs and rings (outer radius, inner radius in device pixels), tinted per

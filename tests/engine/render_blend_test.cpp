@@ -1,14 +1,17 @@
 // The renderer's own pixel loops give the pixels SDL gives: a picture blended by its own alpha as
 // SDL_BlitSurface blends it (over every kind of pixel, cut by the source's edges and the clip), and a
-// fill blended from another surface as the same fill blended in place.
+// fill blended from another surface as the same fill blended in place, and rectangles filled
+// straight into the target as the renderer fills them.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "engine/render/clip_blend.hpp"
+#include "engine/render/shapes.hpp"
 
 namespace {
 
@@ -185,5 +188,73 @@ TEST(BlendFillFrom, GivesWhatTheFillInPlaceGives) {
   SDL_FreeSurface(inPlace);
   SDL_FreeSurface(ours);
 }
+
+struct FillCase {
+  std::string name;
+  SDL_Rect rc;  // the rectangle in device pixels
+  float radius;
+  SDL_Color fill;
+  std::optional<SDL_Color> stroke;
+  std::optional<SDL_Rect> clip;
+  int W = 120, H = 90;
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+class FillStraight : public ::testing::TestWithParam<FillCase> {};
+
+// The same shapes drawn by the renderer's own fills (Shapes given the target) and by SDL's (Shapes
+// drawing through the renderer alone), each onto the same noise: every pixel the same, inside the
+// shape, on its edges and outside the clip.
+TEST_P(FillStraight, GivesTheRenderersPixels) {
+  const FillCase& c = GetParam();
+  SDL_Surface* ours = randomSurface(c.W, c.H, 5);
+  SDL_Surface* sdl = randomSurface(c.W, c.H, 5);
+  ASSERT_TRUE(ours && sdl);
+  for (SDL_Surface* s : {ours, sdl}) {
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    ASSERT_TRUE(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    if (c.clip) SDL_RenderSetClipRect(r, &*c.clip);
+    {
+      engine::render::ClipBlend state(r);
+      engine::render::Shapes shapes(r, state);
+      if (s == ours) shapes.setTarget(s);
+      shapes.axisRoundRect(static_cast<float>(c.rc.x), static_cast<float>(c.rc.y),
+                           static_cast<float>(c.rc.x + c.rc.w), static_cast<float>(c.rc.y + c.rc.h), c.radius,
+                           3, c.fill, c.stroke);
+      SDL_RenderFlush(r);
+    }
+    SDL_DestroyRenderer(r);
+  }
+  EXPECT_EQ(differing(ours, sdl), 0);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(sdl);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FillStraight,
+    ::testing::Values(
+        FillCase{"opaqueCard", {10, 8, 90, 60}, 12, {250, 250, 250, 255}, std::nullopt, std::nullopt},
+        FillCase{"opaqueSquare", {3, 4, 50, 41}, 0, {20, 90, 160, 255}, std::nullopt, std::nullopt},
+        FillCase{"translucentCard", {10, 8, 90, 60}, 12, {200, 30, 60, 140}, std::nullopt, std::nullopt},
+        FillCase{"strokedCard",
+                 {12, 10, 80, 50},
+                 9,
+                 {255, 255, 255, 255},
+                 SDL_Color{90, 20, 120, 255},
+                 std::nullopt},
+        FillCase{"clipped", {10, 8, 90, 60}, 12, {40, 200, 90, 255}, std::nullopt, SDL_Rect{30, 0, 40, 50}},
+        FillCase{"acrossTheEdges", {-20, -10, 160, 70}, 15, {0, 0, 0, 255}, std::nullopt, std::nullopt},
+        // A screen's worth, cut into bands.
+        FillCase{"aScreensWorth",
+                 {0, 6, 700, 500},
+                 30,
+                 {230, 236, 240, 255},
+                 std::nullopt,
+                 SDL_Rect{0, 0, 700, 480},
+                 700,
+                 520}),
+    [](const ::testing::TestParamInfo<FillCase>& info) { return info.param.name; });
 
 }  // namespace
