@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <optional>
 
 namespace velmora::json_ligero {
@@ -98,6 +97,8 @@ bool finito(std::string_view token) {
   return std::isfinite(std::strtod(literal.c_str(), nullptr));
 }
 
+}  // namespace
+
 // Walks a document read by simdjson's on-demand parser, in document order, visiting every value
 // (what is not kept is still checked, as the reader checks only what it is asked for).
 class Lector {
@@ -187,6 +188,13 @@ class Lector {
   bool hondo() const { return hondo_; }
   // Numbers read as a general document reads them: one that overflows a double is an error.
   void numerosFinitos() { finitos_ = true; }
+  // Where statement records go.
+  void registrosEn(Estado& destino) { destino_ = &destino; }
+  // The records point at their members once every member is in place.
+  void fijarRegistros() {
+    const std::span<const Campo> todos(destino_->campos_);
+    for (Registro& r : destino_->registros) r.campos_ = todos.subspan(r.desde_, r.hasta_ - r.desde_);
+  }
 
  private:
   bool abrir() {
@@ -242,42 +250,77 @@ class Lector {
     return true;
   }
 
-  bool registro(od::value& v, Valor& out, int nivel) { return valor(v, out, nivel); }
   bool registro(od::value& v, nlohmann::json& out, int nivel) { return general(v, out, nivel); }
 
-  // A scalar of the document or of a value (`token`: its raw text) read into `out`.
+  // A scalar of the document or of a value (`token`: its raw text): its kind and its text (a
+  // decoded text lies in the parser's room until the next document).
   template <class Fuente>
-  static bool escalar(Fuente& fuente, od::json_type tipo, std::string_view token, Valor& out) {
+  static bool escalar(Fuente& fuente, od::json_type tipo, std::string_view token, Valor::Tipo& clase,
+                      std::string_view& texto) {
     switch (tipo) {
-      case od::json_type::string: {
-        std::string_view s;
-        if (fuente.get_string().get(s)) return false;
-        out.tipo = Valor::Tipo::Texto;
-        out.texto.assign(s);
-        return true;
-      }
+      case od::json_type::string:
+        clase = Valor::Tipo::Texto;
+        return !fuente.get_string().get(texto);
       case od::json_type::boolean: {
         bool b = false;
         if (fuente.get_bool().get(b)) return false;
-        out.tipo = Valor::Tipo::Booleano;
-        out.texto = b ? "true" : "false";
+        clase = Valor::Tipo::Booleano;
+        texto = b ? "true" : "false";
         return true;
       }
       case od::json_type::null: {
         bool nulo = false;
         if (fuente.is_null().get(nulo) || !nulo) return false;
-        out.tipo = Valor::Tipo::Nulo;
+        clase = Valor::Tipo::Nulo;
+        texto = {};
         return true;
       }
       case od::json_type::number:
-        token = sinBlancos(token);
-        if (!esNumero(token)) return false;
-        out.tipo = Valor::Tipo::Numero;
-        out.texto.assign(token);
-        return true;
+        texto = sinBlancos(token);
+        clase = Valor::Tipo::Numero;
+        return esNumero(texto);
       default:
         return false;
     }
+  }
+
+  template <class Fuente>
+  static bool escalar(Fuente& fuente, od::json_type tipo, std::string_view token, Valor& out) {
+    std::string_view texto;
+    if (!escalar(fuente, tipo, token, out.tipo, texto)) return false;
+    out.texto.assign(texto);
+    return true;
+  }
+
+  // A statement record: its members in one run of the reply's, their texts in its block.
+  bool registro(od::value& v, Registro& out, int nivel) {
+    std::vector<Campo>& campos = destino_->campos_;
+    out.desde_ = campos.size();
+    const bool ok = miembros(v, nivel + 1, [&](std::string_view nombre, od::value& mv) {
+      Campo& c = campos.emplace_back();
+      c.clave = guardar(nombre);
+      od::json_type tipo;
+      if (mv.type().get(tipo)) return false;
+      if (tipo == od::json_type::object || tipo == od::json_type::array) {
+        c.tipo = tipo == od::json_type::object ? Valor::Tipo::Objeto : Valor::Tipo::Lista;
+        return saltar(mv, nivel + 1);
+      }
+      std::string_view texto;
+      if (!escalar(mv, tipo, mv.raw_json_token(), c.tipo, texto)) return false;
+      c.texto = c.tipo == Valor::Tipo::Booleano ? texto : guardar(texto);
+      return true;
+    });
+    out.hasta_ = campos.size();
+    return ok;
+  }
+
+  // A text copied into the records' block, which holds as many bytes as the JSON part: the texts
+  // kept are disjoint pieces of it, none longer decoded than written.
+  std::string_view guardar(std::string_view texto) {
+    char* donde = destino_->textos_.get() + destino_->usado_;
+    if (!texto.empty()) std::memcpy(donde, texto.data(), texto.size());
+    destino_->usado_ += texto.size();
+    return {donde, texto.size()};
   }
 
   // One value inside a container `nivel` deep (0: the document itself).
@@ -390,17 +433,37 @@ class Lector {
   std::size_t previos_[kProfundidad + 1] = {};
   bool hondo_ = false;
   bool finitos_ = false;
+  Estado* destino_ = nullptr;
 };
 
-std::string numeroComoTexto(const std::string& literal) {
-  if (literal.find_first_of(".eE") == std::string::npos) return literal;
+namespace {
+
+std::string numeroComoTexto(std::string_view literal) {
+  if (literal.find_first_of(".eE") == std::string_view::npos) return std::string(literal);
   double d = 0;
   const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), d);
   // Whole numbers written as 12.0 still read as "12".
   if (ec == std::errc() && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) {
     return std::to_string(static_cast<long long>(d));
   }
-  return literal;
+  return std::string(literal);
+}
+
+// A value as text the XML-derived way (see `Valor::campo`).
+std::string comoTexto(Valor::Tipo tipo, std::string_view texto) {
+  switch (tipo) {
+    case Valor::Tipo::Texto:
+    case Valor::Tipo::Booleano:
+      return std::string(texto);
+    case Valor::Tipo::Numero:
+      return numeroComoTexto(texto);
+    default:
+      return {};
+  }
+}
+
+bool esValor(Valor::Tipo tipo) {
+  return tipo != Valor::Tipo::Nulo && tipo != Valor::Tipo::Objeto && tipo != Valor::Tipo::Lista;
 }
 
 }  // namespace
@@ -413,17 +476,7 @@ const Valor* Valor::buscar(std::string_view clave) const {
   return nullptr;
 }
 
-std::string Valor::comoTexto() const {
-  switch (tipo) {
-    case Tipo::Texto:
-    case Tipo::Booleano:
-      return texto;
-    case Tipo::Numero:
-      return numeroComoTexto(texto);
-    default:
-      return {};
-  }
-}
+std::string Valor::comoTexto() const { return velmora::json_ligero::comoTexto(tipo, texto); }
 
 std::string Valor::campo(std::string_view clave) const {
   const Valor* v = buscar(clave);
@@ -432,8 +485,26 @@ std::string Valor::campo(std::string_view clave) const {
 
 std::optional<std::string> Valor::valor(std::string_view clave) const {
   const Valor* v = buscar(clave);
-  if (!v || v->tipo == Tipo::Nulo || v->tipo == Tipo::Objeto || v->tipo == Tipo::Lista) return std::nullopt;
+  if (!v || !esValor(v->tipo)) return std::nullopt;
   return v->comoTexto();
+}
+
+const Campo* Registro::buscar(std::string_view clave) const {
+  for (const Campo& c : campos_) {
+    if (c.clave == clave) return &c;
+  }
+  return nullptr;
+}
+
+std::string Registro::campo(std::string_view clave) const {
+  const Campo* c = buscar(clave);
+  return c ? comoTexto(c->tipo, c->texto) : std::string();
+}
+
+std::optional<std::string> Registro::valor(std::string_view clave) const {
+  const Campo* c = buscar(clave);
+  if (!c || !esValor(c->tipo)) return std::nullopt;
+  return comoTexto(c->tipo, c->texto);
 }
 
 std::optional<Valor> leer(std::string_view text) {
@@ -448,14 +519,14 @@ namespace {
 std::size_t ocurrencias(std::string_view text, std::string_view word) {
   std::size_t count = 0;
   if (text.empty() || word.empty()) return count;
-  // Record tags are a dozen bytes or more: a skipping search passes over most of the text.
-  const std::boyer_moore_horspool_searcher buscar(word.begin(), word.end());
-  for (auto p = text.begin();;) {
-    const auto hit = std::search(p, text.end(), buscar);
-    if (hit == text.end()) return count;
+  // The C library's search skips over the text by whole vectors; the tags are rare in it.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), word.data(), word.size())) {
     ++count;
-    p = hit + static_cast<std::ptrdiff_t>(word.size());
+    p = static_cast<const char*>(hit) + word.size();
   }
+  return count;
 }
 
 // The JSON part of a statement reply: from the "{" of the last ">{".
@@ -487,9 +558,12 @@ Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string
   // One record is an object; a higher count with an object means a record tag was quoted inside
   // a value. A list gives its first `count` objects.
   Lector lector(*parte);
+  out.textos_ = std::make_unique_for_overwrite<char[]>(parte->size());
+  lector.registrosEn(out);
   out.registros.reserve(cabida(count, *parte));
   const bool ok = lector.estado(resultado, clave, count, false, out.registros, out.leido);
   if (!ok) return Estado{};
+  lector.fijarRegistros();
   return out;
 }
 
