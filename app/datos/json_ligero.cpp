@@ -2,6 +2,10 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -99,11 +103,17 @@ bool finito(std::string_view token) {
 
 }  // namespace
 
+struct Fuente {
+  explicit Fuente(std::string_view text) : texto(text.data(), text.size()) {}
+  simdjson::padded_string texto;
+  std::optional<od::parser> propio;
+};
+
 // Walks a document read by simdjson's on-demand parser, in document order, visiting every value
 // (what is not kept is still checked, as the reader checks only what it is asked for).
 class Lector {
  public:
-  explicit Lector(std::string_view text) : texto_(text.data(), text.size()) {}
+  explicit Lector(std::string_view text) : fuente_(std::make_shared<Fuente>(text)), texto_(fuente_->texto) {}
 
   bool documento(Valor& out) {
     if (!abrir()) return false;
@@ -190,15 +200,16 @@ class Lector {
   void numerosFinitos() { finitos_ = true; }
   // Where statement records go.
   void registrosEn(Estado& destino) { destino_ = &destino; }
-  // The records point at their members once every member is in place.
+  // The records point at their members once every member is in place, and keep what they point into.
   void fijarRegistros() {
+    destino_->fuente_ = fuente_;
     const std::span<const Campo> todos(destino_->campos_);
     for (Registro& r : destino_->registros) r.campos_ = todos.subspan(r.desde_, r.hasta_ - r.desde_);
   }
 
  private:
   bool abrir() {
-    od::parser& parser = texto_.size() <= kCompartido ? compartido() : propio_.emplace();
+    od::parser& parser = texto_.size() <= kCompartido ? compartido() : fuente_->propio.emplace();
     return !parser.iterate(texto_).get(doc_);
   }
 
@@ -307,19 +318,24 @@ class Lector {
       }
       std::string_view texto;
       if (!escalar(mv, tipo, mv.raw_json_token(), c.tipo, texto)) return false;
-      c.texto = c.tipo == Valor::Tipo::Booleano ? texto : guardar(texto);
+      // A number's literal lies in the text itself, a boolean's in the program.
+      c.texto = c.tipo == Valor::Tipo::Texto ? guardar(texto) : texto;
       return true;
     });
     out.hasta_ = campos.size();
     return ok;
   }
 
-  // A text copied into the records' block, which holds as many bytes as the JSON part: the texts
-  // kept are disjoint pieces of it, none longer decoded than written.
+  // A decoded text where it stays as long as the records: in the parser of a big text, which the
+  // records keep; otherwise copied into the records' block, which holds as many bytes as the JSON
+  // part (the texts kept are disjoint pieces of it, none longer decoded than written).
   std::string_view guardar(std::string_view texto) {
-    char* donde = destino_->textos_.get() + destino_->usado_;
+    if (fuente_->propio) return texto;
+    Estado& e = *destino_;
+    if (!e.textos_) e.textos_ = std::make_unique_for_overwrite<char[]>(texto_.size());
+    char* donde = e.textos_.get() + e.usado_;
     if (!texto.empty()) std::memcpy(donde, texto.data(), texto.size());
-    destino_->usado_ += texto.size();
+    e.usado_ += texto.size();
     return {donde, texto.size()};
   }
 
@@ -426,8 +442,8 @@ class Lector {
     return false;
   }
 
-  simdjson::padded_string texto_;
-  std::optional<od::parser> propio_;
+  std::shared_ptr<Fuente> fuente_;
+  const simdjson::padded_string& texto_;
   od::document doc_;
   // The member count of the last object built at each depth.
   std::size_t previos_[kProfundidad + 1] = {};
@@ -518,13 +534,40 @@ namespace {
 
 std::size_t ocurrencias(std::string_view text, std::string_view word) {
   std::size_t count = 0;
-  if (text.empty() || word.empty()) return count;
-  // The C library's search skips over the text by whole vectors; the tags are rare in it.
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), word.data(), word.size())) {
+  if (text.empty() || word.empty() || word.size() > text.size()) return count;
+  const char* const p = text.data();
+  const std::size_t n = word.size(), size = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen places at a time: where both the tag's first and last bytes stand (a record tag's "<"
+  // and ">" rarely lie a tag's length apart otherwise), the bytes between are compared.
+  if (n >= 2) {
+    const __m128i first = _mm_set1_epi8(word.front()), last = _mm_set1_epi8(word.back());
+    while (i + n - 1 + 16 <= size) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + n - 1));
+      auto mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+      std::size_t next = i + 16;
+      while (mask) {
+        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+        mask &= mask - 1;
+        if (std::memcmp(p + at + 1, word.data() + 1, n - 2) == 0) {
+          // Occurrences do not overlap: the search goes on after this one.
+          ++count;
+          next = at + n;
+          break;
+        }
+      }
+      i = next;
+    }
+  }
+#endif
+  while (i + n <= size) {
+    const void* hit = ::memmem(p + i, size - i, word.data(), n);
+    if (!hit) break;
     ++count;
-    p = static_cast<const char*>(hit) + word.size();
+    i = static_cast<std::size_t>(static_cast<const char*>(hit) - p) + n;
   }
   return count;
 }
@@ -558,7 +601,6 @@ Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string
   // One record is an object; a higher count with an object means a record tag was quoted inside
   // a value. A list gives its first `count` objects.
   Lector lector(*parte);
-  out.textos_ = std::make_unique_for_overwrite<char[]>(parte->size());
   lector.registrosEn(out);
   out.registros.reserve(cabida(count, *parte));
   const bool ok = lector.estado(resultado, clave, count, false, out.registros, out.leido);

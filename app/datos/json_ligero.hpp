@@ -19,6 +19,7 @@ namespace velmora::json_ligero {
 
 struct Miembro;
 class Lector;
+struct Fuente;
 
 struct Valor {
   enum class Tipo : std::uint8_t { Nulo, Booleano, Numero, Texto, Objeto, Lista };
@@ -92,6 +93,9 @@ struct Estado {
  private:
   friend class Lector;
   friend Estado leerEstado(std::string_view, std::string_view, std::string_view, std::string_view);
+  // The text read and, for a big one, the parser that decoded its texts: the records point into
+  // them. Texts a shared parser decoded are copied into `textos_`.
+  std::shared_ptr<const Fuente> fuente_;
   std::unique_ptr<char[]> textos_;
   std::size_t usado_ = 0;
   std::vector<Campo> campos_;
