@@ -128,6 +128,18 @@ class Lector {
     std::string_view token;
     if (doc_.raw_json_token().get(token)) return false;
     if (token.data() + token.size() != texto_.data() + texto_.size()) return false;
+    if (tipo == od::json_type::boolean || tipo == od::json_type::null) {
+      // The parser refuses a lone literal followed by more than a few blanks: its token decides.
+      const std::string_view literal = sinBlancos(token);
+      if (literal == "null") {
+        out.tipo = Valor::Tipo::Nulo;
+        return true;
+      }
+      if (literal != "true" && literal != "false") return false;
+      out.tipo = Valor::Tipo::Booleano;
+      out.texto.assign(literal);
+      return true;
+    }
     return escalar(doc_, tipo, token, out);
   }
 

@@ -31,7 +31,10 @@ TEST_P(SmallJson, ReadsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SmallJson,
-    ::testing::Values(Doc{"Text", R"({"a":"x"})", "x"}, Doc{"BlanksAround", " \n{ \"a\" : \"x\" }\n", "x"},
+    ::testing::Values(Doc{"LoneLiteralBeforeBlanks", "false\n\n\n\n\n\n\n", ""},
+                      Doc{"LoneNullBeforeBlanks", "null          ", ""},
+                      Doc{"LoneLiteralCut", "tru\n\n\n\n\n\n\n", std::nullopt},
+                      Doc{"Text", R"({"a":"x"})", "x"}, Doc{"BlanksAround", " \n{ \"a\" : \"x\" }\n", "x"},
                       Doc{"Escapes", R"({"a":"q\"b\\s\/n\n"})", "q\"b\\s/n\n"},
                       Doc{"AngleBracketsEscaped", R"({"a":"\u003cdatoDTO\u003e"})", "<datoDTO>"},
                       Doc{"Accents", "{\"a\":\"Créditos\"}", "Créditos"},
