@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "datos/json_ligero.hpp"
 #include "datos/replies.hpp"
 
 namespace {
@@ -96,6 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(textField(rec, key) == text(value), "a field reads differently by name");
       }
       (void)textField(rec, "I_Num_Radic");
+    }
+    // The movements screens' reader of the same reply: records follow the same tag count, and a
+    // field reads alike whichever way it is asked for.
+    const auto estado = velmora::json_ligero::leerEstado(reply, s.tag, s.result, s.key);
+    require(estado.registros.size() <= tags, "more movement records than record tags");
+    for (const auto& rec : estado.registros) {
+      for (const auto& c : rec.campos()) {
+        const auto value = rec.valor(c.clave);
+        if (value) require(*value == rec.campo(c.clave), "a movement field reads differently as a value");
+      }
     }
   }
   return 0;

@@ -2,12 +2,15 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <optional>
 
 namespace velmora::json_ligero {
@@ -98,11 +101,19 @@ bool finito(std::string_view token) {
   return std::isfinite(std::strtod(literal.c_str(), nullptr));
 }
 
+}  // namespace
+
+struct Fuente {
+  explicit Fuente(std::string_view text) : texto(text.data(), text.size()) {}
+  simdjson::padded_string texto;
+  std::optional<od::parser> propio;
+};
+
 // Walks a document read by simdjson's on-demand parser, in document order, visiting every value
 // (what is not kept is still checked, as the reader checks only what it is asked for).
 class Lector {
  public:
-  explicit Lector(std::string_view text) : texto_(text.data(), text.size()) {}
+  explicit Lector(std::string_view text) : fuente_(std::make_shared<Fuente>(text)), texto_(fuente_->texto) {}
 
   bool documento(Valor& out) {
     if (!abrir()) return false;
@@ -117,6 +128,18 @@ class Lector {
     std::string_view token;
     if (doc_.raw_json_token().get(token)) return false;
     if (token.data() + token.size() != texto_.data() + texto_.size()) return false;
+    if (tipo == od::json_type::boolean || tipo == od::json_type::null) {
+      // The parser refuses a lone literal followed by more than a few blanks: its token decides.
+      const std::string_view literal = sinBlancos(token);
+      if (literal == "null") {
+        out.tipo = Valor::Tipo::Nulo;
+        return true;
+      }
+      if (literal != "true" && literal != "false") return false;
+      out.tipo = Valor::Tipo::Booleano;
+      out.texto.assign(literal);
+      return true;
+    }
     return escalar(doc_, tipo, token, out);
   }
 
@@ -187,10 +210,18 @@ class Lector {
   bool hondo() const { return hondo_; }
   // Numbers read as a general document reads them: one that overflows a double is an error.
   void numerosFinitos() { finitos_ = true; }
+  // Where statement records go.
+  void registrosEn(Estado& destino) { destino_ = &destino; }
+  // The records point at their members once every member is in place, and keep what they point into.
+  void fijarRegistros() {
+    destino_->fuente_ = fuente_;
+    const std::span<const Campo> todos(destino_->campos_);
+    for (Registro& r : destino_->registros) r.campos_ = todos.subspan(r.desde_, r.hasta_ - r.desde_);
+  }
 
  private:
   bool abrir() {
-    od::parser& parser = texto_.size() <= kCompartido ? compartido() : propio_.emplace();
+    od::parser& parser = texto_.size() <= kCompartido ? compartido() : fuente_->propio.emplace();
     return !parser.iterate(texto_).get(doc_);
   }
 
@@ -242,42 +273,82 @@ class Lector {
     return true;
   }
 
-  bool registro(od::value& v, Valor& out, int nivel) { return valor(v, out, nivel); }
   bool registro(od::value& v, nlohmann::json& out, int nivel) { return general(v, out, nivel); }
 
-  // A scalar of the document or of a value (`token`: its raw text) read into `out`.
+  // A scalar of the document or of a value (`token`: its raw text): its kind and its text (a
+  // decoded text lies in the parser's room until the next document).
   template <class Fuente>
-  static bool escalar(Fuente& fuente, od::json_type tipo, std::string_view token, Valor& out) {
+  static bool escalar(Fuente& fuente, od::json_type tipo, std::string_view token, Valor::Tipo& clase,
+                      std::string_view& texto) {
     switch (tipo) {
-      case od::json_type::string: {
-        std::string_view s;
-        if (fuente.get_string().get(s)) return false;
-        out.tipo = Valor::Tipo::Texto;
-        out.texto.assign(s);
-        return true;
-      }
+      case od::json_type::string:
+        clase = Valor::Tipo::Texto;
+        return !fuente.get_string().get(texto);
       case od::json_type::boolean: {
         bool b = false;
         if (fuente.get_bool().get(b)) return false;
-        out.tipo = Valor::Tipo::Booleano;
-        out.texto = b ? "true" : "false";
+        clase = Valor::Tipo::Booleano;
+        texto = b ? "true" : "false";
         return true;
       }
       case od::json_type::null: {
         bool nulo = false;
         if (fuente.is_null().get(nulo) || !nulo) return false;
-        out.tipo = Valor::Tipo::Nulo;
+        clase = Valor::Tipo::Nulo;
+        texto = {};
         return true;
       }
       case od::json_type::number:
-        token = sinBlancos(token);
-        if (!esNumero(token)) return false;
-        out.tipo = Valor::Tipo::Numero;
-        out.texto.assign(token);
-        return true;
+        texto = sinBlancos(token);
+        clase = Valor::Tipo::Numero;
+        return esNumero(texto);
       default:
         return false;
     }
+  }
+
+  template <class Fuente>
+  static bool escalar(Fuente& fuente, od::json_type tipo, std::string_view token, Valor& out) {
+    std::string_view texto;
+    if (!escalar(fuente, tipo, token, out.tipo, texto)) return false;
+    out.texto.assign(texto);
+    return true;
+  }
+
+  // A statement record: its members in one run of the reply's, their texts in its block.
+  bool registro(od::value& v, Registro& out, int nivel) {
+    std::vector<Campo>& campos = destino_->campos_;
+    out.desde_ = campos.size();
+    const bool ok = miembros(v, nivel + 1, [&](std::string_view nombre, od::value& mv) {
+      Campo& c = campos.emplace_back();
+      c.clave = guardar(nombre);
+      od::json_type tipo;
+      if (mv.type().get(tipo)) return false;
+      if (tipo == od::json_type::object || tipo == od::json_type::array) {
+        c.tipo = tipo == od::json_type::object ? Valor::Tipo::Objeto : Valor::Tipo::Lista;
+        return saltar(mv, nivel + 1);
+      }
+      std::string_view texto;
+      if (!escalar(mv, tipo, mv.raw_json_token(), c.tipo, texto)) return false;
+      // A number's literal lies in the text itself, a boolean's in the program.
+      c.texto = c.tipo == Valor::Tipo::Texto ? guardar(texto) : texto;
+      return true;
+    });
+    out.hasta_ = campos.size();
+    return ok;
+  }
+
+  // A decoded text where it stays as long as the records: in the parser of a big text, which the
+  // records keep; otherwise copied into the records' block, which holds as many bytes as the JSON
+  // part (the texts kept are disjoint pieces of it, none longer decoded than written).
+  std::string_view guardar(std::string_view texto) {
+    if (fuente_->propio) return texto;
+    Estado& e = *destino_;
+    if (!e.textos_) e.textos_ = std::make_unique_for_overwrite<char[]>(texto_.size());
+    char* donde = e.textos_.get() + e.usado_;
+    if (!texto.empty()) std::memcpy(donde, texto.data(), texto.size());
+    e.usado_ += texto.size();
+    return {donde, texto.size()};
   }
 
   // One value inside a container `nivel` deep (0: the document itself).
@@ -383,24 +454,44 @@ class Lector {
     return false;
   }
 
-  simdjson::padded_string texto_;
-  std::optional<od::parser> propio_;
+  std::shared_ptr<Fuente> fuente_;
+  const simdjson::padded_string& texto_;
   od::document doc_;
   // The member count of the last object built at each depth.
   std::size_t previos_[kProfundidad + 1] = {};
   bool hondo_ = false;
   bool finitos_ = false;
+  Estado* destino_ = nullptr;
 };
 
-std::string numeroComoTexto(const std::string& literal) {
-  if (literal.find_first_of(".eE") == std::string::npos) return literal;
+namespace {
+
+std::string numeroComoTexto(std::string_view literal) {
+  if (literal.find_first_of(".eE") == std::string_view::npos) return std::string(literal);
   double d = 0;
   const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), d);
   // Whole numbers written as 12.0 still read as "12".
   if (ec == std::errc() && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) {
     return std::to_string(static_cast<long long>(d));
   }
-  return literal;
+  return std::string(literal);
+}
+
+// A value as text the XML-derived way (see `Valor::campo`).
+std::string comoTexto(Valor::Tipo tipo, std::string_view texto) {
+  switch (tipo) {
+    case Valor::Tipo::Texto:
+    case Valor::Tipo::Booleano:
+      return std::string(texto);
+    case Valor::Tipo::Numero:
+      return numeroComoTexto(texto);
+    default:
+      return {};
+  }
+}
+
+bool esValor(Valor::Tipo tipo) {
+  return tipo != Valor::Tipo::Nulo && tipo != Valor::Tipo::Objeto && tipo != Valor::Tipo::Lista;
 }
 
 }  // namespace
@@ -413,17 +504,7 @@ const Valor* Valor::buscar(std::string_view clave) const {
   return nullptr;
 }
 
-std::string Valor::comoTexto() const {
-  switch (tipo) {
-    case Tipo::Texto:
-    case Tipo::Booleano:
-      return texto;
-    case Tipo::Numero:
-      return numeroComoTexto(texto);
-    default:
-      return {};
-  }
-}
+std::string Valor::comoTexto() const { return velmora::json_ligero::comoTexto(tipo, texto); }
 
 std::string Valor::campo(std::string_view clave) const {
   const Valor* v = buscar(clave);
@@ -432,8 +513,26 @@ std::string Valor::campo(std::string_view clave) const {
 
 std::optional<std::string> Valor::valor(std::string_view clave) const {
   const Valor* v = buscar(clave);
-  if (!v || v->tipo == Tipo::Nulo || v->tipo == Tipo::Objeto || v->tipo == Tipo::Lista) return std::nullopt;
+  if (!v || !esValor(v->tipo)) return std::nullopt;
   return v->comoTexto();
+}
+
+const Campo* Registro::buscar(std::string_view clave) const {
+  for (const Campo& c : campos_) {
+    if (c.clave == clave) return &c;
+  }
+  return nullptr;
+}
+
+std::string Registro::campo(std::string_view clave) const {
+  const Campo* c = buscar(clave);
+  return c ? comoTexto(c->tipo, c->texto) : std::string();
+}
+
+std::optional<std::string> Registro::valor(std::string_view clave) const {
+  const Campo* c = buscar(clave);
+  if (!c || !esValor(c->tipo)) return std::nullopt;
+  return comoTexto(c->tipo, c->texto);
 }
 
 std::optional<Valor> leer(std::string_view text) {
@@ -447,15 +546,42 @@ namespace {
 
 std::size_t ocurrencias(std::string_view text, std::string_view word) {
   std::size_t count = 0;
-  if (text.empty() || word.empty()) return count;
-  // Record tags are a dozen bytes or more: a skipping search passes over most of the text.
-  const std::boyer_moore_horspool_searcher buscar(word.begin(), word.end());
-  for (auto p = text.begin();;) {
-    const auto hit = std::search(p, text.end(), buscar);
-    if (hit == text.end()) return count;
-    ++count;
-    p = hit + static_cast<std::ptrdiff_t>(word.size());
+  if (text.empty() || word.empty() || word.size() > text.size()) return count;
+  const char* const p = text.data();
+  const std::size_t n = word.size(), size = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen places at a time: where both the tag's first and last bytes stand (a record tag's "<"
+  // and ">" rarely lie a tag's length apart otherwise), the bytes between are compared.
+  if (n >= 2) {
+    const __m128i first = _mm_set1_epi8(word.front()), last = _mm_set1_epi8(word.back());
+    while (i + n - 1 + 16 <= size) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + n - 1));
+      auto mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+      std::size_t next = i + 16;
+      while (mask) {
+        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+        mask &= mask - 1;
+        if (std::memcmp(p + at + 1, word.data() + 1, n - 2) == 0) {
+          // Occurrences do not overlap: the search goes on after this one.
+          ++count;
+          next = at + n;
+          break;
+        }
+      }
+      i = next;
+    }
   }
+#endif
+  while (i + n <= size) {
+    const void* hit = ::memmem(p + i, size - i, word.data(), n);
+    if (!hit) break;
+    ++count;
+    i = static_cast<std::size_t>(static_cast<const char*>(hit) - p) + n;
+  }
+  return count;
 }
 
 // The JSON part of a statement reply: from the "{" of the last ">{".
@@ -487,9 +613,11 @@ Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string
   // One record is an object; a higher count with an object means a record tag was quoted inside
   // a value. A list gives its first `count` objects.
   Lector lector(*parte);
+  lector.registrosEn(out);
   out.registros.reserve(cabida(count, *parte));
   const bool ok = lector.estado(resultado, clave, count, false, out.registros, out.leido);
   if (!ok) return Estado{};
+  lector.fijarRegistros();
   return out;
 }
 

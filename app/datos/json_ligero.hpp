@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,8 @@
 namespace velmora::json_ligero {
 
 struct Miembro;
+class Lector;
+struct Fuente;
 
 struct Valor {
   enum class Tipo : std::uint8_t { Nulo, Booleano, Numero, Texto, Objeto, Lista };
@@ -46,12 +50,55 @@ struct Miembro {
 // The whole text as one JSON value (blanks around it allowed).
 std::optional<Valor> leer(std::string_view text);
 
+// One member of a statement record. Its texts point into the `Estado` that read it. An object or a
+// list inside a record is checked but not kept: the statement screens read it as an empty element.
+struct Campo {
+  std::string_view clave;
+  // Texto: the decoded text; Numero: its literal; Booleano: "true" or "false"; otherwise empty.
+  std::string_view texto;
+  Valor::Tipo tipo = Valor::Tipo::Nulo;
+};
+
+// A statement record: its members in document order, read by the same rules as `Valor`'s.
+class Registro {
+ public:
+  std::span<const Campo> campos() const { return campos_; }
+  // The first member named `clave`; null when there is none.
+  const Campo* buscar(std::string_view clave) const;
+  std::string campo(std::string_view clave) const;
+  std::optional<std::string> valor(std::string_view clave) const;
+
+ private:
+  friend class Lector;
+  friend struct Estado;
+  std::span<const Campo> campos_;
+  // Where its members lie among the reply's while it is read.
+  std::size_t desde_ = 0, hasta_ = 0;
+};
+
 // The records of a statement reply (an XML document followed at once by its JSON form): the JSON
 // part starts at the "{" of the last ">{"; the number of records is the number of `etiqueta`
-// occurrences; one record is an object, several the first entries of an array.
+// occurrences; one record is an object, several the first entries of an array. The records' texts
+// live in the `Estado` (one block for the whole reply), so it moves but is not copied.
 struct Estado {
+  Estado() = default;
+  Estado(Estado&&) = default;
+  Estado& operator=(Estado&&) = default;
+  Estado(const Estado&) = delete;
+  Estado& operator=(const Estado&) = delete;
+
   bool leido = false;  // the JSON part decoded and holds the result element
-  std::vector<Valor> registros;
+  std::vector<Registro> registros;
+
+ private:
+  friend class Lector;
+  friend Estado leerEstado(std::string_view, std::string_view, std::string_view, std::string_view);
+  // The text read and, for a big one, the parser that decoded its texts: the records point into
+  // them. Texts a shared parser decoded are copied into `textos_`.
+  std::shared_ptr<const Fuente> fuente_;
+  std::unique_ptr<char[]> textos_;
+  std::size_t usado_ = 0;
+  std::vector<Campo> campos_;
 };
 Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string_view resultado,
                   std::string_view clave);

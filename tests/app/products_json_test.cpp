@@ -31,7 +31,10 @@ TEST_P(SmallJson, ReadsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SmallJson,
-    ::testing::Values(Doc{"Text", R"({"a":"x"})", "x"}, Doc{"BlanksAround", " \n{ \"a\" : \"x\" }\n", "x"},
+    ::testing::Values(Doc{"LoneLiteralBeforeBlanks", "false\n\n\n\n\n\n\n", ""},
+                      Doc{"LoneNullBeforeBlanks", "null          ", ""},
+                      Doc{"LoneLiteralCut", "tru\n\n\n\n\n\n\n", std::nullopt},
+                      Doc{"Text", R"({"a":"x"})", "x"}, Doc{"BlanksAround", " \n{ \"a\" : \"x\" }\n", "x"},
                       Doc{"Escapes", R"({"a":"q\"b\\s\/n\n"})", "q\"b\\s/n\n"},
                       Doc{"AngleBracketsEscaped", R"({"a":"\u003cdatoDTO\u003e"})", "<datoDTO>"},
                       Doc{"Accents", "{\"a\":\"Créditos\"}", "Créditos"},
@@ -93,5 +96,43 @@ TEST(SmallJson, StatementRecordsFollowTheTagCount) {
   EXPECT_FALSE(leerEstado("<R><d>1</d></R>", "<d>", "R", "d").leido);
   EXPECT_FALSE(leerEstado(R"(<R><d>1</d></R>{"Other":{}})", "<d>", "R", "d").leido);
 }
+
+// The record count comes from the tags in the whole reply, found however they fall in it: at the
+// start or the end, far apart or packed together, across any alignment of the text.
+struct TagCountCase {
+  const char* name;
+  std::string tag;
+  std::string xml;  // the XML part (the JSON part follows with five records)
+  std::size_t records;
+};
+
+void PrintTo(const TagCountCase& c, std::ostream* os) { *os << c.name; }
+
+class TagCount : public ::testing::TestWithParam<TagCountCase> {};
+
+TEST_P(TagCount, RecordsFollowTheTagsAtEveryOffset) {
+  const TagCountCase& c = GetParam();
+  const std::string json = R"({"R":{"d":[{"n":"1"},{"n":"2"},{"n":"3"},{"n":"4"},{"n":"5"}]}})";
+  for (std::size_t pad = 0; pad < 40; ++pad) {
+    const std::string reply = "<R>" + std::string(pad, 'x') + c.xml + "</R>" + json;
+    const auto e = velmora::json_ligero::leerEstado(reply, c.tag, "R", "d");
+    ASSERT_TRUE(e.leido) << pad;
+    EXPECT_EQ(e.registros.size(), c.records) << "offset " << pad;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallJson, TagCount,
+    ::testing::Values(TagCountCase{"None", "<datoDTO>", "<dato><datoDT><datoDTOx>", 0},
+                      TagCountCase{"TwoPacked", "<datoDTO>", "<datoDTO><datoDTO>", 2},
+                      TagCountCase{"ThreeApart", "<datoDTO>",
+                                   "<datoDTO>" + std::string(17, 'y') + "<datoDTO>" + std::string(33, 'z') +
+                                       "<datoDTO>",
+                                   3},
+                      TagCountCase{"NearMisses", "<datoDTO>", "<datoDTX><xatoDTO><datoDTO <datoDTO>", 1},
+                      // Found tags do not overlap: "aXaXa" holds one "aXa", "aXaaXa" two.
+                      TagCountCase{"SelfOverlapping", "aXa", "aXaXa-aXaaXa", 3},
+                      TagCountCase{"OneByteTag", "@", "@@-@", 3}),
+    [](const ::testing::TestParamInfo<TagCountCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -52,19 +52,23 @@ std::vector<json> generalRecords(const WalkCase& c) {
   return out;
 }
 
-std::string shape(const ligero::Valor& v) {
-  using T = ligero::Valor::Tipo;
-  std::string out = std::to_string(static_cast<int>(v.tipo)) + ":" + v.texto;
-  if (v.tipo == T::Objeto) {
-    out += "{";
-    for (const auto& m : v.miembros) out += m.clave + "=" + shape(m.valor) + ",";
-    out += "}";
-  } else if (v.tipo == T::Lista) {
-    out += "[";
-    for (const auto& e : v.elementos) out += shape(e) + ",";
-    out += "]";
+// A record as the movements reader keeps it: its members' kinds and texts in order, objects and
+// lists inside it by their kind alone.
+std::string recordShape(const ligero::Valor& v) {
+  std::string out = "{";
+  for (const auto& m : v.miembros) {
+    out += m.clave + "=" + std::to_string(static_cast<int>(m.valor.tipo)) + ":" + m.valor.texto + ",";
   }
-  return out;
+  return out + "}";
+}
+
+std::string recordShape(const ligero::Registro& r) {
+  std::string out = "{";
+  for (const auto& c : r.campos()) {
+    out += std::string(c.clave) + "=" + std::to_string(static_cast<int>(c.tipo)) + ":" +
+           std::string(c.texto) + ",";
+  }
+  return out + "}";
 }
 
 std::string smallRecords(const WalkCase& c) {
@@ -76,13 +80,13 @@ std::string smallRecords(const WalkCase& c) {
   if (c.tags == 0 || !result->objeto()) return out;
   const ligero::Valor* records = result->buscar("d");
   if (!records) return out;
-  if (records->objeto()) return out + "|" + shape(*records);
+  if (records->objeto()) return out + "|" + recordShape(*records);
   if (records->lista()) {
     int n = 0;
     for (const auto& entry : records->elementos) {
       if (n == c.tags) break;
       if (entry.objeto()) {
-        out += "|" + shape(entry);
+        out += "|" + recordShape(entry);
         ++n;
       }
     }
@@ -107,7 +111,7 @@ TEST_P(StatementWalk, MovementsReaderGivesTheWholeDocumentRecords) {
   const WalkCase& c = GetParam();
   const auto estado = ligero::leerEstado(reply(c), "<d>", "R", "d");
   std::string seen = estado.leido ? "read" : "unread";
-  for (const auto& r : estado.registros) seen += "|" + shape(r);
+  for (const auto& r : estado.registros) seen += "|" + recordShape(r);
   EXPECT_EQ(seen, smallRecords(c));
 }
 
