@@ -118,17 +118,27 @@ void mis_cupos_4::resumenKit() {
       "Programa academico: " + d[5],
       "Semestre: " + d[6],
   };
-  double y = yTitulo + 1.9 * fs;
-  double renglon = 0;
-  for (const auto& l : lineas) {
-    auto t = app.texto->crear(l, p.left() + fs, y, p.width() - 2 * fs, 0, "left", 2, "B", "blanco", kit_);
-    // A long value wraps: the line goes under its last row and the next one moves down as far.
-    const double alto = t ? t->height() : 0;
-    if (renglon == 0) renglon = alto;
-    const double extra = alto > renglon ? alto - renglon : 0;
-    if (t) t->y = static_cast<float>(y + extra / 2);
-    app.icono->lineaBlanca(y + extra + 0.4 * fs, p.left() + fs, p.right() - fs, kit_);
-    y += 0.95 * fs + extra;
+  // The buttons stand no lower than the form's "Aceptar", clear of the bottom bar; where the rows
+  // would push them lower, the rows are laid out again smaller until they fit.
+  const double tope = p.bottom() - 3.2 * fs;
+  double y = 0;
+  for (double escala = 1;; escala *= 0.92) {
+    auto filas = engine::newGroup(kit_);
+    y = yTitulo + 1.9 * fs;
+    double renglon = 0;
+    for (const auto& l : lineas) {
+      auto t = app.texto->crear(l, p.left() + fs, y, p.width() - 2 * fs, 0, "left", 2, "B", "blanco", filas);
+      if (t && escala < 1) t->setFont(t->font(), static_cast<float>(t->fontSize() * escala));
+      // A long value wraps: the line goes under its last row and the next one moves down as far.
+      const double alto = t ? t->height() : 0;
+      if (renglon == 0) renglon = alto;
+      const double extra = alto > renglon ? alto - renglon : 0;
+      if (t) t->y = static_cast<float>(y + extra / 2);
+      app.icono->lineaBlanca(y + extra + 0.4 * fs * escala, p.left() + fs, p.right() - fs, filas);
+      y += 0.95 * fs * escala + extra;
+    }
+    if (y + 0.6 * fs <= tope || escala < 0.6) break;
+    filas->removeSelf();
   }
   botones(*kit_, static_cast<float>(y + 0.6 * fs));
 }
