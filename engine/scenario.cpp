@@ -1092,8 +1092,11 @@ std::vector<std::string> Driver::layoutFinds() {
       }
       if (back && (back->kind() == ObjectKind::Image || back->kind() == ObjectKind::Rect)) {
         const Bounds bb = back->contentBounds();
+        // In a list only the part within its view shows: a line the view cuts while it scrolls
+        // does not run out of the box behind it.
+        const Bounds seen = p.list ? intersect(ink, p.clip) : ink;
         // Screen-wide bands (a background, a bar) hold texts of every length.
-        if (bb.width() < 0.9f * screen.width() && !inside(ink, bb, 1))
+        if (bb.width() < 0.9f * screen.width() && !inside(seen, bb, 1))
           finds.push_back(name + " at " + box(ink) + " runs out of " + describe(*back) + " at " + box(bb));
       }
       texts.emplace_back(&t, ink);

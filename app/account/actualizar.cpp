@@ -1,5 +1,6 @@
 #include "account/actualizar.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "account/campo_imagen.hpp"
@@ -33,6 +34,8 @@ constexpr engine::Millis kPickerDelay = 100;
 // The city and address fields are lifted this far while the keyboard is up.
 constexpr float kLift = -220;
 constexpr float kViewW = 416;
+// The widest a photo is shown (see escalar), and the margin the form's content keeps inside it.
+constexpr float kFotoMax = 160, kMargen = 20;
 constexpr float kLabelStart = 130, kLabelStep = 90;
 constexpr const char* kPicked = "foto_elegida.jpg";
 constexpr engine::Millis kUploadTimeout = 60000;
@@ -109,12 +112,15 @@ void actualizar::main() {
   cambiarFoto_ = engine::newText(group_.get(), cf);
   cambiarFoto_->isHitTestable = true;
 
+  // Where the visible area is too narrow for the form beside the photo, the form narrows from the
+  // left so its content starts clear of the widest photo; wider areas keep the form at full width.
+  viewW_ = std::min(kViewW, right - 10 - (fotoX_ + kFotoMax / 2 - kMargen / 2));
   const float viewTop = top + 200;
   const float viewH = bottom - 350 - viewTop;
   engine::ScrollViewOptions so;
-  so.x = right - 10 - kViewW / 2;
+  so.x = right - 10 - viewW_ / 2;
   so.y = viewTop + viewH / 2;
-  so.width = kViewW;
+  so.width = viewW_;
   so.height = viewH;
   so.isLocked = true;
   auto scroll = engine::newScrollView(group_.get(), so);
@@ -129,8 +135,14 @@ void actualizar::main() {
     t.color = engine::colors::white;
     auto obj = engine::newText(nullptr, t);
     obj->anchorX = 0;
-    obj->x = 20;
+    obj->x = kMargen;
     obj->y = y;
+    // A long name shrinks to the form's width rather than run under its edge.
+    const float cabe = viewW_ - 2 * kMargen;
+    for (float f = size; obj->width() > cabe && f > 0.5f * size;) {
+      f *= 0.95f;
+      obj->setFont(obj->font(), f);
+    }
     scroll->insert(obj);
   };
   texto(engine::utf8Sanitize(replies::textField(profile_, "NOMBRES")), "Ubuntu-B", 26, 20);
@@ -142,7 +154,7 @@ void actualizar::main() {
   for (int i = 0; i < 4; ++i) {
     const float y = kLabelStart + kLabelStep * static_cast<float>(i);
     texto(labels[i], "Ubuntu-L", 16, y);
-    auto line = engine::newLine(nullptr, 20, y + 14, kViewW - 20, y + 14);
+    auto line = engine::newLine(nullptr, kMargen, y + 14, viewW_ - kMargen, y + 14);
     line->color = engine::colors::white;
     line->strokeWidth = 1;
     scroll->insert(line);
@@ -225,7 +237,7 @@ void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
   for (std::size_t i = 0; i < 4; ++i) {
     CampoImagen::Opciones o;
     o.imagen = "Images/text_t.png";
-    o.x = kViewW / 2;
+    o.x = viewW_ / 2;
     o.y = kLabelStart + kLabelStep * static_cast<float>(i) + 45;
     o.ancho = 230;
     o.alto = 30;

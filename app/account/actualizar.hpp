@@ -67,6 +67,8 @@ class actualizar : public ScreenCore {
   std::shared_ptr<engine::Image> foto_, confirmar_, cambiar_;
   std::shared_ptr<engine::Text> cambiarFoto_;
   float fotoX_ = 0, fotoY_ = 0;
+  // The form's width: narrower than its usual where the visible area leaves no room beside the photo.
+  float viewW_ = 0;
   nlohmann::json profile_;
   bool enabled_ = false;
   bool sending_ = false;

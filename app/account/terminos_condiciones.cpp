@@ -100,7 +100,8 @@ void terminos_condiciones::construir(int modo) {
   rangoBarra_ = m.thumbRange;
 
   // The scroll bar at the view's right: caps above and below a narrow view holding the thumb.
-  const float barX = viewX + kViewW / 2 + 20;
+  // Kept inside the visible area's right edge (half the caps and a little room) on narrow screens.
+  const float barX = std::min(viewX + kViewW / 2 + 20, static_cast<float>(app.properties->right()) - 12);
   const float capY = top + kTopeBarraY;
   auto capTop = engine::newImage(group_.get(), "Images/soporte2.png");
   const float capH = capTop ? capTop->height() : 10;

@@ -46,7 +46,7 @@ void aportes::build(engine::Group& g) {
   list_.reset();
   bar_.reset();
   pantalla::fondo(g);
-  pantalla::imagen(g, "aportes_tittle.png", pantalla::kCentroX, pantalla::kTituloY);
+  pantalla::imagen(g, "aportes_tittle.png", kCentreX, pantalla::kTituloY);
   pantalla::flecha(app, g, [this] { return volver(); });
 }
 

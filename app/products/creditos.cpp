@@ -58,8 +58,8 @@ VistaCreditos creditos::elegir(const nlohmann::json& rows) {
 void creditos::build(engine::Group& g) {
   vista_ = elegir(app.fileSqlite->Ver_Datos_Creditos());
   pantalla::fondo(g);
-  pantalla::imagen(g, vista_.soloCodeudor ? "creditos_acodeudados.png" : "creditos_text.png",
-                   pantalla::kCentroX, pantalla::kTituloY);
+  pantalla::imagen(g, vista_.soloCodeudor ? "creditos_acodeudados.png" : "creditos_text.png", kCentreX,
+                   pantalla::kTituloY);
   pantalla::flecha(app, g, [this] { return volver(); });
 
   const float unidad = static_cast<float>(app.fontsize);

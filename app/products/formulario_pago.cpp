@@ -20,11 +20,9 @@ namespace velmora {
 
 namespace {
 
-using pantalla::kCentroX;
-
 engine::DisplayObject* obj(engine::DisplayObject* o) { return o; }
 
-constexpr float kIzquierdaX = kCentroX - 100, kDerechaX = kCentroX + 100;
+constexpr float kIzquierdaX = kCentreX - 100, kDerechaX = kCentreX + 100;
 constexpr float kTituloY = pantalla::kTituloY + 20, kCaptionY = 275;
 constexpr float kNombresY = 330, kApellidosY = 362, kDocumentoY = 394;
 constexpr float kRotulosPickerY = 455, kRotulosMarcoY = 562, kMarcosY = 600;
@@ -72,11 +70,11 @@ void FormularioPago::build(engine::Group& g) {
   documento_ = pantalla::campo(perfil, "IDENTIFICACION");
 
   pantalla::fondo(g);
-  pantalla::imagen(g, "pago_productos_p.png", kCentroX, kTituloY);
-  pantalla::texto(g, titulo_, kCentroX, kCaptionY, "Ubuntu-B", 26, pantalla::kMorado);
+  pantalla::imagen(g, "pago_productos_p.png", kCentreX, kTituloY);
+  pantalla::texto(g, titulo_, kCentreX, kCaptionY, "Ubuntu-B", 26, pantalla::kMorado);
 
   engine::ScrollViewOptions o;
-  o.x = kCentroX;
+  o.x = kCentreX;
   o.y = engine::DisplayMetrics::kContentHeight / 2;
   o.width = engine::DisplayMetrics::kContentWidth;
   o.height = engine::DisplayMetrics::kContentHeight;
@@ -86,14 +84,14 @@ void FormularioPago::build(engine::Group& g) {
   area_ = engine::newScrollView(&g, o);
   area_->name = "area_pago";
   auto& a = area_->content();
-  pantalla::texto(a, pantalla::campo(perfil, "NOMBRES"), kCentroX, kNombresY, "Ubuntu-B", 24,
+  pantalla::texto(a, pantalla::campo(perfil, "NOMBRES"), kCentreX, kNombresY, "Ubuntu-B", 24,
                   engine::colors::white);
-  pantalla::texto(a, pantalla::campo(perfil, "APELLIDOS"), kCentroX, kApellidosY, "Ubuntu-B", 24,
+  pantalla::texto(a, pantalla::campo(perfil, "APELLIDOS"), kCentreX, kApellidosY, "Ubuntu-B", 24,
                   engine::colors::white);
   pantalla::texto(
       a,
       miembro::lineaDocumento(pantalla::campo(perfil, "TIPO_ID"), pantalla::campo(perfil, "IDENTIFICACION")),
-      kCentroX, kDocumentoY, "Ubuntu-L", 20, engine::colors::white);
+      kCentreX, kDocumentoY, "Ubuntu-L", 20, engine::colors::white);
   pantalla::texto(a, "Producto", kIzquierdaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
   pantalla::texto(a, "Tipo de pago", kDerechaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
   marcoProducto_ = pantalla::imagen(a, "Combo1.png", kIzquierdaX, kMarcosY);
@@ -105,7 +103,7 @@ void FormularioPago::build(engine::Group& g) {
   peso_ = pantalla::texto(a, "$", kDerechaX - 80, kMarcosY, "Ubuntu-R", 20, kGris);
   pickers();
   // Above the form's scroll area, which spans the page.
-  enviar_ = pantalla::imagen(g, "enviar.png", kCentroX, 0);
+  enviar_ = pantalla::imagen(g, "enviar.png", kCentreX, 0);
   if (enviar_) {
     // Near the bottom, just above the bottom bar, whatever the screen's height.
     enviar_->y =

@@ -22,7 +22,7 @@ void ListaProductos::opened(const std::string& opener) {
 
 engine::TableViewOptions ListaProductos::opcionesLista() const {
   engine::TableViewOptions o;
-  o.x = pantalla::kCentroX;
+  o.x = kCentreX;
   o.y = pantalla::kListaArriba + kAlto / 2;
   o.width = kAncho;
   o.height = kAlto;
@@ -36,8 +36,8 @@ void ListaProductos::ponerBarra(engine::Group& g) {
   if (!list_ || n <= kVisibles) return;
   // The list's offset at its end, as the bar's map knows it.
   const float fin = -31.0f - kFila * static_cast<float>(n - 8);
-  bar_ = pantalla::barra(g, list_, pantalla::kCentroX + kAncho / 2 + 20, pantalla::kListaArriba, kPistaBarra,
-                         kPulgar, -fin);
+  bar_ = pantalla::barra(g, list_, kCentreX + kAncho / 2 + 20, pantalla::kListaArriba, kPistaBarra, kPulgar,
+                         -fin);
   std::weak_ptr<Scroll_Bar> weak = bar_;
   list_->setListener([weak](const engine::ScrollEvent& ev) {
     if (auto bar = weak.lock()) bar->listListener(ev);

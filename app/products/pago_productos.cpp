@@ -18,8 +18,6 @@ namespace velmora {
 
 namespace {
 
-using pantalla::kCentroX;
-
 constexpr float kPrimeraFila = 330, kEntreFilas = 110;
 constexpr const char* kRutaPortal = "/Tesmarol/TesmarolPagos/#/pagos/";
 constexpr const char* kRutaRecibo = "GeneracionRecibosPago/";
@@ -51,7 +49,7 @@ void pago_productos::opened(const std::string& opener) {
 
 void pago_productos::build(engine::Group& g) {
   pantalla::fondo(g);
-  pantalla::imagen(g, "pago_productos_p.png", kCentroX, pantalla::kTituloY + 20);
+  pantalla::imagen(g, "pago_productos_p.png", kCentreX, pantalla::kTituloY + 20);
   struct Opcion {
     const char* icono;
     const char* boton;
@@ -64,8 +62,8 @@ void pago_productos::build(engine::Group& g) {
   };
   float y = kPrimeraFila;
   for (const Opcion& o : opciones) {
-    pantalla::imagen(g, o.icono, kCentroX - 170, y);
-    if (auto b = pantalla::imagen(g, o.boton, kCentroX + 50, y)) {
+    pantalla::imagen(g, o.icono, kCentreX - 170, y);
+    if (auto b = pantalla::imagen(g, o.boton, kCentreX + 50, y)) {
       b->addTap(o.boton, [this, accion = o.accion](const engine::TapEvent&) {
         if (!enabled()) return false;
         (this->*accion)();

@@ -9,10 +9,10 @@
 namespace velmora::pantalla {
 
 void fondo(engine::Group& group) {
-  auto teal = engine::newRect(&group, kCentroX, kCentroY, engine::DisplayMetrics::kContentWidth,
+  auto teal = engine::newRect(&group, kCentreX, kCentreY, engine::DisplayMetrics::kContentWidth,
                               engine::DisplayMetrics::kContentHeight);
   teal->paint.fill = kTeal;
-  imagen(group, "fondo_aportes.png", kCentroX, kCentroY);
+  imagen(group, "fondo_aportes.png", kCentreX, kCentreY);
 }
 
 std::shared_ptr<engine::Image> imagen(engine::Group& group, const std::string& file, float x, float y) {

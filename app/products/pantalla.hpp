@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/medidas.hpp"
 #include "engine/display.hpp"
 #include "engine/stage.hpp"
 #include "engine/widgets.hpp"
@@ -22,8 +23,6 @@ namespace pantalla {
 
 inline constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 inline constexpr engine::Color kMorado = engine::Color::rgb(128, 57, 140);
-inline constexpr float kCentroX = engine::DisplayMetrics::kContentWidth / 2;
-inline constexpr float kCentroY = engine::DisplayMetrics::kContentHeight / 2;
 // Where the back arrow and the title picture stand.
 inline constexpr float kFlechaY = 145;
 inline constexpr float kTituloY = 210;

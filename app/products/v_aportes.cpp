@@ -16,8 +16,6 @@ namespace velmora {
 
 namespace {
 
-using pantalla::kCentroX;
-
 constexpr const char* kResultado = "WC_CONSULTAR_ESTADOCUENTAIISERVICEResult";
 constexpr float kSaldosY = 300, kMovimientosY = 380, kMovimientosAbajo = 800;
 constexpr float kAnchoLista = 460, kAltoLista = 350, kFila = 80;
@@ -81,9 +79,9 @@ void v_aportes::build(engine::Group& g) {
   bar_.reset();
   pantalla::fondo(g);
   pantalla::flecha(app, g, [this] { return volver(); });
-  pantalla::imagen(g, "aportes_tittle.png", kCentroX, pantalla::kTituloY);
+  pantalla::imagen(g, "aportes_tittle.png", kCentreX, pantalla::kTituloY);
 
-  auto saldosBoton = pantalla::imagen(g, "saldos.png", kCentroX, kSaldosY);
+  auto saldosBoton = pantalla::imagen(g, "saldos.png", kCentreX, kSaldosY);
   if (saldosBoton) {
     saldosBoton->addTap("EventoSaldos", [this](const engine::TapEvent&) {
       if (!enabled()) return false;
@@ -91,8 +89,8 @@ void v_aportes::build(engine::Group& g) {
       return true;
     });
   }
-  trianguloSaldos_ = pantalla::imagen(g, "Triangulo_i.png", kCentroX + 205, kSaldosY);
-  botonMov_ = pantalla::imagen(g, "ultimos_movimientos.png", kCentroX, kMovimientosY);
+  trianguloSaldos_ = pantalla::imagen(g, "Triangulo_i.png", kCentreX + 205, kSaldosY);
+  botonMov_ = pantalla::imagen(g, "ultimos_movimientos.png", kCentreX, kMovimientosY);
   if (botonMov_) {
     botonMov_->addTap("EventoMovimientos", [this](const engine::TapEvent&) {
       if (!enabled()) return false;
@@ -100,7 +98,7 @@ void v_aportes::build(engine::Group& g) {
       return true;
     });
   }
-  trianguloMov_ = pantalla::imagen(g, "Triangulo_i.png", kCentroX + 205, kMovimientosY);
+  trianguloMov_ = pantalla::imagen(g, "Triangulo_i.png", kCentreX + 205, kMovimientosY);
 
   // The balance panel, from the line the list kept.
   const auto& linea = app.aportes->returnRadicado();
@@ -109,19 +107,19 @@ void v_aportes::build(engine::Group& g) {
   saldos_ = engine::newGroup(&g);
   saldos_->isVisible = false;
   saldos_->alpha = 0;
-  pantalla::imagen(*saldos_, "aportes-sociales.png", kCentroX, kSaldosY + 65);
+  pantalla::imagen(*saldos_, "aportes-sociales.png", kCentreX, kSaldosY + 65);
   const std::string cuota = hay && l.conValor ? "$" + l.V_PAGO : "$0";
   const std::string acumulado = hay && l.conAcumulado ? "$" + l.V_ACOMULADO : "$0";
   const std::pair<const char*, std::string> filas[] = {
       {"Valor cuota", cuota}, {"Acumulado", acumulado}, {"Próximo pago", l.FECHA}, {"Valor a pagar", cuota}};
   for (int i = 0; i < 4; ++i) {
     const float y = kSaldosY + 115 + 40.0f * static_cast<float>(i);
-    pantalla::texto(*saldos_, filas[i].first, kCentroX - 210, y, "Ubuntu-R", 25, engine::colors::white,
+    pantalla::texto(*saldos_, filas[i].first, kCentreX - 210, y, "Ubuntu-R", 25, engine::colors::white,
                     engine::TextAlign::Left);
-    pantalla::texto(*saldos_, filas[i].second, kCentroX + 210, y, "Ubuntu-R", 25, engine::colors::white,
+    pantalla::texto(*saldos_, filas[i].second, kCentreX + 210, y, "Ubuntu-R", 25, engine::colors::white,
                     engine::TextAlign::Right);
     if (i < 3) {
-      auto line = engine::newLine(saldos_.get(), kCentroX - 215, y + 20, kCentroX + 215, y + 20);
+      auto line = engine::newLine(saldos_.get(), kCentreX - 215, y + 20, kCentreX + 215, y + 20);
       line->color = engine::colors::white;
       line->strokeWidth = 1;
     }
@@ -131,9 +129,9 @@ void v_aportes::build(engine::Group& g) {
   panelMov_ = engine::newGroup(&g);
   panelMov_->isVisible = false;
   panelMov_->alpha = 0;
-  pantalla::texto(*panelMov_, "Recuerda que tus pagos se verán reflejados", kCentroX,
+  pantalla::texto(*panelMov_, "Recuerda que tus pagos se verán reflejados", kCentreX,
                   kListaArriba + kAltoLista + 20, "Ubuntu-L", 16, engine::colors::white);
-  pantalla::texto(*panelMov_, "3 días hábiles después de realizados.", kCentroX,
+  pantalla::texto(*panelMov_, "3 días hábiles después de realizados.", kCentreX,
                   kListaArriba + kAltoLista + 40, "Ubuntu-L", 16, engine::colors::white);
 
   if (!hay) {
@@ -172,7 +170,7 @@ void v_aportes::llenarMovimientos(std::vector<MovimientoAporte> movimientos) {
   movimientos_ = std::move(movimientos);
   if (!panelMov_) return;
   engine::TableViewOptions o;
-  o.x = kCentroX;
+  o.x = kCentreX;
   o.y = kListaArriba + kAltoLista / 2;
   o.width = kAnchoLista;
   o.height = kAltoLista;
@@ -193,7 +191,7 @@ void v_aportes::llenarMovimientos(std::vector<MovimientoAporte> movimientos) {
   const std::size_t j = movimientos_.size();
   if (j > kVisibles) {
     const float fin = kAltoLista - kFila * static_cast<float>(j);
-    bar_ = pantalla::barra(*panelMov_, list_, kCentroX + kAnchoLista / 2 + 20, kListaArriba, kPistaBarra,
+    bar_ = pantalla::barra(*panelMov_, list_, kCentreX + kAnchoLista / 2 + 20, kListaArriba, kPistaBarra,
                            kPulgar, -fin);
     std::weak_ptr<Scroll_Bar> weak = bar_;
     list_->setListener([weak](const engine::ScrollEvent& ev) {

@@ -18,8 +18,6 @@ namespace velmora {
 
 namespace {
 
-using pantalla::kCentroX;
-
 constexpr float kAncho = 400, kAlto = 600, kFila = 40;
 // The debtor's two name lines: the values' smaller size, shrunk as far as needed to fit the row.
 constexpr float kTamanoNombres = 19, kMenorNombres = 12;
@@ -112,13 +110,13 @@ void v_creditos::build(engine::Group& g) {
   detalle_ = detalle(credito_, engine::localFields(app.engine.runtime().clock().epochSeconds()));
 
   pantalla::fondo(g);
-  pantalla::imagen(g, detalle_.codeudor ? "creditos_acodeudados.png" : "creditos_text.png", kCentroX,
+  pantalla::imagen(g, detalle_.codeudor ? "creditos_acodeudados.png" : "creditos_text.png", kCentreX,
                    pantalla::kTituloY);
-  pantalla::texto(g, detalle_.nombre, kCentroX, kNombreY, "Ubuntu-B", 19, pantalla::kMorado);
+  pantalla::texto(g, detalle_.nombre, kCentreX, kNombreY, "Ubuntu-B", 19, pantalla::kMorado);
   pantalla::flecha(app, g, [this] { return volver(); });
 
   engine::TableViewOptions o;
-  o.x = kCentroX;
+  o.x = kCentreX;
   o.y = kListaArriba + kAlto / 2;
   o.width = kAncho;
   o.height = kAlto;
@@ -159,7 +157,7 @@ void v_creditos::build(engine::Group& g) {
     list_->insertRow(kFila, engine::colors::transparent);
 
   // Over the list's lower, empty part, so that the list never takes its taps.
-  pagar_ = pantalla::imagen(g, "btn_pagar.png", kCentroX, kPagarY);
+  pagar_ = pantalla::imagen(g, "btn_pagar.png", kCentreX, kPagarY);
   if (pagar_) {
     pagar_->isVisible = detalle_.pagable;
     pagar_->addTap("EventoPagar", [this](const engine::TapEvent&) {

@@ -2,15 +2,14 @@
 
 #include "Controlador/webservices.hpp"
 #include "base/App.hpp"
+#include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "quotas/mis_cupos_2.hpp"
 
 namespace velmora {
 
-namespace {
-constexpr float kCx = engine::DisplayMetrics::kContentWidth / 2;
-}
+namespace {}
 
 void mis_cupos_1::main() {
   PasoCupos::main();
@@ -33,9 +32,9 @@ nlohmann::json mis_cupos_1::return_cupos() const {
 
 void mis_cupos_1::build(engine::Group& g) {
   cupos::fondo(g);
-  cupos::imagen(g, "mis_cupos_text.png", kCx, 230);
+  cupos::imagen(g, "mis_cupos_text.png", kCentreX, 230);
   const int t = tipo();
-  cupos::rotulo(g, cupos::nombreTipo(t), kCx, 290, "Ubuntu-B", 19, cupos::kMorado);
+  cupos::rotulo(g, cupos::nombreTipo(t), kCentreX, 290, "Ubuntu-B", 19, cupos::kMorado);
   flecha(g, [this] {
     app.properties->Destroy();
     app.mis_cupos->main();
@@ -63,8 +62,8 @@ void mis_cupos_1::mostrar(const std::vector<cupos::Linea>& lineas) {
   if (!group()) return;
   engine::Group& g = *group();
   if (lineas.empty()) {
-    cupos::imagen(g, "dinero.png", kCx, 450);
-    cupos::imagen(g, "sin_cupos.png", kCx, 600);
+    cupos::imagen(g, "dinero.png", kCentreX, 450);
+    cupos::imagen(g, "sin_cupos.png", kCentreX, 600);
     return;
   }
   for (std::size_t i = 0; i < lineas.size(); ++i) {

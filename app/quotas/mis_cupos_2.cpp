@@ -5,6 +5,7 @@
 
 #include "Controlador/webservices.hpp"
 #include "base/App.hpp"
+#include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "engine/engine.hpp"
 #include "marco/Notificaciones.hpp"
@@ -16,7 +17,6 @@
 namespace velmora {
 
 namespace {
-constexpr float kCx = engine::DisplayMetrics::kContentWidth / 2;
 constexpr float kFilas[] = {460, 560, 660};
 }  // namespace
 
@@ -33,7 +33,7 @@ void mis_cupos_2::main() {
 void mis_cupos_2::caberEnPantalla(const std::vector<engine::ObjectPtr>& filas) {
   // The rows' fixed places are drawn for the phone's width: on a narrower screen (an iPhone) the
   // rows shrink about the centre until labels and boxes lie within the visible area.
-  float izq = kCx, der = kCx;
+  float izq = kCentreX, der = kCentreX;
   for (const auto& o : filas) {
     if (!o) continue;
     const engine::Bounds b = o->contentBounds();
@@ -43,12 +43,12 @@ void mis_cupos_2::caberEnPantalla(const std::vector<engine::ObjectPtr>& filas) {
   const auto& m = app.engine.metrics();
   const float margen = 10;
   const float libre = m.visibleWidth() / 2 - margen;
-  const float mitad = std::max(kCx - izq, der - kCx);
+  const float mitad = std::max(kCentreX - izq, der - kCentreX);
   if (mitad <= libre) return;
   const float k = libre / mitad;
   for (const auto& o : filas) {
     if (!o) continue;
-    o->x = kCx + (o->x - kCx) * k;
+    o->x = kCentreX + (o->x - kCentreX) * k;
     if (o->kind() == engine::ObjectKind::Text) {
       auto& t = static_cast<engine::Text&>(*o);
       t.setFont(t.font(), t.fontSize() * k);
@@ -79,17 +79,17 @@ void mis_cupos_2::build(engine::Group& g) {
   const int t = tipo();
   const std::string elegida = app.mis_cupos_1->returnProducto();
   if (t == 1) {
-    cupos::rotulo(g, elegida, kCx, 250, "Ubuntu-B", 64, engine::colors::white);
+    cupos::rotulo(g, elegida, kCentreX, 250, "Ubuntu-B", 64, engine::colors::white);
     buscarCupos([this](const std::vector<cupos::Linea>& l) { respuesta(l); });
     return;
   }
   if (t == 2) {
-    cupos::rotulo(g, "Consumo", kCx, 230, "Ubuntu-B", 64, engine::colors::white);
+    cupos::rotulo(g, "Consumo", kCentreX, 230, "Ubuntu-B", 64, engine::colors::white);
   } else {
-    cupos::rotulo(g, "Bienes y", kCx, 200, "Ubuntu-B", 60, engine::colors::white);
-    cupos::rotulo(g, "servicios", kCx, 260, "Ubuntu-B", 60, engine::colors::white);
+    cupos::rotulo(g, "Bienes y", kCentreX, 200, "Ubuntu-B", 60, engine::colors::white);
+    cupos::rotulo(g, "servicios", kCentreX, 260, "Ubuntu-B", 60, engine::colors::white);
   }
-  cupos::rotulo(g, elegida, kCx, 320, "Ubuntu-B", 20, cupos::kMorado);
+  cupos::rotulo(g, elegida, kCentreX, 320, "Ubuntu-B", 20, cupos::kMorado);
   const nlohmann::json r = app.mis_cupos_1->return_cupos();
   const double monto = cupos::numero(r.value("monto", nlohmann::json())).value_or(0);
   const double saldo = cupos::numero(r.value("saldo", nlohmann::json())).value_or(0);

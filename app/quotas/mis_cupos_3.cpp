@@ -12,6 +12,7 @@
 #include "Vista/Librerias/texto.hpp"
 #include "account/login.hpp"
 #include "base/App.hpp"
+#include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "marco/Notificaciones.hpp"
@@ -24,8 +25,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr float kCx = engine::DisplayMetrics::kContentWidth / 2;
 
 // A reply list as the form offers it: the prompt first, then every record in reply order.
 nlohmann::json opcionesDe(const char* prompt, const nlohmann::json& lista, bool conCuenta) {
@@ -94,8 +93,8 @@ void mis_cupos_3::Destroy() {
 void mis_cupos_3::build(engine::Group& g) {
   ocupado(true);
   cupos::fondo(g);
-  if (auto h = cupos::imagen(g, "ultilizar_cupo_text.png", kCx, 200)) h->scale(0.75f, 0.75f);
-  cupos::rotulo(g, app.mis_cupos_1->returnProducto(), kCx, 250, "Ubuntu-B", 19, cupos::kMorado);
+  if (auto h = cupos::imagen(g, "ultilizar_cupo_text.png", kCentreX, 200)) h->scale(0.75f, 0.75f);
+  cupos::rotulo(g, app.mis_cupos_1->returnProducto(), kCentreX, 250, "Ubuntu-B", 19, cupos::kMorado);
   const int t = tipo();
   if (t == 1) return;
   flecha(g, [this] {

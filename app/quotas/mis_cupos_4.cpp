@@ -8,6 +8,7 @@
 #include "Vista/Librerias/texto.hpp"
 #include "account/login.hpp"
 #include "base/App.hpp"
+#include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "core/probe.hpp"
 #include "engine/engine.hpp"
@@ -21,11 +22,7 @@
 
 namespace velmora {
 
-namespace {
-
-constexpr float kCx = engine::DisplayMetrics::kContentWidth / 2;
-
-}  // namespace
+namespace {}  // namespace
 
 std::string mis_cupos_4::directo(int tipo, const std::string& nombre, const std::string& descripcion) {
   if (tipo == 1) return "1";
@@ -53,14 +50,14 @@ void mis_cupos_4::Destroy() {
 }
 
 void mis_cupos_4::botones(engine::Group& g, float y) {
-  boton(g, "aceptar.png", "", y, 0, [this] { aceptar(); })->x = kCx - 130;
-  boton(g, "cancelar.png", "", y, 0, [this] { cancelar(); })->x = kCx + 130;
+  boton(g, "aceptar.png", "", y, 0, [this] { aceptar(); })->x = kCentreX - 130;
+  boton(g, "cancelar.png", "", y, 0, [this] { cancelar(); })->x = kCentreX + 130;
 }
 
 void mis_cupos_4::build(engine::Group& g) {
   cupos::fondo(g);
-  if (auto h = cupos::imagen(g, "ultilizar_cupo_text.png", kCx, 200)) h->scale(0.75f, 0.75f);
-  cupos::rotulo(g, app.mis_cupos_1->returnProducto(), kCx, 250, "Ubuntu-B", 19, cupos::kMorado);
+  if (auto h = cupos::imagen(g, "ultilizar_cupo_text.png", kCentreX, 200)) h->scale(0.75f, 0.75f);
+  cupos::rotulo(g, app.mis_cupos_1->returnProducto(), kCentreX, 250, "Ubuntu-B", 19, cupos::kMorado);
   const int t = tipo();
   if (t != 2 && t != 3) return;
   const auto& d = app.mis_cupos_3->returnDatos();
@@ -121,17 +118,27 @@ void mis_cupos_4::resumenKit() {
       "Programa academico: " + d[5],
       "Semestre: " + d[6],
   };
-  double y = yTitulo + 1.9 * fs;
-  double renglon = 0;
-  for (const auto& l : lineas) {
-    auto t = app.texto->crear(l, p.left() + fs, y, p.width() - 2 * fs, 0, "left", 2, "B", "blanco", kit_);
-    // A long value wraps: the line goes under its last row and the next one moves down as far.
-    const double alto = t ? t->height() : 0;
-    if (renglon == 0) renglon = alto;
-    const double extra = alto > renglon ? alto - renglon : 0;
-    if (t) t->y = static_cast<float>(y + extra / 2);
-    app.icono->lineaBlanca(y + extra + 0.4 * fs, p.left() + fs, p.right() - fs, kit_);
-    y += 0.95 * fs + extra;
+  // The buttons stand no lower than the form's "Aceptar", clear of the bottom bar; where the rows
+  // would push them lower, the rows are laid out again smaller until they fit.
+  const double tope = p.bottom() - 3.2 * fs;
+  double y = 0;
+  for (double escala = 1;; escala *= 0.92) {
+    auto filas = engine::newGroup(kit_);
+    y = yTitulo + 1.9 * fs;
+    double renglon = 0;
+    for (const auto& l : lineas) {
+      auto t = app.texto->crear(l, p.left() + fs, y, p.width() - 2 * fs, 0, "left", 2, "B", "blanco", filas);
+      if (t && escala < 1) t->setFont(t->font(), static_cast<float>(t->fontSize() * escala));
+      // A long value wraps: the line goes under its last row and the next one moves down as far.
+      const double alto = t ? t->height() : 0;
+      if (renglon == 0) renglon = alto;
+      const double extra = alto > renglon ? alto - renglon : 0;
+      if (t) t->y = static_cast<float>(y + extra / 2);
+      app.icono->lineaBlanca(y + extra + 0.4 * fs * escala, p.left() + fs, p.right() - fs, filas);
+      y += 0.95 * fs * escala + extra;
+    }
+    if (y + 0.6 * fs <= tope || escala < 0.6) break;
+    filas->removeSelf();
   }
   botones(*kit_, static_cast<float>(y + 0.6 * fs));
 }
@@ -144,7 +151,7 @@ void mis_cupos_4::cancelar() {
 void mis_cupos_4::aceptar() {
   if (!probe::reachable(app)) {
     Addline();
-    app.Notificaciones->No_hay_internet_1(kCx, 740);
+    app.Notificaciones->No_hay_internet_1(kCentreX, 740);
     return;
   }
   confirmar();
@@ -164,13 +171,13 @@ void mis_cupos_4::confirmar() {
   app.boton->boton_invisible([](const Toque&) {}, p.centerX(), p.centerY(), 2 * p.width(), 2 * p.height(),
                              confirmacion_);
   confirmacion_->insert(app.Notificaciones->Fondo_oscuro());
-  if (auto img =
-          cupos::imagen(*confirmacion_, "Notificacion.png", kCx, engine::DisplayMetrics::kContentHeight / 2))
+  if (auto img = cupos::imagen(*confirmacion_, "Notificacion.png", kCentreX,
+                               engine::DisplayMetrics::kContentHeight / 2))
     img->setSize(static_cast<float>(0.8 * app.properties->right()), img->naturalHeight);
   const float cy = engine::DisplayMetrics::kContentHeight / 2;
-  cupos::rotulo(*confirmacion_, "¿Estas seguro de realizar", kCx, cy - 40, "Ubuntu-R", 23,
+  cupos::rotulo(*confirmacion_, "¿Estas seguro de realizar", kCentreX, cy - 40, "Ubuntu-R", 23,
                 engine::colors::black);
-  cupos::rotulo(*confirmacion_, "esta acción?", kCx, cy - 10, "Ubuntu-R", 23, engine::colors::black);
+  cupos::rotulo(*confirmacion_, "esta acción?", kCentreX, cy - 10, "Ubuntu-R", 23, engine::colors::black);
   auto boton = [this, cy](const char* file, float x, void (mis_cupos_4::*fn)()) {
     auto img = cupos::imagen(*confirmacion_, file, x, cy + 70);
     if (!img) return;
@@ -181,8 +188,8 @@ void mis_cupos_4::confirmar() {
       return true;
     });
   };
-  boton("aceptar.png", kCx - 110, &mis_cupos_4::enviarPendiente);
-  boton("cancelar.png", kCx + 110, &mis_cupos_4::cerrarConfirmacion);
+  boton("aceptar.png", kCentreX - 110, &mis_cupos_4::enviarPendiente);
+  boton("cancelar.png", kCentreX + 110, &mis_cupos_4::cerrarConfirmacion);
 }
 
 void mis_cupos_4::cerrarConfirmacion() {

@@ -2,6 +2,7 @@
 
 #include "Controlador/webservices.hpp"
 #include "base/App.hpp"
+#include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "engine/stage.hpp"
 #include "marco/Notificaciones.hpp"
@@ -14,9 +15,8 @@ int PasoCupos::tipo() const { return app.mis_cupos->returnSeleccion().value_or(0
 std::shared_ptr<engine::Image> PasoCupos::boton(engine::Group& g, const std::string& picture,
                                                 const std::string& label, float y, float size,
                                                 std::function<void()> fn) {
-  constexpr float cx = engine::DisplayMetrics::kContentWidth / 2;
-  auto img = cupos::imagen(g, picture, cx, y);
-  if (!label.empty()) cupos::rotulo(g, label, cx, y, "Ubuntu-B", size, engine::colors::white);
+  auto img = cupos::imagen(g, picture, kCentreX, y);
+  if (!label.empty()) cupos::rotulo(g, label, kCentreX, y, "Ubuntu-B", size, engine::colors::white);
   if (img) {
     img->name = picture;
     img->addTap("paso_cupos", [this, fn = std::move(fn)](const engine::TapEvent&) {

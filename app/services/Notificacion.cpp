@@ -15,8 +15,6 @@ namespace velmora {
 
 namespace {
 
-using servicios::kCentroX;
-
 const replies::Fields kCampos = {"ID", "TITULO", "CUERPO", "FECHA", "CODIGO"};
 // A reply this short holds no notice.
 constexpr std::size_t kVacia = 10;
@@ -54,12 +52,12 @@ void Notificacion::build(engine::Group& group) {
   ocupado(true);
   servicios::fondo(group, "Images/Notificaciones.png", 165);
   const engine::CalendarFields f = engine::localFields(app.engine.runtime().clock().epochSeconds());
-  servicios::texto(&group, servicios::lineaActualizacion(f.day, f.month, f.year), kCentroX, 222, "Ubuntu-R",
+  servicios::texto(&group, servicios::lineaActualizacion(f.day, f.month, f.year), kCentreX, 222, "Ubuntu-R",
                    20, engine::colors::white, engine::TextAlign::Center);
-  servicios::botonImagen(&group, "Images/seleccionar_todo.png", kCentroX - 120, kBotonesY, [this] {
+  servicios::botonImagen(&group, "Images/seleccionar_todo.png", kCentreX - 120, kBotonesY, [this] {
     if (enabled()) seleccionarTodo();
   });
-  servicios::botonImagen(&group, "Images/eliminar.png", kCentroX + 120, kBotonesY, [this] {
+  servicios::botonImagen(&group, "Images/eliminar.png", kCentreX + 120, kBotonesY, [this] {
     if (enabled()) eliminar();
   });
   servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
@@ -81,11 +79,11 @@ void Notificacion::alResponder(const engine::NetworkEvent& ev) {
   if (ev.response.size() <= kVacia) {
     vacia_ = true;
     if (auto m = engine::newImage(group().get(), "Images/mensaje.png")) {
-      m->x = kCentroX;
+      m->x = kCentreX;
       m->y = kListaTop + 150;
     }
     if (auto t = engine::newImage(group().get(), "Images/sin_notificaciones.png")) {
-      t->x = kCentroX;
+      t->x = kCentreX;
       t->y = kListaTop + 270;
     }
     return;
@@ -106,7 +104,7 @@ void Notificacion::construirLista(float offset) {
     barra_.reset();
   }
   engine::TableViewOptions o;
-  o.x = kCentroX;
+  o.x = kCentreX;
   o.y = kListaTop + kAlto / 2;
   o.width = kAncho;
   o.height = kAlto;
@@ -117,7 +115,7 @@ void Notificacion::construirLista(float offset) {
     const std::size_t n = filas_.size();
     // A list that fits its window has no overflow: the bar then stays at its top (see Scroll_Bar).
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentroX + kAncho / 2 + 20),
+    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20),
                                    kListaTop, kPista, kK, overflow);
   }
   if (offset != 0) {

@@ -13,7 +13,6 @@ namespace velmora {
 
 namespace {
 
-using servicios::kCentroX;
 
 // The scroll area: its top 250 below the content's, 800 square, deep enough for any list.
 constexpr float kAreaTop = 250, kAreaLado = 800, kAreaFondo = 20000;
@@ -56,7 +55,7 @@ void Directorio::build(engine::Group& group) {
   filasVivas_ = campoVivo_ = vivoAlCargar();
 
   engine::ScrollViewOptions o;
-  o.x = kCentroX;
+  o.x = kCentreX;
   o.y = kAreaTop + kAreaLado / 2;
   o.width = o.height = kAreaLado;
   o.scrollHeight = kAreaFondo;
@@ -161,9 +160,9 @@ void Directorio::construirLista(float offset) {
   }
   if (listados_.empty()) {
     sinResultado_ = engine::newGroup(group().get());
-    servicios::texto(sinResultado_.get(), "No se encontraron", kCentroX, 300, "Ubuntu-B", 30,
+    servicios::texto(sinResultado_.get(), "No se encontraron", kCentreX, 300, "Ubuntu-B", 30,
                      engine::colors::white, engine::TextAlign::Center);
-    servicios::texto(sinResultado_.get(), a_.sinResultado, kCentroX, 330, "Ubuntu-B", 30,
+    servicios::texto(sinResultado_.get(), a_.sinResultado, kCentreX, 330, "Ubuntu-B", 30,
                      engine::colors::white, engine::TextAlign::Center);
   }
   if (listados_.size() <= kSinBarra) {

@@ -11,8 +11,6 @@ namespace velmora {
 
 namespace {
 
-using servicios::kCentroX;
-
 const replies::Fields kCampos = {"ID", "NOMBRE", "ESTADO_ID"};
 constexpr float kAncho = 460, kAlto = 550, kFila = 50, kListaTop = 230;
 // Rows that fit the window; past them the list scrolls beside its bar.
@@ -67,7 +65,7 @@ void encuestas::alListado(const engine::NetworkEvent& ev) {
 
 void encuestas::construirLista() {
   engine::TableViewOptions o;
-  o.x = kCentroX;
+  o.x = kCentreX;
   o.y = kListaTop + kAlto / 2;
   o.width = kAncho;
   o.height = kAlto;
@@ -85,7 +83,7 @@ void encuestas::construirLista() {
   for (std::size_t i = 0; i < filas_.size(); ++i) lista_->insertRow(kFila, engine::colors::transparent);
   if (filas_.size() > kCaben) {
     const float overflow = kFila * static_cast<float>(filas_.size() - kCaben);
-    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentroX + kAncho / 2 + 20),
+    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20),
                                    kListaTop, kPista, kK, [overflow] { return overflow; });
   }
   // Built under a dialog, the menu or a push message: it stays still until the screen is given back.
@@ -120,14 +118,14 @@ void encuestas::mostrarAviso() {
   // stands.
   servicios::escudo(app, *aviso_);
   if (auto box = engine::newImage(aviso_.get(), "Images/Notificacion.png")) {
-    box->x = kCentroX;
-    box->y = 512;
+    box->x = kCentreX;
+    box->y = kCentreY;
   }
-  servicios::texto(aviso_.get(), "¿Deseas valorar nuestra App?.", kCentroX, 470, "Ubuntu-B", 28,
+  servicios::texto(aviso_.get(), "¿Deseas valorar nuestra App?.", kCentreX, 470, "Ubuntu-B", 28,
                    servicios::kMorado, engine::TextAlign::Center);
-  servicios::botonImagen(aviso_.get(), "Images/si.png", kCentroX - 110, 580,
+  servicios::botonImagen(aviso_.get(), "Images/si.png", kCentreX - 110, 580,
                          [this] { responderAviso(true); });
-  servicios::botonImagen(aviso_.get(), "Images/no.png", kCentroX + 110, 580,
+  servicios::botonImagen(aviso_.get(), "Images/no.png", kCentreX + 110, 580,
                          [this] { responderAviso(false); });
 }
 

@@ -35,7 +35,7 @@ void fondo(engine::Group& group, const std::string& titulo, float tituloY) {
     bg->y = engine::DisplayMetrics::kContentHeight / 2;
   }
   if (auto t = engine::newImage(&group, titulo)) {
-    t->x = kCentroX;
+    t->x = kCentreX;
     t->y = tituloY;
   }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/medidas.hpp"
 #include "engine/display.hpp"
 #include "engine/widgets.hpp"
 
@@ -16,7 +17,6 @@ class Scroll_Bar;
 // Pieces the member-services screens build alike.
 namespace velmora::servicios {
 
-inline constexpr float kCentroX = 384;
 inline constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 inline constexpr engine::Color kMorado = engine::Color::rgb(128, 57, 140);
 

@@ -16,8 +16,6 @@ namespace velmora {
 
 namespace {
 
-using servicios::kCentroX;
-
 const replies::Fields kPregunta = {"ID", "PREGUNTA", "ID_ENCUESTA"};
 const replies::Fields kRespuesta = {"ID", "RESPUESTA", "PREGUNTA_ENCUESTA_ID"};
 // Replies shorter than this hold no row.
@@ -52,7 +50,7 @@ void r_encuestas::build(engine::Group& group) {
   fallidaCarga_ = false;
   ocupado(true);
   servicios::fondo(group, "Images/encuestas.png", 165);
-  servicios::botonImagen(&group, "Images/enviarRespuesta.png", kCentroX, kListaTop + kAlto + 50, [this] {
+  servicios::botonImagen(&group, "Images/enviarRespuesta.png", kCentreX, kListaTop + kAlto + 50, [this] {
     if (enabled() && !bloqueo_) EventBotonEnviar();
   });
   servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
@@ -148,7 +146,7 @@ void r_encuestas::construirLista() {
     barra_.reset();
   }
   engine::TableViewOptions o;
-  o.x = kCentroX;
+  o.x = kCentreX;
   o.y = kListaTop + kAlto / 2;
   o.width = kAncho;
   o.height = kAlto;
@@ -177,7 +175,7 @@ void r_encuestas::construirLista() {
   if (preguntas_.size() > kSinBarra) {
     const std::size_t n = lineas_.size();
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentroX + kAncho / 2 + 20),
+    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20),
                                    kListaTop, kPista, kK, overflow, [this] { return bloqueo_; });
     lista_->setIsLocked(bloqueo_);
     barra_->bloquear(bloqueo_);

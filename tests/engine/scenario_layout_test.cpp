@@ -22,6 +22,22 @@ std::shared_ptr<engine::Rect> button(engine::Group* parent, float x, float y) {
   return b;
 }
 
+// A list 400 x 200 about (384, 400); its content scrolls as far as its items reach unless
+// scrollHeight says otherwise; a teal ground when asked.
+std::shared_ptr<engine::ScrollView> list(float scrollHeight = 0, bool ground = false) {
+  engine::ScrollViewOptions o;
+  o.x = 384;
+  o.y = 400;
+  o.width = 400;
+  o.height = 200;
+  if (scrollHeight > 0) o.scrollHeight = scrollHeight;
+  if (ground) {
+    o.hideBackground = false;
+    o.backgroundColor = Color::rgb(1, 176, 184);
+  }
+  return engine::newScrollView(nullptr, o);
+}
+
 std::shared_ptr<engine::Rect> opaque(engine::Group* parent, float x, float y, float w, float h) {
   auto r = engine::newRect(parent, x, y, w, h);
   r->paint.fill = Color::rgb(0, 120, 130);
@@ -103,29 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                      link->addTap("enlace", [](const engine::TapEvent&) { return true; });
                    },
                    "a tap there goes to circle"},
-        LayoutCase{"ButtonThatNoScrollReaches", "phone",
-                   [] {
-                     engine::ScrollViewOptions o;
-                     o.x = 384;
-                     o.y = 400;
-                     o.width = 400;
-                     o.height = 200;
-                     o.scrollHeight = 200;
-                     auto list = engine::newScrollView(nullptr, o);
-                     button(&list->content(), 200, 420);
-                   },
+        LayoutCase{"ButtonThatNoScrollReaches", "phone", [] { button(&list(200)->content(), 200, 420); },
                    "cannot be scrolled into its list"},
-        LayoutCase{"ButtonFurtherDownAList", "phone",
-                   [] {
-                     engine::ScrollViewOptions o;
-                     o.x = 384;
-                     o.y = 400;
-                     o.width = 400;
-                     o.height = 200;
-                     auto list = engine::newScrollView(nullptr, o);
-                     button(&list->content(), 200, 420);
-                   },
-                   ""},
+        LayoutCase{"ButtonFurtherDownAList", "phone", [] { button(&list()->content(), 200, 420); }, ""},
         LayoutCase{"TextCutByItsBox", "phone",
                    [] {
                      engine::newText(nullptr, {.text = "AHORRO PROGRAMADO",
@@ -161,6 +157,31 @@ INSTANTIATE_TEST_SUITE_P(
                      engine::newText(nullptr, {.text = "1150 Puntos", .x = 384, .y = 500, .fontSize = 22});
                    },
                    ""},
+        // A scrolling text view cuts its lines at its edges: a line half out of view is not out
+        // of the view's own ground, but a line too wide for a box within the list still is.
+        LayoutCase{"TextCutByItsScrollingView", "phone",
+                   [] {
+                     auto view = list(600, true);
+                     auto t = engine::newText(
+                         nullptr,
+                         {.text = "Los pagos se realizan a través de los medios que la cooperativa dispone",
+                          .x = 200,
+                          .y = 180,
+                          .width = 300,
+                          .fontSize = 20});
+                     view->insert(t);
+                   },
+                   ""},
+        LayoutCase{"TextOutOfAWhiteBoxInAList", "phone",
+                   [] {
+                     auto view = list(600);
+                     auto box = engine::newRect(nullptr, 200, 100, 90, 28);
+                     box->paint.fill = Color::rgb(255, 255, 255);
+                     view->insert(box);
+                     view->insert(engine::newText(
+                         nullptr, {.text = "1150 Puntos", .x = 200, .y = 100, .fontSize = 22}));
+                   },
+                   "runs out of rect"},
         LayoutCase{"TextUnderAButtonOfItsScreen", "tablet",
                    [] {
                      auto screen = engine::newGroup();
