@@ -18,11 +18,12 @@
 #include "services/convenios.hpp"
 #include "services/encuestas.hpp"
 #include "services/sedes.hpp"
+#include "tests/app/bad_replies.hpp"
 #include "tests/app/products_fixture.hpp"
 
 namespace {
 
-enum class Bad { Empty, Malformed, Status500, Dropped };
+using badreplies::Bad;
 
 struct RoadCase {
   const char* name;
@@ -39,39 +40,12 @@ class BadReplies : public ::testing::TestWithParam<RoadCase>, public productstes
 
 TEST_P(BadReplies, BoundedRepeatsNoBusyLeftAndAWayOn) {
   const RoadCase& c = GetParam();
-  // When each request went out, by its address and body.
-  std::map<std::string, std::vector<double>> sent;
-  const Bad bad = c.bad;
-  h.net().autoRespond(
-      "", [this, &sent, bad](const engine::HttpRequest& r) -> std::optional<engine::NetworkEvent> {
-        sent[r.url + "\n" + r.body].push_back(h.rt().now());
-        engine::NetworkEvent ev;
-        switch (bad) {
-          case Bad::Empty:
-            ev.status = 200;
-            break;
-          case Bad::Malformed:
-            ev.status = 200;
-            ev.response = "<br />\n<b>Warning</b>: [\"1\",\"A";
-            break;
-          case Bad::Status500:
-            ev.status = 500;
-            ev.response = "<html><body><h1>500 Internal Server Error</h1></body></html>";
-            break;
-          case Bad::Dropped:
-            ev.isError = true;
-            ev.errorMessage = "connection reset";
-            break;
-        }
-        return ev;
-      });
+  badreplies::Sent sent;
+  badreplies::answerAllBadly(h, c.bad, sent);
   app->properties->Destroy();
   velmora::Screen& s = c.open(*app);
   h.waitMs(12000);
-  for (const auto& [request, times] : sent) {
-    EXPECT_LE(times.size(), 3u) << request;
-    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 500.0) << request;
-  }
+  badreplies::expectBoundedRepeats(sent);
   EXPECT_FALSE(busy());
   // A way on: the failure box, whose button gives the screen back, or the screen live.
   const bool box = h.hasText("No fue posible completar la solicitud");
@@ -115,19 +89,7 @@ std::vector<RoadCase> casos() {
       {"Agreements", convenios},     {"Branches", sedes},      {"Surveys", encuestas},
       {"PayContributions", aportes}, {"PayCredits", creditos}, {"ProductRequests", productos},
       {"Certificate", certificado}};
-  const std::pair<const char*, Bad> bads[] = {{"Empty", Bad::Empty},
-                                              {"Malformed", Bad::Malformed},
-                                              {"Status500", Bad::Status500},
-                                              {"Dropped", Bad::Dropped}};
-  static std::vector<std::string> names;
-  std::vector<RoadCase> out;
-  names.reserve(std::size(roads) * std::size(bads));
-  for (const auto& [road, open] : roads)
-    for (const auto& [badName, bad] : bads) {
-      names.push_back(std::string(road) + badName);
-      out.push_back({names.back().c_str(), bad, open});
-    }
-  return out;
+  return badreplies::crossed<RoadCase>(roads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BadReplies, ::testing::ValuesIn(casos()),
