@@ -40,7 +40,6 @@ constexpr float kLabelStart = 130, kLabelStep = 90;
 constexpr const char* kPicked = "foto_elegida.jpg";
 constexpr engine::Millis kUploadTimeout = 60000;
 // A failed city lookup is sent again twice at most.
-constexpr int kCiudadEnvios = 3;
 
 // A picture wider than high is 106 wide, any other 160 high, keeping its proportions.
 void escalar(engine::Image& img) {
@@ -76,10 +75,10 @@ void actualizar::main() {
     probe::buildNoConnectionScreen(app, *group_);
     return;
   }
-  cuenta::ocupado(app.engine, true);
+  road_.opening();
+  ocupado(true);
   profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
-  ciudadEnvios_ = 0;
-  pedirCiudad();
+  pedirCiudad(false);
 
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
@@ -194,39 +193,34 @@ void actualizar::mostrarFoto(float x, float y) {
   if (enabled_) attachTaps();
 }
 
-void actualizar::pedirCiudad() {
-  ++ciudadEnvios_;
-  cuenta::enviar(app.engine, app.properties->servidor() + "Ciudades.php",
-                 {{"codigo", replies::textField(profile_, "CIUDAD")}},
-                 guard([this](bool isError, const std::string& response) {
-                   if (group_) onCiudad(isError, response);
-                 }));
+bool actualizar::pedirCiudad(bool otraVez) {
+  const std::string url = app.properties->servidor() + "Ciudades.php";
+  const Formulario form = {{"codigo", replies::textField(profile_, "CIUDAD")}};
+  auto done = [this](const engine::NetworkEvent& ev) {
+    if (group_) onCiudad(ev);
+  };
+  if (!otraVez) {
+    enviar(url, form, std::move(done));
+    return true;
+  }
+  // The identical lookup after the road's wait, while its budget lasts.
+  return repetir(url, form, std::move(done));
 }
 
-void actualizar::onCiudad(bool isError, const std::string& response) {
-  json reply = isError ? json() : json::parse(response, nullptr, false);
+void actualizar::onCiudad(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  json reply = isError ? json() : json::parse(ev.response, nullptr, false);
   if (!reply.is_object()) {
     engine::log(isError ? "actualizar: the city lookup failed"
                         : "actualizar: the city lookup did not answer a city record");
-    if (ciudadEnvios_ < kCiudadEnvios) {
-      pedirCiudad();
-      return;
-    }
+    if (pedirCiudad(true)) return;
   }
   const std::string ciudad = reply.is_object() ? replies::textField(reply, "C_Nombre") : std::string();
   construirCampos({replies::textField(profile_, "MAIL"), replies::textField(profile_, "CELULAR"), ciudad,
                    replies::textField(profile_, "DIRECCION")});
-  cuenta::ocupado(app.engine, false);
+  ocupado(false);
   // The member's city could not be learnt: the form is there, but it must not pass for the city.
   if (!reply.is_object()) fallo();
-}
-
-void actualizar::fallo() {
-  if (!onDisplay()) return;
-  cuenta::ocupado(app.engine, false);
-  Addline();
-  Remove();
-  app.Notificaciones->Mns_Notificacion(kFalloSolicitud);
 }
 
 void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
@@ -344,8 +338,7 @@ void actualizar::Add() {
 
 void actualizar::sinConexion() {
   if (!onDisplay()) return;
-  Addline();
-  Remove();
+  cubrir();
   app.Notificaciones->No_hay_internet(kCentreX, 740);
 }
 
@@ -360,32 +353,31 @@ void actualizar::EventBoton_confirmar() {
     fallo();
     return;
   }
-  Addline();
-  Remove();
+  cubrir();
   const std::string codigo =
       replies::textField(cuenta::primero(app.fileSqlite->Ver_Datos_Interno()), "CODIGO");
   const std::string fecha = registro::fecha(app.engine.runtime().clock().epochSeconds());
   sending_ = true;
-  cuenta::ocupado(app.engine, true);
-  cuenta::enviar(app.engine, app.properties->servidor_base() + "insert_delete.php",
-                 {{"Dato0", "8"},
-                  {"email", valor(0)},
-                  {"phone", valor(1)},
-                  {"city", valor(2)},
-                  {"date", valor(3)},
-                  {"codigo", codigo},
-                  {"fecha", fecha}},
-                 guard([this](bool isError, const std::string&) {
-                   if (!group_) return;
-                   sending_ = false;
-                   cuenta::ocupado(app.engine, false);
-                   if (isError) {
-                     // The form keeps what was typed; the notice's button gives it back.
-                     app.Notificaciones->No_hay_internet(kCentreX, 740);
-                     return;
-                   }
-                   app.Notificaciones->DatosActualizados();
-                 }));
+  ocupado(true);
+  enviar(app.properties->servidor_base() + "insert_delete.php",
+         {{"Dato0", "8"},
+          {"email", valor(0)},
+          {"phone", valor(1)},
+          {"city", valor(2)},
+          {"date", valor(3)},
+          {"codigo", codigo},
+          {"fecha", fecha}},
+         [this](const engine::NetworkEvent& ev) {
+           if (!group_) return;
+           sending_ = false;
+           ocupado(false);
+           if (respuestaFallida(ev)) {
+             // The form keeps what was typed; the notice's button gives it back.
+             app.Notificaciones->No_hay_internet(kCentreX, 740);
+             return;
+           }
+           app.Notificaciones->DatosActualizados();
+         });
 }
 
 void actualizar::EventBoton_cambiar() {

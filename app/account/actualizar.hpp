@@ -47,9 +47,10 @@ class actualizar : public ScreenCore {
   std::shared_ptr<engine::Image> foto() const { return foto_; }
 
  private:
-  void pedirCiudad();
-  void onCiudad(bool isError, const std::string& response);
-  void fallo();
+  // The city lookup: the first send, or (otraVez) the identical one again; false once the road's
+  // budget for it is spent.
+  bool pedirCiudad(bool otraVez);
+  void onCiudad(const engine::NetworkEvent& ev);
   void construirCampos(const std::array<std::string, 4>& actuales);
   void attachTaps();
   void detachTaps();
@@ -73,7 +74,6 @@ class actualizar : public ScreenCore {
   bool enabled_ = false;
   bool sending_ = false;
   // City lookups sent for this opening of the screen.
-  int ciudadEnvios_ = 0;
 };
 
 }  // namespace velmora

@@ -10,6 +10,7 @@
 #include "base/App.hpp"
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
+#include "base/respuesta.hpp"
 #include "core/probe.hpp"
 #include "datos/FileSqlite.hpp"
 #include "datos/replies.hpp"
@@ -82,6 +83,7 @@ void change_password::main() {
   modoElegido_ = true;
 
   Destroy();
+  road_.opening();
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup();
@@ -126,7 +128,7 @@ void change_password::detachTaps() {
 void change_password::Destroy() {
   // A reply still awaited will find the screen gone and do nothing: it cannot turn the busy
   // indicator off any more.
-  if (running_) cuenta::ocupado(app.engine, false);
+  if (running_) ocupado(false);
   running_ = false;
   FormScreen::Destroy();
 }
@@ -148,7 +150,7 @@ void change_password::aviso(void (Notificaciones::*dialog)(float, float)) {
 }
 
 void change_password::sinConexion() {
-  cuenta::ocupado(app.engine, false);
+  ocupado(false);
   running_ = false;
   dispositivo_.reset();
   if (!onDisplay()) return;
@@ -197,16 +199,18 @@ void change_password::EventBoton_c() {
     return;
   }
   running_ = true;
-  const std::uint64_t id = ++intento_;
-  cuenta::enviar(app.engine, app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
-                 guard([this, id](bool isError, const std::string& response) {
-                   if (vigente(id)) onPresente(isError, response);
-                 }));
-  cuenta::ocupado(app.engine, true);
+  intento_.renew();
+  enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", campo(0)}},
+         intento_.guard([this](const engine::NetworkEvent& ev) {
+           if (running_) onPresente(ev);
+         }));
+  ocupado(true);
 }
 
-void change_password::onPresente(bool isError, const std::string& response) {
-  cuenta::ocupado(app.engine, false);
+void change_password::onPresente(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
+  ocupado(false);
   if (isError || response.empty()) {
     sinConexion();
     return;
@@ -234,34 +238,36 @@ void change_password::exito() {
   running_ = true;
   guardada_ = false;
   dispositivo_.reset();
-  const std::uint64_t id = ++intento_;
-  cuenta::enviar(app.engine, app.properties->servidor_base() + "password_encrip.php", {{"Dato1", nuevo}},
-                 guard([this, id](bool isError, const std::string& response) {
-                   if (vigente(id)) onCifrado(isError, response);
-                 }));
+  intento_.renew();
+  enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", nuevo}},
+         intento_.guard([this](const engine::NetworkEvent& ev) {
+           if (running_) onCifrado(ev);
+         }));
   // This overlay stays until the screen goes.
   Addline();
-  cuenta::enviar(app.engine, app.properties->servidor_base() + "consulta.php",
-                 {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
-                 guard([this, id](bool isError, const std::string& response) {
-                   if (vigente(id)) onDispositivo(isError, response);
-                 }));
-  cuenta::ocupado(app.engine, true);
+  enviar(app.properties->servidor_base() + "consulta.php",
+         {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
+         intento_.guard([this](const engine::NetworkEvent& ev) {
+           if (running_) onDispositivo(ev);
+         }));
+  ocupado(true);
 }
 
-void change_password::onCifrado(bool isError, const std::string& response) {
+void change_password::onCifrado(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   // No stored form came back: it must not become the member's password anywhere.
   if (isError || !cuenta::formaGuardada(response)) {
     sinConexion();
     return;
   }
-  const std::string stored = response;
-  const std::uint64_t id = intento_;
+  const std::string& stored = response;  // copied into the reply handler below
   json profile = profile_;
   auto enPantalla = life_.stamp();
+  auto intento = intento_.stamp();
   app.fileSqlite->Actualizar_Password(
       replies::textField(profile_, "CODIGO"), stored,
-      alive_.guard([this, enPantalla, id, stored, profile](const Outcome& outcome) {
+      alive_.guard([this, enPantalla, intento, stored, profile](const Outcome& outcome) {
         const bool delivered = outcome.delivered();
         if (delivered) {
           // The backend took it: the profile follows, whatever the screen does meanwhile.
@@ -271,7 +277,7 @@ void change_password::onCifrado(bool isError, const std::string& response) {
                                                  f("CODIGO_ASOCIADO"), f("MAIL"), f("SEXO"), f("CELULAR"),
                                                  f("DIRECCION"), f("CIUDAD"));
         }
-        if (!enPantalla || !vigente(id)) return;
+        if (!enPantalla || !intento || !running_) return;
         onGuardada(delivered, stored);
       }));
 }
@@ -288,7 +294,9 @@ void change_password::onGuardada(bool delivered, const std::string&) {
   app.Notificaciones->Clave_Actualizada(kDialogX, kDialogY);
 }
 
-void change_password::onDispositivo(bool isError, const std::string& response) {
+void change_password::onDispositivo(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   dispositivo_ = std::make_pair(isError, response);
   // The device step waits for the backend to take the password: its registration reply would
   // otherwise announce a change that may not have happened.
@@ -296,7 +304,7 @@ void change_password::onDispositivo(bool isError, const std::string& response) {
 }
 
 void change_password::dispositivo() {
-  cuenta::ocupado(app.engine, false);
+  ocupado(false);
   const auto [isError, response] = *dispositivo_;
   dispositivo_.reset();
   const std::string codigo = replies::textField(profile_, "CODIGO");

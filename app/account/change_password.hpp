@@ -61,13 +61,12 @@ class change_password : public FormScreen {
   void sinConexion();
   void exito();
   std::string campo(std::size_t i) const;
-  void onPresente(bool isError, const std::string& response);
+  void onPresente(const engine::NetworkEvent& ev);
   void despuesDePresente();
-  void onCifrado(bool isError, const std::string& response);
+  void onCifrado(const engine::NetworkEvent& ev);
   void onGuardada(bool delivered, const std::string& stored);
-  void onDispositivo(bool isError, const std::string& response);
+  void onDispositivo(const engine::NetworkEvent& ev);
   void dispositivo();
-  bool vigente(std::uint64_t id) const { return running_ && intento_ == id; }
 
   Modo modo_ = Modo::CambioIngreso;
   bool modoElegido_ = false;
@@ -75,7 +74,8 @@ class change_password : public FormScreen {
   std::shared_ptr<engine::Image> confirmar_;
   nlohmann::json profile_;
   bool running_ = false;
-  std::uint64_t intento_ = 0;
+  // The attempt under way: a new submit renews it, so replies of an earlier attempt do nothing.
+  engine::Lifetime intento_;
   bool guardada_ = false;
   // Store writes and device steps of a delivered change still happen after the screen went.
   engine::Lifetime alive_;

@@ -1,8 +1,8 @@
 #include "account/credit_import.hpp"
 
-#include "account/cuenta_comun.hpp"
 #include "base/App.hpp"
 #include "base/properties.hpp"
+#include "base/respuesta.hpp"
 #include "datos/FileSqlite.hpp"
 #include "datos/replies.hpp"
 #include "engine/engine.hpp"
@@ -12,16 +12,17 @@ namespace velmora {
 
 using nlohmann::json;
 
+CreditImport::CreditImport(App& app) : app(app) {}
+
 void CreditImport::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                         Handler handler) {
-  cuenta::enviar(app.engine, url, form,
-                 sequence_.guard([this, handler](bool isError, const std::string& response) {
-                   (this->*handler)(isError, response);
-                 }));
+  road_.post(url, engine::formBody(form),
+             [this, handler](const engine::NetworkEvent& ev) { (this->*handler)(ev); });
 }
 
 void CreditImport::start(Member member) {
   sequence_.renew();
+  road_.opening();
   member_ = std::move(member);
   own_ = false;
   running_ = true;
@@ -37,7 +38,8 @@ void CreditImport::append(const json& r, const std::string& codigo, const std::s
       textField(r, "D_Plazo"), textField(r, "C_Estado"), codeudor, nombre);
 }
 
-void CreditImport::onOwn(bool, const std::string& response) {
+void CreditImport::onOwn(const engine::NetworkEvent& ev) {
+  const std::string& response = ev.response;
   // Only the text is read: a failed request reads as an empty one.
   if (response.size() >= kDebtorMinimum) {
     own_ = true;
@@ -50,7 +52,8 @@ void CreditImport::onOwn(bool, const std::string& response) {
        &CreditImport::onCosigned);
 }
 
-void CreditImport::onCosigned(bool, const std::string& response) {
+void CreditImport::onCosigned(const engine::NetworkEvent& ev) {
+  const std::string& response = ev.response;
   if (!response.empty()) {
     for (const json& r : replies::statementRecords(response, "<desembolsoDTO>", "WS_CONSULTAR_CODEUDORResult",
                                                    "desembolsoDTO")) {
@@ -62,7 +65,8 @@ void CreditImport::onCosigned(bool, const std::string& response) {
        &CreditImport::onContributions);
 }
 
-void CreditImport::onContributions(bool, const std::string& response) {
+void CreditImport::onContributions(const engine::NetworkEvent& ev) {
+  const std::string& response = ev.response;
   if (!own_ && response.size() >= kContributionsMinimum) own_ = true;
   app.fileSqlite->Insertar_Valores_Aportes(own_ ? "true" : "false");
   if (member_.asociado.empty()) {
@@ -75,7 +79,9 @@ void CreditImport::onContributions(bool, const std::string& response) {
        &CreditImport::onSource);
 }
 
-void CreditImport::onSource(bool isError, const std::string& response) {
+void CreditImport::onSource(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   if (!isError) {
     json reply = json::parse(response, nullptr, false);
     if (reply.is_object()) {
@@ -93,7 +99,7 @@ void CreditImport::onSource(bool isError, const std::string& response) {
 
 void CreditImport::end() {
   running_ = false;
-  app.engine.ui().setActivityIndicator(false);
+  road_.busy(false);
 }
 
 }  // namespace velmora

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/request_road.hpp"
 #include "engine/lifetime.hpp"
+#include "engine/network.hpp"
 
 namespace velmora {
 
@@ -19,7 +21,7 @@ class App;
 // the busy indicator goes off when the last one is answered.
 class CreditImport {
  public:
-  explicit CreditImport(App& app) : app(app) {}
+  explicit CreditImport(App& app);
 
   struct Member {
     std::string codigoApp;       // the app-user record's CODIGO
@@ -38,13 +40,13 @@ class CreditImport {
   static constexpr std::size_t kContributionsMinimum = 150;
 
  private:
-  using Handler = void (CreditImport::*)(bool isError, const std::string& response);
+  using Handler = void (CreditImport::*)(const engine::NetworkEvent& ev);
   void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
             Handler handler);
-  void onOwn(bool isError, const std::string& response);
-  void onCosigned(bool isError, const std::string& response);
-  void onContributions(bool isError, const std::string& response);
-  void onSource(bool isError, const std::string& response);
+  void onOwn(const engine::NetworkEvent& ev);
+  void onCosigned(const engine::NetworkEvent& ev);
+  void onContributions(const engine::NetworkEvent& ev);
+  void onSource(const engine::NetworkEvent& ev);
   void append(const nlohmann::json& record, const std::string& codigo, const std::string& codeudor,
               const std::string& nombre);
   void end();
@@ -53,8 +55,9 @@ class CreditImport {
   Member member_;
   bool own_ = false;
   bool running_ = false;
-  // Each import has its own turn; replies of an earlier one are dropped.
+  // Each import has its own turn; replies of an earlier one are dropped, and its road is of that turn.
   engine::Lifetime sequence_;
+  RequestRoad road_{app, sequence_};
 };
 
 }  // namespace velmora

@@ -1,23 +1,9 @@
 #include "account/cuenta_comun.hpp"
 
 #include "base/medidas.hpp"
-#include "base/respuesta.hpp"
 #include "engine/engine.hpp"
 
 namespace velmora::cuenta {
-
-void ocupado(engine::Engine& engine, bool on) { engine.ui().setActivityIndicator(on); }
-
-void enviar(engine::Engine& engine, const std::string& url, const Formulario& form, Respuesta done) {
-  engine::RequestParams params;
-  params.body = engine::formBody(form);
-  engine.network().request(
-      url, "POST",
-      [done = std::move(done)](const engine::NetworkEvent& ev) {
-        if (done) done(respuestaFallida(ev), ev.response);
-      },
-      params);
-}
 
 bool formaGuardada(const std::string& reply) { return !reply.empty() && reply.size() <= 100; }
 

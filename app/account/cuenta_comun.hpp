@@ -17,16 +17,6 @@ class Engine;
 
 namespace velmora::cuenta {
 
-using Formulario = std::vector<std::pair<std::string, std::string>>;
-using Respuesta = std::function<void(bool isError, const std::string& response)>;
-
-// The busy indicator of the account forms.
-void ocupado(engine::Engine& engine, bool on);
-
-// A POST of a form body; the reply goes to `done` (which guards itself against a screen that is
-// gone). Nothing of the body reaches the console.
-void enviar(engine::Engine& engine, const std::string& url, const Formulario& form, Respuesta done);
-
 // Whether a reply of the stored-form script can be a password's stored form: not empty and no
 // longer than the profile's column holds (100 bytes). Anything else never becomes a password.
 bool formaGuardada(const std::string& reply);

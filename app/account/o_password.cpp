@@ -11,6 +11,7 @@
 #include "base/App.hpp"
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
+#include "base/respuesta.hpp"
 #include "core/probe.hpp"
 #include "datos/FileSqlite.hpp"
 #include "datos/replies.hpp"
@@ -31,8 +32,6 @@ constexpr float kFieldImageW = 460, kFieldImageH = 70;
 // The dialogs of this screen put their accept button here.
 constexpr float kDialogX = kCentreX, kDialogY = 740;
 constexpr std::size_t kNoUser = 10;
-// The temporary password's replacement is sent again twice at most when its reply is lost.
-constexpr int kEnviosGuardar = 3;
 
 }  // namespace
 
@@ -141,26 +140,27 @@ void o_password::EventBoton_a() {
   }
   remove_Event();
   running_ = true;
+  // A new chain: whatever an earlier one still waited for is dropped with its turn.
+  turno_.renew();
+  cadenaRoad_.dropped();
+  cadenaRoad_.opening();
   cadena_ = std::make_unique<Cadena>();
-  cadena_->id = ++nextChain_;
   cadena_->documento = documento;
   cadena_->tipo = tipo;
   post(app.properties->servidor() + "Personas.php", {{"id", documento}, {"tipo_id", tipo}},
        &o_password::onPersona);
-  cuenta::ocupado(app.engine, true);
+  cadenaRoad_.busy(true);
 }
 
 void o_password::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
-                      void (o_password::*handler)(bool, const std::string&)) {
-  const std::uint64_t id = cadena_ ? cadena_->id : 0;
-  cuenta::enviar(app.engine, url, form,
-                 alive_.guard([this, id, handler](bool isError, const std::string& response) {
-                   if (sigue(id)) (this->*handler)(isError, response);
-                 }));
+                      void (o_password::*handler)(const engine::NetworkEvent&)) {
+  cadenaRoad_.post(url, engine::formBody(form), [this, handler](const engine::NetworkEvent& ev) {
+    if (sigue()) (this->*handler)(ev);
+  });
 }
 
 void o_password::fin() {
-  cuenta::ocupado(app.engine, false);
+  cadenaRoad_.busy(false);
   running_ = false;
   if (cadena_) cadena_->fallida = true;
 }
@@ -176,7 +176,9 @@ void o_password::sinConexion() {
   app.Notificaciones->No_hay_internet(kDialogX, kDialogY);
 }
 
-void o_password::onPersona(bool isError, const std::string& response) {
+void o_password::onPersona(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   if (isError) {
     sinConexion();
     return;
@@ -198,7 +200,9 @@ void o_password::onPersona(bool isError, const std::string& response) {
        &o_password::onUsuario);
 }
 
-void o_password::onUsuario(bool isError, const std::string& response) {
+void o_password::onUsuario(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   if (isError) {
     sinConexion();
     return;
@@ -235,7 +239,9 @@ void o_password::onUsuario(bool isError, const std::string& response) {
        {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", cadena_->codigo}}, &o_password::onDispositivos);
 }
 
-void o_password::onCifrado(bool isError, const std::string& response) {
+void o_password::onCifrado(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   // No stored form came back: the temporary password must not become the member's, and nobody is
   // told of it.
   if (isError || !cuenta::formaGuardada(response)) {
@@ -248,20 +254,20 @@ void o_password::onCifrado(bool isError, const std::string& response) {
 
 void o_password::guardar() {
   ++cadena_->envios;
-  cuenta::ocupado(app.engine, true);
-  const std::uint64_t id = cadena_->id;
+  cadenaRoad_.busy(true);
   app.fileSqlite->Actualizar_Password(cadena_->codigoUsuario, cadena_->forma,
-                                      alive_.guard([this, id](const Outcome& outcome) {
-                                        if (sigue(id)) onGuardada(outcome.delivered());
+                                      turno_.guard([this](const Outcome& outcome) {
+                                        if (sigue()) onGuardada(outcome.delivered());
                                       }));
 }
 
 void o_password::onGuardada(bool delivered) {
-  if (!delivered && cadena_->envios < kEnviosGuardar) {
-    // A lost reply does not mean the backend kept the old password: it may have taken the new one
-    // just before the connection dropped. The identical replacement again settles it, and a
-    // password the backend took then reaches the member.
-    guardar();
+  // A lost reply does not mean the backend kept the old password: it may have taken the new one
+  // just before the connection dropped. The identical replacement again, after the road's wait,
+  // settles it, and a password the backend took then reaches the member.
+  // The store switched the busy indicator off with the lost reply; it stays on through the wait.
+  if (!delivered && cadenaRoad_.retry(cadena_->envios, [this] { guardar(); })) {
+    cadenaRoad_.busy(true);
     return;
   }
   if (!delivered) {
@@ -274,7 +280,9 @@ void o_password::onGuardada(bool delivered) {
   if (cadena_->dispositivos) avisar();
 }
 
-void o_password::onDispositivos(bool isError, const std::string& response) {
+void o_password::onDispositivos(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   cadena_->dispositivos = std::make_pair(isError, response);
   if (cadena_->guardada) avisar();
 }
@@ -291,12 +299,14 @@ void o_password::avisar() {
     count = rows.count;
   }
   app.fileSqlite->Inscribir_Notificacion(3, cadena_->codigo, cadena_->temporal, devices, count);
-  cuenta::ocupado(app.engine, true);
+  cadenaRoad_.busy(true);
   post(app.properties->segundoHost() + "EnviarEmailCooperativa.php",
        {{"email", cadena_->correo}, {"mensaje", mensajeCorreo(cadena_->temporal)}}, &o_password::onCorreo);
 }
 
-void o_password::onCorreo(bool isError, const std::string& response) {
+void o_password::onCorreo(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   if (isError) {
     // The password was replaced and the inbox notice recorded: the member is told the mail did not
     // go, so that they look for the notice.

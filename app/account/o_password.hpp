@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/form_screen.hpp"
+#include "core/request_road.hpp"
 #include "engine/display.hpp"
 #include "engine/lifetime.hpp"
+#include "engine/network.hpp"
 #include "engine/widgets.hpp"
 
 namespace velmora {
@@ -48,7 +50,6 @@ class o_password : public FormScreen {
 
  private:
   struct Cadena {
-    std::uint64_t id = 0;
     std::string documento, tipo;
     std::string codigo, correo, codigoUsuario;
     std::string temporal;
@@ -62,18 +63,18 @@ class o_password : public FormScreen {
   // A notice over the form (dimmed and inert first), or nothing when the screen is gone.
   void sinConexion();
   void fin();
-  bool sigue(std::uint64_t id) const { return cadena_ && cadena_->id == id && !cadena_->fallida; }
+  bool sigue() const { return cadena_ && !cadena_->fallida; }
   void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
-            void (o_password::*handler)(bool, const std::string&));
+            void (o_password::*handler)(const engine::NetworkEvent&));
 
-  void onPersona(bool isError, const std::string& response);
-  void onUsuario(bool isError, const std::string& response);
-  void onCifrado(bool isError, const std::string& response);
+  void onPersona(const engine::NetworkEvent& ev);
+  void onUsuario(const engine::NetworkEvent& ev);
+  void onCifrado(const engine::NetworkEvent& ev);
   void guardar();
-  void onDispositivos(bool isError, const std::string& response);
+  void onDispositivos(const engine::NetworkEvent& ev);
   void onGuardada(bool delivered);
   void avisar();
-  void onCorreo(bool isError, const std::string& response);
+  void onCorreo(const engine::NetworkEvent& ev);
 
   std::unique_ptr<CampoImagen> campo_;
   std::shared_ptr<engine::Switch> check_;
@@ -81,9 +82,11 @@ class o_password : public FormScreen {
   std::shared_ptr<engine::Image> aceptar_;
   bool running_ = false;
   std::unique_ptr<Cadena> cadena_;
-  std::uint64_t nextChain_ = 0;
-  // Replies that come after the module went find this expired.
-  engine::Lifetime alive_;
+  // The turn of the chain under way: renewed by the next chain, and gone with the module, so late
+  // replies of an earlier chain find it expired. The chain's road is guarded by it, not by the
+  // screen's opening: the chain goes on when the member leaves the screen.
+  engine::Lifetime turno_;
+  RequestRoad cadenaRoad_{app, turno_};
 };
 
 }  // namespace velmora

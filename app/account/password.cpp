@@ -10,6 +10,7 @@
 #include "base/Screen.hpp"
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
+#include "base/respuesta.hpp"
 #include "core/probe.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
@@ -55,6 +56,7 @@ std::shared_ptr<engine::Image> password::Create_Boton(const std::string& name, f
 
 void password::main() {
   Destroy();
+  road_.opening();
   checking_ = false;
   auto& props = *app.properties;
   group_ = engine::newGroup();
@@ -102,7 +104,7 @@ void password::detachTaps() {
 void password::Destroy() {
   // A reply still awaited will find the screen gone and do nothing: it cannot turn the busy
   // indicator off any more.
-  if (checking_) cuenta::ocupado(app.engine, false);
+  if (checking_) ocupado(false);
   checking_ = false;
   FormScreen::Destroy();
 }
@@ -122,7 +124,7 @@ void password::Addline() {
 }
 
 void password::inerte() {
-  cuenta::ocupado(app.engine, false);
+  ocupado(false);
   checking_ = false;
   Addline();
   remove_Event();
@@ -132,7 +134,7 @@ void password::EventBoton_i() {
   // A check under way answers for itself: a second tap starts nothing.
   if (checking_ || !group_) return;
   profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
-  cuenta::ocupado(app.engine, true);
+  ocupado(true);
   if (!probe::reachable(app)) {
     inerte();
     app.Notificaciones->No_hay_internet(kIngresarX, kIngresarY);
@@ -145,12 +147,13 @@ void password::EventBoton_i() {
     return;
   }
   checking_ = true;
-  cuenta::enviar(
-      app.engine, app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}},
-      guard([this](bool isError, const std::string& response) { onStoredForm(isError, response); }));
+  enviar(app.properties->servidor_base() + "password_encrip.php", {{"Dato1", typed}},
+         [this](const engine::NetworkEvent& ev) { onStoredForm(ev); });
 }
 
-void password::onStoredForm(bool isError, const std::string& response) {
+void password::onStoredForm(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   // No stored form came back: nothing can be compared, and the member is told to check the
   // connection rather than that the password is wrong.
   if (isError || response.empty()) {
@@ -166,14 +169,15 @@ void password::onStoredForm(bool isError, const std::string& response) {
     return;
   }
   const std::string codigo = replies::textField(profile_, "CODIGO");
-  cuenta::enviar(
-      app.engine, app.properties->servidor_base() + "consulta.php",
-      {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
-      guard([this](bool isError, const std::string& response) { onThisDevice(isError, response); }));
+  enviar(app.properties->servidor_base() + "consulta.php",
+         {{"Dato0", "2"}, {"Dato1", "1"}, {"Dato2", app.fileSqlite->deviceId()}},
+         [this](const engine::NetworkEvent& ev) { onThisDevice(ev); });
   app.fileSqlite->Actualizar_Ultimo_Ingreso(codigo);
 }
 
-void password::onThisDevice(bool isError, const std::string& response) {
+void password::onThisDevice(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   const std::string codigo = replies::textField(profile_, "CODIGO");
   if (isError) {
     // Unknown whether the device is registered: registering it again could duplicate it, so the
@@ -185,7 +189,7 @@ void password::onThisDevice(bool isError, const std::string& response) {
   if (replies::atMost(response, kNoDevice)) {
     // Its reply opens the home screen, whatever it says: the device is registered again next time.
     app.fileSqlite->Registrar_Dispositivo(codigo, guard([this](const Outcome&) {
-                                            cuenta::ocupado(app.engine, false);
+                                            ocupado(false);
                                             app.properties->Destroy();
                                             app.pantalla("inicio").main();
                                           }));
@@ -195,13 +199,14 @@ void password::onThisDevice(bool isError, const std::string& response) {
   if (!rows.records.empty() && rows.records.front().get("USUARIO_CODIGO") == codigo) {
     app.fileSqlite->Actualizar_Token(rows.records.front().get("ID"));
   }
-  cuenta::enviar(
-      app.engine, app.properties->servidor_base() + "consulta.php",
-      {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
-      guard([this](bool isError, const std::string& response) { onMemberDevices(isError, response); }));
+  enviar(app.properties->servidor_base() + "consulta.php",
+         {{"Dato0", "2"}, {"Dato1", "2"}, {"Dato2", codigo}},
+         [this](const engine::NetworkEvent& ev) { onMemberDevices(ev); });
 }
 
-void password::onMemberDevices(bool isError, const std::string& response) {
+void password::onMemberDevices(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   if (isError) {
     engine::log("password: the member's devices could not be read; no log-in notice sent");
   } else {
@@ -216,7 +221,7 @@ void password::onMemberDevices(bool isError, const std::string& response) {
 }
 
 void password::toHome() {
-  cuenta::ocupado(app.engine, false);
+  ocupado(false);
   checking_ = false;
   Destroy();
   app.pantalla("inicio").main();

@@ -53,9 +53,9 @@ class password : public FormScreen {
   void detachTaps() override;
 
  private:
-  void onStoredForm(bool isError, const std::string& response);
-  void onThisDevice(bool isError, const std::string& response);
-  void onMemberDevices(bool isError, const std::string& response);
+  void onStoredForm(const engine::NetworkEvent& ev);
+  void onThisDevice(const engine::NetworkEvent& ev);
+  void onMemberDevices(const engine::NetworkEvent& ev);
   void toHome();
   // A dialog over the screen: the screen dims and goes inert first.
   void inerte();

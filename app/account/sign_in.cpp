@@ -8,6 +8,7 @@
 #include "base/App.hpp"
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
+#include "base/respuesta.hpp"
 #include "core/probe.hpp"
 #include "core/screen_base.hpp"
 #include "datos/FileSqlite.hpp"
@@ -62,10 +63,8 @@ std::string SignIn::person(const char* field) const { return replies::textField(
 
 void SignIn::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                   Handler handler) {
-  cuenta::enviar(app.engine, url, form,
-                 sequence_.guard([this, handler](bool isError, const std::string& response) {
-                   (this->*handler)(isError, response);
-                 }));
+  road_.post(url, engine::formBody(form),
+             [this, handler](const engine::NetworkEvent& ev) { (this->*handler)(ev); });
 }
 
 void SignIn::start() {
@@ -74,7 +73,9 @@ void SignIn::start() {
   registered_ = false;
   lookupsAfterRegistration_ = 0;
   sequence_.renew();
-  cuenta::ocupado(app.engine, true);
+  road_.dropped();
+  road_.opening();
+  road_.busy(true);
   engine::after(app.engine.runtime(), sequence_, kTapDelay, [this] { checks(); });
 }
 
@@ -89,7 +90,7 @@ void SignIn::checks() {
   if (documento_.empty() || tipo_.empty()) {
     screen.Addline();
     screen.remove_Event();
-    cuenta::ocupado(app.engine, false);
+    road_.busy(false);
     app.Notificaciones->Ingrese_Usuario(login::kSendX, login::kSendY);
     finish();
     return;
@@ -97,7 +98,7 @@ void SignIn::checks() {
   if (!probe::reachable(app)) {
     screen.Addline();
     screen.remove_Event();
-    cuenta::ocupado(app.engine, false);
+    road_.busy(false);
     app.Notificaciones->No_hay_internet(login::kSendX, login::kSendY);
     finish();
     return;
@@ -109,7 +110,7 @@ void SignIn::checks() {
 }
 
 void SignIn::notMember() {
-  cuenta::ocupado(app.engine, false);
+  road_.busy(false);
   app.login->Addline();
   app.login->remove_Event();
   app.Notificaciones->No_Existe_Usuario(login::kSendX, login::kSendY);
@@ -117,7 +118,7 @@ void SignIn::notMember() {
 }
 
 void SignIn::noConnection() {
-  cuenta::ocupado(app.engine, false);
+  road_.busy(false);
   app.login->Addline();
   app.login->remove_Event();
   app.Notificaciones->No_hay_internet(login::kSendX, login::kSendY);
@@ -125,14 +126,16 @@ void SignIn::noConnection() {
 }
 
 void SignIn::failed() {
-  cuenta::ocupado(app.engine, false);
+  road_.busy(false);
   app.login->Addline();
   app.login->remove_Event();
   app.Notificaciones->Mns_Notificacion(kFalloSolicitud);
   finish();
 }
 
-void SignIn::onPerson(bool isError, const std::string& response) {
+void SignIn::onPerson(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   if (isError) {
     // Nothing was learnt about the person: the member is told to check the connection, not that
     // they are not a member.
@@ -154,11 +157,13 @@ void SignIn::onPerson(bool isError, const std::string& response) {
   post(app.properties->servidor() + "consultarRol.php", {{"Dato1", person("I_Codigo")}}, &SignIn::onRole);
 }
 
-void SignIn::onRole(bool isError, const std::string& response) {
+void SignIn::onRole(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   if (isError) {
     app.login->Destroy();
     app.login->main();
-    cuenta::ocupado(app.engine, false);
+    road_.busy(false);
     finish();
     return;
   }
@@ -174,7 +179,9 @@ void SignIn::askUser() {
        &SignIn::onUser);
 }
 
-void SignIn::onUser(bool isError, const std::string& response) {
+void SignIn::onUser(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   if (isError) {
     // An unanswered query must not pass for "no app user": that would register the member again.
     noConnection();
@@ -220,7 +227,9 @@ void SignIn::onUser(bool isError, const std::string& response) {
        &SignIn::onStoredForm);
 }
 
-void SignIn::onStoredForm(bool isError, const std::string& response) {
+void SignIn::onStoredForm(const engine::NetworkEvent& ev) {
+  const bool isError = respuestaFallida(ev);
+  const std::string& response = ev.response;
   // Only a delivered, non-empty stored form may become anybody's password.
   if (isError || response.empty()) {
     noConnection();
@@ -253,7 +262,7 @@ void SignIn::onStoredForm(bool isError, const std::string& response) {
   writeRecords(user_.get("PASSWORD"));
   app.login->Destroy();
   app.password->main();
-  cuenta::ocupado(app.engine, false);
+  road_.busy(false);
   finish();
 }
 
@@ -263,7 +272,7 @@ void SignIn::onFirstPassword(bool delivered, const std::string& stored) {
   // The road ends here, in the first log-in notice or the no-connection one. The credit import
   // started with the app-user record takes up to four replies to this branch's two and goes on
   // behind the notice: it must not keep the busy indicator over a dialog that waits for the member.
-  cuenta::ocupado(app.engine, false);
+  road_.busy(false);
   finish();
   // A member who left the log-in screen meanwhile is not called back to it.
   if (app.navegacion->Respuesta_Pantalla() != "login") return;

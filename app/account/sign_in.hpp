@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/request_road.hpp"
 #include "datos/replies.hpp"
 #include "engine/lifetime.hpp"
+#include "engine/network.hpp"
 
 namespace velmora {
 
@@ -40,16 +42,16 @@ class SignIn {
   CreditImport& creditImport() { return *import_; }
 
  private:
-  using Handler = void (SignIn::*)(bool isError, const std::string& response);
+  using Handler = void (SignIn::*)(const engine::NetworkEvent& ev);
   void post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
             Handler handler);
 
   void checks();
-  void onPerson(bool isError, const std::string& response);
-  void onRole(bool isError, const std::string& response);
+  void onPerson(const engine::NetworkEvent& ev);
+  void onRole(const engine::NetworkEvent& ev);
   void askUser();
-  void onUser(bool isError, const std::string& response);
-  void onStoredForm(bool isError, const std::string& response);
+  void onUser(const engine::NetworkEvent& ev);
+  void onStoredForm(const engine::NetworkEvent& ev);
   // The first log-in's fresh password reached the backend, or not: the notice that ends the road.
   void onFirstPassword(bool delivered, const std::string& stored);
   void writeRecords(const std::string& pass);
@@ -76,8 +78,10 @@ class SignIn {
   int lookupsAfterRegistration_ = 0;
   std::string previousDate_;
   std::unique_ptr<CreditImport> import_;
-  // Each sign-in has its own number; replies of an earlier one are dropped.
+  // Each sign-in has its own turn; replies of an earlier one are dropped. Its requests take a road
+  // of that turn: the chain outlives the log-in form's opening (it ends on the password screen).
   engine::Lifetime sequence_;
+  RequestRoad road_{app, sequence_};
 };
 
 }  // namespace velmora

@@ -223,24 +223,22 @@ void terminos_condiciones::EventBoton_a() {
   // The acceptance under way answers for itself: a second tap starts nothing.
   if (modo_ != 0 || !group_ || sending_) return;
   if (!acepto_ || !acepto_->isOn()) {
-    Addline();
-    Remove();
+    cubrir();
     app.Notificaciones->Terminos(kCentreX, 670);
     return;
   }
   const nlohmann::json profile = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
   const std::string codigo = replies::textField(profile, "CODIGO");
   sending_ = true;
-  cuenta::ocupado(app.engine, true);
+  ocupado(true);
   app.fileSqlite->Actualizar_Primer_Ingreso(
       codigo, guard([this, codigo](const Outcome& outcome) {
         sending_ = false;
-        cuenta::ocupado(app.engine, false);
+        ocupado(false);
         if (!outcome.delivered()) {
           // Without the flag the next sign-in would take the first-log-in road again and replace the
           // password just chosen: the member is told and tries again from here.
-          Addline();
-          Remove();
+          cubrir();
           app.Notificaciones->Mns_Notificacion("No cuentas con una conexión a internet.");
           return;
         }

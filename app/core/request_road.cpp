@@ -34,7 +34,12 @@ void RequestRoad::dropped() {
   waitBusy_ = false;
 }
 
-void RequestRoad::busy(bool on) { app_.engine.ui().setActivityIndicator(on); }
+void RequestRoad::busy(bool on) {
+  busyOn_ = on;
+  busy(app_, on);
+}
+
+void RequestRoad::busy(App& app, bool on) { app.engine.ui().setActivityIndicator(on); }
 
 void RequestRoad::send(const std::string& url, const std::string& body, Done done) {
   engine::RequestParams params;

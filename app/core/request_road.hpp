@@ -62,7 +62,12 @@ class RequestRoad {
   bool create(const std::string& url, const std::string& body, Done done);
   bool creating() const { return creating_; }
 
+  // The busy indicator. Every screen switches it here (ScreenCore::ocupado); the code that has no
+  // screen (the splash, the unhandled-error listener) uses the static form, the one other door.
   void busy(bool on);
+  static void busy(App& app, bool on);
+  // Whether this road last turned the indicator on (and has not turned it off since).
+  bool busyOn() const { return busyOn_; }
 
   static constexpr engine::Millis kFirstWait = 500;
   static constexpr int kSends = 3;
@@ -83,6 +88,7 @@ class RequestRoad {
   bool rebuilding_ = false;
   bool creating_ = false;
   bool waitBusy_ = false;
+  bool busyOn_ = false;
   engine::Timer wait_;
 };
 

@@ -75,21 +75,6 @@ void ScreenBase::Add() {
 
 float ScreenBase::dimShift() const { return row_ && row_->overlayShifted ? 100.0f : 0.0f; }
 
-void ScreenBase::enviar(const std::string& url, const Formulario& form,
-                        std::function<void(const engine::NetworkEvent&)> done) {
-  enviar(url, engine::formBody(form), std::move(done));
-}
-
-void ScreenBase::enviar(const std::string& url, const std::string& body,
-                        std::function<void(const engine::NetworkEvent&)> done) {
-  road_.post(url, body, std::move(done));
-}
-
-bool ScreenBase::repetir(const std::string& url, const Formulario& form,
-                         std::function<void(const engine::NetworkEvent&)> done) {
-  return road_.again(url, engine::formBody(form), std::move(done));
-}
-
 bool ScreenBase::reconstruir() {
   return road_.rebuild([this] {
     app.properties->Destroy();
@@ -102,14 +87,9 @@ bool ScreenBase::crear(const std::string& url, const Formulario& form,
   return road_.create(url, engine::formBody(form), std::move(done));
 }
 
-void ScreenBase::ocupado(bool on) { road_.busy(on); }
-
-void ScreenBase::fallo() {
-  ocupado(false);
-  if (!group_) return;
-  Remove();
-  Addline();
-  app.Notificaciones->Mns_Notificacion(kFalloSolicitud);
+void ScreenBase::cubrirConBarra() {
+  cubrir();
+  if (row_ && row_->barRemove) row_->barRemove(app);
 }
 
 }  // namespace velmora

@@ -16,10 +16,6 @@ namespace velmora {
 
 struct ScreenDescriptor;
 
-// The text of the failure message box: what the member sees when a request failed for good.
-inline constexpr const char* kFalloSolicitud =
-    "No fue posible completar la solicitud. Intenta de nuevo más tarde.";
-
 // What every first-generation content screen shares: the screen core (group, dim layers, lifetime),
 // the enable state, and the opening every such screen goes through (probe, opener, back flag,
 // visit record, menu state, then its content under the top bar and the bottom bar). A screen overrides
@@ -51,18 +47,6 @@ class ScreenBase : public ScreenCore {
   bool hasRow() const { return row_ != nullptr; }
   float dimShift() const override;
 
-  // A POST of a form body whose reply reaches `done` only while this opening of the screen
-  // stands. Nothing of the body reaches the console.
-  using Formulario = std::vector<std::pair<std::string, std::string>>;
-  void enviar(const std::string& url, const Formulario& form,
-              std::function<void(const engine::NetworkEvent&)> done);
-  void enviar(const std::string& url, const std::string& body,
-              std::function<void(const engine::NetworkEvent&)> done);
-
-  // The same request once more after the road's wait (500 ms, then 1000 ms); false, and nothing
-  // sent, once it went three times in this visit or when it creates something.
-  bool repetir(const std::string& url, const Formulario& form,
-               std::function<void(const engine::NetworkEvent&)> done);
   // `fn`, which sends once more a request that a service module sent `enviados` times in this visit,
   // after the road's wait; false, and nothing scheduled, once it went three times.
   bool reintentar(int enviados, std::function<void()> fn) { return road_.retry(enviados, std::move(fn)); }
@@ -74,13 +58,12 @@ class ScreenBase : public ScreenCore {
   bool crear(const std::string& url, const Formulario& form,
              std::function<void(const engine::NetworkEvent&)> done);
 
-  // The busy indicator.
-  void ocupado(bool on);
-  // A request failed for good: the busy indicator off, the screen disabled under a dim layer, and
-  // the failure message box, whose button gives the screen back as it was, live.
-  void fallo();
-
   void setEnabled(bool on) { enabled_ = on; }
+
+ public:
+  // cubrir() and the top bar of the screen's row inert too: the notices that are no failure (a
+  // choice missing, nothing to show) and keep the member off the bar until their button.
+  void cubrirConBarra();
 
  private:
   std::string id_;

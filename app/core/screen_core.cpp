@@ -30,4 +30,28 @@ void ScreenCore::later(engine::Millis delay, std::function<void()> fn) {
   engine::after(app.engine.runtime(), life_, delay, std::move(fn));
 }
 
+void ScreenCore::enviar(const std::string& url, const Formulario& form, RequestRoad::Done done) {
+  road_.post(url, engine::formBody(form), std::move(done));
+}
+
+void ScreenCore::enviar(const std::string& url, const std::string& body, RequestRoad::Done done) {
+  road_.post(url, body, std::move(done));
+}
+
+bool ScreenCore::repetir(const std::string& url, const Formulario& form, RequestRoad::Done done) {
+  return road_.again(url, engine::formBody(form), std::move(done));
+}
+
+void ScreenCore::cubrir() {
+  Addline();
+  Remove();
+}
+
+void ScreenCore::fallo() {
+  ocupado(false);
+  if (!group_) return;
+  cubrir();
+  app.Notificaciones->Mns_Notificacion(kFalloSolicitud);
+}
+
 }  // namespace velmora

@@ -245,9 +245,7 @@ void certificados::Visible() {
 
 void certificados::aviso(const std::function<void()>& show) {
   ocupado(false);
-  Addline();
-  Remove();
-  if (hasRow() && row().barRemove) row().barRemove(app);
+  cubrirConBarra();
   show();
 }
 

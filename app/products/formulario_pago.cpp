@@ -320,9 +320,7 @@ void FormularioPago::EventBotonEnviar() {
   // One receipt at a time.
   if (enviando_) return;
   if (!productoElegido()) {
-    Remove();
-    Addline();
-    if (hasRow() && row().barRemove) row().barRemove(app);
+    cubrirConBarra();
     app.Notificaciones->SeleccionP();
     return;
   }
@@ -404,9 +402,7 @@ void FormularioPago::fracaso(const char* why) {
 
 void FormularioPago::sinProductos() {
   ocupado(false);
-  Remove();
-  Addline();
-  if (hasRow() && row().barRemove) row().barRemove(app);
+  cubrirConBarra();
   app.Notificaciones->SeleccionN();
 }
 

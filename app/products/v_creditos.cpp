@@ -96,7 +96,7 @@ DetalleCredito v_creditos::detalle(const nlohmann::json& c, const engine::Calend
 }
 
 void v_creditos::build(engine::Group& g) {
-  ++trabajo_;
+  trabajo_.renew();
   deudorEnCurso_ = reciboEnCurso_ = false;
   nombres_.clear();
   apellidos_.clear();
@@ -173,7 +173,7 @@ void v_creditos::actualizarOcupado() { ocupado(deudorEnCurso_ || reciboEnCurso_)
 
 void v_creditos::fracaso(const char* why) {
   engine::log(std::string("v_creditos: ") + why);
-  ++trabajo_;
+  trabajo_.renew();
   deudorEnCurso_ = reciboEnCurso_ = false;
   fallo();
 }
@@ -183,17 +183,15 @@ void v_creditos::fracaso(const char* why) {
 void v_creditos::enviarDeudor(bool otraVez) {
   deudorEnCurso_ = true;
   actualizarOcupado();
-  const std::uint64_t trabajo = trabajo_;
   const std::string url = app.properties->servidor() + "PersonasII.php";
   const Formulario form = {{"codigo", pantalla::campo(credito_, "CODIGO")}};
-  auto done = [this, trabajo](const engine::NetworkEvent& ev) { respuestaDeudor(ev, trabajo); };
+  auto done = trabajo_.guard([this](const engine::NetworkEvent& ev) { respuestaDeudor(ev); });
   if (!otraVez) return enviar(url, form, std::move(done));
   // The same lookup after the road's wait, while its budget lasts.
   if (!repetir(url, form, std::move(done))) fracaso("the debtor lookup stayed empty");
 }
 
-void v_creditos::respuestaDeudor(const engine::NetworkEvent& ev, std::uint64_t trabajo) {
-  if (trabajo != trabajo_) return;
+void v_creditos::respuestaDeudor(const engine::NetworkEvent& ev) {
   if (respuestaFallida(ev)) return fracaso("the debtor lookup failed");
   if (ev.response.empty()) return enviarDeudor(true);
   const auto persona = nlohmann::json::parse(ev.response, nullptr, false);
@@ -218,7 +216,6 @@ void v_creditos::EventoPagar() {
 
 void v_creditos::enviarRecibo() {
   actualizarOcupado();
-  const std::uint64_t trabajo = trabajo_;
   // The receipt script has always received the shown "Saldo total" text and "nil" for cuotas.
   crear(app.properties->servidor() + "ReciboPagoRecibos.php",
         {{"id", documento_},
@@ -226,20 +223,18 @@ void v_creditos::enviarRecibo() {
          {"destino", "1"},
          {"pago", detalle_.saldoTotal},
          {"cuotas", "nil"}},
-        [this, trabajo](const engine::NetworkEvent& ev) { respuestaRecibo(ev, trabajo); });
+        trabajo_.guard([this](const engine::NetworkEvent& ev) { respuestaRecibo(ev); }));
 }
 
-void v_creditos::respuestaRecibo(const engine::NetworkEvent& ev, std::uint64_t trabajo) {
-  if (trabajo != trabajo_) return;
+void v_creditos::respuestaRecibo(const engine::NetworkEvent& ev) {
   if (respuestaFallida(ev)) return fracaso("the receipt request failed");
   const auto xml = tag_reply::convertirDato(ev.response);
   if (!xml) return sinRecibo();
   enviar(app.properties->servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
-         [this, trabajo](const engine::NetworkEvent& e) { respuestaConversor(e, trabajo); });
+         trabajo_.guard([this](const engine::NetworkEvent& e) { respuestaConversor(e); }));
 }
 
-void v_creditos::respuestaConversor(const engine::NetworkEvent& ev, std::uint64_t trabajo) {
-  if (trabajo != trabajo_) return;
+void v_creditos::respuestaConversor(const engine::NetworkEvent& ev) {
   if (respuestaFallida(ev)) return fracaso("the converter request failed");
   if (ev.response.size() <= kSinDatos) return sinRecibo();
   std::string codigo = tag_reply::campo(tag_reply::leerConversor(ev.response), "generaRecibo", "codbarras");
@@ -259,7 +254,7 @@ void v_creditos::sinRecibo() {
 void v_creditos::Destroy() {
   const bool busy = deudorEnCurso_ || reciboEnCurso_;
   ScreenBase::Destroy();
-  ++trabajo_;
+  trabajo_.renew();
   deudorEnCurso_ = reciboEnCurso_ = false;
   if (busy) ocupado(false);
 }

@@ -57,10 +57,10 @@ class v_creditos : public ScreenBase {
 
  private:
   void enviarDeudor(bool otraVez = false);
-  void respuestaDeudor(const engine::NetworkEvent& ev, std::uint64_t trabajo);
+  void respuestaDeudor(const engine::NetworkEvent& ev);
   void enviarRecibo();
-  void respuestaRecibo(const engine::NetworkEvent& ev, std::uint64_t trabajo);
-  void respuestaConversor(const engine::NetworkEvent& ev, std::uint64_t trabajo);
+  void respuestaRecibo(const engine::NetworkEvent& ev);
+  void respuestaConversor(const engine::NetworkEvent& ev);
   void sinRecibo();
   // A request failed for good: everything this opening still waits for is dropped, then the
   // failure message box.
@@ -76,9 +76,9 @@ class v_creditos : public ScreenBase {
   bool conNombre_ = false;
   std::string codbarras_;
   std::string documento_;
-  // Work under way, and a counter that drops the replies of work given up.
+  // Work under way, and the turn of that work: renewed when it is given up, so its replies do nothing.
   bool deudorEnCurso_ = false, reciboEnCurso_ = false;
-  std::uint64_t trabajo_ = 0;
+  engine::Lifetime trabajo_;
 };
 
 }  // namespace velmora

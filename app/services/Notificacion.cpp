@@ -156,7 +156,7 @@ void Notificacion::pintarFila(engine::TableRow& row) {
 
 void Notificacion::abrir(std::size_t i1) {
   if (!enabled() || i1 == 0 || i1 > filas_.size()) return;
-  servicios::cubrir(app, *this);
+  cubrirConBarra();
   app.Notificaciones->Mns_Notificacion(filas_.record(i1 - 1).get("CUERPO"));
 }
 

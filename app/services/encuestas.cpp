@@ -110,7 +110,7 @@ void encuestas::alValorar(const engine::NetworkEvent& ev) {
 }
 
 void encuestas::mostrarAviso() {
-  servicios::cubrir(app, *this);
+  cubrirConBarra();
   respondiendo_ = false;
   aviso_ = engine::newGroup(group().get());
   // The prompt takes every touch that misses its buttons by itself: a push message over it gives

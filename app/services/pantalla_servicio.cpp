@@ -7,7 +7,6 @@
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
-#include "base/screen_table.hpp"
 #include "core/screen_base.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
@@ -90,13 +89,6 @@ std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_p
     if (auto b = weak.lock()) b->listListener(ev);
   });
   return barra;
-}
-
-void cubrir(App& app, ScreenBase& screen) {
-  screen.Addline();
-  screen.Remove();
-  const ScreenDescriptor* row = findScreen(screen.screenId());
-  if (row && row->barRemove) row->barRemove(app);
 }
 
 void escudo(App& app, engine::Group& group) {

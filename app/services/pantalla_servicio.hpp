@@ -48,9 +48,6 @@ std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_p
                                        float x, float y, float pista, float k, std::function<float()> rango,
                                        std::function<bool()> quieta = {});
 
-// Covers a screen for one of the dialogs: the dim layer over it, its taps and its top bar's taps
-// off; the dialog's button gives them back.
-void cubrir(App& app, ScreenBase& screen);
 // The touch shield: the kit's invisible button over the whole visible area, with a handler that
 // does nothing, lowest in `group`; touches that reach the page's background end there, so nothing
 // built below the screen (a kit screen it was opened over) answers them.

@@ -206,7 +206,7 @@ void r_encuestas::EventBotonEnviar() {
   }
   // A question without options has nothing to choose: the others are what the member answers.
   const auto abiertas = static_cast<std::size_t>(std::count(conOpciones.begin(), conOpciones.end(), 1));
-  servicios::cubrir(app, *this);
+  cubrirConBarra();
   if (elegidas.size() != abiertas || abiertas == 0) {
     app.Notificaciones->completarPreguntas();
     return;

@@ -155,7 +155,7 @@ void Chat::pedirCodigoBarras() {
     // The payment options switch the busy indicator on right after opening the view, so it goes
     // off in the next turn of the loop, after theirs.
     app.engine.runtime().post(alive_.guard([this, vista = life_.stamp()] {
-      app.engine.ui().setActivityIndicator(false);
+      ocupado(false);
       if (vista) mostrarError("No se encontró el recibo.");
     }));
     return;
@@ -168,7 +168,7 @@ void Chat::pedirCodigoBarras() {
       return;
     }
     downloadPending_ = false;
-    app.engine.ui().setActivityIndicator(false);
+    ocupado(false);
     if (ev.isError || ev.status >= 400) {
       engine::log("Chat: barcode download failed");
       mostrarError(ev.errorMessage.empty() ? "No se pudo descargar el código de barras." : ev.errorMessage);
@@ -248,7 +248,7 @@ void Chat::Destroy() {
   if (downloadPending_) {
     // Nothing will arrive for this view any more: the busy indicator must not stay on.
     downloadPending_ = false;
-    app.engine.ui().setActivityIndicator(false);
+    ocupado(false);
   }
 }
 

@@ -128,11 +128,6 @@ std::string inicio::textoUltimoIngreso(const std::string& u) {
   return "Tu ultimo ingreso fue el " + day + "/" + month + "/" + year;
 }
 
-void inicio::ocupado(bool on) {
-  busy_ = on;
-  app.engine.ui().setActivityIndicator(on);
-}
-
 // NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
 void inicio::main() {
   // Opened again without a destroy-all step in between (a back button): no second group.
@@ -352,7 +347,7 @@ bool inicio::cubierta() const {
 }
 
 void inicio::listo() {
-  if (busy_) ocupado(false);
+  if (road_.busyOn()) ocupado(false);
   if (cubierta()) return;
   Add();
   app.navegacion_var->Add();
@@ -363,7 +358,7 @@ void inicio::Destroy() {
   advert_.reset();
   ScreenCore::Destroy();
   // A load that never finished leaves no spinner behind on the next screen.
-  if (busy_) ocupado(false);
+  if (road_.busyOn()) ocupado(false);
 }
 
 void inicio::Remove() {

@@ -55,7 +55,6 @@ class inicio : public ScreenCore {
   // covers the screen; then that layer gives them back when it goes.
   void listo();
   bool cubierta() const;
-  void ocupado(bool on);
   void release() override;
   float dimShift() const override { return 100; }
 
@@ -65,7 +64,6 @@ class inicio : public ScreenCore {
   std::shared_ptr<registro::Ubicacion> ubicacion_;
   // Renewed by every Remove: an Add still waiting its 100 ms gives nothing back after it.
   engine::Lifetime enable_;
-  bool busy_ = false;
 };
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "base/App.hpp"
 #include "base/imagenes.hpp"
 #include "base/properties.hpp"
+#include "core/request_road.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -150,7 +151,7 @@ bool listenerOnKeyEvent(App& app, const engine::KeyEvent& event) {
 }
 
 bool myUnhandledErrorListener(App& app, const std::string& message) {
-  app.engine.ui().setActivityIndicator(false);
+  RequestRoad::busy(app, false);
   engine::log("unhandled error: " + message);
   return true;
 }

@@ -620,8 +620,7 @@ void menu::EventBoton_ca_mp() {
 }
 
 void menu::EventBoton_ah() {
-  Remove();
-  Addline();
+  cubrir();
   app.Notificaciones->No_Existe_Aplicativo(kCentreX, kCentreY + 200, "ahorros");
   const ScreenDescriptor* row = findScreen(app.navegacion->Respuesta_Pantalla());
   if (row && row->content && row->barRemove) row->barRemove(app);

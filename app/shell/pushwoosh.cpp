@@ -7,6 +7,7 @@
 #include "base/properties.hpp"
 #include "base/respuesta.hpp"
 #include "base/screen_table.hpp"
+#include "core/request_road.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
@@ -78,7 +79,7 @@ void pushwoosh::applicationOpen() {
 }
 
 void pushwoosh::buildSplash() {
-  app.engine.ui().setActivityIndicator(false);
+  RequestRoad::busy(app, false);
   splash_ = engine::newGroup();
   auto background = engine::newRect(splash_.get(), kCentreX, kCentreY, engine::DisplayMetrics::kContentWidth,
                                     engine::DisplayMetrics::kContentHeight);

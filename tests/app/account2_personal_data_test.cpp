@@ -9,6 +9,7 @@
 
 #include "account/actualizar.hpp"
 #include "account/change_password.hpp"
+#include "core/request_road.hpp"
 #include "engine/query.hpp"
 #include "engine/render.hpp"
 #include "marco/navegacion.hpp"
@@ -27,6 +28,9 @@ TEST(ShownValue, TwentyFourBytesWholeTwentyFiveCut) {
   EXPECT_EQ(actualizar::mostrarValor(std::string(20, 'a') + "é" + std::string(10, 'b')),
             std::string(20, 'a') + "...");
 }
+
+// The road's first wait before an identical request goes again.
+constexpr engine::Millis kRepeatWait = velmora::RequestRoad::kFirstWait;
 
 class PersonalData : public AccountScreens {
  protected:
@@ -170,6 +174,8 @@ class HostileCity : public PersonalData, public ::testing::WithParamInterface<st
 TEST_P(HostileCity, FieldsStillComeAndNoUnknownCityIsSent) {
   while (h.net().findPending("Ciudades.php") && requestsTo("Ciudades.php") <= 3) {
     ASSERT_TRUE(h.respond("Ciudades.php", GetParam()));
+    // A repeat waits for the road: 500 ms after the first reply, then 1000 ms.
+    h.waitMs(2 * kRepeatWait);
   }
   EXPECT_LE(requestsTo("Ciudades.php"), 3u);
   EXPECT_TRUE(app->actualizar->camposListos());
@@ -195,6 +201,14 @@ TEST_P(CityLookupFails, IsSentAgainTwiceAtMost) {
       ASSERT_TRUE(h.fail("Ciudades.php"));
     } else {
       ASSERT_TRUE(h.respond("Ciudades.php", "<html>500</html>", 500));
+    }
+    // Nothing goes again before the road's wait, and the busy indicator stays on meanwhile.
+    if (i < 2) {
+      EXPECT_FALSE(h.net().findPending("Ciudades.php"));
+      h.waitMs(kRepeatWait / 2);
+      EXPECT_FALSE(h.net().findPending("Ciudades.php"));
+      EXPECT_TRUE(busy());
+      h.waitMs(kRepeatWait * (i + 1));
     }
   }
   if (failures < 3) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "account/o_password.hpp"
+#include "core/request_road.hpp"
 #include "engine/query.hpp"
 #include "tests/app/account2_fixture.hpp"
 
@@ -163,6 +164,8 @@ TEST_P(LostReplacement, IsSentAgainIdenticalAndThePasswordIsDelivered) {
     }
     EXPECT_FALSE(shows("No cuentas con una conexión"));
     EXPECT_TRUE(busy());
+    // The repeat waits for the road: 500 ms, then 1000 ms.
+    h.waitMs(velmora::RequestRoad::kFirstWait * (1 << i));
   }
   ASSERT_TRUE(h.respond("actualizar.php", "ok"));
   const auto sent = bodies("actualizar.php");
@@ -206,8 +209,18 @@ TEST_P(BrokenRecovery, ShowsTheNoConnectionNoticeAndSendsNothingOn) {
     ASSERT_TRUE(h.respond("password_encrip.php", GetParam().emptyEncryption ? "" : "STORED-TEMP"));
   }
   if (GetParam().failSet) {
-    // The identical replacement goes out three times in all before the chain gives up.
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.fail("actualizar.php"));
+    // The identical replacement goes out three times in all before the chain gives up, each repeat
+    // after the road's wait (500 ms, then 1000 ms) and never sooner.
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(h.fail("actualizar.php"));
+      if (i == 2) break;
+      const engine::Millis wait = velmora::RequestRoad::kFirstWait * (1 << i);
+      EXPECT_FALSE(h.net().findPending("actualizar.php"));
+      h.waitMs(wait / 2);
+      EXPECT_FALSE(h.net().findPending("actualizar.php"));
+      EXPECT_TRUE(busy());
+      h.waitMs(wait);
+    }
     EXPECT_FALSE(h.net().findPending("actualizar.php"));
   }
   EXPECT_EQ(requestsTo("actualizar.php"), GetParam().failSet ? 3u : 0u);

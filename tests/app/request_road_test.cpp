@@ -27,12 +27,13 @@
 #include "services/convenios.hpp"
 #include "services/encuestas.hpp"
 #include "services/sedes.hpp"
+#include "tests/app/bad_replies.hpp"
 #include "tests/app/points_screens_fixture.hpp"
 #include "tests/app/products_fixture.hpp"
 
 namespace {
 
-enum class Bad { Empty, Malformed, Status500, Dropped };
+using badreplies::Bad;
 
 // Opens the road's screen as its menu entry would and goes along it; `arm` makes every request
 // from then on answer badly (a road deep in a flow walks its first steps on good replies). Returns
@@ -58,30 +59,10 @@ class BadReplies : public ::testing::TestWithParam<RoadCase>, public productstes
 TEST_P(BadReplies, BoundedRepeatsNoBusyLeftAndAWayOn) {
   const RoadCase& c = GetParam();
   // When each request went out, by its address and body.
-  std::map<std::string, std::vector<double>> sent;
+  badreplies::Sent sent;
   const Bad bad = c.bad;
   bool armed = false;
-  auto reply = [bad] {
-    engine::NetworkEvent ev;
-    switch (bad) {
-      case Bad::Empty:
-        ev.status = 200;
-        break;
-      case Bad::Malformed:
-        ev.status = 200;
-        ev.response = "<br />\n<b>Warning</b>: [\"1\",\"A";
-        break;
-      case Bad::Status500:
-        ev.status = 500;
-        ev.response = "<html><body><h1>500 Internal Server Error</h1></body></html>";
-        break;
-      case Bad::Dropped:
-        ev.isError = true;
-        ev.errorMessage = "connection reset";
-        break;
-    }
-    return ev;
-  };
+  auto reply = [bad] { return badreplies::badReply(bad); };
   h.net().autoRespond(
       "", [this, &sent, &armed, reply](const engine::HttpRequest& r) -> std::optional<engine::NetworkEvent> {
         if (!armed) return std::nullopt;
@@ -106,13 +87,10 @@ TEST_P(BadReplies, BoundedRepeatsNoBusyLeftAndAWayOn) {
   app->properties->Destroy();
   velmora::Screen* s = c.open(*app, h, arm);
   h.waitMs(12000);
+  badreplies::expectBoundedRepeats(sent);
   std::size_t creates = 0;
-  for (const auto& [request, times] : sent) {
-    EXPECT_LE(times.size(), 3u) << request;
-    for (std::size_t i = 1; i < times.size(); ++i)
-      EXPECT_GE(times[i] - times[i - 1], 500.0 - 1e-6) << request;
+  for (const auto& [request, times] : sent)
     if (c.creates && request.find(c.creates) != std::string::npos) creates += times.size();
-  }
   if (c.creates) {
     EXPECT_EQ(creates, 1u) << "one request for the member's tap";
   }
