@@ -63,8 +63,8 @@ std::string BackendRecords::noticeText(int kind, const std::string& temporaryPas
   return "Usted ha iniciado sesión en Cooperativa Brisandu Móvil desde " + deviceModel();
 }
 
-void BackendRecords::post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
-                          Done done) {
+void BackendRecords::post(const std::string& url,
+                          const std::vector<std::pair<std::string, std::string>>& form, Done done) {
   engine::RequestParams params;
   params.body = engine::formBody(form);
   app_.engine.network().request(
@@ -77,13 +77,10 @@ void BackendRecords::post(const std::string& url, const std::vector<std::pair<st
       params);
 }
 
-void BackendRecords::Insertar_Valores_Lumatra(const std::string& CODIGO, const std::string& ID,
-                                              const std::string& TIPO_ID, const std::string& NOMBRES,
-                                              const std::string& APELLIDOS, const std::string& PASSWORD,
-                                              const std::string& PRIMER_INGRESO,
-                                              const std::string& TIPO_USUARIO,
-                                              const std::string& CODIGO_ASOCIADO,
-                                              const std::string& ULTIMO_INGRESO) {
+void BackendRecords::Insertar_Valores_Lumatra(
+    const std::string& CODIGO, const std::string& ID, const std::string& TIPO_ID, const std::string& NOMBRES,
+    const std::string& APELLIDOS, const std::string& PASSWORD, const std::string& PRIMER_INGRESO,
+    const std::string& TIPO_USUARIO, const std::string& CODIGO_ASOCIADO, const std::string& ULTIMO_INGRESO) {
   post(app_.properties->servidor_base() + "insert_delete.php", {{"Dato0", "1"},
                                                                 {"Dato1", CODIGO},
                                                                 {"Dato2", ID},
@@ -97,7 +94,8 @@ void BackendRecords::Insertar_Valores_Lumatra(const std::string& CODIGO, const s
                                                                 {"Dato10", ULTIMO_INGRESO}});
 }
 
-void BackendRecords::Actualizar_Password(const std::string& codigo, const std::string& storedForm, Done done) {
+void BackendRecords::Actualizar_Password(const std::string& codigo, const std::string& storedForm,
+                                         Done done) {
   post(app_.properties->servidor_base() + "actualizar.php",
        {{"Dato0", "1"}, {"Dato1", codigo}, {"Dato2", storedForm}}, std::move(done));
 }

@@ -13,7 +13,6 @@ namespace velmora {
 
 namespace {
 
-
 // The scroll area: its top 250 below the content's, 800 square, deep enough for any list.
 constexpr float kAreaTop = 250, kAreaLado = 800, kAreaFondo = 20000;
 // Content of the area starts at its left edge; this x is the content area's middle.

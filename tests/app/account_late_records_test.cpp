@@ -79,9 +79,9 @@ class LateRecords : public AccountScreens, public ::testing::WithParamInterface<
     typeInto("Confirmar contraseña", "nueva123");
     ASSERT_TRUE(h.tapImage("confirmar.png"));
     ASSERT_TRUE(h.respond("password_encrip.php", kStored));
-    ASSERT_TRUE(h.respond("consulta.php",
-                          newDevice ? std::string("[]")
-                                    : "[\"31\",\"T\",\"" + store().deviceId() + "\",\"M\",\"4455\"]"));
+    ASSERT_TRUE(h.respond(
+        "consulta.php",
+        newDevice ? std::string("[]") : "[\"31\",\"T\",\"" + store().deviceId() + "\",\"M\",\"4455\"]"));
     ASSERT_TRUE(h.respond("password_encrip.php", "STORED-NUEVA"));
   }
 };
@@ -99,24 +99,20 @@ TEST_P(LateRecords, ReplyAfterTheScreenWentChangesNothingOnScreen) {
   EXPECT_EQ(store().Ver_Datos_Login()[0].at("PASSWORD"), c.profilePassword);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, LateRecords,
-    ::testing::Values(
-        // The sign-in's device registration: its reply opened the home screen from wherever the
-        // member had gone.
-        LateCase{"sign_in_registration",
-&LateRecords::registrationThenLeave,
-                 "insert_delete.php", "login", kStored},
-        // The password update: the backend took it, so the profile follows, but nothing is said on
-        // a screen that is not the change's.
-        LateCase{"password_update",
-&LateRecords::updateThenLeave,
-                 "actualizar.php", "login", "STORED-NUEVA"},
-        // The registration of a new device after the change: the member has already accepted the
-        // notice and is back on the personal data.
-        LateCase{"change_registration",
-&LateRecords::registrationAfterTheNotice,
-                 "insert_delete.php", "actualizar", "STORED-NUEVA", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, LateRecords,
+                         ::testing::Values(
+                             // The sign-in's device registration: its reply opened the home screen from
+                             // wherever the member had gone.
+                             LateCase{"sign_in_registration", &LateRecords::registrationThenLeave,
+                                      "insert_delete.php", "login", kStored},
+                             // The password update: the backend took it, so the profile follows, but nothing
+                             // is said on a screen that is not the change's.
+                             LateCase{"password_update", &LateRecords::updateThenLeave, "actualizar.php",
+                                      "login", "STORED-NUEVA"},
+                             // The registration of a new device after the change: the member has already
+                             // accepted the notice and is back on the personal data.
+                             LateCase{"change_registration", &LateRecords::registrationAfterTheNotice,
+                                      "insert_delete.php", "actualizar", "STORED-NUEVA", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
