@@ -68,6 +68,7 @@ std::string actualizar::valor(std::size_t i) const {
   return i < campos_.size() && campos_[i] ? campos_[i]->texto() : std::string();
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
 void actualizar::main() {
   Destroy();
   group_ = engine::newGroup();

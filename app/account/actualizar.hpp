@@ -26,6 +26,7 @@ class actualizar : public ScreenCore {
   explicit actualizar(App& app);
   ~actualizar() override;
 
+  // NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
   void main() override;
   void Destroy() override;
   void Remove() override;

@@ -237,12 +237,12 @@ void Notificaciones::notificacionAlerta(Reaccion aceptar, Reaccion cancelar, con
   app.boton->boton_invisible(nullptr, kCentreX, kCentreY, 2 * m.visibleWidth(), m.visibleHeight(), group_);
   app.panel->fondo_transparente(group_);
   backdrop();
-  auto button = [this](const std::string& file, float x, const Reaccion& reaction) {
+  auto button = [this](const std::string& file, float x, Reaccion reaction) {
     auto img = engine::newImage(group_.get(), file);
     if (!img) return;
     img->x = x;
     img->y = 700;
-    img->addTap(file, [this, reaction](const engine::TapEvent& ev) {
+    img->addTap(file, [this, reaction = std::move(reaction)](const engine::TapEvent& ev) {
       quitar();
       if (reaction) reaction(ev);
       return true;
