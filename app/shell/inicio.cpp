@@ -248,11 +248,8 @@ void inicio::send_file() {
 }
 
 void inicio::consultarPublicidad() {
-  engine::RequestParams p;
-  p.body = engine::formBody({{"Dato0", "15"}});
-  app.engine.network().request(
-      app.properties->servidor_base() + "consulta.php", "POST",
-      guard([this](const engine::NetworkEvent& ev) { RespuestaConsultaPublicidad(ev); }), p);
+  enviar(app.properties->servidor_base() + "consulta.php", {{"Dato0", "15"}},
+         [this](const engine::NetworkEvent& ev) { RespuestaConsultaPublicidad(ev); });
 }
 
 void inicio::RespuestaConsultaPublicidad(const engine::NetworkEvent& ev) {
