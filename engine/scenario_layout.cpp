@@ -45,7 +45,6 @@ bool clearHitArea(const DisplayObject& o, float x, float y, Assets& assets) {
 
 }  // namespace
 
-
 // ---- the layout check ----
 
 namespace {
