@@ -44,6 +44,13 @@ std::optional<std::string> jsonText(const json& obj, const char* key) {
   return std::nullopt;
 }
 
+std::string jsonField(const json& obj, const char* key) { return jsonText(obj, key).value_or(std::string()); }
+
+json firstObject(const json& list) {
+  if (list.is_array() && !list.empty() && list.front().is_object()) return list.front();
+  return json::object();
+}
+
 namespace {
 constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 

@@ -18,6 +18,10 @@ std::string jsonString(const json& obj, const char* key, std::string fallback = 
 std::optional<std::string> jsonStringOpt(const json& obj, const char* key);
 // A text, or a number written as text (backends mix the two).
 std::optional<std::string> jsonText(const json& obj, const char* key);
+// The same, empty where the field is absent or neither text nor a number.
+std::string jsonField(const json& obj, const char* key);
+// The first record of a stored list, or an empty object when there is none.
+json firstObject(const json& list);
 
 std::string base64Encode(std::string_view bytes);
 std::optional<std::string> base64Decode(std::string_view text);

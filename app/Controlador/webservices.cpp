@@ -19,16 +19,6 @@ constexpr const char* kPuntos = "WSMisPuntos.php";
 constexpr const char* kConsulta = "consulta.php";
 constexpr const char* kCupos = "index.php";
 
-// The first record of a reader's list, or an empty object when there is none.
-nlohmann::json primero(const nlohmann::json& records) {
-  if (records.is_array() && !records.empty() && records.front().is_object()) return records.front();
-  return nlohmann::json::object();
-}
-
-std::string campo(const nlohmann::json& record, const char* key) {
-  return engine::jsonText(record, key).value_or(std::string());
-}
-
 }  // namespace
 
 webservices::Fechas webservices::fechas(double epochSeconds) {
@@ -43,12 +33,12 @@ webservices::Fechas webservices::fechas(double epochSeconds) {
 webservices::Fechas webservices::ahora() const { return fechas(app.engine.runtime().clock().epochSeconds()); }
 
 webservices::Socio webservices::socio() const {
-  const nlohmann::json record = primero(app.fileSqlite->Ver_Datos_Interno());
+  const nlohmann::json record = engine::firstObject(app.fileSqlite->Ver_Datos_Interno());
   // Every screen that calls here comes after the sign-in, which wrote the record; without one the
   // request still goes out (with empty values) so the caller's reply handling runs as always.
   if (record.empty()) engine::log("webservices: no log-in record on the device");
-  return {campo(record, "CODIGO"), campo(record, "CODIGO_TARVIX"), campo(record, "IDENTIFICACION"),
-          campo(record, "TIPO_ID")};
+  return {engine::jsonField(record, "CODIGO"), engine::jsonField(record, "CODIGO_TARVIX"),
+          engine::jsonField(record, "IDENTIFICACION"), engine::jsonField(record, "TIPO_ID")};
 }
 
 webservices::Formulario webservices::puntosSocio(const char* operacion, const Socio& s) const {
@@ -167,10 +157,10 @@ void webservices::consultarBienes(RequestRoad& road, Callback done) {
 }
 
 void webservices::consultarUniversidades(RequestRoad& road, Callback done) {
-  const nlohmann::json perfil = primero(app.fileSqlite->Ver_Datos_Login());
+  const nlohmann::json perfil = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
   post(road, app.properties->servidor(), "listarPeriodosYUniv.php",
        {{"QUERY", "app/quota/searchQuota"},
-        {"id", campo(perfil, "IDENTIFICACION")},
+        {"id", engine::jsonField(perfil, "IDENTIFICACION")},
         {"linea", (returnProducto ? returnProducto() : std::string())}},
        std::move(done));
 }

@@ -43,7 +43,7 @@ std::string numeroTexto(double n) {
 nlohmann::json porId(const nlohmann::json& lista, const std::string& id) {
   if (lista.is_array())
     for (const auto& e : lista)
-      if (marco::texto(e, "ID") == id) return e;
+      if (engine::jsonField(e, "ID") == id) return e;
   return nullptr;
 }
 
@@ -51,7 +51,8 @@ nlohmann::json opciones(const nlohmann::json& filas, const char* prompt, const c
   nlohmann::json out = nlohmann::json::array();
   out.push_back({{"nombre", prompt}, {"id", false}});
   for (const auto& f : filas)
-    if (f.is_object()) out.push_back({{"nombre", marco::texto(f, nombre)}, {"id", marco::texto(f, "ID")}});
+    if (f.is_object())
+      out.push_back({{"nombre", engine::jsonField(f, nombre)}, {"id", engine::jsonField(f, "ID")}});
   return out;
 }
 
@@ -294,7 +295,7 @@ void Catalogo::listadoCatalogos(std::optional<nlohmann::json> lista) {
             elegirCatalogo(t.target->ident.is_string() ? t.target->ident.get<std::string>()
                                                        : t.target->ident.dump());
         })),
-        marco::texto(c, "NOMBRE"), marco::texto(c, "ID"));
+        engine::jsonField(c, "NOMBRE"), engine::jsonField(c, "ID"));
     fy += 1.4 * fs;
   }
   app.boton->boton_invisible(nullptr, p.width() / 2, fy, fs, fs, scroll);
@@ -304,7 +305,7 @@ void Catalogo::listadoCatalogos(std::optional<nlohmann::json> lista) {
 void Catalogo::elegirCatalogo(const std::string& id) {
   if (!capas_.empty()) return;
   road_.busy(true);
-  titulo_ = marco::texto(porId(catalogos_, id), "NOMBRE");
+  titulo_ = engine::jsonField(porId(catalogos_, id), "NOMBRE");
   app.webservices->consultaSecciones(road_,
                                      conImagenes("Catalogo: secciones", kSeccionPrefijo,
                                                  [this](const nlohmann::json& secciones) {
@@ -347,8 +348,8 @@ void Catalogo::descargar(const std::shared_ptr<const nlohmann::json>& lista, std
   // Items whose id or picture path cannot be used are shown without a picture.
   for (; i < lista->size(); ++i) {
     const auto& e = (*lista)[i];
-    const std::string id = marco::texto(e, "ID");
-    const std::string ruta = marco::texto(e, "IMAGEN");
+    const std::string id = engine::jsonField(e, "ID");
+    const std::string ruta = engine::jsonField(e, "IMAGEN");
     if (nombrePlano(id) && rutaImagenAceptable(ruta)) break;
     engine::log("Catalogo: picture of item " + std::to_string(i + 1) + " not downloaded (unfit id or path)");
   }
@@ -357,8 +358,9 @@ void Catalogo::descargar(const std::shared_ptr<const nlohmann::json>& lista, std
     return;
   }
   const auto& e = (*lista)[i];
-  const std::string archivo = std::string(kCarpetaImagenes) + "/" + prefijo + marco::texto(e, "ID") + ".png";
-  const std::string url = app.properties->servidor_base() + marco::texto(e, "IMAGEN");
+  const std::string archivo =
+      std::string(kCarpetaImagenes) + "/" + prefijo + engine::jsonField(e, "ID") + ".png";
+  const std::string url = app.properties->servidor_base() + engine::jsonField(e, "IMAGEN");
   app.engine.network().download(
       url,
       life_.guard(cadena_.guard([this, lista, i, prefijo, completa, archivo](const engine::NetworkEvent& ev) {
@@ -410,8 +412,8 @@ void Catalogo::seccion(const std::string& titulo, const nlohmann::json& seccione
     const double x = (n % 2 == 0) ? w / 4 : 3 * w / 4;
     const int fila = n / 2;  // two to a row
     const double cy = 0.6 * fs + fila * 4.4 * fs;
-    const std::string id = marco::texto(s, "ID");
-    app.texto->crear(marco::texto(s, "NOMBRE"), x, cy, 0.45 * w, 0, "center", 3, "B", "blanco", scroll);
+    const std::string id = engine::jsonField(s, "ID");
+    app.texto->crear(engine::jsonField(s, "NOMBRE"), x, cy, 0.45 * w, 0, "center", 3, "B", "blanco", scroll);
     app.icono->cuadro_blanco_completo(x, cy + 2.1 * fs, 3 * fs, scroll);
     if (nombrePlano(id))
       app.icono->cargarImagenDocuments(kSeccionPrefijo + id, x, cy + 2.1 * fs, 2.8 * fs, scroll,
@@ -431,7 +433,7 @@ void Catalogo::seccion(const std::string& titulo, const nlohmann::json& seccione
 void Catalogo::elegirSeccion(const std::string& id) {
   if (!capas_.empty()) return;
   road_.busy(true);
-  subtitulo_ = marco::texto(porId(secciones_, id), "NOMBRE");
+  subtitulo_ = engine::jsonField(porId(secciones_, id), "NOMBRE");
   app.webservices->consultaProductos(road_,
                                      conImagenes("Catalogo: productos", kProductoPrefijo,
                                                  [this](const nlohmann::json& productos) {
@@ -445,18 +447,18 @@ void Catalogo::elegirSeccion(const std::string& id) {
 
 void Catalogo::filaProducto(const engine::GroupPtr& g, double x, double y, const nlohmann::json& producto) {
   const double fs = app.fontsize;
-  const std::string id = marco::texto(producto, "ID");
+  const std::string id = engine::jsonField(producto, "ID");
   app.icono->cuadro_blanco_completo(x, y, 3 * fs, g);
   if (nombrePlano(id))
     app.icono->cargarImagenDocuments(kProductoPrefijo + id, x, y, 2.8 * fs, g, kCarpetaImagenes, false);
   const double tx = x + 1.8 * fs;
-  app.texto->crear(marco::texto(producto, "NOMBRE"), tx, y - 1.1 * fs, 5.5 * fs, 0, "left", 3, "B", "morado",
-                   g);
+  app.texto->crear(engine::jsonField(producto, "NOMBRE"), tx, y - 1.1 * fs, 5.5 * fs, 0, "left", 3, "B",
+                   "morado", g);
   app.icono->lineaBlanca(y - 0.6 * fs, tx, tx + 5 * fs, g);
   app.icono->cuadro_blanco(tx + 1 * fs, y, g);
   // The figure stays on one line within its white box on narrow screens too.
-  if (auto t = app.texto->crear(marco::texto(producto, "PUNTOS") + " Puntos", tx + 1 * fs, y, 1.9 * fs, 0,
-                                "center", 0.32 * fs, "B", "morado", g))
+  if (auto t = app.texto->crear(engine::jsonField(producto, "PUNTOS") + " Puntos", tx + 1 * fs, y, 1.9 * fs,
+                                0, "center", 0.32 * fs, "B", "morado", g))
     marco::unaLinea(*t);
 }
 
@@ -489,7 +491,7 @@ void Catalogo::ListaProductos(const std::string& titulo, const std::string& secc
           const auto pr = porId(productos_, t.target->ident.get<std::string>().substr(8));
           if (pr.is_object()) DetalleProductos(titulo_, subtitulo_, pr);
         })),
-        yx + 2.2 * fs, fy, 1.8 * fs, 0.6 * fs, scroll, "producto" + marco::texto(pr, "ID"));
+        yx + 2.2 * fs, fy, 1.8 * fs, 0.6 * fs, scroll, "producto" + engine::jsonField(pr, "ID"));
     fy += 3.6 * fs;
   }
   // Room under the last product, so the list scrolls clear of the bottom bar.
@@ -506,7 +508,7 @@ void Catalogo::DetalleProductos(const std::string& titulo, const std::string& se
   auto g = capas_.back().group;
   auto c = engine::newGroup(g);
   filaProducto(c, p.left() + 2 * fs, y + 1.8 * fs, producto);
-  auto descripcion = app.texto->crear(marco::texto(producto, "DESCRIPCION"), p.centerX(), y + 5 * fs,
+  auto descripcion = app.texto->crear(engine::jsonField(producto, "DESCRIPCION"), p.centerX(), y + 5 * fs,
                                       0.8 * p.width(), 0, "center", 3, "L", "blanco", c);
   // Where the screen is short for the row, the text and "Redimir" (a tablet), the text moves up
   // towards the row rather than under the button.
@@ -559,7 +561,7 @@ void Catalogo::DetalleCompras(const std::string& titulo, const std::string& secc
   filaProducto(c, p.left() + 2 * fs, y + 1.8 * fs, producto);
   // The stored balance is read once: a redemption does not change it on the device.
   const double disponibles = puntos::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
-  const auto costo = puntos::comoNumero(marco::texto(producto, "PUNTOS"));
+  const auto costo = puntos::comoNumero(engine::jsonField(producto, "PUNTOS"));
   const double paso = 1.2 * fs;
   double fy = y + 4.4 * fs;
   marco::fila(app, c, fy, "Puntos disponibles", numeroTexto(disponibles), "B", "B");
@@ -576,7 +578,7 @@ void Catalogo::redimir(std::size_t indice, const nlohmann::json& producto) {
   // One request at a time: the button is inert until the service has answered.
   if (road_.creating() || indice >= capas_.size()) return;
   const double disponibles = puntos::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
-  const auto costo = puntos::comoNumero(marco::texto(producto, "PUNTOS"));
+  const auto costo = puntos::comoNumero(engine::jsonField(producto, "PUNTOS"));
   if (!costo) {
     app.icono->notificacion("No se pudo realizar la transacción, intente de nuevo");
     return;
@@ -586,7 +588,7 @@ void Catalogo::redimir(std::size_t indice, const nlohmann::json& producto) {
     return;
   }
   app.webservices->consumirPuntos(
-      road_, marco::texto(producto, "PUNTOS"), marco::texto(producto, "ID"),
+      road_, engine::jsonField(producto, "PUNTOS"), engine::jsonField(producto, "ID"),
       capas_[indice].life->guard([this](const engine::NetworkEvent& ev) {
         if (puntos::redencionExitosa(ev)) {
           app.icono->notificacionOnEvent("Se realizo correctamente.", "Catalogo.listadoCatalogos()", nullptr);

@@ -24,10 +24,6 @@ std::optional<std::vector<json>> filas(std::string_view reply, std::string_view 
   return rows;
 }
 
-std::string campo(const json& fila, const char* key) {
-  return engine::jsonText(fila, key).value_or(std::string());
-}
-
 bool mismoId(const json& fila, std::string_view id) {
   const auto text = engine::jsonText(fila, "ID");
   return text && *text == id;
@@ -44,7 +40,8 @@ json opciones(const std::vector<json>& rows, const char* placeholder, const char
   json out = json::array({{{"nombre", placeholder}, {"id", false}}});
   for (const auto& row : rows) {
     const auto id = row.find("ID");
-    out.push_back({{"nombre", campo(row, nombre)}, {"id", id != row.end() ? *id : json(nullptr)}});
+    out.push_back(
+        {{"nombre", engine::jsonField(row, nombre)}, {"id", id != row.end() ? *id : json(nullptr)}});
   }
   return out;
 }
@@ -69,8 +66,8 @@ bool rutaImagenSegura(std::string_view imagen) {
 }
 
 std::optional<std::string> archivoImagen(std::string_view prefijo, const json& fila) {
-  const std::string id = campo(fila, "ID");
-  if (!idArchivo(id) || !rutaImagenSegura(campo(fila, "IMAGEN"))) return std::nullopt;
+  const std::string id = engine::jsonField(fila, "ID");
+  if (!idArchivo(id) || !rutaImagenSegura(engine::jsonField(fila, "IMAGEN"))) return std::nullopt;
   return std::string(prefijo) + id + ".png";
 }
 

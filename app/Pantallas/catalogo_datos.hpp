@@ -16,8 +16,6 @@ namespace velmora::catalogo {
 // length, never the text) or is neither an array nor an object.
 std::optional<std::vector<nlohmann::json>> filas(std::string_view reply, std::string_view que);
 
-// A field as text: a text as it is, a number written out ("7", "2.5"); the empty text otherwise.
-std::string campo(const nlohmann::json& fila, const char* key);
 // Whether the row's ID, as text, is `id` (a catalogue ID 7 matches the button id "7").
 bool mismoId(const nlohmann::json& fila, std::string_view id);
 // The first row whose ID matches, or null.

@@ -13,6 +13,7 @@
 #include "base/Screen.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
+#include "engine/util.hpp"
 
 namespace velmora {
 
@@ -130,7 +131,7 @@ void consultaMisPuntos::redimir() {
   if (!marco::visible(hub_)) return;
   const nlohmann::json perfiles = app.fileSqlite->Ver_Datos_Login();
   std::string tipo;
-  if (perfiles.is_array() && !perfiles.empty()) tipo = marco::texto(perfiles.front(), "TIPO_USUARIO");
+  if (perfiles.is_array() && !perfiles.empty()) tipo = engine::jsonField(perfiles.front(), "TIPO_USUARIO");
   if (const auto n = puntos::comoNumero(tipo); n && *n == 3) {
     app.icono->notificacion("Usuario inactivo");
     return;

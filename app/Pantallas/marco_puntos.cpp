@@ -116,11 +116,6 @@ std::shared_ptr<engine::Text> fila(App& app, const engine::GroupPtr& g, double y
                           g);
 }
 
-std::string texto(const nlohmann::json& item, const char* clave) {
-  if (!item.is_object()) return {};
-  return engine::jsonText(item, clave).value_or(std::string());
-}
-
 bool hayPantallaPuntos(App& app) {
   return app.consultaMisPuntos->enPantalla() || app.MisPuntosEstadoDeCuenta->enPantalla() ||
          app.MovimientosDetalle->enPantalla() || app.Catalogo->enPantalla() || app.inscripcion->enPantalla();

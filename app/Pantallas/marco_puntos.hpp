@@ -59,9 +59,6 @@ void unaLinea(engine::Text& texto);
 // A group that was built and is still on display.
 inline bool visible(const engine::GroupPtr& g) { return g && !g->removed(); }
 
-// An id from the backend as text (numbers and texts both occur); "" for anything else.
-std::string texto(const nlohmann::json& item, const char* clave);
-
 // Whether any points screen is on display.
 bool hayPantallaPuntos(App& app);
 // Removes every points screen (every step of the redemption flow included).

@@ -78,7 +78,7 @@ void actualizar::main() {
   }
   road_.opening();
   ocupado(true);
-  profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
+  profile_ = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
   pedirCiudad(false);
 
   auto& props = *app.properties;
@@ -356,7 +356,7 @@ void actualizar::EventBoton_confirmar() {
   }
   cubrir();
   const std::string codigo =
-      replies::textField(cuenta::primero(app.fileSqlite->Ver_Datos_Interno()), "CODIGO");
+      replies::textField(engine::firstObject(app.fileSqlite->Ver_Datos_Interno()), "CODIGO");
   const std::string fecha = registro::fecha(app.engine.runtime().clock().epochSeconds());
   sending_ = true;
   ocupado(true);

@@ -16,6 +16,7 @@
 #include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
@@ -176,7 +177,7 @@ void change_password::EventBoton_c() {
     aviso(&Notificaciones::No_hay_internet);
     return;
   }
-  profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
+  profile_ = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
   if (modo_ == Modo::PrimerIngreso) {
     if (campo(0).empty() || campo(1).empty()) {
       aviso(&Notificaciones::Espacios_Vacios_pass);

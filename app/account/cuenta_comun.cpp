@@ -7,11 +7,6 @@ namespace velmora::cuenta {
 
 bool formaGuardada(const std::string& reply) { return !reply.empty() && reply.size() <= 100; }
 
-nlohmann::json primero(const nlohmann::json& lista) {
-  if (lista.is_array() && !lista.empty() && lista.front().is_object()) return lista.front();
-  return nlohmann::json::object();
-}
-
 namespace {
 
 constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);

@@ -21,10 +21,6 @@ namespace velmora::cuenta {
 // longer than the profile's column holds (100 bytes). Anything else never becomes a password.
 bool formaGuardada(const std::string& reply);
 
-// The first record of a store reader's list (the log-in record, the member profile), or an empty
-// object when there is none.
-nlohmann::json primero(const nlohmann::json& lista);
-
 // ---- what every form of the log-in road is drawn with ----
 
 // The teal page under the whole form.

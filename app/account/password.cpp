@@ -15,6 +15,7 @@
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 
@@ -133,7 +134,7 @@ void password::inerte() {
 void password::EventBoton_i() {
   // A check under way answers for itself: a second tap starts nothing.
   if (checking_ || !group_) return;
-  profile_ = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
+  profile_ = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
   ocupado(true);
   if (!probe::reachable(app)) {
     inerte();

@@ -13,6 +13,7 @@
 #include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
@@ -227,7 +228,7 @@ void terminos_condiciones::EventBoton_a() {
     app.Notificaciones->Terminos(kCentreX, 670);
     return;
   }
-  const nlohmann::json profile = cuenta::primero(app.fileSqlite->Ver_Datos_Login());
+  const nlohmann::json profile = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
   const std::string codigo = replies::textField(profile, "CODIGO");
   sending_ = true;
   ocupado(true);

@@ -7,6 +7,7 @@
 #include "datos/json_ligero.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 #include "marco/navegacion.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
@@ -55,12 +56,12 @@ void aportes::main() {
   if (!enabled()) return;  // the no-connection screen
   // Rows, back arrow and bottom bar wait for the lines; the top bar is the way out meanwhile.
   Remove();
-  const nlohmann::json perfil = pantalla::primero(app.fileSqlite->Ver_Datos_Login());
+  const nlohmann::json perfil = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
   ocupado(true);
   esperando_ = true;
   enviar(app.properties->servidor() + "Estado_cuenta.php",
-         {{"id", pantalla::campo(perfil, "IDENTIFICACION")},
-          {"tipo_id", pantalla::campo(perfil, "TIPO_ID")},
+         {{"id", engine::jsonField(perfil, "IDENTIFICACION")},
+          {"tipo_id", engine::jsonField(perfil, "TIPO_ID")},
           {"producto", "2"}},
          [this](const engine::NetworkEvent& ev) { respuesta(ev); });
 }

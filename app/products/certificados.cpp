@@ -126,7 +126,7 @@ void certificados::build(engine::Group& g) {
 
 void certificados::generar(bool otraVez) {
   ocupado(true);
-  documento_ = pantalla::campo(pantalla::primero(app.fileSqlite->Ver_Datos_Login()), "IDENTIFICACION");
+  documento_ = engine::jsonField(engine::firstObject(app.fileSqlite->Ver_Datos_Login()), "IDENTIFICACION");
   const std::string url = app.properties->servidor() + "pdfrecibos.php";
   const Formulario form = {{"id", documento_}, {"tipo", kind_ == 1 ? "2" : "1"}};
   auto done = [this](const engine::NetworkEvent& ev) {
@@ -262,7 +262,8 @@ void certificados::EventBotonSolicitar() {
   }
   solicitando_ = true;
   ocupado(true);
-  const std::string codigo = pantalla::campo(pantalla::primero(app.fileSqlite->Ver_Datos_Login()), "CODIGO");
+  const std::string codigo =
+      engine::jsonField(engine::firstObject(app.fileSqlite->Ver_Datos_Login()), "CODIGO");
   // The permission script reads a body of this one pair, written without the leading "&".
   enviar(app.properties->servidor() + "validacionCertificadoRetencion.php",
          "codUser=" + engine::formEncode(codigo),
@@ -292,10 +293,10 @@ void certificados::respuestaPermiso(const engine::NetworkEvent& ev) {
     app.icono->notificacion(texto.empty() ? kFalloSolicitud : texto);
     return;
   }
-  const nlohmann::json perfil = pantalla::primero(app.fileSqlite->Ver_Datos_Login());
+  const nlohmann::json perfil = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
   const std::string mensaje =
-      mensajeRenta(pantalla::campo(perfil, "NOMBRES"), pantalla::campo(perfil, "APELLIDOS"),
-                   pantalla::campo(perfil, "TIPO_ID"), pantalla::campo(perfil, "IDENTIFICACION"), anio_);
+      mensajeRenta(engine::jsonField(perfil, "NOMBRES"), engine::jsonField(perfil, "APELLIDOS"),
+                   engine::jsonField(perfil, "TIPO_ID"), engine::jsonField(perfil, "IDENTIFICACION"), anio_);
   enviar(app.properties->segundoHost() + "EnviarEmail.php",
          {{"email", config::text("correoCooperativa", "certificados@cooperativavelmora.coop")},
           {"mensaje", mensaje}},

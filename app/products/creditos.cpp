@@ -6,6 +6,7 @@
 #include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
+#include "engine/util.hpp"
 #include "products/montos.hpp"
 #include "products/pantalla.hpp"
 #include "products/v_creditos.hpp"
@@ -47,7 +48,7 @@ VistaCreditos creditos::elegir(const nlohmann::json& rows) {
     ++pos;
     const int codeudor = entero(row, "CODEUDOR");
     if (!v.soloCodeudor && entero(row, "ESTADO") != 1) continue;
-    v.entradas.push_back({pantalla::campo(row, "NOMBRE"), codeudor, pos});
+    v.entradas.push_back({engine::jsonField(row, "NOMBRE"), codeudor, pos});
     if (v.soloCodeudor || codeudor == 0) ++v.propias;
   }
   if (v.soloCodeudor) v.propias = v.entradas.size();

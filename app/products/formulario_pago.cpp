@@ -10,6 +10,7 @@
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/comboBox.hpp"
 #include "products/montos.hpp"
@@ -66,8 +67,8 @@ void FormularioPago::build(engine::Group& g) {
   productos_.clear();
   enviando_ = false;
   editable_ = true;
-  const nlohmann::json perfil = pantalla::primero(app.fileSqlite->Ver_Datos_Login());
-  documento_ = pantalla::campo(perfil, "IDENTIFICACION");
+  const nlohmann::json perfil = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
+  documento_ = engine::jsonField(perfil, "IDENTIFICACION");
 
   pantalla::fondo(g);
   pantalla::imagen(g, "pago_productos_p.png", kCentreX, kTituloY);
@@ -84,14 +85,14 @@ void FormularioPago::build(engine::Group& g) {
   area_ = engine::newScrollView(&g, o);
   area_->name = "area_pago";
   auto& a = area_->content();
-  pantalla::texto(a, pantalla::campo(perfil, "NOMBRES"), kCentreX, kNombresY, "Ubuntu-B", 24,
+  pantalla::texto(a, engine::jsonField(perfil, "NOMBRES"), kCentreX, kNombresY, "Ubuntu-B", 24,
                   engine::colors::white);
-  pantalla::texto(a, pantalla::campo(perfil, "APELLIDOS"), kCentreX, kApellidosY, "Ubuntu-B", 24,
+  pantalla::texto(a, engine::jsonField(perfil, "APELLIDOS"), kCentreX, kApellidosY, "Ubuntu-B", 24,
                   engine::colors::white);
-  pantalla::texto(
-      a,
-      miembro::lineaDocumento(pantalla::campo(perfil, "TIPO_ID"), pantalla::campo(perfil, "IDENTIFICACION")),
-      kCentreX, kDocumentoY, "Ubuntu-L", 20, engine::colors::white);
+  pantalla::texto(a,
+                  miembro::lineaDocumento(engine::jsonField(perfil, "TIPO_ID"),
+                                          engine::jsonField(perfil, "IDENTIFICACION")),
+                  kCentreX, kDocumentoY, "Ubuntu-L", 20, engine::colors::white);
   pantalla::texto(a, "Producto", kIzquierdaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
   pantalla::texto(a, "Tipo de pago", kDerechaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
   marcoProducto_ = pantalla::imagen(a, "Combo1.png", kIzquierdaX, kMarcosY);

@@ -9,6 +9,7 @@
 #include "datos/FileSqlite.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 #include "products/pago_aportes.hpp"
 #include "products/pago_creditos.hpp"
 #include "products/pantalla.hpp"
@@ -80,8 +81,8 @@ void pago_productos::build(engine::Group& g) {
 }
 
 void pago_productos::event_Boton_pse() {
-  const auto perfil = pantalla::primero(app.fileSqlite->Ver_Datos_Login());
-  const std::string url = direccionPortal(pantalla::campo(perfil, "IDENTIFICACION"));
+  const auto perfil = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
+  const std::string url = direccionPortal(engine::jsonField(perfil, "IDENTIFICACION"));
   abrirEnNavegador(app.engine.device(), url, "pago_productos: the payment portal");
 }
 

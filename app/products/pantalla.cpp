@@ -40,15 +40,6 @@ std::shared_ptr<engine::Text> texto(engine::Group& group, const std::string& tex
   return servicios::texto(&group, text, x, y, font, size, color, align);
 }
 
-std::string campo(const nlohmann::json& record, const char* key) {
-  return engine::jsonText(record, key).value_or(std::string());
-}
-
-nlohmann::json primero(const nlohmann::json& list) {
-  if (list.is_array() && !list.empty() && list.front().is_object()) return list.front();
-  return nlohmann::json::object();
-}
-
 std::string primeros(std::string_view text, std::size_t n) {
   std::size_t i = 0, chars = 0;
   while (i < text.size() && chars < n) {

@@ -40,10 +40,6 @@ std::shared_ptr<engine::Text> texto(engine::Group& group, const std::string& tex
                                     const char* font, float size, engine::Color color,
                                     engine::TextAlign align = engine::TextAlign::Center);
 
-// A field of a local-store record as text (the store gives numeric columns back as numbers).
-std::string campo(const nlohmann::json& record, const char* key);
-// The first record of a reader's list (an empty object when there is none).
-nlohmann::json primero(const nlohmann::json& list);
 // A text's first `n` characters, never cutting a UTF-8 sequence in two.
 std::string primeros(std::string_view text, std::size_t n);
 

@@ -8,6 +8,7 @@
 #include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 #include "products/creditos.hpp"
 #include "products/montos.hpp"
 #include "products/pago_productos.hpp"
@@ -61,7 +62,7 @@ DetalleCredito v_creditos::detalle(const nlohmann::json& c, const engine::Calend
   const int codeudor = entero(c, "CODEUDOR");
   d.codeudor = codeudor == 1;
   d.pagable = estado == 1 && codeudor != 2;
-  d.nombre = pantalla::campo(c, "NOMBRE");
+  d.nombre = engine::jsonField(c, "NOMBRE");
   std::string textoEstado, proximo = "-", cuota = "$0";
   switch (estado) {
     case 0:
@@ -71,18 +72,18 @@ DetalleCredito v_creditos::detalle(const nlohmann::json& c, const engine::Calend
       textoEstado = "Terminado";
       break;
     case 1:
-      proximo = pantalla::primeros(pantalla::campo(c, "F_P_PAGO"), 10);
+      proximo = pantalla::primeros(engine::jsonField(c, "F_P_PAGO"), 10);
       textoEstado = estadoPorFecha(proximo, hoy);
       cuota = montos::dineroDe(montos::valor(c, "CUOTA"));
       break;
     default:
-      textoEstado = pantalla::campo(c, "ESTADO");
+      textoEstado = engine::jsonField(c, "ESTADO");
       break;
   }
   const std::string monto = montos::dineroDe(montos::valor(c, "MONTO"));
-  const std::string plazo = pantalla::campo(c, "PLAZO") + " Meses";
+  const std::string plazo = engine::jsonField(c, "PLAZO") + " Meses";
   d.saldoTotal = montos::dineroDe(montos::valor(c, "SALDO"));
-  const std::string radicado = pantalla::campo(c, "RADICADO");
+  const std::string radicado = engine::jsonField(c, "RADICADO");
   if (d.codeudor) {
     d.filas = {
         {"N° de crédito", radicado},   {"Deudor", "NOMBRE"},      {"Monto aprobado", monto}, {"Plazo", plazo},
@@ -184,7 +185,7 @@ void v_creditos::enviarDeudor(bool otraVez) {
   deudorEnCurso_ = true;
   actualizarOcupado();
   const std::string url = app.properties->servidor() + "PersonasII.php";
-  const Formulario form = {{"codigo", pantalla::campo(credito_, "CODIGO")}};
+  const Formulario form = {{"codigo", engine::jsonField(credito_, "CODIGO")}};
   auto done = trabajo_.guard([this](const engine::NetworkEvent& ev) { respuestaDeudor(ev); });
   if (!otraVez) return enviar(url, form, std::move(done));
   // The same lookup after the road's wait, while its budget lasts.
@@ -209,7 +210,7 @@ void v_creditos::respuestaDeudor(const engine::NetworkEvent& ev) {
 void v_creditos::EventoPagar() {
   // One receipt at a time: a second tap while one is under way does nothing.
   if (reciboEnCurso_) return;
-  documento_ = pantalla::campo(pantalla::primero(app.fileSqlite->Ver_Datos_Login()), "IDENTIFICACION");
+  documento_ = engine::jsonField(engine::firstObject(app.fileSqlite->Ver_Datos_Login()), "IDENTIFICACION");
   reciboEnCurso_ = true;
   enviarRecibo();
 }
@@ -219,7 +220,7 @@ void v_creditos::enviarRecibo() {
   // The receipt script has always received the shown "Saldo total" text and "nil" for cuotas.
   crear(app.properties->servidor() + "ReciboPagoRecibos.php",
         {{"id", documento_},
-         {"radicado", pantalla::campo(credito_, "RADICADO")},
+         {"radicado", engine::jsonField(credito_, "RADICADO")},
          {"destino", "1"},
          {"pago", detalle_.saldoTotal},
          {"cuotas", "nil"}},

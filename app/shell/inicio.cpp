@@ -18,6 +18,7 @@
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "marco/navegacion_var.hpp"
@@ -86,11 +87,6 @@ bool jpegEntero(const std::string& path) {
   return false;
 }
 
-json primero(const json& list) {
-  if (list.is_array() && !list.empty() && list.front().is_object()) return list.front();
-  return json::object();
-}
-
 void linea(engine::Group& g, const std::string& text, float dx, float dy, const char* font, float size,
            engine::Color color) {
   engine::TextOptions o;
@@ -137,8 +133,8 @@ void inicio::main() {
     probe::buildNoConnectionScreen(app, *group_);
     return;
   }
-  const json perfil = primero(app.fileSqlite->Ver_Datos_Login());
-  const json interna = primero(app.fileSqlite->Ver_Datos_Interno());
+  const json perfil = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
+  const json interna = engine::firstObject(app.fileSqlite->Ver_Datos_Interno());
   codigo_ = campo(perfil, "CODIGO");
   if (codigo_.empty()) codigo_ = campo(interna, "CODIGO");
 

@@ -5,6 +5,7 @@
 
 #include "Pantallas/catalogo_datos.hpp"
 #include "engine/log.hpp"
+#include "engine/util.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_P(PointsQueryRows, ListsOfObjectsWhateverTheTypes) {
     return;
   }
   std::vector<std::string> ids;
-  for (const auto& r : *rows) ids.push_back(catalogo::campo(r, "ID"));
+  for (const auto& r : *rows) ids.push_back(engine::jsonField(r, "ID"));
   EXPECT_EQ(ids, *c.ids);
 }
 
@@ -61,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PointsQueryRowsMatch, IdsCompareAsText) {
   const std::vector<json> rows{{{"ID", 7}, {"NOMBRE", "Navidad"}}, {{"ID", "12"}, {"NOMBRE", "Hogar"}}};
   ASSERT_NE(catalogo::buscar(rows, "7"), nullptr);
-  EXPECT_EQ(catalogo::campo(*catalogo::buscar(rows, "7"), "NOMBRE"), "Navidad");
-  EXPECT_EQ(catalogo::campo(*catalogo::buscar(rows, "12"), "NOMBRE"), "Hogar");
+  EXPECT_EQ(engine::jsonField(*catalogo::buscar(rows, "7"), "NOMBRE"), "Navidad");
+  EXPECT_EQ(engine::jsonField(*catalogo::buscar(rows, "12"), "NOMBRE"), "Hogar");
   EXPECT_EQ(catalogo::buscar(rows, "07"), nullptr);
   EXPECT_EQ(catalogo::opciones(rows, "Selecciona la ciudad", "NOMBRE"),
             json::parse(R"([{"nombre":"Selecciona la ciudad","id":false},{"nombre":"Navidad","id":7},)"

@@ -133,6 +133,25 @@ TEST(Json, ReadersFallBackOnWrongTypes) {
   }
 }
 
+TEST(Json, FieldReadsEmptyWhereTextHasNothing) {
+  const json v = engine::parseJson(R"({"s":"texto","n":12,"w":3.0,"b":true,"z":null,"o":{}})");
+  EXPECT_EQ(engine::jsonField(v, "s"), "texto");
+  EXPECT_EQ(engine::jsonField(v, "n"), "12");
+  EXPECT_EQ(engine::jsonField(v, "w"), "3");
+  for (const char* key : {"b", "z", "o", "missing"}) EXPECT_EQ(engine::jsonField(v, key), "") << key;
+  EXPECT_EQ(engine::jsonField(json::array({v}), "s"), "");
+}
+
+TEST(Json, FirstObjectOfAStoredList) {
+  const json record = {{"CODIGO", "7"}};
+  EXPECT_EQ(engine::firstObject(json::array({record, {{"CODIGO", "8"}}})), record);
+  // An empty list, a list led by a non-record, a lone record or a failed read all give an empty
+  // record, so callers can read fields from it without checking.
+  for (const json& none : {json::array(), json::array({1, record}), record, json(), json("x")}) {
+    EXPECT_EQ(engine::firstObject(none), json::object()) << none.dump();
+  }
+}
+
 TEST(Calendar, UtcFieldsAndBack) {
   // 2027-01-01 00:00:00 UTC was a Friday.
   auto f = engine::utcFields(1798761600.0);
