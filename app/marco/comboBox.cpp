@@ -21,6 +21,9 @@ constexpr engine::Millis kArming = 300;
 constexpr engine::Millis kFadeIn = 100;
 // Room kept between the box's left edge and its text, so the text never touches the frame.
 constexpr float kTextInset = 16;
+// Rows beyond the visible area built a frame while the list is open: few enough that no frame
+// carries much more than the rows it shows.
+constexpr std::size_t kFilasDeMas = 4;
 
 std::string asText(const nlohmann::json& v) {
   if (v.is_string()) return v.get<std::string>();
@@ -243,8 +246,8 @@ void comboBox::showCombo() {
     rowHeight_ = muestra->height();
     // Only measured: left on the stage it would stay there as a live button of its own.
     muestra->removeSelf();
-    construirVisibles();
-    seguimiento_ = app.engine.runtime().onFrame(life_.guard([this] { construirVisibles(); }));
+    construirVisibles(0);
+    seguimiento_ = app.engine.runtime().onFrame(life_.guard([this] { construirVisibles(kFilasDeMas); }));
   }
 
   group_->alpha = 0;
@@ -303,12 +306,22 @@ bool comboBox::construirFila(std::size_t k, bool alFinal) {
   return true;
 }
 
-void comboBox::construirVisibles() {
+void comboBox::construirVisibles(std::size_t deMas) {
   if (!open_ || !group_ || group_->removed() || rowHeight_ <= 0 || listed_.empty()) return;
-  // The visible area with half a screen to spare on both sides, so rows are there a little
-  // before they show (a moving screen is followed one frame late), in the group's own units.
+  // Every row the screen shows is built now, whatever it costs; the rows half a screen beyond both
+  // edges, there so that rows are ready a little before they show (a moving screen is followed one
+  // frame late), come at most `deMas` a frame, so the opening frame builds only what is in view.
+  const float margin = app.engine.metrics().visibleHeight() / 2;
+  std::size_t kFirst = 0, kLast = 0;
+  if (!filasEntre(0, kFirst, kLast)) return;
+  construirRun(kFirst, kLast, listed_.size());
+  if (deMas == 0 || !filasEntre(margin, kFirst, kLast)) return;
+  construirRun(kFirst, kLast, deMas);
+}
+
+bool comboBox::filasEntre(float margin, std::size_t& kFirst, std::size_t& kLast) {
+  // The visible area with `margin` to spare on both sides, in the group's own units.
   const auto& m = app.engine.metrics();
-  const float margin = m.visibleHeight() / 2;
   const float top = m.screenOriginY() - margin, bottom = m.screenOriginY() + m.visibleHeight() + margin;
   const auto a = group_->contentToLocal(looks_.x, top);
   const auto b = group_->contentToLocal(looks_.x, bottom);
@@ -325,14 +338,19 @@ void comboBox::construirVisibles() {
   const auto n = static_cast<double>(listed_.size());
   first = std::clamp(first, 0.0, n - 1);
   last = std::clamp(last, 0.0, n - 1);
-  if (first > last) return;
-  const auto kFirst = static_cast<std::size_t>(first), kLast = static_cast<std::size_t>(last);
+  if (first > last) return false;
+  kFirst = static_cast<std::size_t>(first);
+  kLast = static_cast<std::size_t>(last);
+  return true;
+}
+
+void comboBox::construirRun(std::size_t kFirst, std::size_t kLast, std::size_t cuantas) {
   if (desde_ == hasta_) desde_ = hasta_ = kFirst;
   // Downwards from the last built row, then upwards from the first.
-  while (hasta_ <= kLast && construirFila(hasta_, true)) {
-  }
-  while (desde_ > kFirst && construirFila(desde_ - 1, false)) {
-  }
+  for (; cuantas > 0 && hasta_ <= kLast; --cuantas)
+    if (!construirFila(hasta_, true)) return;
+  for (; cuantas > 0 && desde_ > kFirst; --cuantas)
+    if (!construirFila(desde_ - 1, false)) return;
 }
 
 void comboBox::listarHasta(std::size_t k) {

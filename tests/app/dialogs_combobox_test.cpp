@@ -215,6 +215,33 @@ TEST_F(LongPicker, BuildsRowsAsTheyComeIntoView) {
   }
 }
 
+TEST_F(LongPicker, OpensWithTheRowsInViewAndBuildsTheSpareOnesOverLaterFrames) {
+  auto picker = productPicker(many_);
+  tapBox(picker);
+  const auto& m = engine_.metrics();
+  const float bottom = m.screenOriginY() + m.visibleHeight();
+  const float h = picker->child(2)->height();
+  // The content y of the top edge of the row with number n (none on show).
+  auto topOf = [&](int n) {
+    return picker->localToContent(0, 400 + h + static_cast<float>(n - 1) * (h - 2) - h / 2).y;
+  };
+  auto rows = built(picker);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LT(topOf(rows.back()), bottom) << "the last row built shows";
+  EXPECT_GE(topOf(rows.back() + 1), bottom) << "the next row down would not show yet";
+  const std::size_t opened = rows.size();
+
+  engine_.advanceFrames(1);
+  rows = built(picker);
+  EXPECT_GT(rows.size(), opened) << "spare rows follow";
+  EXPECT_LE(rows.size(), opened + 8) << "a few a frame, not all at once";
+
+  engine_.advance(2000);
+  rows = built(picker);
+  EXPECT_GE(topOf(rows.back()), bottom + m.visibleHeight() / 2 - h) << "half a screen to spare below";
+  EXPECT_LT(rows.size(), 200u);
+}
+
 TEST_F(LongPicker, OpenedWithTheWholeListAboveTheViewBuildsItsLastRowOnly) {
   // The names are compared as far as the rows in view reach: a view past the list's end still
   // finds the list's true last row, the one on show left out.
