@@ -236,7 +236,8 @@ void BackendServer::install_routes() {
   // response without one comes from the layer.
   http_.set_error_handler(
       httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        // A dropped reply has no body but a provider that fails: the route logged it already.
+        if (!res.body.empty() || res.content_provider_) return httplib::Server::HandlerResponse::Unhandled;
         log_->append({{"method", req.method},
                       {"path", req.path},
                       {"error", "refused by the HTTP layer"},

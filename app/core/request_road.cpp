@@ -14,8 +14,9 @@ RequestRoad::~RequestRoad() = default;
 
 std::string RequestRoad::key(const std::string& url, const std::string& body) { return url + '\n' + body; }
 
-void RequestRoad::opening() {
-  if (!rebuilding_) {
+bool RequestRoad::opening() {
+  const bool visit = !rebuilding_;
+  if (visit) {
     rebuilds_ = 0;
     creating_ = false;
     // A new visit counts afresh; what earlier visits sent is not kept, so the record stays as small
@@ -23,6 +24,7 @@ void RequestRoad::opening() {
     sent_.clear();
   }
   rebuilding_ = false;
+  return visit;
 }
 
 void RequestRoad::dropped() {

@@ -36,7 +36,9 @@ class RequestRoad {
   RequestRoad& operator=(const RequestRoad&) = delete;
 
   // Call at every opening: a new visit starts its budgets afresh; the road's own rebuild keeps them.
-  void opening();
+  // True when this opening starts a visit (the member's), false for the road's own rebuild: what
+  // happens once per visit, such as its record, happens only then.
+  bool opening();
   // The opening went (destroyed or about to be rebuilt): a waiting repeat is dropped, and the busy
   // indicator it kept on goes off.
   void dropped();

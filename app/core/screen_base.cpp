@@ -26,7 +26,7 @@ void ScreenBase::main() {
   // A screen rebuilt without a destroy-all step in between (the web view's back button) must not
   // leave its old group behind.
   Destroy();
-  road_.opening();
+  const bool visit = road_.opening();
   if (row_->content && !probe::reachable(app)) {
     group_ = engine::newGroup();
     probe::buildNoConnectionScreen(app, *group_);
@@ -34,7 +34,8 @@ void ScreenBase::main() {
   }
   opened(app.navegacion->Respuesta_Pantalla());
   if (row_->clearsBackFlag) app.navegacion_var->P_Vol_0();
-  if (int code = sectionCode(); code != 0) registro::registroIngreso(app, code);
+  // The road's own rebuild is the same visit: recording it again would log one visit per retry.
+  if (int code = sectionCode(); visit && code != 0) registro::registroIngreso(app, code);
   if (row_->menuToZero) app.properties->Cambiar_Estado_Menu0();
 
   group_ = engine::newGroup();

@@ -299,9 +299,9 @@ TEST_P(ListFailures, RebuildTwiceThenTheFailureBox) {
   EXPECT_TRUE(failureShown());
   EXPECT_FALSE(busy());
   EXPECT_EQ(requestsTo("ReciboPagoAportes.php"), 3u);
-  // The section visit is sent once per build.
+  // The section visit is sent once per visit: the rebuilds are the same visit.
   const auto v = visits();
-  EXPECT_EQ(std::count(v.begin(), v.end(), "7"), 3);
+  EXPECT_EQ(std::count(v.begin(), v.end(), "7"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListFailures,
@@ -338,7 +338,7 @@ TEST_F(PaymentForm, TheRepeatLeftByOneVisitRebuildsTheNextAtItsFirstShortList) {
   ASSERT_TRUE(h.respond("ReciboPagoAportes.php", ""));
   h.waitMs(600);
   const auto v = visits();
-  EXPECT_EQ(std::count(v.begin(), v.end(), "7"), 3) << "the second visit was built twice";
+  EXPECT_EQ(std::count(v.begin(), v.end(), "7"), 2) << "one record per visit, none for the rebuild";
   EXPECT_EQ(requestsTo("ReciboPagoAportes.php"), 3u);
   EXPECT_EQ(screen(), "pago_aportes");
 }

@@ -147,14 +147,16 @@ INSTANTIATE_TEST_SUITE_P(Offsets, DirectoryOffsetTest,
                                            OffsetCase{-1200, 5, 0}));
 
 // An empty offices reply rebuilds the screen after its wait (500 ms, then 1000 ms), twice in a
-// visit; then the list that never loaded says so. The next visit starts afresh.
-TEST_F(DirectoryTest, AnEmptyReplyRebuildsWithANewVisitRecordAtMostTwiceInAVisit) {
+// visit; then the list that never loaded says so. The rebuilds are the same visit: one visit record.
+// The next visit starts afresh, with its own record.
+TEST_F(DirectoryTest, AnEmptyReplyRebuildsAtMostTwiceInAVisitWithOneVisitRecord) {
   open(ag());
   ASSERT_TRUE(consulta(9, ""));
   h.waitMs(400);
   EXPECT_EQ(sent("consulta.php", 9).size(), 1u) << "no rebuild before its wait";
   h.waitMs(200);
-  EXPECT_EQ(sent("insert_delete.php", 10).size(), 2u);
+  EXPECT_EQ(sent("consulta.php", 9).size(), 2u) << "rebuilt";
+  EXPECT_EQ(sent("insert_delete.php", 10).size(), 1u) << "a rebuild records no visit";
   ASSERT_TRUE(consulta(9, ""));
   h.waitMs(900);
   EXPECT_EQ(sent("consulta.php", 9).size(), 2u) << "the second rebuild waits longer";
@@ -167,10 +169,12 @@ TEST_F(DirectoryTest, AnEmptyReplyRebuildsWithANewVisitRecordAtMostTwiceInAVisit
   EXPECT_FALSE(ag().sinResultado()) << "a list that failed does not say there is nothing";
   EXPECT_FALSE(busy());
   EXPECT_EQ(screen(), "convenios");
+  EXPECT_EQ(sent("insert_delete.php", 10).size(), 1u);
   open(ag());
   ASSERT_TRUE(consulta(9, ""));
   h.waitMs(600);
   EXPECT_EQ(sent("consulta.php", 9).size(), 5u) << "a new visit may rebuild again";
+  EXPECT_EQ(sent("insert_delete.php", 10).size(), 2u) << "the new visit is recorded, its rebuild not";
 }
 
 // One visit: the offices answer, the cities answer, the departments keep coming back empty. The

@@ -174,7 +174,7 @@ TEST_F(SurveysTest, AnEmptyListRebuildsTwiceThenSaysItFailed) {
   }
   h.waitMs(3000);
   EXPECT_EQ(sent("consulta.php", 6).size(), 3u);
-  EXPECT_EQ(sent("insert_delete.php", 10).size(), 3u);
+  EXPECT_EQ(sent("insert_delete.php", 10).size(), 1u) << "the rebuilds are the same visit";
   EXPECT_EQ(pending("consulta.php", 6), 0u);
   EXPECT_TRUE(list().vacia());
   EXPECT_TRUE(failureBox());

@@ -356,6 +356,18 @@ TEST_F(BackendFaults, SettingsFileFaultsApplyFromTheStart) {
   EXPECT_FALSE(post("/Tesmarol/consulta2.php", "&Dato0=16&Dato1=Mw%3D%3D").body.empty());
 }
 
+// A dropped reply with an error status (a missing picture) is one request: one log line, not a
+// second one that reads as a repeat of the app.
+TEST_F(BackendFaults, ADroppedErrorReplyIsLoggedOnce) {
+  const nlohmann::json fault = {{"script", "Imagenes"}, {"mode", "drop"}, {"times", 1}};
+  ASSERT_EQ(http("POST", url("/__control/fault"), fault.dump()).status, 200);
+  const std::size_t before = log_lines().size();
+  EXPECT_NE(http("GET", url("/Consultas/Tesmarol/Imagenes/Catalogo/no_such_picture.png")).code, CURLE_OK);
+  const auto lines = log_lines();
+  ASSERT_EQ(lines.size(), before + 1);
+  EXPECT_EQ(lines.back()["fault"]["mode"], "drop");
+}
+
 class BackendFiles : public BackendFixture {};
 
 TEST_F(BackendFiles, PhotoIsStoredUnderTheMembersCodeOnly) {
