@@ -7,6 +7,21 @@
 
 namespace velmora {
 
+namespace {
+
+// The field whose typing the stage's one tap listener belongs to. When the member taps from one
+// field straight into the next, the first one's end of typing arrives after the next one set its
+// listener: it must not take the next one's away, or the keyboard could no longer be closed.
+const CampoImagen* duenoDelToque = nullptr;
+
+}  // namespace
+
+void CampoImagen::soltarToque() {
+  if (duenoDelToque != this) return;
+  duenoDelToque = nullptr;
+  stage_.setGlobalTapListener(nullptr);
+}
+
 CampoImagen::CampoImagen(engine::Stage& stage, engine::Group& parent, Opciones opciones)
     : stage_(stage), o_(std::move(opciones)) {
   imagen_ = engine::newImage(&parent, o_.imagen);
@@ -95,6 +110,7 @@ void CampoImagen::empezar() {
     escribiendo_ = true;
     // While the keyboard is up, a tap anywhere else closes it (and still reaches what it hit). A
     // tap on the field's own image (the very tap that opened it, among others) keeps it open.
+    duenoDelToque = this;
     stage_.setGlobalTapListener([this, &stage = stage_, alive = life_.stamp()](float x, float y) {
       if (alive.valid() && imagen_ && imagen_->hitTest(x, y)) return;
       stage.setKeyboardFocus(nullptr);
@@ -107,7 +123,7 @@ void CampoImagen::terminar() {
   const bool estaba = escribiendo_;
   if (escribiendo_) {
     escribiendo_ = false;
-    stage_.setGlobalTapListener(nullptr);
+    soltarToque();
   }
   if (campo_) campo_->isVisible = false;
   refrescar();
@@ -148,7 +164,7 @@ void CampoImagen::soltar() {
   if (campo_ && stage_.keyboardFocus() == campo_.get()) stage_.dropKeyboardFocus(campo_.get());
   if (escribiendo_) {
     escribiendo_ = false;
-    stage_.setGlobalTapListener(nullptr);
+    soltarToque();
   }
 }
 

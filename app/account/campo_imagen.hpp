@@ -65,6 +65,8 @@ class CampoImagen {
   void empezar();
   void terminar();
   void refrescar();
+  // Takes the stage's tap listener away, only while it is this field's own.
+  void soltarToque();
 
   engine::Stage& stage_;
   Opciones o_;

@@ -169,9 +169,22 @@ bool change_password::VerificarPassword(const std::string& text) {
   return false;
 }
 
+void change_password::cerrarTeclado() {
+  // Native fields are drawn above the whole scene, dim layer and dialogs included: one left open
+  // would show its masked text over every notice that follows the submit.
+  auto& stage = app.engine.stage();
+  for (const auto& c : campos_) {
+    if (c && c->campo() && stage.keyboardFocus() == c->campo().get()) stage.setKeyboardFocus(nullptr);
+  }
+  for (const auto& c : campos_) {
+    if (c && c->campo()) c->campo()->isVisible = false;
+  }
+}
+
 void change_password::EventBoton_c() {
   // A change under way answers for itself: a second tap starts nothing.
   if (running_ || !group_) return;
+  cerrarTeclado();
   remove_Event();
   if (!probe::reachable(app)) {
     aviso(&Notificaciones::No_hay_internet);

@@ -61,6 +61,8 @@ class change_password : public FormScreen {
   void sinConexion();
   void exito();
   std::string campo(std::size_t i) const;
+  // Ends the typing in any field before a dialog covers the form.
+  void cerrarTeclado();
   void onPresente(const engine::NetworkEvent& ev);
   void despuesDePresente();
   void onCifrado(const engine::NetworkEvent& ev);

@@ -15,6 +15,7 @@
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
+#include "engine/engine.hpp"
 #include "marco/Notificaciones.hpp"
 #include "marco/navegacion.hpp"
 #include "quotas/mis_cupos.hpp"
@@ -244,6 +245,23 @@ void mis_cupos_3::aPaso5() {
   app.mis_cupos_4->main();
 }
 
+namespace {
+
+// Native fields are drawn above the whole scene, dialogs included: the form's own would show
+// their values over the question that covers it.
+void ocultarCampos(engine::DisplayObject& o) {
+  if (o.kind() == engine::ObjectKind::TextField) {
+    o.isVisible = false;
+    return;
+  }
+  if (!engine::isGroupKind(o.kind())) return;
+  for (const auto& c : static_cast<engine::Group&>(o).children()) {
+    if (c) ocultarCampos(*c);
+  }
+}
+
+}  // namespace
+
 void mis_cupos_3::aceptarConsumo() {
   if (camposVacios()) return;
   const auto& v = app.named;
@@ -256,6 +274,9 @@ void mis_cupos_3::aceptarConsumo() {
   const auto datos = bancoDelSocio();
   if (!datos) return;
   Remove();
+  // Either answer leaves this screen, so the fields need not come back.
+  app.engine.stage().setKeyboardFocus(nullptr);
+  if (scroll_) ocultarCampos(*scroll_);
   const std::string cuenta = cupos::enmascarar(datos->second), nombreBanco = datos->first;
   app.Notificaciones->notificacionAlerta(guard([this, cuenta, nombreBanco](const engine::TapEvent&) {
                                            const auto& v = app.named;

@@ -274,4 +274,58 @@ TEST_F(ChangePassword, ASecondTapWhileCheckingStartsNothing) {
   EXPECT_EQ(requestsTo("password_encrip.php"), 1u);
 }
 
+// Native fields are drawn above the whole scene: one still open when the member confirms would
+// show its masked text over the notice that follows, whatever the notice says.
+struct OpenFieldCase {
+  const char* name;
+  bool fillAll;         // all three fields typed, the last one left open
+  const char* present;  // the backend's stored form of the present password
+  bool delivered;       // the new password's chain runs to its end
+  const char* shown;
+};
+
+class FieldLeftOpen : public ChangePassword, public ::testing::WithParamInterface<OpenFieldCase> {};
+
+TEST_P(FieldLeftOpen, NoNativeFieldStandsOverTheNotice) {
+  const auto& c = GetParam();
+  openFromPersonalData();
+  if (c.fillAll) {
+    // From field to field as a member goes: each tap moves the keyboard on to the next one.
+    for (const char* shown : {"Contraseña anterior", "Contraseña nueva", "Confirmar contraseña"}) {
+      ASSERT_TRUE(h.tapText(shown));
+      ASSERT_TRUE(h.type(std::string(shown) == "Contraseña anterior" ? "vieja123" : "nueva123"));
+    }
+  } else {
+    ASSERT_TRUE(h.tapText("Contraseña anterior"));
+    ASSERT_TRUE(h.type("vieja123"));
+  }
+  ASSERT_EQ(h.textFields().size(), 1u) << "the field is open while the member types";
+  confirm();
+  if (c.present) {
+    ASSERT_TRUE(h.respond("password_encrip.php", c.present));
+  }
+  if (c.delivered) {
+    ASSERT_TRUE(h.respond("consulta.php", "[\"31\",\"T\",\"" + store().deviceId() + "\",\"M\",\"4455\"]"));
+    ASSERT_TRUE(h.respond("password_encrip.php", "STORED-NUEVA"));
+    ASSERT_TRUE(h.respond("actualizar.php", "ok", 200, "Dato0=1&"));
+  }
+  h.settle();
+  ASSERT_TRUE(shows(c.shown));
+  EXPECT_TRUE(h.textFields().empty());
+  EXPECT_EQ(eng->stage().keyboardFocus(), nullptr);
+  if (c.delivered) return;
+  // The notice gives the form back: its fields open again for another try.
+  accept();
+  ASSERT_TRUE(h.tapImage("TextField.png"));
+  EXPECT_EQ(h.textFields().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, FieldLeftOpen,
+    ::testing::Values(OpenFieldCase{"EmptyFields", false, nullptr, false, "Por favor complete todos los"},
+                      OpenFieldCase{"WrongPresent", true, "NOT-THE-STORED-ONE", false,
+                                    "Tu contraseña no coincide."},
+                      OpenFieldCase{"Updated", true, kStored, true, "Tu contraseña ha sido actualizada."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
