@@ -312,14 +312,14 @@ void comboBox::construirVisibles(std::size_t deMas) {
   // edges, there so that rows are ready a little before they show (a moving screen is followed one
   // frame late), come at most `deMas` a frame, so the opening frame builds only what is in view.
   const float margin = app.engine.metrics().visibleHeight() / 2;
-  std::size_t kFirst = 0, kLast = 0;
-  if (!filasEntre(0, kFirst, kLast)) return;
-  construirRun(kFirst, kLast, listed_.size());
-  if (deMas == 0 || !filasEntre(margin, kFirst, kLast)) return;
-  construirRun(kFirst, kLast, deMas);
+  std::size_t primera = 0, ultima = 0;
+  if (!filasEntre(0, primera, ultima)) return;
+  construirRun(primera, ultima, listed_.size());
+  if (deMas == 0 || !filasEntre(margin, primera, ultima)) return;
+  construirRun(primera, ultima, deMas);
 }
 
-bool comboBox::filasEntre(float margin, std::size_t& kFirst, std::size_t& kLast) {
+bool comboBox::filasEntre(float margin, std::size_t& primera, std::size_t& ultima) {
   // The visible area with `margin` to spare on both sides, in the group's own units.
   const auto& m = app.engine.metrics();
   const float top = m.screenOriginY() - margin, bottom = m.screenOriginY() + m.visibleHeight() + margin;
@@ -339,17 +339,17 @@ bool comboBox::filasEntre(float margin, std::size_t& kFirst, std::size_t& kLast)
   first = std::clamp(first, 0.0, n - 1);
   last = std::clamp(last, 0.0, n - 1);
   if (first > last) return false;
-  kFirst = static_cast<std::size_t>(first);
-  kLast = static_cast<std::size_t>(last);
+  primera = static_cast<std::size_t>(first);
+  ultima = static_cast<std::size_t>(last);
   return true;
 }
 
-void comboBox::construirRun(std::size_t kFirst, std::size_t kLast, std::size_t cuantas) {
-  if (desde_ == hasta_) desde_ = hasta_ = kFirst;
+void comboBox::construirRun(std::size_t primera, std::size_t ultima, std::size_t cuantas) {
+  if (desde_ == hasta_) desde_ = hasta_ = primera;
   // Downwards from the last built row, then upwards from the first.
-  for (; cuantas > 0 && hasta_ <= kLast; --cuantas)
+  for (; cuantas > 0 && hasta_ <= ultima; --cuantas)
     if (!construirFila(hasta_, true)) return;
-  for (; cuantas > 0 && desde_ > kFirst; --cuantas)
+  for (; cuantas > 0 && desde_ > primera; --cuantas)
     if (!construirFila(desde_ - 1, false)) return;
 }
 

@@ -64,11 +64,11 @@ class comboBox : public Module {
   // so far, keeping the built rows a run in list order; then up to `deMas` of those lying within
   // half a screen beyond it.
   void construirVisibles(std::size_t deMas);
-  // The listed rows [kFirst, kLast] lying in the visible area widened by `margin` on both sides;
+  // The listed rows [primera, ultima] lying in the visible area widened by `margin` on both sides;
   // false when none does.
-  bool filasEntre(float margin, std::size_t& kFirst, std::size_t& kLast);
-  // Builds up to `cuantas` rows extending the built run towards [kFirst, kLast].
-  void construirRun(std::size_t kFirst, std::size_t kLast, std::size_t cuantas);
+  bool filasEntre(float margin, std::size_t& primera, std::size_t& ultima);
+  // Builds up to `cuantas` rows extending the built run towards [primera, ultima].
+  void construirRun(std::size_t primera, std::size_t ultima, std::size_t cuantas);
   // Builds the k-th listed row at the end of the group or just above the rows built so far.
   bool construirFila(std::size_t k, bool alFinal);
   // Lists the items (all but those named as the box shows) until the k-th listed one is known or
