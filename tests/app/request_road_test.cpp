@@ -235,25 +235,18 @@ std::vector<RoadCase> casos() {
       {"PointsMovements", movimientos},    {"PointsCities", catalogo},
       {"PointsBranches", sedesPuntos},     {"QuotaLines", lineas},
       {"QuotaEducation", educativo},       {"QuotaConsumption", consumo}};
-  const std::pair<const char*, const char*> creates[] = {{"Enrolment", "aceptarMisPuntos"},
-                                                         {"Cancellation", "cancelarMisPuntos"}};
-  const std::pair<const char*, Bad> bads[] = {{"Empty", Bad::Empty},
-                                              {"Malformed", Bad::Malformed},
-                                              {"Status500", Bad::Status500},
-                                              {"Dropped", Bad::Dropped}};
-  static std::vector<std::string> names;
-  std::vector<RoadCase> out;
-  names.reserve((std::size(roads) + std::size(creates)) * std::size(bads));
-  for (const auto& [road, open] : roads)
-    for (const auto& [badName, bad] : bads) {
-      names.push_back(std::string(road) + badName);
-      out.push_back({names.back().c_str(), bad, open});
-    }
-  for (const auto& [road, part] : creates)
-    for (const auto& [badName, bad] : bads) {
-      names.push_back(std::string(road) + badName);
-      out.push_back({names.back().c_str(), bad, inscribir(part == std::string("cancelarMisPuntos")), part});
-    }
+  std::vector<RoadCase> out = badreplies::crossed<RoadCase>(roads);
+  // The member's tap creates something: the enrolment and its cancellation.
+  const std::pair<const char*, Opener> enrolment[] = {{"Enrolment", inscribir(false)}};
+  const std::pair<const char*, Opener> cancellation[] = {{"Cancellation", inscribir(true)}};
+  for (RoadCase c : badreplies::crossed<RoadCase>(enrolment)) {
+    c.creates = "aceptarMisPuntos";
+    out.push_back(c);
+  }
+  for (RoadCase c : badreplies::crossed<RoadCase>(cancellation)) {
+    c.creates = "cancelarMisPuntos";
+    out.push_back(c);
+  }
   return out;
 }
 
