@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/App.hpp"
+#include "base/lista_barra.hpp"
 #include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
 #include "datos/replies.hpp"
@@ -117,10 +118,6 @@ void v_creditos::build(engine::Group& g) {
   pantalla::flecha(app, g, [this] { return volver(); });
 
   engine::TableViewOptions o;
-  o.x = kCentreX;
-  o.y = kListaArriba + kAlto / 2;
-  o.width = kAncho;
-  o.height = kAlto;
   o.isLocked = true;
   o.onRowRender = [this](engine::TableRow& row) {
     if (row.index == 0 || row.index > detalle_.filas.size()) return;
@@ -152,10 +149,8 @@ void v_creditos::build(engine::Group& g) {
       pantalla::texto(row, value, kAncho - 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Right);
     }
   };
-  list_ = engine::newTableView(&g, o);
+  list_ = nuevaLista(g, {kCentreX, kListaArriba, kAncho, kAlto}, o, detalle_.filas.size(), kFila);
   list_->name = "lista_credito";
-  for (std::size_t i = 0; i < detalle_.filas.size(); ++i)
-    list_->insertRow(kFila, engine::colors::transparent);
 
   // Over the list's lower, empty part, so that the list never takes its taps.
   pagar_ = pantalla::imagen(g, "btn_pagar.png", kCentreX, kPagarY);

@@ -2,6 +2,7 @@
 
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "base/lista_barra.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "engine/engine.hpp"
@@ -95,28 +96,16 @@ void Notificacion::alResponder(const engine::NetworkEvent& ev) {
 
 void Notificacion::construirLista(float offset) {
   if (!group()) return;
-  if (lista_) lista_->removeSelf();
-  if (barra_) {
-    for (const auto& part : {std::static_pointer_cast<engine::DisplayObject>(barra_->vista()),
-                             std::static_pointer_cast<engine::DisplayObject>(barra_->tapaSuperior()),
-                             std::static_pointer_cast<engine::DisplayObject>(barra_->tapaInferior())})
-      if (part) part->removeSelf();
-    barra_.reset();
-  }
+  quitarLista(lista_, barra_);
   engine::TableViewOptions o;
-  o.x = kCentreX;
-  o.y = kListaTop + kAlto / 2;
-  o.width = kAncho;
-  o.height = kAlto;
   o.onRowRender = [this](engine::TableRow& row) { pintarFila(row); };
-  lista_ = engine::newTableView(group().get(), o);
-  for (std::size_t i = 0; i < filas_.size(); ++i) lista_->insertRow(kFila, engine::colors::transparent);
+  lista_ = nuevaLista(*group(), {kCentreX, kListaTop, kAncho, kAlto}, o, filas_.size(), kFila);
   if (filas_.size() > kFilasSinBarra) {
     const std::size_t n = filas_.size();
     // A list that fits its window has no overflow: the bar then stays at its top (see Scroll_Bar).
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20),
-                                   kListaTop, kPista, kK, overflow);
+    barra_ = barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
+                        kPista, kK, overflow);
   }
   if (offset != 0) {
     lista_->scrollToPosition(offset);

@@ -5,6 +5,7 @@
 #include "Vista/Librerias/texto.hpp"
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "base/lista_barra.hpp"
 #include "base/properties.hpp"
 #include "engine/engine.hpp"
 #include "services/texto_servicios.hpp"
@@ -120,16 +121,9 @@ float Directorio::altoFila(std::size_t pos) const {
 }
 
 void Directorio::quitarLista() {
-  if (lista_) lista_->removeSelf();
-  lista_.reset();
+  velmora::quitarLista(lista_, barra_);
   if (sinResultado_) sinResultado_->removeSelf();
   sinResultado_.reset();
-  if (barra_) {
-    barra_->vista()->removeSelf();
-    if (barra_->tapaSuperior()) barra_->tapaSuperior()->removeSelf();
-    if (barra_->tapaInferior()) barra_->tapaInferior()->removeSelf();
-    barra_.reset();
-  }
 }
 
 void Directorio::construirLista(float offset) {
@@ -137,11 +131,8 @@ void Directorio::construirLista(float offset) {
   quitarLista();
   abiertos_.resize(listados_.size(), 0);
   engine::TableViewOptions o;
-  o.x = kMedio;
-  o.y = kLado / 2;
-  o.width = o.height = kLado;
   o.onRowRender = [this](engine::TableRow& row) { pintarFila(row); };
-  lista_ = engine::newTableView(area_.get(), o);
+  lista_ = nuevaLista(*area_, {kMedio, 0, kLado, kLado}, o);
   // An open department's row is its header and, under it, one table row per office, so that an
   // office is drawn when it comes into view rather than all of them with the header.
   celdas_.clear();
@@ -170,15 +161,7 @@ void Directorio::construirLista(float offset) {
   }
   // A list exactly as high as its window has nothing to travel: the bar then stays at its top.
   const float rango = alto - kLado;
-  barra_ = Scroll_Bar::crear(kMedio + kLado / 2 + 20, 22, kPista, kK, rango);
-  area_->insert(barra_->tapaSuperior());
-  area_->insert(barra_->tapaInferior());
-  area_->insert(barra_->vista());
-  barra_->acoplar(lista_);
-  std::weak_ptr<Scroll_Bar> weak = barra_;
-  lista_->setListener([weak](const engine::ScrollEvent& ev) {
-    if (auto b = weak.lock()) b->listListener(ev);
-  });
+  barra_ = barraLista(*area_, lista_, kMedio + kLado / 2 + 20, 22, kPista, kK, [rango] { return rango; });
   barra_->colocar(offset);
   lista_->scrollToPosition(offset);
   if (!filasVivas_) bloquear(true);

@@ -2,6 +2,7 @@
 
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "base/lista_barra.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "engine/engine.hpp"
@@ -65,10 +66,6 @@ void encuestas::alListado(const engine::NetworkEvent& ev) {
 
 void encuestas::construirLista() {
   engine::TableViewOptions o;
-  o.x = kCentreX;
-  o.y = kListaTop + kAlto / 2;
-  o.width = kAncho;
-  o.height = kAlto;
   o.isLocked = filas_.size() <= kCaben;
   o.onRowRender = [this](engine::TableRow& row) {
     const std::size_t i1 = row.index;
@@ -79,12 +76,11 @@ void encuestas::construirLista() {
       if (enabled()) elegir(i1);
     });
   };
-  lista_ = engine::newTableView(group().get(), o);
-  for (std::size_t i = 0; i < filas_.size(); ++i) lista_->insertRow(kFila, engine::colors::transparent);
+  lista_ = nuevaLista(*group(), {kCentreX, kListaTop, kAncho, kAlto}, o, filas_.size(), kFila);
   if (filas_.size() > kCaben) {
     const float overflow = kFila * static_cast<float>(filas_.size() - kCaben);
-    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20),
-                                   kListaTop, kPista, kK, [overflow] { return overflow; });
+    barra_ = barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
+                        kPista, kK, [overflow] { return overflow; });
   }
   // Built under a dialog, the menu or a push message: it stays still until the screen is given back.
   if (!enabled()) bloquear(true);

@@ -5,7 +5,6 @@
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "base/App.hpp"
-#include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
 #include "core/screen_base.hpp"
 #include "datos/FileSqlite.hpp"
@@ -73,22 +72,6 @@ float xBarra(App& app, float x) {
   const auto& m = app.engine.metrics();
   // Half the bar's caps and a little room.
   return std::min(x, m.screenOriginX() + m.visibleWidth() - 12);
-}
-
-std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_ptr<engine::TableView>& lista,
-                                       float x, float y, float pista, float k, std::function<float()> rango,
-                                       std::function<bool()> quieta) {
-  auto barra = Scroll_Bar::crear(x, y, pista, k, std::move(rango));
-  group.insert(barra->tapaSuperior());
-  group.insert(barra->tapaInferior());
-  group.insert(barra->vista());
-  barra->acoplar(lista);
-  std::weak_ptr<Scroll_Bar> weak = barra;
-  lista->setListener([weak, quieta = std::move(quieta)](const engine::ScrollEvent& ev) {
-    if (quieta && quieta()) return;
-    if (auto b = weak.lock()) b->listListener(ev);
-  });
-  return barra;
 }
 
 void escudo(App& app, engine::Group& group) {

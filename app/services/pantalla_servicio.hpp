@@ -11,7 +11,6 @@
 namespace velmora {
 class App;
 class ScreenBase;
-class Scroll_Bar;
 }  // namespace velmora
 
 // Pieces the member-services screens build alike.
@@ -44,9 +43,6 @@ std::shared_ptr<engine::Text> texto(engine::Group* parent, const std::string& te
 // Where a list's scroll bar stands: beside the list as the screen places it, or, on a screen
 // narrower than that (an iPhone), just inside the visible right edge, over the list's margin.
 float xBarra(App& app, float x);
-std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_ptr<engine::TableView>& lista,
-                                       float x, float y, float pista, float k, std::function<float()> rango,
-                                       std::function<bool()> quieta = {});
 
 // The touch shield: the kit's invisible button over the whole visible area, with a handler that
 // does nothing, lowest in `group`; touches that reach the page's background end there, so nothing

@@ -4,6 +4,7 @@
 
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "base/lista_barra.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "core/registro.hpp"
@@ -135,21 +136,9 @@ void r_encuestas::pedirRespuestas(std::size_t q) {
 void r_encuestas::construirLista() {
   if (!group()) return;
   float offset = 0;
-  if (lista_) {
-    offset = lista_->contentY();
-    lista_->removeSelf();
-  }
-  if (barra_) {
-    barra_->vista()->removeSelf();
-    if (barra_->tapaSuperior()) barra_->tapaSuperior()->removeSelf();
-    if (barra_->tapaInferior()) barra_->tapaInferior()->removeSelf();
-    barra_.reset();
-  }
+  if (lista_) offset = lista_->contentY();
+  quitarLista(lista_, barra_);
   engine::TableViewOptions o;
-  o.x = kCentreX;
-  o.y = kListaTop + kAlto / 2;
-  o.width = kAncho;
-  o.height = kAlto;
   o.isLocked = true;
   o.onRowRender = [this](engine::TableRow& row) {
     const std::size_t i1 = row.index;
@@ -170,13 +159,12 @@ void r_encuestas::construirLista() {
     if (ev.phase == engine::RowEvent::Phase::Tap) tocarLinea(ev.index);
     return true;
   };
-  lista_ = engine::newTableView(group().get(), o);
-  for (std::size_t i = 0; i < lineas_.size(); ++i) lista_->insertRow(kFila, engine::colors::transparent);
+  lista_ = nuevaLista(*group(), {kCentreX, kListaTop, kAncho, kAlto}, o, lineas_.size(), kFila);
   if (preguntas_.size() > kSinBarra) {
     const std::size_t n = lineas_.size();
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = servicios::barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20),
-                                   kListaTop, kPista, kK, overflow, [this] { return bloqueo_; });
+    barra_ = barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
+                        kPista, kK, overflow, [this] { return bloqueo_; });
     lista_->setIsLocked(bloqueo_);
     barra_->bloquear(bloqueo_);
     lista_->scrollToPosition(offset);
