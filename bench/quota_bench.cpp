@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "Vista/Librerias/componente.hpp"
+#include "Vista/Librerias/propiedades.hpp"
 #include "base/App.hpp"
 #include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
@@ -160,5 +162,47 @@ void BM_QuotaPickerFrame(benchmark::State& state) {
   worst.report(state);
 }
 BENCHMARK(BM_QuotaPickerFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
+
+// The frame a kit picker of `n` options opens in (its box tapped, the rows in view built, the
+// frame drawn), the list closed again between openings (not timed): the kit's own picker, as the
+// quota and personal-data forms show it.
+void BM_KitPickerOpeningFrame(benchmark::State& state) {
+  benchkit::Phone phone;
+  auto& eng = phone.eng;
+  auto& app = phone.app;
+  auto opciones = nlohmann::json::array({{{"nombre", "Selecciona tu ciudad"}, {"id", 0}}});
+  for (int i = 1; i <= state.range(0); ++i)
+    opciones.push_back({{"nombre", "Ciudad " + std::to_string(1000 + i)}, {"id", i}});
+  auto picker = app.componente->select(opciones, 300, velmora::Valor::seleccionCombo, nullptr, std::nullopt,
+                                       nullptr, "");
+  phone.renderer.renderFrame();
+  double worstMs = 0;
+  long n = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto c = engine::centreOf(*picker->child(0));
+    eng.stage().tap(c.x, c.y);
+    phone.frame();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(ms / 1000.0);
+    if (!app.componente->listaAbierta()) state.SkipWithError("the list did not open");
+    // The first opening draws every text for the first time.
+    if (n++ > 0) worstMs = std::max(worstMs, ms);
+    // A tap on the veil below the list closes it.
+    eng.advanceFrames(20);
+    eng.stage().tap(static_cast<float>(app.propiedades->centerX()),
+                    static_cast<float>(app.propiedades->bottom() - 30));
+    eng.advanceFrames(20);
+    phone.renderer.renderFrame();
+  }
+  state.counters["worst_warm_frame_ms"] = worstMs;
+}
+BENCHMARK(BM_KitPickerOpeningFrame)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
 
 }  // namespace

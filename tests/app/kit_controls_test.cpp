@@ -99,6 +99,81 @@ TEST_F(KitControls, ListOfAPickerWhoseScreenWentChoosesNothing) {
   EXPECT_EQ(calls, 0);
 }
 
+// ---- long lists ----
+
+// A picker of `n` options besides its prompt, named "Ciudad 1" ... "Ciudad n" with ids 1 ... n.
+class KitLongPicker : public KitControls, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    auto opciones = nlohmann::json::array({{{"nombre", "Selecciona la ciudad"}, {"id", false}}});
+    for (int i = 1; i <= GetParam(); ++i)
+      opciones.push_back({{"nombre", "Ciudad " + std::to_string(i)}, {"id", i}});
+    app->componente->select(opciones, 400, Valor::seleccionCombo, kitScreen(), std::nullopt, nullptr, "");
+    tap(geo().centerX(), 400);
+    ASSERT_TRUE(listOpen());
+    for (const auto& child : app->componente->listaAbierta()->children())
+      if (auto sv = std::dynamic_pointer_cast<engine::ScrollView>(child)) vista = sv;
+    ASSERT_NE(vista, nullptr);
+  }
+  // The option numbers the list has rows for, in drawing order.
+  std::vector<int> filas() {
+    std::vector<int> out;
+    for (auto* t : engine::findByText(*vista, "Ciudad ")) {
+      if (auto* text = dynamic_cast<engine::Text*>(t)) out.push_back(std::stoi(text->text().substr(7)));
+    }
+    return out;
+  }
+  // Scrolls to `y` and lets the list catch up over a few frames.
+  void desplazar(float y) {
+    vista->scrollToPosition(y);
+    h.frames(60);
+  }
+  std::shared_ptr<engine::ScrollView> vista;
+};
+
+TEST_P(KitLongPicker, OpensWithTheRowsInViewAndReachesTheLastOneInOrder) {
+  const int n = GetParam();
+  const std::vector<int> alAbrir = filas();
+  ASSERT_FALSE(alAbrir.empty());
+  EXPECT_EQ(alAbrir.front(), 1);
+  // What opening builds does not grow with the list.
+  EXPECT_LE(alAbrir.size(), std::min<std::size_t>(n, 40));
+  // The list scrolls as far as it would with every row built.
+  const float fondo = vista->maxScroll();
+  desplazar(fondo);
+  EXPECT_EQ(vista->maxScroll(), fondo);
+  const std::vector<int> todas = filas();
+  ASSERT_FALSE(todas.empty());
+  EXPECT_EQ(todas.back(), n);
+  // Rows built later still lie in the options' order, one each, from the first on.
+  for (std::size_t k = 0; k < todas.size(); ++k) EXPECT_EQ(todas[k], static_cast<int>(k) + 1);
+  chooseRow("Ciudad " + std::to_string(n));
+  EXPECT_FALSE(listOpen());
+  EXPECT_EQ(*app->named.leer(Valor::seleccionCombo), n);
+}
+
+TEST_P(KitLongPicker, ClosedAndOpenedAgainStartsOverAtTheTop) {
+  desplazar(vista->maxScroll());
+  tap(geo().centerX(), geo().bottom() - 30);
+  ASSERT_FALSE(listOpen());
+  h.frames(5);
+  tap(geo().centerX(), 400);
+  ASSERT_TRUE(listOpen());
+  for (const auto& child : app->componente->listaAbierta()->children())
+    if (auto sv = std::dynamic_pointer_cast<engine::ScrollView>(child)) vista = sv;
+  const std::vector<int> alAbrir = filas();
+  ASSERT_FALSE(alAbrir.empty());
+  EXPECT_EQ(alAbrir.front(), 1);
+  EXPECT_LE(alAbrir.size(), std::min<std::size_t>(GetParam(), 40));
+  chooseRow("Ciudad 1");
+  EXPECT_EQ(*app->named.leer(Valor::seleccionCombo), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KitLongPicker, ::testing::Values(2, 10000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "options" + std::to_string(info.param);
+                         });
+
 TEST_F(KitControls, MoneyFieldShowsDigitsWhileEditingAndGroupedAfter) {
   auto screen = kitScreen();
   auto scroll = app->componente->scrollView(100, geo().left(), geo().width(), 700);

@@ -41,6 +41,9 @@ engine::Group* into(App& app, const engine::GroupPtr& group) {
   return group ? group.get() : &app.engine.stage().root();
 }
 
+// Rows built in a frame beyond those in view, so the next few are ready before they show.
+constexpr std::size_t kFilasDeMas = 4;
+
 bool esDigito(char c) { return c >= '0' && c <= '9'; }
 
 // The kit's scroll view: a catalogue dialog or a push popup lying over it keeps it still, as it
@@ -98,6 +101,8 @@ engine::GroupPtr componente::select(const nlohmann::json& opciones, double y, Va
 }
 
 void componente::cerrarLista() {
+  if (filas_.seguimiento) app.engine.runtime().removeFrameListener(filas_.seguimiento);
+  filas_ = {};
   if (lista_) lista_->removeSelf();
   lista_.reset();
 }
@@ -132,13 +137,20 @@ void componente::abrirLista(const std::weak_ptr<engine::Group>& picker,
   list->insert(scroll);
   std::weak_ptr<engine::ScrollView> weakScroll = scroll;
   const std::size_t n = numOpciones(opciones);
-  double rowY = fs;
-  for (std::size_t i = 1; i < n; ++i, rowY += 1.4 * fs) {
+  const double paso = 1.4 * fs;
+  filas_ = {};
+  filas_.vista = scroll;
+  filas_.total = n;
+  filas_.primera = fs;
+  filas_.paso = paso;
+  filas_.construir = [this, shared, valor, tipo, etiqueta, extra, caja, weakScroll, vivo, fs](std::size_t i,
+                                                                                              double rowY) {
+    auto sv = weakScroll.lock();
+    if (!sv) return;
     auto row = [this, i, shared, valor, tipo, etiqueta, extra, caja, weakScroll, vivo](const Toque& t) {
       if (t.phase == engine::TouchPhase::Moved) {
         // Dragging a row scrolls the list.
-        if (auto sv = weakScroll.lock(); sv && t.y != t.yStart)
-          app.engine.stage().takeOver(sv.get(), t.touchId);
+        if (auto s = weakScroll.lock(); s && t.y != t.yStart) app.engine.stage().takeOver(s.get(), t.touchId);
         return;
       }
       if (t.phase != engine::TouchPhase::Ended) return;
@@ -148,12 +160,39 @@ void componente::abrirLista(const std::weak_ptr<engine::Group>& picker,
       }
       elegir(*shared, i, valor, tipo, etiqueta, extra, caja);
     };
-    app.boton->boton_textField(row, 5 * fs, rowY, 1.25 * fs, 7 * fs, 0.12 * fs, 0.07 * fs, scroll);
-    app.texto->crear(nombreOpcion(opciones[i]), 2 * fs, rowY, 5.5 * fs, 0, "left", 2, "M", "grisOscuro",
-                     scroll);
-  }
-  // Room under the last row, so it can be scrolled clear of the bottom edge.
-  app.boton->boton_invisible(nullptr, 5 * fs, rowY, fs, 2 * fs, scroll);
+    app.boton->boton_textField(row, 5 * fs, rowY, 1.25 * fs, 7 * fs, 0.12 * fs, 0.07 * fs, sv);
+    app.texto->crear(nombreOpcion((*shared)[i]), 2 * fs, rowY, 5.5 * fs, 0, "left", 2, "M", "grisOscuro", sv);
+  };
+  // Room under the last row, so it can be scrolled clear of the bottom edge; made now, so the list
+  // scrolls as far as it would with every row in it.
+  const double finY = n > 1 ? fs + static_cast<double>(n - 1) * paso : fs;
+  filas_.fondo = app.boton->boton_invisible(nullptr, 5 * fs, finY, fs, 2 * fs, scroll);
+  construirVisibles(0);
+  filas_.seguimiento = app.engine.runtime().onFrame(life_.guard([this] { construirVisibles(kFilasDeMas); }));
+}
+
+void componente::construirVisibles(std::size_t deMas) {
+  auto sv = filas_.vista.lock();
+  if (!sv || sv->removed() || !filas_.construir) return;
+  // The view's span in its content's units (the content's top is the view's top when unscrolled).
+  const double top = -sv->contentY(), alto = sv->viewHeight();
+  const double mitad = 0.625 * filas_.primera;  // half a row: rows are 1.25 font sizes high
+  // Rows are built top down, each after the one before, so they lie in the order they always
+  // had. Every row reaching within one row of the view's bottom is built now, whatever it costs
+  // (a name on two lines reaches over the row below); those half a view further come at most
+  // `deMas` a frame, so the opening frame builds only what is in view.
+  auto hasta = [&](double bottom) {
+    const double k = std::floor((bottom + mitad - filas_.primera) / filas_.paso) + 1;
+    return static_cast<std::size_t>(std::clamp(k + 1, 1.0, static_cast<double>(filas_.total)));
+  };
+  const std::size_t antes = filas_.hechas;
+  const std::size_t ahora = hasta(top + alto + filas_.paso);
+  const std::size_t luego = deMas == 0 ? ahora : std::min(hasta(top + alto * 1.5), ahora + deMas);
+  for (; filas_.hechas < std::max(ahora, luego); ++filas_.hechas)
+    filas_.construir(filas_.hechas, filas_.primera + static_cast<double>(filas_.hechas - 1) * filas_.paso);
+  // The room stays last, above every row in drawing order, as it lay when built after them.
+  if (filas_.hechas != antes)
+    if (auto fondo = filas_.fondo.lock()) sv->content().insert(fondo);
 }
 
 void componente::elegir(const nlohmann::json& opciones, std::size_t i, Valor valor, const std::string& tipo,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "base/Module.hpp"
 #include "base/valores.hpp"
 #include "engine/display.hpp"
+#include "engine/lifetime.hpp"
 #include "engine/native.hpp"
 #include "engine/widgets.hpp"
 
@@ -93,6 +95,8 @@ class componente : public Module {
                   std::optional<Valor> etiqueta, std::optional<Valor> extra,
                   const std::weak_ptr<engine::Text>& caja);
   void cerrarLista();
+  // Builds the open list's rows down to the view's bottom, and at most `deMas` further.
+  void construirVisibles(std::size_t deMas);
   void elegir(const nlohmann::json& opciones, std::size_t i, Valor valor, const std::string& tipo,
               std::optional<Valor> etiqueta, std::optional<Valor> extra,
               const std::weak_ptr<engine::Text>& caja);
@@ -100,6 +104,17 @@ class componente : public Module {
   void abrirDireccion(const std::string& url, const char* que);
 
   engine::GroupPtr lista_;
+  // The open list's rows, built as the list shows them: option `hechas` is the next to build, at
+  // `primera + (hechas - 1) * paso` in the view's content; `fondo` is the room under the last row.
+  struct FilasLista {
+    std::weak_ptr<engine::ScrollView> vista;
+    std::weak_ptr<engine::DisplayObject> fondo;
+    std::size_t hechas = 1, total = 0;
+    double primera = 0, paso = 0;
+    std::function<void(std::size_t, double)> construir;
+    engine::ListenerId seguimiento{};
+  } filas_;
+  engine::Lifetime life_;
   std::map<std::string, std::weak_ptr<engine::Text>> textFieldText_;
 };
 
