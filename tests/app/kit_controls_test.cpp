@@ -152,6 +152,19 @@ TEST_P(KitLongPicker, OpensWithTheRowsInViewAndReachesTheLastOneInOrder) {
   EXPECT_EQ(*app->named.leer(Valor::seleccionCombo), n);
 }
 
+TEST_P(KitLongPicker, RowsBelowTheViewAreReadyBeforeTheyShow) {
+  h.frames(30);
+  // Left open, the list goes on building the rows half a view beyond its bottom edge, a few a frame.
+  float lowest = 0;
+  int last = 0;
+  for (auto* t : engine::findByText(*vista, "Ciudad ")) {
+    lowest = std::max(lowest, t->y);
+    last = std::max(last, std::stoi(dynamic_cast<engine::Text&>(*t).text().substr(7)));
+  }
+  EXPECT_TRUE(last == GetParam() || lowest >= 1.4f * vista->viewHeight())
+      << "last row " << last << " at " << lowest << " in a view " << vista->viewHeight() << " high";
+}
+
 TEST_P(KitLongPicker, ClosedAndOpenedAgainStartsOverAtTheTop) {
   desplazar(vista->maxScroll());
   tap(geo().centerX(), geo().bottom() - 30);

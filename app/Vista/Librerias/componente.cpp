@@ -1,5 +1,6 @@
 #include "Vista/Librerias/componente.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -187,7 +188,7 @@ void componente::construirVisibles(std::size_t deMas) {
   };
   const std::size_t antes = filas_.hechas;
   const std::size_t ahora = hasta(top + alto + filas_.paso);
-  const std::size_t luego = deMas == 0 ? ahora : std::min(hasta(top + alto * 1.5), ahora + deMas);
+  const std::size_t luego = std::min(hasta(top + alto * 1.5), std::max(antes, ahora) + deMas);
   for (; filas_.hechas < std::max(ahora, luego); ++filas_.hechas)
     filas_.construir(filas_.hechas, filas_.primera + static_cast<double>(filas_.hechas - 1) * filas_.paso);
   // The room stays last, above every row in drawing order, as it lay when built after them.
