@@ -113,7 +113,7 @@ Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string
 
 // The same records read as a general document reader reads the JSON part: the last member of a
 // repeated name counts (the result, the records and a record's fields alike), a number reads as the
-// text of its value (a whole number that fits 64 bits as written, any other as a double: a whole
+// text of its value (a whole number that fits 64 bits by its digits, any other as a double: a whole
 // one under 9e15 without a fraction, else in the shortest form that reads back), and a number that
 // overflows a double makes the text invalid, which gives no records. A text nested deeper than the
 // walk goes is read whole by the general reader.
