@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "datos/json_ligero.hpp"
 #include "datos/local_store.hpp"
 #include "datos/replies.hpp"
 
@@ -126,7 +127,7 @@ std::string statementReply(std::size_t bytes) {
 void BM_StatementRead(benchmark::State& state) {
   const std::string reply = statementReply(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(velmora::replies::statementRecords(
+    benchmark::DoNotOptimize(velmora::json_ligero::leerEstadoGeneral(
         reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO"));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "backend/server.hpp"
+#include "datos/json_ligero.hpp"
 #include "datos/replies.hpp"
 #include "products/v_aportes.hpp"
 
@@ -164,10 +165,10 @@ BENCHMARK(BM_MovementsStatementRead)
 void BM_CreditStatementRead(benchmark::State& state) {
   const std::string reply = creditsOfSize(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    auto records = velmora::replies::statementRecords(reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult",
-                                                      "desembolsoDTO");
-    if (records.empty()) state.SkipWithError("the reply did not read");
-    benchmark::DoNotOptimize(records.data());
+    auto read = velmora::json_ligero::leerEstadoGeneral(reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult",
+                                                        "desembolsoDTO");
+    if (read.registros.empty()) state.SkipWithError("the reply did not read");
+    benchmark::DoNotOptimize(read.registros.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }

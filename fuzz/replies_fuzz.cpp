@@ -21,6 +21,16 @@ void require(bool ok, const char* what) {
   std::abort();
 }
 
+void checkStatement(const velmora::json_ligero::Estado& estado, std::size_t tags) {
+  require(estado.registros.size() <= tags, "more statement records than record tags");
+  for (const auto& rec : estado.registros) {
+    for (const auto& c : rec.campos()) {
+      const auto value = rec.valor(c.clave);
+      if (value) require(*value == rec.campo(c.clave), "a statement field reads differently as a value");
+    }
+  }
+}
+
 bool within(std::string_view reply, const std::string& value) {
   return value.empty() || reply.find(value) != std::string_view::npos;
 }
@@ -89,25 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t tags = 0;
     for (auto p = reply.find(s.tag); p != std::string_view::npos; p = reply.find(s.tag, p + s.tag.size()))
       ++tags;
-    const auto records = statementRecords(reply, s.tag, s.result, s.key);
-    require(records.size() <= tags, "more statement records than record tags");
-    for (const auto& rec : records) {
-      require(rec.is_object(), "a statement record that is not an object");
-      for (const auto& [key, value] : rec.items()) {
-        require(textField(rec, key) == text(value), "a field reads differently by name");
-      }
-      (void)textField(rec, "I_Num_Radic");
-    }
-    // The movements screens' reader of the same reply: records follow the same tag count, and a
-    // field reads alike whichever way it is asked for.
-    const auto estado = velmora::json_ligero::leerEstado(reply, s.tag, s.result, s.key);
-    require(estado.registros.size() <= tags, "more movement records than record tags");
-    for (const auto& rec : estado.registros) {
-      for (const auto& c : rec.campos()) {
-        const auto value = rec.valor(c.clave);
-        if (value) require(*value == rec.campo(c.clave), "a movement field reads differently as a value");
-      }
-    }
+    // The credit import's reader (the last of a repeated name counts) and the movements screens'
+    // reader of the same reply: records follow the tag count, and a field reads alike whichever
+    // way it is asked for.
+    checkStatement(velmora::json_ligero::leerEstadoGeneral(reply, s.tag, s.result, s.key), tags);
+    checkStatement(velmora::json_ligero::leerEstado(reply, s.tag, s.result, s.key), tags);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "base/properties.hpp"
 #include "base/respuesta.hpp"
 #include "datos/FileSqlite.hpp"
+#include "datos/json_ligero.hpp"
 #include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -29,13 +30,21 @@ void CreditImport::start(Member member) {
   post(app.properties->servidor() + "Deudores.php", {{"Dato1", member_.codigoCore}}, &CreditImport::onOwn);
 }
 
-void CreditImport::append(const json& r, const std::string& codigo, const std::string& codeudor,
+void CreditImport::append(const Field& field, const std::string& codigo, const std::string& codeudor,
                           const std::string& nombre) {
-  using replies::textField;
   app.fileSqlite->Insertar_Valores_Creditos(
-      textField(r, "I_Num_Radic"), codigo, textField(r, "D_Monto_Apro"), textField(r, "D_Saldo_Cap"),
-      textField(r, "D_Cuota"), textField(r, "F_F_Prox_Pago"), textField(r, "F_F_Ult_Pago"),
-      textField(r, "D_Plazo"), textField(r, "C_Estado"), codeudor, nombre);
+      field("I_Num_Radic"), codigo, field("D_Monto_Apro"), field("D_Saldo_Cap"), field("D_Cuota"),
+      field("F_F_Prox_Pago"), field("F_F_Ult_Pago"), field("D_Plazo"), field("C_Estado"), codeudor, nombre);
+}
+
+void CreditImport::appendStatement(std::string_view response, std::string_view result, bool cosigned) {
+  // The records point into the reply's own texts: only the fields stored are made into strings.
+  const auto estado = json_ligero::leerEstadoGeneral(response, "<desembolsoDTO>", result, "desembolsoDTO");
+  for (const json_ligero::Registro& r : estado.registros) {
+    const Field field = [&r](const char* name) { return r.campo(name); };
+    append(field, cosigned ? r.campo("I_Cod_Cliente") : member_.codigoApp, cosigned ? "1" : "0",
+           r.campo("C_Nombre"));
+  }
 }
 
 void CreditImport::onOwn(const engine::NetworkEvent& ev) {
@@ -43,10 +52,7 @@ void CreditImport::onOwn(const engine::NetworkEvent& ev) {
   // Only the text is read: a failed request reads as an empty one.
   if (response.size() >= kDebtorMinimum) {
     own_ = true;
-    for (const json& r : replies::statementRecords(response, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult",
-                                                   "desembolsoDTO")) {
-      append(r, member_.codigoApp, "0", replies::textField(r, "C_Nombre"));
-    }
+    appendStatement(response, "WS_CONSULTAR_DEUDORResult", false);
   }
   post(app.properties->servidor() + "Codeudores.php", {{"Dato1", member_.codigoCore}},
        &CreditImport::onCosigned);
@@ -54,12 +60,7 @@ void CreditImport::onOwn(const engine::NetworkEvent& ev) {
 
 void CreditImport::onCosigned(const engine::NetworkEvent& ev) {
   const std::string& response = ev.response;
-  if (!response.empty()) {
-    for (const json& r : replies::statementRecords(response, "<desembolsoDTO>", "WS_CONSULTAR_CODEUDORResult",
-                                                   "desembolsoDTO")) {
-      append(r, replies::textField(r, "I_Cod_Cliente"), "1", replies::textField(r, "C_Nombre"));
-    }
-  }
+  if (!response.empty()) appendStatement(response, "WS_CONSULTAR_CODEUDORResult", true);
   post(app.properties->servidor() + "Estado_cuenta.php",
        {{"id", member_.identificacion}, {"tipo_id", member_.tipo}, {"producto", "2"}},
        &CreditImport::onContributions);
@@ -89,8 +90,8 @@ void CreditImport::onSource(const engine::NetworkEvent& ev) {
       auto qor = reply.find("qor");
       if (flag != reply.end() && flag->is_boolean() && flag->get<bool>() && qor != reply.end() &&
           qor->is_object()) {
-        append(*qor, replies::textField(*qor, "I_Cod_Cliente"), replies::textField(*qor, "c_codeudor"),
-               replies::textField(*qor, "nombre"));
+        const Field field = [&qor](const char* name) { return replies::textField(*qor, name); };
+        append(field, field("I_Cod_Cliente"), field("c_codeudor"), field("nombre"));
       }
     }
   }

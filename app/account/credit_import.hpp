@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,8 +49,12 @@ class CreditImport {
   void onCosigned(const engine::NetworkEvent& ev);
   void onContributions(const engine::NetworkEvent& ev);
   void onSource(const engine::NetworkEvent& ev);
-  void append(const nlohmann::json& record, const std::string& codigo, const std::string& codeudor,
+  // A credit record's field by name, as text.
+  using Field = std::function<std::string(const char*)>;
+  void append(const Field& field, const std::string& codigo, const std::string& codeudor,
               const std::string& nombre);
+  // The credits of a debtor or co-signer statement reply.
+  void appendStatement(std::string_view response, std::string_view result, bool cosigned);
   void end();
 
   App& app;

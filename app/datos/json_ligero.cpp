@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace velmora::json_ligero {
 
@@ -64,35 +65,6 @@ bool esNumero(std::string_view token) {
 }
 
 bool sinFraccion(std::string_view token) { return token.find_first_of(".eE") == std::string_view::npos; }
-
-// A whole number that fits 64 bits keeps its kind; any other is a double, and one that
-// overflows a double is no number.
-bool numeroJson(std::string_view token, nlohmann::json& out) {
-  const char* start = token.data();
-  const char* end = start + token.size();
-  if (sinFraccion(token)) {
-    if (*start == '-') {
-      std::int64_t v = 0;
-      const auto [ptr, ec] = std::from_chars(start, end, v);
-      if (ec == std::errc() && ptr == end) {
-        out = v;
-        return true;
-      }
-    } else {
-      std::uint64_t v = 0;
-      const auto [ptr, ec] = std::from_chars(start, end, v);
-      if (ec == std::errc() && ptr == end) {
-        out = v;
-        return true;
-      }
-    }
-  }
-  const std::string literal(token);
-  const double d = std::strtod(literal.c_str(), nullptr);
-  if (!std::isfinite(d)) return false;
-  out = d;
-  return true;
-}
 
 bool finito(std::string_view token) {
   // Up to 19 digits and no fraction or exponent: no double overflows on it.
@@ -213,10 +185,11 @@ class Lector {
   // Where statement records go.
   void registrosEn(Estado& destino) { destino_ = &destino; }
   // The records point at their members once every member is in place, and keep what they point into.
-  void fijarRegistros() {
+  // `general`: they were read the general way.
+  void fijarRegistros(bool general = false) {
     destino_->fuente_ = fuente_;
-    const std::span<const Campo> todos(destino_->campos_);
-    for (Registro& r : destino_->registros) r.campos_ = todos.subspan(r.desde_, r.hasta_ - r.desde_);
+    destino_->fijar();
+    for (Registro& r : destino_->registros) r.general_ = general;
   }
 
  private:
@@ -273,8 +246,6 @@ class Lector {
     return true;
   }
 
-  bool registro(od::value& v, nlohmann::json& out, int nivel) { return general(v, out, nivel); }
-
   // A scalar of the document or of a value (`token`: its raw text): its kind and its text (a
   // decoded text lies in the parser's room until the next document).
   template <class Fuente>
@@ -330,6 +301,7 @@ class Lector {
       }
       std::string_view texto;
       if (!escalar(mv, tipo, mv.raw_json_token(), c.tipo, texto)) return false;
+      if (finitos_ && c.tipo == Valor::Tipo::Numero && !finito(texto)) return false;
       // A number's literal lies in the text itself, a boolean's in the program.
       c.texto = c.tipo == Valor::Tipo::Texto ? guardar(texto) : texto;
       return true;
@@ -408,52 +380,6 @@ class Lector {
     return false;
   }
 
-  // One value as a general JSON document holds it: members by name (the last of a repeated name
-  // counts), numbers as unsigned, signed or floating values.
-  bool general(od::value& v, nlohmann::json& out, int nivel) {
-    od::json_type tipo;
-    if (v.type().get(tipo)) return false;
-    switch (tipo) {
-      case od::json_type::object: {
-        out = nlohmann::json::object();
-        std::string nombre;
-        return miembros(v, nivel + 1, [&](std::string_view clave, od::value& mv) {
-          nombre.assign(clave);
-          return general(mv, out[nombre], nivel + 1);
-        });
-      }
-      case od::json_type::array:
-        out = nlohmann::json::array();
-        return elementos(v, nivel + 1, [&](od::value& ev) {
-          out.push_back(nullptr);
-          return general(ev, out.back(), nivel + 1);
-        });
-      case od::json_type::string: {
-        std::string_view s;
-        if (v.get_string().get(s)) return false;
-        out = std::string(s);
-        return true;
-      }
-      case od::json_type::boolean: {
-        bool b = false;
-        if (v.get_bool().get(b)) return false;
-        out = b;
-        return true;
-      }
-      case od::json_type::null: {
-        bool nulo = false;
-        if (v.is_null().get(nulo) || !nulo) return false;
-        out = nullptr;
-        return true;
-      }
-      case od::json_type::number: {
-        std::string_view token;
-        return numero(v, token) && numeroJson(token, out);
-      }
-    }
-    return false;
-  }
-
   std::shared_ptr<Fuente> fuente_;
   const simdjson::padded_string& texto_;
   od::document doc_;
@@ -477,14 +403,36 @@ std::string numeroComoTexto(std::string_view literal) {
   return std::string(literal);
 }
 
-// A value as text the XML-derived way (see `Valor::campo`).
-std::string comoTexto(Valor::Tipo tipo, std::string_view texto) {
+// A number as the text of the value a general document reader makes of it (see `leerEstadoGeneral`).
+std::string numeroGeneral(std::string_view literal) {
+  const char* start = literal.data();
+  const char* end = start + literal.size();
+  if (sinFraccion(literal)) {
+    if (*start == '-') {
+      std::int64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(start, end, v);
+      if (ec == std::errc() && ptr == end) return std::to_string(v);
+    } else {
+      std::uint64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(start, end, v);
+      if (ec == std::errc() && ptr == end) return std::to_string(v);
+    }
+  }
+  const std::string text(literal);
+  const double d = std::strtod(text.c_str(), nullptr);
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+    return std::to_string(static_cast<std::int64_t>(d));
+  return nlohmann::json(d).dump();
+}
+
+// A value as text the XML-derived way (see `Valor::campo`); `general`: a number the general way.
+std::string comoTexto(Valor::Tipo tipo, std::string_view texto, bool general = false) {
   switch (tipo) {
     case Valor::Tipo::Texto:
     case Valor::Tipo::Booleano:
       return std::string(texto);
     case Valor::Tipo::Numero:
-      return numeroComoTexto(texto);
+      return general ? numeroGeneral(texto) : numeroComoTexto(texto);
     default:
       return {};
   }
@@ -518,6 +466,12 @@ std::optional<std::string> Valor::valor(std::string_view clave) const {
 }
 
 const Campo* Registro::buscar(std::string_view clave) const {
+  if (general_) {
+    for (auto c = campos_.rbegin(); c != campos_.rend(); ++c) {
+      if (c->clave == clave) return &*c;
+    }
+    return nullptr;
+  }
   for (const Campo& c : campos_) {
     if (c.clave == clave) return &c;
   }
@@ -526,13 +480,18 @@ const Campo* Registro::buscar(std::string_view clave) const {
 
 std::string Registro::campo(std::string_view clave) const {
   const Campo* c = buscar(clave);
-  return c ? comoTexto(c->tipo, c->texto) : std::string();
+  return c ? comoTexto(c->tipo, c->texto, general_) : std::string();
 }
 
 std::optional<std::string> Registro::valor(std::string_view clave) const {
   const Campo* c = buscar(clave);
   if (!c || !esValor(c->tipo)) return std::nullopt;
-  return comoTexto(c->tipo, c->texto);
+  return comoTexto(c->tipo, c->texto, general_);
+}
+
+void Estado::fijar() {
+  const std::span<const Campo> todos(campos_);
+  for (Registro& r : registros) r.campos_ = todos.subspan(r.desde_, r.hasta_ - r.desde_);
 }
 
 std::optional<Valor> leer(std::string_view text) {
@@ -621,9 +580,74 @@ Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string
   return out;
 }
 
-std::optional<std::vector<nlohmann::json>> registrosJson(std::string_view reply, std::string_view etiqueta,
-                                                         std::string_view resultado, std::string_view clave) {
-  std::vector<nlohmann::json> out;
+namespace {
+
+// A value's kind and text as `Campo` holds them; a number by its shortest literal.
+std::pair<Valor::Tipo, std::string> campoGeneral(const nlohmann::json& v) {
+  if (v.is_string()) return {Valor::Tipo::Texto, v.get<std::string>()};
+  if (v.is_number()) return {Valor::Tipo::Numero, v.dump()};
+  if (v.is_boolean()) return {Valor::Tipo::Booleano, v.get<bool>() ? "true" : "false"};
+  if (v.is_object()) return {Valor::Tipo::Objeto, {}};
+  if (v.is_array()) return {Valor::Tipo::Lista, {}};
+  return {Valor::Tipo::Nulo, {}};
+}
+
+}  // namespace
+
+void Estado::leerDocumento(std::string_view parte, std::size_t count, std::string_view resultado,
+                           std::string_view clave) {
+  const nlohmann::json doc = nlohmann::json::parse(parte.begin(), parte.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return;
+  const auto result = doc.find(std::string(resultado));
+  if (result == doc.end()) return;
+  leido = true;
+  std::vector<const nlohmann::json*> records;
+  if (result->is_object()) {
+    const auto found = result->find(std::string(clave));
+    if (found != result->end() && found->is_object()) {
+      records.push_back(&*found);
+    } else if (found != result->end() && found->is_array()) {
+      for (const nlohmann::json& entry : *found) {
+        if (records.size() == count) break;
+        if (entry.is_object()) records.push_back(&entry);
+      }
+    }
+  }
+  std::vector<std::pair<Valor::Tipo, std::string>> valores;
+  std::size_t bytes = 0;
+  for (const nlohmann::json* r : records) {
+    for (const auto& [nombre, v] : r->items()) {
+      valores.push_back(campoGeneral(v));
+      bytes += nombre.size() + valores.back().second.size();
+    }
+  }
+  textos_ = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes, 1));
+  auto copia = [&](std::string_view texto) -> std::string_view {
+    char* donde = textos_.get() + usado_;
+    if (!texto.empty()) std::memcpy(donde, texto.data(), texto.size());
+    usado_ += texto.size();
+    return {donde, texto.size()};
+  };
+  std::size_t n = 0;
+  for (const nlohmann::json* r : records) {
+    Registro& registro = registros.emplace_back();
+    registro.general_ = true;
+    registro.desde_ = campos_.size();
+    for (const auto& [nombre, v] : r->items()) {
+      Campo& c = campos_.emplace_back();
+      c.clave = copia(nombre);
+      c.tipo = valores[n].first;
+      c.texto = copia(valores[n].second);
+      ++n;
+    }
+    registro.hasta_ = campos_.size();
+  }
+  fijar();
+}
+
+Estado leerEstadoGeneral(std::string_view reply, std::string_view etiqueta, std::string_view resultado,
+                         std::string_view clave) {
+  Estado out;
   if (etiqueta.empty()) return out;
   const std::size_t count = ocurrencias(reply, etiqueta);
   if (count == 0) return out;
@@ -631,13 +655,15 @@ std::optional<std::vector<nlohmann::json>> registrosJson(std::string_view reply,
   if (!parte) return out;
   Lector lector(*parte);
   lector.numerosFinitos();
-  out.reserve(cabida(count, *parte));
-  bool visto = false;
-  if (lector.estado(resultado, clave, count, true, out, visto)) {
+  lector.registrosEn(out);
+  out.registros.reserve(cabida(count, *parte));
+  if (lector.estado(resultado, clave, count, true, out.registros, out.leido)) {
+    lector.fijarRegistros(true);
     return out;
   }
-  if (lector.hondo()) return std::nullopt;
-  return std::vector<nlohmann::json>{};
+  Estado entero;
+  if (lector.hondo()) entero.leerDocumento(*parte, count, resultado, clave);
+  return entero;
 }
 
 }  // namespace velmora::json_ligero

@@ -59,11 +59,12 @@ struct Campo {
   Valor::Tipo tipo = Valor::Tipo::Nulo;
 };
 
-// A statement record: its members in document order, read by the same rules as `Valor`'s.
+// A statement record: its members in document order, read by the same rules as `Valor`'s, or, read
+// by `leerEstadoGeneral`, by a general document reader's.
 class Registro {
  public:
   std::span<const Campo> campos() const { return campos_; }
-  // The first member named `clave`; null when there is none.
+  // The first member named `clave` (the last, read the general way); null when there is none.
   const Campo* buscar(std::string_view clave) const;
   std::string campo(std::string_view clave) const;
   std::optional<std::string> valor(std::string_view clave) const;
@@ -74,6 +75,7 @@ class Registro {
   std::span<const Campo> campos_;
   // Where its members lie among the reply's while it is read.
   std::size_t desde_ = 0, hasta_ = 0;
+  bool general_ = false;
 };
 
 // The records of a statement reply (an XML document followed at once by its JSON form): the JSON
@@ -93,6 +95,12 @@ struct Estado {
  private:
   friend class Lector;
   friend Estado leerEstado(std::string_view, std::string_view, std::string_view, std::string_view);
+  friend Estado leerEstadoGeneral(std::string_view, std::string_view, std::string_view, std::string_view);
+  // The records point at their members once every member is in place.
+  void fijar();
+  // The general reading of the whole JSON part, for a text nested deeper than the walk goes.
+  void leerDocumento(std::string_view parte, std::size_t count, std::string_view resultado,
+                     std::string_view clave);
   // The text read and, for a big one, the parser that decoded its texts: the records point into
   // them. Texts a shared parser decoded are copied into `textos_`.
   std::shared_ptr<const Fuente> fuente_;
@@ -103,13 +111,13 @@ struct Estado {
 Estado leerEstado(std::string_view reply, std::string_view etiqueta, std::string_view resultado,
                   std::string_view clave);
 
-// The same records as general JSON documents, read as a general document reader reads the JSON
-// part: the last member of a repeated name counts, numbers keep their kind, a number that
-// overflows a double makes the text invalid. Only the records are built. An empty list when the
-// text is invalid or holds no records; nothing when it nests deeper than this reader goes, for the
-// caller to read it another way (a text that is also malformed in a way found before the walk, such
-// as invalid UTF-8 or a text cut short, gives the empty list: the other way refuses it as well).
-std::optional<std::vector<nlohmann::json>> registrosJson(std::string_view reply, std::string_view etiqueta,
-                                                         std::string_view resultado, std::string_view clave);
+// The same records read as a general document reader reads the JSON part: the last member of a
+// repeated name counts (the result, the records and a record's fields alike), a number reads as the
+// text of its value (a whole number that fits 64 bits by its digits, any other as a double: a whole
+// one under 9e15 without a fraction, else in the shortest form that reads back), and a number that
+// overflows a double makes the text invalid, which gives no records. A text nested deeper than the
+// walk goes is read whole by the general reader.
+Estado leerEstadoGeneral(std::string_view reply, std::string_view etiqueta, std::string_view resultado,
+                         std::string_view clave);
 
 }  // namespace velmora::json_ligero

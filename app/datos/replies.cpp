@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "datos/json_ligero.hpp"
-
 namespace velmora::replies {
 
 namespace {
@@ -192,52 +190,6 @@ std::string urlUnescape(std::string_view value) {
     out += value[i];
   }
   return out;
-}
-
-namespace {
-
-// The general reading of the whole JSON part, for a text nested deeper than the statement walk goes.
-std::vector<json> statementRecordsFromDocument(std::string_view reply, std::string_view recordTag,
-                                               const std::string& resultElement,
-                                               const std::string& recordKey) {
-  std::vector<json> out;
-  std::size_t count = 0;
-  for (std::size_t p = reply.find(recordTag); p != std::string_view::npos;
-       p = reply.find(recordTag, p + recordTag.size())) {
-    ++count;
-  }
-  std::size_t mark = reply.rfind(">{");
-  if (count == 0 || mark == std::string_view::npos) return out;
-  std::string_view jsonPart = reply.substr(mark + 1);
-  json doc = json::parse(jsonPart.begin(), jsonPart.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return out;
-  auto result = doc.find(resultElement);
-  if (result == doc.end() || !result->is_object()) return out;
-  auto records = result->find(recordKey);
-  if (records == result->end()) return out;
-  if (records->is_object()) {
-    out.push_back(std::move(*records));
-  } else if (records->is_array()) {
-    for (json& entry : *records) {
-      if (out.size() == count) break;
-      if (entry.is_object()) out.push_back(std::move(entry));
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-std::vector<json> statementRecords(std::string_view reply, std::string_view recordTag,
-                                   const std::string& resultElement, const std::string& recordKey) {
-  if (recordTag.empty()) return {};
-  // Only the records are built; the rest of the text is checked as a document reader would. One
-  // record is rendered as an object; a count above one with an object means a record tag was
-  // quoted inside a value, and the object is still the one record there is. Several records: the
-  // first `count` objects of the array in order.
-  if (auto records = json_ligero::registrosJson(reply, recordTag, resultElement, recordKey))
-    return std::move(*records);
-  return statementRecordsFromDocument(reply, recordTag, resultElement, recordKey);
 }
 
 std::string text(const json& value) {

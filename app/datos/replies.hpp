@@ -79,13 +79,6 @@ inline bool atMost(std::string_view reply, std::size_t bytes) { return reply.siz
 // each backslash-slash pair of a reply becomes one slash.
 std::string urlUnescape(std::string_view value);
 
-// ---- statement replies: an XML document followed at once by its JSON rendering ----
-
-// The JSON part starts at the "{" of the last ">{"; the number of records is the number of
-// occurrences of `recordTag` in the whole reply (one record: an object, several: an array).
-std::vector<json> statementRecords(std::string_view reply, std::string_view recordTag,
-                                   const std::string& resultElement, const std::string& recordKey);
-
 // A text field of XML-derived JSON: an empty element arrives as an object (or array) and reads as
 // empty text; numbers and booleans read as their text; an absent field or null reads as empty text.
 std::string text(const json& value);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "datos/json_ligero.hpp"
 #include "datos/replies.hpp"
 
 namespace velmora::replies {
@@ -175,7 +176,8 @@ TEST_P(HostileReply, ReadersNeverFail) {
   EXPECT_LE(singleRow(reply, kUser).size(), kUser.size());
   EXPECT_LE(leadingFields(reply, kUser).size(), kUser.size());
   EXPECT_TRUE(
-      statementRecords(reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO").empty());
+      json_ligero::leerEstadoGeneral(reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO")
+          .registros.empty());
   EXPECT_LE(urlUnescape(reply).size(), reply.size());
 }
 
@@ -195,23 +197,24 @@ std::string statement(int records, const std::string& jsonPart, const std::strin
   return xml + "</R>" + jsonPart;
 }
 
-std::vector<json> debtor(const std::string& reply) {
-  return statementRecords(reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult", "desembolsoDTO");
+json_ligero::Estado debtor(const std::string& reply) {
+  return json_ligero::leerEstadoGeneral(reply, "<desembolsoDTO>", "WS_CONSULTAR_DEUDORResult",
+                                        "desembolsoDTO");
 }
 
 TEST(Statement, OneRecordIsAnObject) {
   auto recs = debtor(statement(1, R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":{"I_Num_Radic":"77"}}})"));
-  ASSERT_EQ(recs.size(), 1u);
-  EXPECT_EQ(textField(recs[0], "I_Num_Radic"), "77");
+  ASSERT_EQ(recs.registros.size(), 1u);
+  EXPECT_EQ(recs.registros[0].campo("I_Num_Radic"), "77");
 }
 
 TEST(Statement, SeveralRecordsAreTheFirstArrayEntries) {
   auto recs = debtor(statement(
       3,
       R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":[{"I_Num_Radic":"1"},{"I_Num_Radic":"2"},{"I_Num_Radic":"3"},{"I_Num_Radic":"4"}]}})"));
-  ASSERT_EQ(recs.size(), 3u);
-  EXPECT_EQ(textField(recs[0], "I_Num_Radic"), "1");
-  EXPECT_EQ(textField(recs[2], "I_Num_Radic"), "3");
+  ASSERT_EQ(recs.registros.size(), 3u);
+  EXPECT_EQ(recs.registros[0].campo("I_Num_Radic"), "1");
+  EXPECT_EQ(recs.registros[2].campo("I_Num_Radic"), "3");
 }
 
 TEST(Statement, JsonStartsAtTheLastMark) {
@@ -219,24 +222,24 @@ TEST(Statement, JsonStartsAtTheLastMark) {
   std::string reply = "<R><desembolsoDTO><C_Nombre>a>{b</C_Nombre></desembolsoDTO></R>" +
                       std::string(R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":{"C_Nombre":"a-b"}}})");
   auto recs = debtor(reply);
-  ASSERT_EQ(recs.size(), 1u);
-  EXPECT_EQ(textField(recs[0], "C_Nombre"), "a-b");
+  ASSERT_EQ(recs.registros.size(), 1u);
+  EXPECT_EQ(recs.registros[0].campo("C_Nombre"), "a-b");
 }
 
 TEST(Statement, NoTagNoMarkOrBrokenJsonGiveNothing) {
-  EXPECT_TRUE(
-      debtor(R"(<R></R>{"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":{"I_Num_Radic":"1"}}})").empty());
-  EXPECT_TRUE(debtor("<desembolsoDTO></desembolsoDTO> {\"x\":1}").empty());
-  EXPECT_TRUE(debtor(statement(1, R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":)")).empty());
-  EXPECT_TRUE(debtor(statement(1, R"({"WS_CONSULTAR_DEUDORResult":"texto"})")).empty());
-  EXPECT_TRUE(
-      debtor(statement(1, "{\"WS_CONSULTAR_DEUDORResult\":{\"desembolsoDTO\":{\"C\":\"\xff\"}}}")).empty());
+  EXPECT_TRUE(debtor(R"(<R></R>{"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":{"I_Num_Radic":"1"}}})")
+                  .registros.empty());
+  EXPECT_TRUE(debtor("<desembolsoDTO></desembolsoDTO> {\"x\":1}").registros.empty());
+  EXPECT_TRUE(debtor(statement(1, R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":)")).registros.empty());
+  EXPECT_TRUE(debtor(statement(1, R"({"WS_CONSULTAR_DEUDORResult":"texto"})")).registros.empty());
+  EXPECT_TRUE(debtor(statement(1, "{\"WS_CONSULTAR_DEUDORResult\":{\"desembolsoDTO\":{\"C\":\"\xff\"}}}"))
+                  .registros.empty());
 }
 
 TEST(Statement, MoreTagsThanEntriesReadsWhatThereIs) {
   auto recs = debtor(statement(
       5, R"({"WS_CONSULTAR_DEUDORResult":{"desembolsoDTO":[{"I_Num_Radic":"1"},{"I_Num_Radic":"2"}]}})"));
-  EXPECT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs.registros.size(), 2u);
 }
 
 TEST(Statement, TextFieldOfEmptyElementsAndWrongTypes) {

@@ -4,6 +4,7 @@
 // name counts), the credit reader by the general one (the last counts, numbers keep their kind).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -94,17 +95,39 @@ std::string smallRecords(const WalkCase& c) {
   return out;
 }
 
-std::string dumps(const std::vector<json>& records) {
-  std::string out;
-  for (const json& r : records) out += r.dump() + "|";
-  return out;
+// A record as the credit reader's fields read it: each name once, by the text of its value, or "-"
+// when it holds no value (null, an object or a list).
+std::string fieldTexts(const json& record) {
+  std::string out = "{";
+  for (const auto& [key, value] : record.items()) {
+    const bool held = value.is_string() || value.is_number() || value.is_boolean();
+    out += key + "=" + (held ? velmora::replies::text(value) : std::string("-")) + ",";
+  }
+  return out + "}";
+}
+
+std::string fieldTexts(const ligero::Registro& record) {
+  std::map<std::string, std::string> named;
+  for (const auto& c : record.campos()) {
+    const std::string key(c.clave);
+    const auto value = record.valor(key);
+    EXPECT_EQ(record.campo(key), value.value_or("")) << key;
+    named[key] = value ? *value : "-";
+  }
+  std::string out = "{";
+  for (const auto& [key, text] : named) out += key + "=" + text + ",";
+  return out + "}";
 }
 
 class StatementWalk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(StatementWalk, CreditReaderGivesTheWholeDocumentRecords) {
   const WalkCase& c = GetParam();
-  EXPECT_EQ(dumps(velmora::replies::statementRecords(reply(c), "<d>", "R", "d")), dumps(generalRecords(c)));
+  std::string seen, wanted;
+  for (const auto& r : ligero::leerEstadoGeneral(reply(c), "<d>", "R", "d").registros)
+    seen += fieldTexts(r) + "|";
+  for (const json& r : generalRecords(c)) wanted += fieldTexts(r) + "|";
+  EXPECT_EQ(seen, wanted);
 }
 
 TEST_P(StatementWalk, MovementsReaderGivesTheWholeDocumentRecords) {
