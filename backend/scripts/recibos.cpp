@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "backend/replies.hpp"
 #include "backend/scripts/common.hpp"
 
 namespace velmora::backend::scripts::recibos {
@@ -64,9 +65,12 @@ std::optional<Credito> credito(Call& call, const std::string& id, const std::str
   });
 }
 
-std::string record(Call& call, const std::string& producto, const std::string& id, const std::string& valor) {
+Reply receipt_reply(Call& call, bool holds, const std::string& producto, const std::string& id,
+                    const std::string& valor) {
+  call.note["receipt"] = holds;
+  if (!holds) return Reply::text(replies::tag_wrapped("<generaRecibo/>"));
   check_fits(call, "recibos", {{"radicado", producto}, {"documento", id}, {"valor", valor}});
-  std::string code = "4157709998" + padded(producto, 12) + padded(valor, 12);
+  const std::string code = "4157709998" + padded(producto, 12) + padded(valor, 12);
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement ins(
         db, "INSERT INTO recibos (radicado, documento, valor, codbarras, creado) VALUES (?, ?, ?, ?, ?)");
@@ -79,7 +83,9 @@ std::string record(Call& call, const std::string& producto, const std::string& i
     return 0;
   });
   call.note["codbarras"] = code;
-  return code;
+  return Reply::text(replies::tag_wrapped("<generaRecibo>" + replies::xml_element("codbarras", code) +
+                                          replies::xml_element("radicado", producto) +
+                                          replies::xml_element("valor", valor) + "</generaRecibo>"));
 }
 
 }  // namespace velmora::backend::scripts::recibos
