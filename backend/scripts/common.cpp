@@ -19,7 +19,7 @@ std::string now_text() {
 std::vector<replies::Record> query_records(Call& call, const char* sql,
                                            const std::vector<std::string>& values,
                                            std::span<const char* const> names) {
-  const auto rows = call.ctx.db.with([&](SQLite::Database& db) {
+  const auto rows = call.ctx.db.read([&](SQLite::Database& db) {
     SQLite::Statement q(db, sql);
     for (std::size_t i = 0; i < values.size(); ++i) q.bind(static_cast<int>(i + 1), values[i]);
     return all_rows(q);
@@ -47,7 +47,7 @@ Reply statement(Call& call, std::string_view result_element, std::string_view re
 }
 
 Reply person_reply(Call& call, const char* where, const std::vector<std::string>& values) {
-  auto rows = call.ctx.db.with([&](SQLite::Database& db) {
+  auto rows = call.ctx.db.read([&](SQLite::Database& db) {
     SQLite::Statement q(
         db, std::string("SELECT i_codigo, identificacion, tipo_iden, nombres, apellidos, estado, "
                         "codigo_asoc, email, sexo, telefono, direccion, ciudad FROM personas WHERE ") +

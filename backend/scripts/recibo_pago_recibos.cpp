@@ -58,7 +58,7 @@ ScriptDef recibo_pago_recibos() {
     }
     if (!all_digits(radicado) || radicado.size() > 12)
       return recibos::receipt_reply(call, false, radicado, id, valor);
-    const bool holds = call.ctx.db.with([&](SQLite::Database& db) {
+    const bool holds = call.ctx.db.read([&](SQLite::Database& db) {
       SQLite::Statement q(
           db,
           "SELECT 1 FROM creditos c JOIN personas p ON p.identificacion = ? "

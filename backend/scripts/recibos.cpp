@@ -37,7 +37,7 @@ bool calendar_day(int year, int month, int day) {
 std::string resultado(const std::string& digits) { return digits + ",00"; }
 
 std::optional<std::string> aporte_cuota(Call& call, const std::string& id, const std::string& numapo) {
-  return call.ctx.db.with([&](SQLite::Database& db) -> std::optional<std::string> {
+  return call.ctx.db.read([&](SQLite::Database& db) -> std::optional<std::string> {
     SQLite::Statement q(
         db,
         "SELECT a.valorpago FROM aportes a JOIN aportes_pagables g ON g.numapo = a.numapo "
@@ -50,7 +50,7 @@ std::optional<std::string> aporte_cuota(Call& call, const std::string& id, const
 }
 
 std::optional<Credito> credito(Call& call, const std::string& id, const std::string& radicado) {
-  return call.ctx.db.with([&](SQLite::Database& db) -> std::optional<Credito> {
+  return call.ctx.db.read([&](SQLite::Database& db) -> std::optional<Credito> {
     SQLite::Statement q(
         db,
         "SELECT c.cuota, c.saldo, c.prox_pago, c.plazo FROM creditos c JOIN personas p ON p.identificacion = "
