@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace velmora::backend {
 namespace {
@@ -102,6 +103,37 @@ Database::Database(const std::filesystem::path& file, const std::filesystem::pat
     tx.commit();
     seeded_ = true;
   }
+  // Opened once, with the schema read, so that no request pays for opening one. A few per core:
+  // more would only wait for the processor.
+  const std::size_t readers = std::clamp<std::size_t>(2 * std::thread::hardware_concurrency(), 4, 32);
+  for (std::size_t i = 0; i < readers; ++i) {
+    auto reader = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READONLY);
+    reader->exec("SELECT count(*) FROM sqlite_master");
+    free_readers_.push_back(reader.get());
+    readers_.push_back(std::move(reader));
+  }
+}
+
+Database::~Database() = default;
+
+Database::Reader::Reader(Database& from) : owner(from), db(from.take_reader()) {}
+
+Database::Reader::~Reader() { owner.give_back(db); }
+
+SQLite::Database& Database::take_reader() {
+  std::unique_lock lock(readers_mutex_);
+  reader_free_.wait(lock, [this] { return !free_readers_.empty(); });
+  SQLite::Database* reader = free_readers_.back();
+  free_readers_.pop_back();
+  return *reader;
+}
+
+void Database::give_back(SQLite::Database& reader) {
+  {
+    std::lock_guard lock(readers_mutex_);
+    free_readers_.push_back(&reader);
+  }
+  reader_free_.notify_one();
 }
 
 std::size_t Database::column_size(std::string_view table, std::string_view column) const {

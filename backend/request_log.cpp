@@ -1,14 +1,22 @@
 #include "backend/request_log.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 
 namespace velmora::backend {
 
 RequestLog::RequestLog(std::filesystem::path file) : file_(std::move(file)) {
-  out_.open(file_, std::ios::app | std::ios::binary);
+  fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+RequestLog::~RequestLog() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 namespace {
@@ -40,9 +48,19 @@ void RequestLog::append(const nlohmann::ordered_json& entry) {
     small["line_bytes"] = text.size();
     text = dump(small);
   }
-  std::lock_guard lock(mutex_);
-  out_ << text << '\n';
-  out_.flush();
+  // The line is in the file before the reply goes out (tests and scenario runs read it then).
+  // Appending, the system places each write whole at the end of the file, so concurrent
+  // requests need no lock of ours and none waits while another's line is written.
+  text += '\n';
+  const char* at = text.data();
+  std::size_t left = text.size();
+  while (left > 0 && fd_ >= 0) {
+    const ssize_t n = ::write(fd_, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += n;
+    left -= static_cast<std::size_t>(n);
+  }
 }
 
 bool RequestLog::storm(const std::string& key, std::chrono::steady_clock::time_point now) {

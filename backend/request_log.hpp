@@ -3,7 +3,6 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -16,11 +15,14 @@ namespace velmora::backend {
 
 inline constexpr const char* kRedacted = "<redacted>";
 
-// DIR/requests.jsonl: one JSON object per line and per request, written whole under a lock so
-// that concurrent requests never interleave their lines.
+// DIR/requests.jsonl: one JSON object per line and per request, each line written whole by one
+// write at the end of the file, so that concurrent requests never interleave their lines.
 class RequestLog {
  public:
   explicit RequestLog(std::filesystem::path file);
+  ~RequestLog();
+  RequestLog(const RequestLog&) = delete;
+  RequestLog& operator=(const RequestLog&) = delete;
 
   // Writes `entry` with a "time" member (UTC, milliseconds) put first.
   void append(const nlohmann::ordered_json& entry);
@@ -37,8 +39,7 @@ class RequestLog {
 
  private:
   std::filesystem::path file_;
-  std::mutex mutex_;
-  std::ofstream out_;
+  int fd_ = -1;
   std::mutex seen_mutex_;
   std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> seen_;
 };

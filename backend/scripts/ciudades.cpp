@@ -11,7 +11,7 @@ ScriptDef ciudades() {
   def.keys = ExpectedKeys{{"codigo"}, {}};
   def.fn = [](Call& call) {
     const std::string& codigo = call.arg("codigo");
-    auto rows = call.ctx.db.with([&](SQLite::Database& db) {
+    auto rows = call.ctx.db.read([&](SQLite::Database& db) {
       SQLite::Statement q(db, "SELECT codigo, nombre, departamento FROM ciudades WHERE codigo = ?");
       q.bind(1, codigo);
       return all_rows(q);

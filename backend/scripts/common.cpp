@@ -16,18 +16,38 @@ std::string now_text() {
   return buffer;
 }
 
-replies::Record credit_record(const std::vector<std::string>& row) {
+std::vector<replies::Record> query_records(Call& call, const char* sql,
+                                           const std::vector<std::string>& values,
+                                           std::span<const char* const> names) {
+  const auto rows = call.ctx.db.read([&](SQLite::Database& db) {
+    SQLite::Statement q(db, sql);
+    for (std::size_t i = 0; i < values.size(); ++i) q.bind(static_cast<int>(i + 1), values[i]);
+    return all_rows(q);
+  });
+  std::vector<replies::Record> records;
+  records.reserve(rows.size());
+  for (const auto& row : rows) {
+    replies::Record& record = records.emplace_back();
+    for (std::size_t i = 0; i < names.size() && i < row.size(); ++i) record.emplace_back(names[i], row[i]);
+  }
+  return records;
+}
+
+std::vector<replies::Record> credit_records(Call& call, const char* sql) {
   static const char* const kNames[] = {"I_Num_Radic", "I_Cod_Cliente", "D_Monto_Apro", "D_Saldo_Cap",
                                        "D_Cuota",     "F_F_Prox_Pago", "F_F_Ult_Pago", "D_Plazo",
                                        "C_Estado",    "C_Nombre"};
-  replies::Record record;
-  for (std::size_t i = 0; i < std::size(kNames) && i < row.size(); ++i)
-    record.emplace_back(kNames[i], row[i]);
-  return record;
+  return query_records(call, sql, {call.arg("Dato1")}, kNames);
+}
+
+Reply statement(Call& call, std::string_view result_element, std::string_view record_key,
+                const std::vector<replies::Record>& records) {
+  call.note["records"] = records.size();
+  return Reply::text(replies::statement_reply(result_element, record_key, records));
 }
 
 Reply person_reply(Call& call, const char* where, const std::vector<std::string>& values) {
-  auto rows = call.ctx.db.with([&](SQLite::Database& db) {
+  auto rows = call.ctx.db.read([&](SQLite::Database& db) {
     SQLite::Statement q(
         db, std::string("SELECT i_codigo, identificacion, tipo_iden, nombres, apellidos, estado, "
                         "codigo_asoc, email, sexo, telefono, direccion, ciudad FROM personas WHERE ") +

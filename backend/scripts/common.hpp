@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,9 +15,19 @@ namespace velmora::backend::scripts {
 // Local wall-clock time "YYYY-MM-DD HH:MM:SS", stamped on what the backend records.
 std::string now_text();
 
-// A credit row (radicado, cod_cliente, monto, saldo, cuota, prox_pago, ult_pago, plazo, estado,
-// linea) as the core system's credit record.
-replies::Record credit_record(const std::vector<std::string>& row);
+// The rows `sql` picks (its parameters bound to `values` in turn), each as a record that names its
+// columns by `names` in order.
+std::vector<replies::Record> query_records(Call& call, const char* sql,
+                                           const std::vector<std::string>& values,
+                                           std::span<const char* const> names);
+
+// The credits `sql` picks for the call's Dato1 as the core system's credit records; `sql` selects
+// radicado, cod_cliente, monto, saldo, cuota, prox_pago, ult_pago, plazo, estado and linea.
+std::vector<replies::Record> credit_records(Call& call, const char* sql);
+
+// The statement reply of `records` (see replies::statement_reply), their number noted.
+Reply statement(Call& call, std::string_view result_element, std::string_view record_key,
+                const std::vector<replies::Record>& records);
 
 // The core system's person record as XML-derived JSON, for the person the `where` clause (with its
 // bound values) picks; the empty text when there is none.

@@ -12,7 +12,7 @@ namespace {
 // its registration time after them: the sign-in reads only values that end at a separator.
 Reply app_user_record(Call& call) {
   const std::string& codigo = call.dato(1);
-  auto rows = call.ctx.db.with([&](SQLite::Database& db) {
+  auto rows = call.ctx.db.read([&](SQLite::Database& db) {
     SQLite::Statement q(
         db,
         "SELECT codigo, id, tipo_id, nombres, apellidos, password, primer_ingreso, tipo_usuario, "
@@ -38,7 +38,7 @@ Reply devices(Call& call) {
   } else {
     throw BadRequest("Dato1 of query 2 must be 1 or 2");
   }
-  auto rows = call.ctx.db.with([&](SQLite::Database& db) {
+  auto rows = call.ctx.db.read([&](SQLite::Database& db) {
     SQLite::Statement q(db, sql);
     q.bind(1, value);
     return all_rows(q);
@@ -50,7 +50,7 @@ Reply devices(Call& call) {
 // Query 15: the home screen's advert, a JSON array whose second element is the image's file name;
 // the empty text when no advert is running.
 Reply advert(Call& call) {
-  auto rows = call.ctx.db.with([&](SQLite::Database& db) {
+  auto rows = call.ctx.db.read([&](SQLite::Database& db) {
     SQLite::Statement q(db,
                         "SELECT id, archivo, titulo FROM publicidad WHERE activo = 1 ORDER BY id LIMIT 1");
     return all_rows(q);
@@ -65,7 +65,7 @@ Reply advert(Call& call) {
 
 // Rows of a statement with one bound text argument (none when `arg` is null).
 std::vector<std::vector<std::string>> rows_of(Call& call, const char* sql, const std::string* arg = nullptr) {
-  return call.ctx.db.with([&](SQLite::Database& db) {
+  return call.ctx.db.read([&](SQLite::Database& db) {
     SQLite::Statement q(db, sql);
     if (arg) q.bind(1, *arg);
     return all_rows(q);

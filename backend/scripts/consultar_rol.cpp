@@ -8,7 +8,7 @@ ScriptDef consultar_rol() {
   def.name = "consultarRol.php";
   def.keys = ExpectedKeys{{"Dato1"}, {}};
   def.fn = [](Call& call) {
-    const bool allowed = call.ctx.db.with([&](SQLite::Database& db) {
+    const bool allowed = call.ctx.db.read([&](SQLite::Database& db) {
       SQLite::Statement q(db, "SELECT rol_app FROM personas WHERE i_codigo = ?");
       q.bind(1, call.arg("Dato1"));
       return q.executeStep() && q.getColumn(0).getInt() == 1;

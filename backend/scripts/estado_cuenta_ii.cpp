@@ -1,6 +1,7 @@
 // Estado_cuentaII.php: the last movements of one product of the account statement; product 2 is a
 // contribution line, named by its product number. Other products have no movements here.
 #include "backend/replies.hpp"
+#include "backend/scripts/common.hpp"
 #include "backend/scripts/scripts.hpp"
 
 namespace velmora::backend::scripts {
@@ -10,26 +11,15 @@ ScriptDef estado_cuenta_ii() {
   def.name = "Estado_cuentaII.php";
   def.keys = ExpectedKeys{{"num_producto", "producto"}, {}};
   def.fn = [](Call& call) {
-    const std::string& numero = call.arg("num_producto");
-    std::vector<std::vector<std::string>> rows;
-    if (call.arg("producto") == "2") {
-      rows = call.ctx.db.with([&](SQLite::Database& db) {
-        SQLite::Statement q(db,
-                            "SELECT fecha, valor, concepto, saldo, codigo FROM movimientos_aportes "
-                            "WHERE numapo = ? ORDER BY id");
-        q.bind(1, numero);
-        return all_rows(q);
-      });
-    }
+    static const char* const kNames[] = {"Fecha", "Valor", "Concepto", "Saldo", "Codigo"};
     std::vector<replies::Record> records;
-    records.reserve(rows.size());
-    for (const auto& r : rows) {
-      records.push_back(
-          {{"Fecha", r[0]}, {"Valor", r[1]}, {"Concepto", r[2]}, {"Saldo", r[3]}, {"Codigo", r[4]}});
+    if (call.arg("producto") == "2") {
+      records = query_records(call,
+                              "SELECT fecha, valor, concepto, saldo, codigo FROM movimientos_aportes "
+                              "WHERE numapo = ? ORDER BY id",
+                              {call.arg("num_producto")}, kNames);
     }
-    call.note["records"] = records.size();
-    return Reply::text(
-        replies::statement_reply("WC_CONSULTAR_ESTADOCUENTAIISERVICEResult", "datoDTO", records));
+    return statement(call, "WC_CONSULTAR_ESTADOCUENTAIISERVICEResult", "datoDTO", records);
   };
   return def;
 }

@@ -82,7 +82,7 @@ ScriptDef pdfrecibos() {
       return answer(0);
     }
     std::string nombres, apellidos;
-    const bool found = recibos::all_digits(id) && call.ctx.db.with([&](SQLite::Database& db) {
+    const bool found = recibos::all_digits(id) && call.ctx.db.read([&](SQLite::Database& db) {
       SQLite::Statement q(db, "SELECT nombres, apellidos FROM personas WHERE identificacion = ?");
       q.bind(1, id);
       if (!q.executeStep()) return false;

@@ -11,7 +11,7 @@ ScriptDef qor_creditos() {
   def.keys = ExpectedKeys{{"IdEstudiante"}, {}};
   def.fn = [](Call& call) {
     const std::string& asociado = call.arg("IdEstudiante");
-    auto rows = call.ctx.db.with([&](SQLite::Database& db) {
+    auto rows = call.ctx.db.read([&](SQLite::Database& db) {
       SQLite::Statement q(
           db,
           "SELECT radicado, cod_cliente, monto, saldo, cuota, prox_pago, ult_pago, plazo, estado, "

@@ -15,7 +15,7 @@ ScriptDef recibo_pago_aportes() {
     const std::string& id = call.arg("id");
     std::string entries;
     int n = 0;
-    call.ctx.db.with([&](SQLite::Database& db) {
+    call.ctx.db.read([&](SQLite::Database& db) {
       SQLite::Statement q(
           db,
           "SELECT a.numapo, a.linea FROM aportes a JOIN aportes_pagables g ON g.numapo = a.numapo "

@@ -19,12 +19,7 @@ ScriptDef recibo_pago_aportes_recibo() {
     if (call.arg("fecha") != "0") throw BadRequest("fecha is not 0");
     const bool holds = valor != "0" && recibos::all_digits(radicado) && radicado.size() <= 12 &&
                        recibos::aporte_cuota(call, id, radicado).has_value();
-    call.note["receipt"] = holds;
-    if (!holds) return Reply::text(replies::tag_wrapped("<generaRecibo/>"));
-    const std::string code = recibos::record(call, radicado, id, valor);
-    return Reply::text(replies::tag_wrapped("<generaRecibo>" + replies::xml_element("codbarras", code) +
-                                            replies::xml_element("radicado", radicado) +
-                                            replies::xml_element("valor", valor) + "</generaRecibo>"));
+    return recibos::receipt_reply(call, holds, radicado, id, valor);
   };
   return def;
 }

@@ -54,13 +54,11 @@ ScriptDef recibo_pago_recibos() {
     if (!day || valor == "0") {
       call.note["receipt"] = false;
       call.note["refused"] = !day ? "not a calendar day" : "amount of 0";
-      return Reply::text(replies::tag_wrapped("<generaRecibo/>"));
+      return recibos::receipt_reply(call, false, radicado, id, valor);
     }
-    if (!all_digits(radicado) || radicado.size() > 12) {
-      call.note["receipt"] = false;
-      return Reply::text(replies::tag_wrapped("<generaRecibo/>"));
-    }
-    const bool holds = call.ctx.db.with([&](SQLite::Database& db) {
+    if (!all_digits(radicado) || radicado.size() > 12)
+      return recibos::receipt_reply(call, false, radicado, id, valor);
+    const bool holds = call.ctx.db.read([&](SQLite::Database& db) {
       SQLite::Statement q(
           db,
           "SELECT 1 FROM creditos c JOIN personas p ON p.identificacion = ? "
@@ -70,12 +68,7 @@ ScriptDef recibo_pago_recibos() {
       q.bind(2, radicado);
       return q.executeStep();
     });
-    call.note["receipt"] = holds;
-    if (!holds) return Reply::text(replies::tag_wrapped("<generaRecibo/>"));
-    const std::string code = recibos::record(call, radicado, id, valor);
-    return Reply::text(replies::tag_wrapped("<generaRecibo>" + replies::xml_element("codbarras", code) +
-                                            replies::xml_element("radicado", radicado) +
-                                            replies::xml_element("valor", valor) + "</generaRecibo>"));
+    return recibos::receipt_reply(call, holds, radicado, id, valor);
   };
   return def;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "backend/replies.hpp"
 #include "backend/scripts/common.hpp"
 
 namespace velmora::backend::scripts::recibos {
@@ -36,7 +37,7 @@ bool calendar_day(int year, int month, int day) {
 std::string resultado(const std::string& digits) { return digits + ",00"; }
 
 std::optional<std::string> aporte_cuota(Call& call, const std::string& id, const std::string& numapo) {
-  return call.ctx.db.with([&](SQLite::Database& db) -> std::optional<std::string> {
+  return call.ctx.db.read([&](SQLite::Database& db) -> std::optional<std::string> {
     SQLite::Statement q(
         db,
         "SELECT a.valorpago FROM aportes a JOIN aportes_pagables g ON g.numapo = a.numapo "
@@ -49,7 +50,7 @@ std::optional<std::string> aporte_cuota(Call& call, const std::string& id, const
 }
 
 std::optional<Credito> credito(Call& call, const std::string& id, const std::string& radicado) {
-  return call.ctx.db.with([&](SQLite::Database& db) -> std::optional<Credito> {
+  return call.ctx.db.read([&](SQLite::Database& db) -> std::optional<Credito> {
     SQLite::Statement q(
         db,
         "SELECT c.cuota, c.saldo, c.prox_pago, c.plazo FROM creditos c JOIN personas p ON p.identificacion = "
@@ -64,9 +65,12 @@ std::optional<Credito> credito(Call& call, const std::string& id, const std::str
   });
 }
 
-std::string record(Call& call, const std::string& producto, const std::string& id, const std::string& valor) {
+Reply receipt_reply(Call& call, bool holds, const std::string& producto, const std::string& id,
+                    const std::string& valor) {
+  call.note["receipt"] = holds;
+  if (!holds) return Reply::text(replies::tag_wrapped("<generaRecibo/>"));
   check_fits(call, "recibos", {{"radicado", producto}, {"documento", id}, {"valor", valor}});
-  std::string code = "4157709998" + padded(producto, 12) + padded(valor, 12);
+  const std::string code = "4157709998" + padded(producto, 12) + padded(valor, 12);
   call.ctx.db.with([&](SQLite::Database& db) {
     SQLite::Statement ins(
         db, "INSERT INTO recibos (radicado, documento, valor, codbarras, creado) VALUES (?, ?, ?, ?, ?)");
@@ -79,7 +83,9 @@ std::string record(Call& call, const std::string& producto, const std::string& i
     return 0;
   });
   call.note["codbarras"] = code;
-  return code;
+  return Reply::text(replies::tag_wrapped("<generaRecibo>" + replies::xml_element("codbarras", code) +
+                                          replies::xml_element("radicado", producto) +
+                                          replies::xml_element("valor", valor) + "</generaRecibo>"));
 }
 
 }  // namespace velmora::backend::scripts::recibos

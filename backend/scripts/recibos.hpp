@@ -31,7 +31,10 @@ struct Credito {
 // An active credit of the person with document `id` (own or co-signed); none otherwise.
 std::optional<Credito> credito(Call& call, const std::string& id, const std::string& radicado);
 
-// A receipt recorded under its payment code, which is returned.
-std::string record(Call& call, const std::string& producto, const std::string& id, const std::string& valor);
+// The generaRecibo reply, tag-wrapped. When `holds`, a receipt of `valor` for `producto` is
+// recorded under its payment code and the reply carries code, product and amount; otherwise the
+// reply is an empty generaRecibo and nothing is recorded. Notes whether a receipt was made.
+Reply receipt_reply(Call& call, bool holds, const std::string& producto, const std::string& id,
+                    const std::string& valor);
 
 }  // namespace velmora::backend::scripts::recibos

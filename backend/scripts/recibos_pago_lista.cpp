@@ -14,7 +14,7 @@ ScriptDef recibos_pago_lista() {
   def.fn = [](Call& call) {
     std::string entries;
     int n = 0;
-    call.ctx.db.with([&](SQLite::Database& db) {
+    call.ctx.db.read([&](SQLite::Database& db) {
       SQLite::Statement q(
           db,
           "SELECT c.radicado, c.linea, c.plazo FROM creditos c JOIN personas p ON p.identificacion = ? "

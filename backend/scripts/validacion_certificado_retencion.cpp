@@ -12,7 +12,7 @@ ScriptDef validacion_certificado_retencion() {
   def.keys = ExpectedKeys{{"codUser"}, {}, false};
   def.fn = [](Call& call) {
     const std::string& codigo = call.arg("codUser");
-    const bool allowed = call.ctx.db.with([&](SQLite::Database& db) {
+    const bool allowed = call.ctx.db.read([&](SQLite::Database& db) {
       SQLite::Statement q(db, "SELECT 1 FROM retenciones WHERE i_codigo = ?");
       q.bind(1, codigo);
       return q.executeStep();

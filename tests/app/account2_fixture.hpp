@@ -25,9 +25,7 @@ inline const char* kStored = "STORED-FORM-OF-OLD";
 class AccountScreens : public ::testing::Test, public shelltest::ShellFixture {
  protected:
   void SetUp() override {
-    start();
-    answerVersion(shelltest::kAllowed);
-    frames(91);
+    toLogin();
     ASSERT_EQ(screen(), "login");
     // Every screen opens after the screen before it went, as the app navigates.
     app->properties->Destroy();

@@ -25,11 +25,7 @@ json device(const std::string& id, const std::string& token, const std::string& 
 
 class BackendCalls : public ::testing::Test, public shelltest::ShellFixture {
  protected:
-  void SetUp() override {
-    start();
-    answerVersion(shelltest::kAllowed);
-    frames(91);
-  }
+  void SetUp() override { toLogin(); }
   velmora::FileSqlite& f() { return *app->fileSqlite; }
   std::vector<std::string> bodies(const std::string& script) {
     std::vector<std::string> out;

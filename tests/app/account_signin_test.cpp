@@ -65,9 +65,7 @@ std::string cosignerReply() {
 class SignInTest : public ::testing::Test, public shelltest::ShellFixture {
  protected:
   void SetUp() override {
-    start();
-    answerVersion(shelltest::kAllowed);
-    frames(91);
+    toLogin();
     ASSERT_EQ(screen(), "login");
   }
 

@@ -46,12 +46,6 @@ class HomeFixture : public shelltest::ShellFixture {
  public:
   explicit HomeFixture(shelltest::DeviceKind kind = {}) : ShellFixture(kind) {}
 
-  void toLogin() {
-    start();
-    answerVersion(shelltest::kAllowed);
-    frames(91);
-  }
-
   void seed(const Member& m = {}, const std::string& codigo = "4455") {
     auto& s = *app->fileSqlite;
     s.Insertar_Valores_Interna(codigo, m.documento, m.tipo, "0", m.ultimoIngreso, "T-1");

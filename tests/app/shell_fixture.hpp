@@ -49,6 +49,8 @@ class ShellFixture {
     app = &h.app();
     h.settle();
   }
+  // Started and let past the version gate: the splash's frames run and the log-in screen is up.
+  void toLogin();
   engine::ScriptedTransport& net() { return h.net(); }
   engine::FakeProbe& probe() { return h.probe(); }
   engine::Group& root() { return eng->stage().root(); }
@@ -79,5 +81,11 @@ class ShellFixture {
 
 inline const char* kAllowed =
     R"({"flag":true,"url":{"chat":"https://chat.example/c","creditos":"https://info.example/p","Pqrfs":"https://pqrs.example/"}})";
+
+inline void ShellFixture::toLogin() {
+  start();
+  answerVersion(kAllowed);
+  frames(91);
+}
 
 }  // namespace shelltest

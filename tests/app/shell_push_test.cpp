@@ -40,11 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, DatedSuffix,
 // A phone past the version gate on the log-in screen; the virtual clock starts 2027-01-01 00:00 UTC.
 class Push : public ::testing::Test, public ShellFixture {
  protected:
-  void SetUp() override {
-    start();
-    answerVersion(shelltest::kAllowed);
-    frames(91);
-  }
+  void SetUp() override { toLogin(); }
   void remote(const std::string& body) {
     engine::NotificationEvent ev;
     ev.type = "remote";
@@ -214,9 +210,7 @@ namespace {
 class PushOverEveryScreen : public ::testing::TestWithParam<std::string>, public ShellFixture {};
 
 TEST_P(PushOverEveryScreen, DisablesAndTheBoxGivesTheScreenBackAfterItsDelay) {
-  start();
-  answerVersion(shelltest::kAllowed);
-  frames(91);
+  toLogin();
   const velmora::ScreenDescriptor* row = velmora::findScreen(GetParam());
   ASSERT_NE(row, nullptr);
   auto* screen = dynamic_cast<velmora::ScreenBase*>(&row->module(*app));

@@ -24,11 +24,7 @@ using shelltest::ShellFixture;
 // The app past the version gate, on the log-in screen, with the probe host reachable.
 class Registry : public ::testing::Test, public ShellFixture {
  protected:
-  void SetUp() override {
-    start();
-    answerVersion(shelltest::kAllowed);
-    frames(91);
-  }
+  void SetUp() override { toLogin(); }
   velmora::properties& props() { return *app->properties; }
 };
 
@@ -96,9 +92,7 @@ TEST(Destino, UnwiredFindsNothingAndIsAFaultWhenUsed) {
 class OpenById : public ::testing::TestWithParam<std::pair<std::string, std::string>>, public ShellFixture {};
 
 TEST_P(OpenById, OpensTheListOrFirstStepOrNothing) {
-  start();
-  answerVersion(shelltest::kAllowed);
-  frames(91);
+  toLogin();
   app->properties->Destroy();
   app->convenios->main();
   ASSERT_EQ(screen(), "convenios");

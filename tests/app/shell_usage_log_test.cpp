@@ -36,9 +36,7 @@ class UsageLog : public ::testing::Test, public ShellFixture {
  protected:
   explicit UsageLog(DeviceKind kind = {}) : ShellFixture(kind) {}
   void SetUp() override {
-    start();
-    answerVersion(shelltest::kAllowed);
-    frames(91);
+    toLogin();
     app->fileSqlite->Insertar_Valores_Interna("4711", "1020304050", "1", "0", "2027-01-01", "T-88");
   }
   // Bodies of the usage-log requests, in order.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "tests/backend/backend_fixture.hpp"
 #include "tests/backend/readers.hpp"
@@ -93,6 +94,142 @@ TEST_F(ProductScripts, AReceiptForAnOwnOrCoSignedCreditCarriesItsPaymentCode) {
                 .status,
             400);
 }
+
+// The app reads these replies by position and by tag, so they are pinned to the byte (their dates,
+// relative to the day the demo data is seeded, stand as <date>), with what the log line notes.
+struct ExactReply {
+  const char* name;
+  const char* script;
+  std::vector<FormField> form;
+  const char* body;
+  const char* result;  // the log line's "result"
+};
+void PrintTo(const ExactReply& c, std::ostream* os) { *os << c.name; }
+
+class ProductScriptReplies : public ProductScripts, public ::testing::WithParamInterface<ExactReply> {};
+
+TEST_P(ProductScriptReplies, AreTheOnesTheAppReads) {
+  const ExactReply& c = GetParam();
+  const auto reply = script(c.script, c.form);
+  EXPECT_EQ(reply.status, 200);
+  static const std::regex kDate(R"(\d\d/\d\d/\d{4} 00:00:00)");
+  EXPECT_EQ(std::regex_replace(reply.body, kDate, "<date>"), c.body);
+  EXPECT_EQ(log_lines().back()["result"], nlohmann::json::parse(c.result));
+}
+
+constexpr const char* kNoReceipt = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                                   "\n"
+                                   R"(<string xmlns="http://tempuri.org/">)"
+                                   "&lt;KAVRO&gt;&lt;generaRecibo/&gt;&lt;/KAVRO&gt;</string>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pinned, ProductScriptReplies,
+    ::testing::Values(
+        ExactReply{
+            "CoSignedCredit",
+            "Codeudores.php",
+            {{"Dato1", "10234"}},
+            "<WS_CONSULTAR_CODEUDORResult><desembolsoDTO><I_Num_Radic>2024030912</I_Num_Radic>"
+            "<I_Cod_Cliente>10310</I_Cod_Cliente><D_Monto_Apro>8500000</D_Monto_Apro><D_Saldo_Cap>5230000"
+            "</D_Saldo_Cap><D_Cuota>312400</D_Cuota><F_F_Prox_Pago><date></F_F_Prox_Pago><F_F_Ult_Pago>"
+            "<date></F_F_Ult_Pago><D_Plazo>36</D_Plazo><C_Estado>1</C_Estado><C_Nombre>EDUCATIVO</C_Nombre>"
+            "</desembolsoDTO></WS_CONSULTAR_CODEUDORResult>"
+            R"({"WS_CONSULTAR_CODEUDORResult":{"desembolsoDTO":{"I_Num_Radic":"2024030912",)"
+            R"("I_Cod_Cliente":"10310","D_Monto_Apro":"8500000","D_Saldo_Cap":"5230000","D_Cuota":"312400",)"
+            R"("F_F_Prox_Pago":"<date>","F_F_Ult_Pago":"<date>","D_Plazo":"36","C_Estado":"1",)"
+            R"("C_Nombre":"EDUCATIVO"}}})",
+            R"({"records":1})"},
+        ExactReply{"NoCoSignedCredit", "Codeudores.php", {{"Dato1", "1"}}, "", R"({"records":0})"},
+        ExactReply{"NoOwnCredit",
+                   "Deudores.php",
+                   {{"Dato1", "1"}},
+                   R"(<WS_CONSULTAR_DEUDORResult/>{"WS_CONSULTAR_DEUDORResult":{}})",
+                   R"({"records":0})"},
+        ExactReply{
+            "OneContributionLine",
+            "Estado_cuenta.php",
+            {{"id", "587341"}, {"tipo_id", "2"}, {"producto", "2"}},
+            "<WC_CONSULTAR_ESTADOCUENTAISERVICEResult><datoDTO><Linea>APORTES SOCIALES</Linea><Fechapago>"
+            "<date></Fechapago><Valorpago>60000</Valorpago><Acumulado>1440000</Acumulado><Numapo>301204"
+            "</Numapo></datoDTO></WC_CONSULTAR_ESTADOCUENTAISERVICEResult>"
+            R"({"WC_CONSULTAR_ESTADOCUENTAISERVICEResult":{"datoDTO":{"Linea":"APORTES SOCIALES",)"
+            R"("Fechapago":"<date>","Valorpago":"60000","Acumulado":"1440000","Numapo":"301204"}}})",
+            R"({"records":1})"},
+        ExactReply{
+            "NoLinesOfAnotherProduct",
+            "Estado_cuenta.php",
+            {{"id", "43512876"}, {"tipo_id", "1"}, {"producto", "1"}},
+            R"(<WC_CONSULTAR_ESTADOCUENTAISERVICEResult/>{"WC_CONSULTAR_ESTADOCUENTAISERVICEResult":{}})",
+            R"({"records":0})"},
+        ExactReply{
+            "TwoMovements",
+            "Estado_cuentaII.php",
+            {{"num_producto", "310871"}, {"producto", "2"}},
+            "<WC_CONSULTAR_ESTADOCUENTAIISERVICEResult><datoDTO><Fecha><date></Fecha><Valor>120000</Valor>"
+            "<Concepto>Pago cuota</Concepto><Saldo>6840000</Saldo><Codigo>1</Codigo></datoDTO><datoDTO>"
+            "<Fecha><date></Fecha><Valor>120000</Valor><Concepto>Pago cuota</Concepto><Saldo>6720000</Saldo>"
+            "<Codigo>1</Codigo></datoDTO></WC_CONSULTAR_ESTADOCUENTAIISERVICEResult>"
+            R"({"WC_CONSULTAR_ESTADOCUENTAIISERVICEResult":{"datoDTO":[{"Fecha":"<date>","Valor":"120000",)"
+            R"("Concepto":"Pago cuota","Saldo":"6840000","Codigo":"1"},{"Fecha":"<date>","Valor":"120000",)"
+            R"("Concepto":"Pago cuota","Saldo":"6720000","Codigo":"1"}]}})",
+            R"({"records":2})"},
+        ExactReply{"NoMovementsOfAnotherProduct",
+                   "Estado_cuentaII.php",
+                   {{"num_producto", "300871"}, {"producto", "1"}},
+                   R"(<WC_CONSULTAR_ESTADOCUENTAIISERVICEResult/>)"
+                   R"({"WC_CONSULTAR_ESTADOCUENTAIISERVICEResult":{}})",
+                   R"({"records":0})"},
+        ExactReply{
+            "ContributionReceipt",
+            "ReciboPagoAportesRecibo.php",
+            {{"id", "43512876"}, {"radicado", "310871"}, {"pago", "150000"}, {"fecha", "0"}},
+            R"(<?xml version="1.0" encoding="utf-8"?>)"
+            "\n"
+            R"(<string xmlns="http://tempuri.org/">)"
+            "&lt;KAVRO&gt;&lt;generaRecibo&gt;&lt;codbarras&gt;4157709998000000310871000000150000&lt;"
+            "/codbarras&gt;&lt;radicado&gt;310871&lt;/radicado&gt;&lt;valor&gt;150000&lt;/valor&gt;&lt;"
+            "/generaRecibo&gt;&lt;/KAVRO&gt;</string>",
+            R"({"receipt":true,"codbarras":"4157709998000000310871000000150000"})"},
+        ExactReply{"NoReceiptForSomebodyElsesContribution",
+                   "ReciboPagoAportesRecibo.php",
+                   {{"id", "1"}, {"radicado", "310871"}, {"pago", "150000"}, {"fecha", "0"}},
+                   kNoReceipt,
+                   R"({"receipt":false})"},
+        ExactReply{
+            "CoSignedCreditReceipt",
+            "ReciboPagoRecibos.php",
+            {{"id", "43512876"},
+             {"radicado", "2024030912"},
+             {"destino", "1"},
+             {"pago", "5230000"},
+             {"cuotas", "nil"}},
+            R"(<?xml version="1.0" encoding="utf-8"?>)"
+            "\n"
+            R"(<string xmlns="http://tempuri.org/">)"
+            "&lt;KAVRO&gt;&lt;generaRecibo&gt;&lt;codbarras&gt;4157709998002024030912000005230000&lt;"
+            "/codbarras&gt;&lt;radicado&gt;2024030912&lt;/radicado&gt;&lt;valor&gt;5230000&lt;/valor&gt;"
+            "&lt;/generaRecibo&gt;&lt;/KAVRO&gt;</string>",
+            R"({"receipt":true,"codbarras":"4157709998002024030912000005230000"})"},
+        ExactReply{"NoReceiptForSomebodyElsesCredit",
+                   "ReciboPagoRecibos.php",
+                   {{"id", "43512876"},
+                    {"radicado", "2022080311"},
+                    {"destino", "1"},
+                    {"pago", "5"},
+                    {"cuotas", "nil"}},
+                   kNoReceipt,
+                   R"({"receipt":false})"},
+        ExactReply{"NoReceiptForADayNotOnTheCalendar",
+                   "ReciboPagoRecibos.php",
+                   {{"id", "43512876"},
+                    {"radicado", "2023010456"},
+                    {"destino", "1"},
+                    {"pago", "996600"},
+                    {"cuotas", "nil"},
+                    {"fecha", "2026-02-30"}},
+                   kNoReceipt,
+                   R"({"receipt":false,"refused":"not a calendar day"})"}),
+    [](const ::testing::TestParamInfo<ExactReply>& info) { return std::string(info.param.name); });
 
 TEST_F(ProductScripts, TheConverterFollowsTheXmlDerivedConventions) {
   const auto doc = convert(

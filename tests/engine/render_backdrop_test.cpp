@@ -12,12 +12,14 @@
 #include "engine/native.hpp"
 #include "engine/render.hpp"
 #include "engine/widgets.hpp"
+#include "tests/engine/render_compare.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
 
 using engine::Color;
 
+using enginetest::firstDifference;
 using enginetest::smallDevice;
 
 // A screen, and the dialogs over it: each a group of a full-screen dim, a box and a text.
@@ -101,20 +103,6 @@ class RenderBackdrop : public enginetest::EngineFixture, public ::testing::WithP
       s.strip->paint.fill = Color::rgb(20, 20, 120);
     }
     return s;
-  }
-
-  static std::string firstDifference(engine::Renderer& a, engine::Renderer& b) {
-    for (int y = 0; y < a.pixelHeight(); ++y) {
-      for (int x = 0; x < a.pixelWidth(); ++x) {
-        const Color p = a.pixel(x, y), q = b.pixel(x, y);
-        if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) {
-          return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p.r) + "," +
-                 std::to_string(p.g) + "," + std::to_string(p.b) + " instead of " + std::to_string(q.r) +
-                 "," + std::to_string(q.g) + "," + std::to_string(q.b);
-        }
-      }
-    }
-    return "";
   }
 };
 

@@ -14,12 +14,14 @@
 #include "engine/render.hpp"
 #include "engine/render/shapes.hpp"
 #include "engine/widgets.hpp"
+#include "tests/engine/render_compare.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
 
 using engine::Color;
 
+using enginetest::firstDifference;
 using enginetest::smallDevice;
 
 struct Scene {
@@ -75,21 +77,6 @@ class RenderSignature : public enginetest::EngineFixture,
     s.field->setText("1020304050");
     s.web = engine::newWebView(nullptr, 600, 850, 300, 250);
     return s;
-  }
-
-  // "" when both targets hold the same pixels, else where they first differ.
-  static std::string firstDifference(engine::Renderer& a, engine::Renderer& b) {
-    for (int y = 0; y < a.pixelHeight(); ++y) {
-      for (int x = 0; x < a.pixelWidth(); ++x) {
-        const Color p = a.pixel(x, y), q = b.pixel(x, y);
-        if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) {
-          return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p.r) + "," +
-                 std::to_string(p.g) + "," + std::to_string(p.b) + " instead of " + std::to_string(q.r) +
-                 "," + std::to_string(q.g) + "," + std::to_string(q.b);
-        }
-      }
-    }
-    return "";
   }
 
   std::vector<Color> pixels(engine::Renderer& r) {
