@@ -1,7 +1,11 @@
 #include "engine/render/bands.hpp"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -66,6 +70,13 @@ class Pool {
   }
 
   void work() {
+#ifdef SCHED_BATCH
+    // A worker woken for a loop does not push the thread that woke it off its processor: that
+    // thread takes bands too, and the loop is done sooner by both than by the worker alone.
+    sched_param batch{};
+    batch.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     std::uint64_t seen = 0;
     std::unique_lock<std::mutex> l(m_);
     for (;;) {
@@ -108,8 +119,42 @@ int Bands::count(int rows, std::int64_t rowPixels) {
   return threads == 1 ? 1 : std::min(rows, threads * Pool::kBandsPerThread);
 }
 
-void Bands::run(int rows, int bands, const std::function<void(int, int, int)>& fn) {
-  pool().run(rows, bands, fn);
+double BandsChoice::Way::median() const {
+  double v[kKept];
+  std::copy(ns, ns + count, v);
+  std::nth_element(v, v + count / 2, v + count);
+  return v[count / 2];
+}
+
+bool BandsChoice::banded() {
+  std::lock_guard<std::mutex> l(m_);
+  const unsigned run = runs_++;
+  // Each way is tried before either is chosen.
+  if (ways_[0].count == 0) return false;
+  if (ways_[1].count == 0) return true;
+  const bool faster = ways_[1].median() < ways_[0].median();
+  return run % kProbeEvery == kProbeEvery - 1 ? !faster : faster;
+}
+
+void BandsChoice::record(bool banded, double nsPerPixel) {
+  std::lock_guard<std::mutex> l(m_);
+  Way& w = ways_[banded ? 1 : 0];
+  w.ns[w.next] = nsPerPixel;
+  w.next = (w.next + 1) % kKept;
+  w.count = std::min(w.count + 1, kKept);
+}
+
+void Bands::run(BandsChoice& choice, int rows, int bands, std::int64_t pixels,
+                const std::function<void(int, int, int)>& fn) {
+  const bool banded = choice.banded();
+  const auto began = std::chrono::steady_clock::now();
+  if (banded) {
+    pool().run(rows, bands, fn);
+  } else {
+    fn(0, 0, rows);
+  }
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - began;
+  choice.record(banded, took.count() / static_cast<double>(pixels));
 }
 
 }  // namespace engine::render

@@ -2,19 +2,50 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 namespace engine::render {
+
+// Which of two ways runs a loop faster, from what its last runs each way took. A loop is run
+// cut into bands on the workers only while that has been measured faster than running it on the
+// calling thread alone: on a machine whose other programs keep every processor busy, the workers
+// wake late or share the memory's bandwidth, and handing rows to them costs more than it gains.
+// Each way keeps its last few times per pixel and is judged by their median, so a run that was
+// held up (the process put aside) does not turn the choice on its own; every kProbeEvery-th run
+// goes the other way, so that a choice follows the machine as its load changes.
+class BandsChoice {
+ public:
+  static constexpr int kKept = 5;
+  static constexpr unsigned kProbeEvery = 8;
+
+  // Whether the next run goes in bands.
+  bool banded();
+  // What a run took, in nanoseconds per pixel, the way banded() said.
+  void record(bool banded, double nsPerPixel);
+
+ private:
+  struct Way {
+    double ns[kKept] = {};
+    int count = 0, next = 0;
+    double median() const;
+  };
+  std::mutex m_;
+  Way ways_[2];
+  unsigned runs_ = 0;
+};
 
 // Large pixel loops (a screen's worth of rows: a dim blended, a backdrop put back, a picture
 // resampled) cut into bands of rows run side by side on a few worker threads, the calling thread
 // taking its share. Each row is computed as it would be alone, so the pixels do not depend on the
-// cut. Loops too small to gain run on the calling thread, as one band.
+// cut. Loops too small to gain run on the calling thread, as one band; so do larger ones while
+// the workers have been measured slower for that loop (BandsChoice, one for each loop in the code).
 class Bands {
  public:
   // Rows of at least this many pixels in all are worth cutting.
   static constexpr std::int64_t kWorthPixels = std::int64_t{256} * 1024;
 
-  // How many bands a loop over `rows` rows of `rowPixels` pixels each is cut into.
+  // The most bands a loop over `rows` rows of `rowPixels` pixels each is cut into (a run may cut
+  // it into fewer: into one, when it runs on the calling thread).
   static int count(int rows, std::int64_t rowPixels);
 
   // `fn(band, first, last)` for each band (numbered from 0 down the rows) of the rows [0, rows);
@@ -27,7 +58,10 @@ class Bands {
       fn(0, 0, rows);
       return;
     }
-    run(rows, bands, std::function<void(int, int, int)>(std::ref(fn)));
+    // One choice for each loop of the code: every lambda handed here is a type of its own.
+    static BandsChoice choice;
+    run(choice, rows, bands, static_cast<std::int64_t>(rows) * rowPixels,
+        std::function<void(int, int, int)>(std::ref(fn)));
   }
   // `fn(first, last)` for each band.
   template <class Fn>
@@ -36,7 +70,8 @@ class Bands {
   }
 
  private:
-  static void run(int rows, int bands, const std::function<void(int, int, int)>& fn);
+  static void run(BandsChoice& choice, int rows, int bands, std::int64_t pixels,
+                  const std::function<void(int, int, int)>& fn);
 };
 
 }  // namespace engine::render

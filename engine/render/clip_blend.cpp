@@ -444,9 +444,11 @@ bool PictureRuns::make(const SDL_Surface* s, PictureRuns* out, std::size_t short
   const std::size_t most = static_cast<std::size_t>(s->w) * s->h / std::max<std::size_t>(shortest, 1);
   // Each band of rows has runs of its own (each row's first where it starts among them), and gives
   // up once all bands together have found too many; then they are put one after the other.
+  // A run may cut the rows into fewer bands than the most: the parts of bands not run stay empty.
   const int bands = Bands::count(s->h, s->w);
   std::vector<std::vector<Run>>& parts = out->bands;
   if (parts.size() < static_cast<std::size_t>(bands)) parts.resize(static_cast<std::size_t>(bands));
+  for (auto& p : parts) p.clear();
   std::vector<int> firstRows(static_cast<std::size_t>(bands) + 1, s->h);
   std::vector<std::uint32_t>& at = out->rowStart;
   at.assign(static_cast<std::size_t>(s->h) + 1, 0);

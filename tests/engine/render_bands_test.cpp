@@ -1,6 +1,7 @@
 // Pixel loops cut into bands of rows run on worker threads: every row is handed out exactly once,
 // the bands cover the rows in order, the call returns only once all of them are done, and loops
-// run back to back never mix their rows.
+// run back to back never mix their rows. Whether a loop goes in bands at all follows what its
+// runs each way took.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 namespace {
 
 using engine::render::Bands;
+using engine::render::BandsChoice;
 
 struct BandsCase {
   const char* name;
@@ -71,6 +73,44 @@ TEST(Bands, LoopsBackToBackKeepTheirOwnRows) {
     });
     ASSERT_TRUE(std::all_of(marks.begin(), marks.end(), [&](int v) { return v == loop; })) << "loop " << loop;
   }
+}
+
+// What a loop's runs took each way (nanoseconds per pixel, oldest first), and how the next
+// kProbeEvery * 2 runs go.
+struct ChoiceCase {
+  const char* name;
+  std::vector<double> single, banded;
+  int bandedRuns;  // of the next 16
+};
+
+class BandsChoiceRuns : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(BandsChoiceRuns, TheFasterWayExceptForAProbeOfTheOther) {
+  const ChoiceCase& c = GetParam();
+  BandsChoice choice;
+  for (double ns : c.single) choice.record(false, ns);
+  for (double ns : c.banded) choice.record(true, ns);
+  int banded = 0;
+  for (unsigned i = 0; i < 2 * BandsChoice::kProbeEvery; ++i) banded += choice.banded() ? 1 : 0;
+  EXPECT_EQ(banded, c.bandedRuns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timings, BandsChoiceRuns,
+    ::testing::Values(ChoiceCase{"bandsFaster", {2, 2, 2}, {1, 1, 1}, 14},
+                      ChoiceCase{"callingThreadFaster", {1, 1, 1}, {2, 2, 2}, 2},
+                      // One run held up (the process put aside) does not turn the choice.
+                      ChoiceCase{"oneSlowRunOfTheFaster", {1, 1, 1, 1, 40}, {2, 2, 2, 2, 2}, 2},
+                      // The last runs count: older ones are forgotten as the load changes.
+                      ChoiceCase{
+                          "bandsBecameFaster", {1, 1, 1, 1, 1}, {3, 3, 3, 3, 3, 0.5, 0.5, 0.5, 0.5, 0.5}, 14},
+                      // Until each way has been timed, the one not timed goes next.
+                      ChoiceCase{"onlyTheCallingThreadTimed", {1}, {}, 16}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BandsChoice, TheCallingThreadFirst) {
+  BandsChoice choice;
+  EXPECT_FALSE(choice.banded());
 }
 
 }  // namespace
