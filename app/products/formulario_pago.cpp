@@ -349,20 +349,15 @@ void FormularioPago::consultar(const std::string& script, const Formulario& form
                                const std::function<void(const std::string&)>& done, Envio modo) {
   const bool crea = modo == Envio::Crea;
   auto alScript = [this, script, done, crea](const engine::NetworkEvent& ev) {
-    if (respuestaFallida(ev)) {
-      const std::string why = "the request to " + script + " failed";
-      // A receipt is never asked for again without a new tap: the form is given back as it was.
-      return crea ? fracaso(why.c_str()) : reconstruir(why.c_str());
-    }
-    const auto xml = tag_reply::convertirDato(ev.response);
-    if (!xml) return done(std::string{});
-    enviar(servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
-           [this, done, crea](const engine::NetworkEvent& e) {
-             if (respuestaFallida(e))
-               return crea ? fracaso("the converter request failed")
-                           : reconstruir("the converter request failed");
-             done(e.response);
-           });
+    tag_reply::conversion(
+        ev, servidor(),
+        [this](const std::string& u, const Formulario& f, tag_reply::Respuesta r) {
+          enviar(u, f, std::move(r));
+        },
+        {"the request to " + script,
+         // A receipt is never asked for again without a new tap: the form is given back as it was.
+         [this, crea](const char* why) { crea ? fracaso(why) : reconstruir(why); },
+         [done] { done(std::string{}); }, done});
   };
   if (modo == Envio::Crea) {
     if (!crear(servidor() + script, form, std::move(alScript)))
