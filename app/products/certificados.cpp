@@ -12,6 +12,7 @@
 #include "core/probe.hpp"
 #include "core/registro.hpp"
 #include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
@@ -145,7 +146,7 @@ void certificados::generar(bool otraVez) {
 
 void certificados::respuestaConversor(const std::string& reply) {
   const auto resultado =
-      montos::numero(tag_reply::campo(tag_reply::leerConversor(reply), "GeneraPDF", "Resultado"));
+      replies::number(tag_reply::campo(tag_reply::leerConversor(reply), "GeneraPDF", "Resultado"));
   if (resultado && *resultado == 1) return listo();
   noGenerado("the certificate is not ready");
 }

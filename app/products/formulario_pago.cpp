@@ -8,6 +8,7 @@
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
@@ -405,7 +406,7 @@ void FormularioPago::sinProductos() {
 void FormularioPago::respuestaLista(const std::string& reply, const Lista& lista, LeerProducto leer) {
   // A well-formed count of 0 is an answer, however short the reply: the member has nothing to pay.
   const auto doc = tag_reply::leerConversor(reply);
-  const auto n = montos::numero(tag_reply::campo(doc, lista.cabecera, lista.cuenta));
+  const auto n = replies::number(tag_reply::campo(doc, lista.cabecera, lista.cuenta));
   if (n && *n == 0) return sinProductos();
   if (reply.size() < lista.minimo) return sinDatos([this] { pedirLista(); });
   std::vector<ProductoPago> productos;
@@ -425,7 +426,7 @@ void FormularioPago::respuestaCuota(std::size_t i, const std::string& reply, con
   const std::string resultado = tag_reply::campo(tag_reply::leerConversor(reply), elemento, "Resultado");
   // Read without its tail ("85000,00" is 85000, "-1,00" is -1).
   std::string cuota = tag_reply::sinCola(resultado);
-  const auto valor = montos::numero(cuota);
+  const auto valor = replies::number(cuota);
   if (!valor || *valor < 0) return sinDatos([this, i] { pedirCuota(i); });
   productos_[i].cuota = std::move(cuota);
   if (i + 1 == productos_.size()) return listo();

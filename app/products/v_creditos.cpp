@@ -31,7 +31,7 @@ constexpr engine::Color kGrisClaro = engine::Color::rgb(210, 210, 210);
 int entero(const nlohmann::json& row, const char* key) {
   const auto text = montos::valor(row, key);
   if (!text) return -1;
-  const auto n = montos::numero(*text);
+  const auto n = replies::number(*text);
   return n ? static_cast<int>(*n) : -1;
 }
 
