@@ -147,24 +147,12 @@ void v_aportes::build(engine::Group& g) {
 
 void v_aportes::respuesta(const engine::NetworkEvent& ev) {
   esperando_ = false;
-  if (respuestaFallida(ev)) {
-    engine::log("v_aportes: the movements request failed");
-    fallo();
-    return;
-  }
-  if (ev.response.empty()) {
-    // No movements: the panel keeps its empty list.
-    ocupado(false);
-    return;
-  }
-  LecturaMovimientos lectura = leerMovimientos(ev.response);
-  llenarMovimientos(std::move(lectura.movimientos));
-  if (!lectura.leida) {
-    engine::log("v_aportes: the movements reply is no statement reply");
-    fallo();
-    return;
-  }
-  ocupado(false);
+  // No movements (an empty reply): the panel keeps its empty list.
+  mostrarRespuesta(ev, "the movements", [this](const std::string& reply) {
+    LecturaMovimientos lectura = leerMovimientos(reply);
+    llenarMovimientos(std::move(lectura.movimientos));
+    return lectura.leida;
+  });
 }
 
 void v_aportes::llenarMovimientos(std::vector<MovimientoAporte> movimientos) {

@@ -35,14 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, NumberReaders,
     ::testing::Values(
         Lectura{"whole", "05", 5, 5, 5}, Lectura{"fraction", "12.5", 12.5, 12.5, 12.5},
-        Lectura{"leading_point", ".5", 0.5, 0.5, 0.5},
-        Lectura{"spaces_around", " 7 ", 7, 7, 7},
+        Lectura{"leading_point", ".5", 0.5, 0.5, 0.5}, Lectura{"spaces_around", " 7 ", 7, 7, 7},
         // Only the quota reader, fed by typed and JSON text, takes no tab or line end as a blank.
-        Lectura{"tab_and_line_ends_around", "\t7\r\n", 7, 7, kNone},
-        Lectura{"minus", "-3", -3, -3, kNone}, Lectura{"plus", "+7", 7, 7, kNone},
-        Lectura{"plus_then_minus", "+-3", kNone, kNone, kNone},
-        Lectura{"sign_alone", "-", kNone, kNone, kNone},
-        Lectura{"exponent", "1e3", 1000, kNone, kNone},
+        Lectura{"tab_and_line_ends_around", "\t7\r\n", 7, 7, kNone}, Lectura{"minus", "-3", -3, -3, kNone},
+        Lectura{"plus", "+7", 7, 7, kNone}, Lectura{"plus_then_minus", "+-3", kNone, kNone, kNone},
+        Lectura{"sign_alone", "-", kNone, kNone, kNone}, Lectura{"exponent", "1e3", 1000, kNone, kNone},
         Lectura{"grouped_with_points", "1.234,5", kNone, kNone, kNone},
         Lectura{"grouped_with_commas", "1,234.5", kNone, kNone, kNone},
         Lectura{"two_points", "1.2.3", kNone, kNone, kNone},
