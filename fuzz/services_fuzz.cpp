@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/direccion_web.hpp"
+#include "datos/replies.hpp"
 #include "services/Notificacion.hpp"
 #include "services/convenios.hpp"
 #include "services/encuestas.hpp"
@@ -30,7 +31,7 @@ void textos(const std::string& value) {
   check(cut.size() <= 33 && value.compare(0, cut.size(), cut) == 0);
   (void)servicios::abreviar(value, 34, 33);
   (void)servicios::formaTitulo(value);
-  (void)servicios::comoNumero(value);
+  (void)replies::number(value);
   (void)sedes::lineasCelular(value);
   (void)direccionWeb(value);
 }

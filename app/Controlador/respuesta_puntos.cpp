@@ -1,10 +1,10 @@
 #include "Controlador/respuesta_puntos.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "core/screen_base.hpp"
+#include "datos/replies.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
 
@@ -146,30 +146,10 @@ std::string valorResumen(const json& datos, int posicion) {
 }
 
 std::optional<double> comoNumero(std::string_view texto) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!texto.empty() && blank(texto.front())) texto.remove_prefix(1);
-  while (!texto.empty() && blank(texto.back())) texto.remove_suffix(1);
-  bool negative = false;
-  if (!texto.empty() && (texto.front() == '+' || texto.front() == '-')) {
-    negative = texto.front() == '-';
-    texto.remove_prefix(1);
-  }
-  // Digits with at most one point and at least one digit: no exponents, no "inf", no grouping.
-  std::size_t digits = 0, points = 0;
-  for (char c : texto) {
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.') {
-      ++points;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0 || points > 1) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(texto.data(), texto.data() + texto.size(), value);
-  if (ec != std::errc() || end != texto.data() + texto.size()) return std::nullopt;
-  return negative ? -value : value;
+  // Kept apart from the general reader on purpose: a figure cut out of the free-text summary is
+  // only ever written in plain decimals, so an exponent ("1e3") marks a garbled figure, not 1000.
+  if (texto.find_first_of("eE") != std::string_view::npos) return std::nullopt;
+  return replies::number(texto);
 }
 
 double saldoGuardado(const std::optional<std::string>& guardado) {

@@ -88,6 +88,27 @@ bool ScreenBase::crear(const std::string& url, const Formulario& form,
   return road_.create(url, engine::formBody(form), std::move(done));
 }
 
+bool ScreenBase::mostrarRespuesta(const engine::NetworkEvent& ev, const char* que,
+                                  const std::function<bool(const std::string& reply)>& mostrar) {
+  if (respuestaFallida(ev)) {
+    engine::log(id_ + ": " + que + " request failed");
+    fallo();
+    return false;
+  }
+  if (ev.response.empty()) {
+    // The core system had nothing to say: the bars' menu and log-out stay the ways out.
+    ocupado(false);
+    return false;
+  }
+  if (!mostrar(ev.response)) {
+    engine::log(id_ + ": " + que + " reply is no statement reply");
+    fallo();
+    return false;
+  }
+  ocupado(false);
+  return true;
+}
+
 void ScreenBase::cubrirConBarra() {
   cubrir();
   if (row_ && row_->barRemove) row_->barRemove(app);

@@ -58,6 +58,14 @@ class ScreenBase : public ScreenCore {
   bool crear(const std::string& url, const Formulario& form,
              std::function<void(const engine::NetworkEvent&)> done);
 
+  // The reply of a list the screen shows as it comes: a failed request is the failure box; an
+  // empty reply is nothing to show (the busy indicator off, the page as it is); any other reply
+  // goes to `mostrar`, which shows what it read and answers whether the reply was one at all
+  // (false: the failure box over what it showed). True only when it was read and shown; `que`
+  // names the reply in the log ("the movements").
+  bool mostrarRespuesta(const engine::NetworkEvent& ev, const char* que,
+                        const std::function<bool(const std::string& reply)>& mostrar);
+
   void setEnabled(bool on) { enabled_ = on; }
 
  public:

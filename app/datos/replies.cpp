@@ -1,8 +1,10 @@
 #include "datos/replies.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 
 namespace velmora::replies {
 
@@ -211,6 +213,22 @@ std::string textField(const json& object, const std::string& key) {
   if (!object.is_object()) return {};
   auto it = object.find(key);
   return it == object.end() ? std::string() : text(*it);
+}
+
+std::optional<double> number(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  // from_chars takes a "-" but no "+"; a "+" is taken here, and only in front of a digit or point.
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || text.front() == '-') return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace velmora::replies

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,5 +84,11 @@ std::string urlUnescape(std::string_view value);
 // empty text; numbers and booleans read as their text; an absent field or null reads as empty text.
 std::string text(const json& value);
 std::string textField(const json& object, const std::string& key);
+
+// A reply's or the store's text read as a number, as amounts, counts, result codes and ids are
+// compared: blanks (space, tab, line ends) around it allowed, one optional sign, a decimal number
+// with an optional fraction and exponent. Nothing for anything else: the empty text, letters,
+// grouping marks ("1.234,5"), a currency sign, a value out of range ("inf" or too many digits).
+std::optional<double> number(std::string_view text);
 
 }  // namespace velmora::replies

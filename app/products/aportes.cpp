@@ -68,25 +68,12 @@ void aportes::main() {
 
 void aportes::respuesta(const engine::NetworkEvent& ev) {
   esperando_ = false;
-  if (respuestaFallida(ev)) {
-    engine::log("aportes: the contribution lines request failed");
-    fallo();
-    return;
-  }
-  if (ev.response.empty()) {
-    // The core system had nothing to say: the bars' menu and log-out stay the ways out.
-    ocupado(false);
-    return;
-  }
-  LecturaLineas lectura = leerLineas(ev.response);
-  mostrar(std::move(lectura.lineas));
-  if (!lectura.leida) {
-    engine::log("aportes: the contribution lines reply is no statement reply");
-    fallo();
-    return;
-  }
-  ocupado(false);
-  Add();
+  const bool leida = mostrarRespuesta(ev, "the contribution lines", [this](const std::string& reply) {
+    LecturaLineas lectura = leerLineas(reply);
+    mostrar(std::move(lectura.lineas));
+    return lectura.leida;
+  });
+  if (leida) Add();
 }
 
 void aportes::mostrar(std::vector<LineaAporte> lineas) {

@@ -12,6 +12,7 @@
 #include "core/probe.hpp"
 #include "core/registro.hpp"
 #include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
@@ -130,21 +131,22 @@ void certificados::generar(bool otraVez) {
   const std::string url = app.properties->servidor() + "pdfrecibos.php";
   const Formulario form = {{"id", documento_}, {"tipo", kind_ == 1 ? "2" : "1"}};
   auto done = [this](const engine::NetworkEvent& ev) {
-    if (respuestaFallida(ev)) return reconstruir("the generation request failed");
-    const auto xml = tag_reply::convertirDato(ev.response);
-    if (!xml) return noGenerado("the generation reply carries no document");
-    enviar(app.properties->servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
-           [this](const engine::NetworkEvent& e) { respuestaConversor(e); });
+    tag_reply::conversion(ev, app.properties->servidor(),
+                          [this](const std::string& u, const Formulario& f, tag_reply::Respuesta r) {
+                            enviar(u, f, std::move(r));
+                          },
+                          {"the generation request", [this](const char* why) { reconstruir(why); },
+                           [this] { noGenerado("the generation reply carries no document"); },
+                           [this](const std::string& reply) { respuestaConversor(reply); }});
   };
   if (!otraVez) return enviar(url, form, std::move(done));
   // Not ready yet: asked again after the road's wait, while its budget lasts.
   if (!repetir(url, form, std::move(done))) rendirse();
 }
 
-void certificados::respuestaConversor(const engine::NetworkEvent& ev) {
-  if (respuestaFallida(ev)) return reconstruir("the converter request failed");
+void certificados::respuestaConversor(const std::string& reply) {
   const auto resultado =
-      montos::numero(tag_reply::campo(tag_reply::leerConversor(ev.response), "GeneraPDF", "Resultado"));
+      replies::number(tag_reply::campo(tag_reply::leerConversor(reply), "GeneraPDF", "Resultado"));
   if (resultado && *resultado == 1) return listo();
   noGenerado("the certificate is not ready");
 }

@@ -43,7 +43,7 @@ class certificados : public ScreenBase {
 
  private:
   void generar(bool otraVez = false);
-  void respuestaConversor(const engine::NetworkEvent& ev);
+  void respuestaConversor(const std::string& reply);
   void noGenerado(const char* why);
   void reconstruir(const char* why);
   void rendirse();

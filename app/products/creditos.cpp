@@ -5,6 +5,7 @@
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 #include "products/montos.hpp"
@@ -24,7 +25,7 @@ constexpr const char* kSeparadorId = "separador";
 int entero(const nlohmann::json& row, const char* key) {
   const auto text = montos::valor(row, key);
   if (!text) return -1;
-  const auto n = montos::numero(*text);
+  const auto n = replies::number(*text);
   return n ? static_cast<int>(*n) : -1;
 }
 

@@ -8,6 +8,7 @@
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "datos/FileSqlite.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
@@ -349,20 +350,15 @@ void FormularioPago::consultar(const std::string& script, const Formulario& form
                                const std::function<void(const std::string&)>& done, Envio modo) {
   const bool crea = modo == Envio::Crea;
   auto alScript = [this, script, done, crea](const engine::NetworkEvent& ev) {
-    if (respuestaFallida(ev)) {
-      const std::string why = "the request to " + script + " failed";
-      // A receipt is never asked for again without a new tap: the form is given back as it was.
-      return crea ? fracaso(why.c_str()) : reconstruir(why.c_str());
-    }
-    const auto xml = tag_reply::convertirDato(ev.response);
-    if (!xml) return done(std::string{});
-    enviar(servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
-           [this, done, crea](const engine::NetworkEvent& e) {
-             if (respuestaFallida(e))
-               return crea ? fracaso("the converter request failed")
-                           : reconstruir("the converter request failed");
-             done(e.response);
-           });
+    tag_reply::conversion(
+        ev, servidor(),
+        [this](const std::string& u, const Formulario& f, tag_reply::Respuesta r) {
+          enviar(u, f, std::move(r));
+        },
+        {"the request to " + script,
+         // A receipt is never asked for again without a new tap: the form is given back as it was.
+         [this, crea](const char* why) { crea ? fracaso(why) : reconstruir(why); },
+         [done] { done(std::string{}); }, done});
   };
   if (modo == Envio::Crea) {
     if (!crear(servidor() + script, form, std::move(alScript)))
@@ -410,7 +406,7 @@ void FormularioPago::sinProductos() {
 void FormularioPago::respuestaLista(const std::string& reply, const Lista& lista, LeerProducto leer) {
   // A well-formed count of 0 is an answer, however short the reply: the member has nothing to pay.
   const auto doc = tag_reply::leerConversor(reply);
-  const auto n = montos::numero(tag_reply::campo(doc, lista.cabecera, lista.cuenta));
+  const auto n = replies::number(tag_reply::campo(doc, lista.cabecera, lista.cuenta));
   if (n && *n == 0) return sinProductos();
   if (reply.size() < lista.minimo) return sinDatos([this] { pedirLista(); });
   std::vector<ProductoPago> productos;
@@ -430,7 +426,7 @@ void FormularioPago::respuestaCuota(std::size_t i, const std::string& reply, con
   const std::string resultado = tag_reply::campo(tag_reply::leerConversor(reply), elemento, "Resultado");
   // Read without its tail ("85000,00" is 85000, "-1,00" is -1).
   std::string cuota = tag_reply::sinCola(resultado);
-  const auto valor = montos::numero(cuota);
+  const auto valor = replies::number(cuota);
   if (!valor || *valor < 0) return sinDatos([this, i] { pedirCuota(i); });
   productos_[i].cuota = std::move(cuota);
   if (i + 1 == productos_.size()) return listo();

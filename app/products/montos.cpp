@@ -41,17 +41,6 @@ std::optional<std::string> valor(const nlohmann::json& record, const char* key) 
   return replies::text(*it);
 }
 
-std::optional<double> numero(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  double d = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(d)) return std::nullopt;
-  return d;
-}
-
 std::string texto(double number) {
   if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 9.0e15) {
     return std::to_string(static_cast<std::int64_t>(number));

@@ -26,8 +26,6 @@ std::string dineroDe(const std::optional<std::string>& text);
 // numbers as the local store gives them back read as their shortest text.
 std::optional<std::string> valor(const nlohmann::json& record, const char* key);
 
-// A text read as a number (leading and trailing blanks allowed); nothing when it is not one.
-std::optional<double> numero(std::string_view text);
 // The shortest decimal text of a number ("1250000", "-30.5").
 std::string texto(double number);
 

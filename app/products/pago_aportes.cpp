@@ -1,5 +1,6 @@
 #include "products/pago_aportes.hpp"
 
+#include "datos/replies.hpp"
 #include "products/montos.hpp"
 
 namespace velmora {
@@ -34,7 +35,7 @@ std::string pago_aportes::montoEscrito(const std::string& typed) const {
   // A typed amount never falls below the instalment.
   const ProductoPago* p = productoElegido();
   if (!p) return typed;
-  const auto cuota = montos::numero(p->cuota), valor = montos::numero(typed);
+  const auto cuota = replies::number(p->cuota), valor = replies::number(typed);
   if (cuota && valor && *cuota >= *valor) return p->cuota;
   return typed;
 }

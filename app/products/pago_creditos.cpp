@@ -1,6 +1,7 @@
 #include "products/pago_creditos.hpp"
 
 #include "base/App.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 #include "marco/comboBox.hpp"
@@ -104,7 +105,7 @@ void pago_creditos::respuestaDeuda(bool total, std::size_t i, const std::string&
   if (i >= productos_.size()) return;
   const std::string monto = tag_reply::sinCola(
       tag_reply::campo(tag_reply::leerConversor(reply), total ? "deudaTotal" : "deudaFecha", "Resultado"));
-  const auto valor = montos::numero(monto);
+  const auto valor = replies::number(monto);
   if (!valor || *valor < 0) return sinDatos([this, total, i] { pedirDeuda(total, i); });
   (total ? productos_[i].total : productos_[i].fecha) = monto;
   if (i + 1 < productos_.size()) return pedirDeuda(total, i + 1);

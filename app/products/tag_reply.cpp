@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/respuesta.hpp"
+
 namespace velmora::tag_reply {
 
 namespace {
@@ -90,6 +92,18 @@ std::string campo(const Documento& doc, std::string_view element, std::string_vi
 std::string sinCola(std::string_view resultado) {
   if (resultado.size() <= 3) return {};
   return std::string(resultado.substr(0, resultado.size() - 3));
+}
+
+void conversion(const engine::NetworkEvent& ev, const std::string& servidor, const Enviar& enviar,
+                Vuelta vuelta) {
+  if (respuestaFallida(ev)) return vuelta.fallo((vuelta.pedido + " failed").c_str());
+  const auto xml = convertirDato(ev.response);
+  if (!xml) return vuelta.sinDocumento();
+  enviar(servidor + kConversor, {{kClave, *xml}},
+         [vuelta = std::move(vuelta)](const engine::NetworkEvent& e) {
+           if (respuestaFallida(e)) return vuelta.fallo("the converter request failed");
+           vuelta.convertido(e.response);
+         });
 }
 
 }  // namespace velmora::tag_reply

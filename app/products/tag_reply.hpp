@@ -1,20 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datos/json_ligero.hpp"
+#include "engine/network.hpp"
 
 // The tag-wrapped replies of the receipt, quote and certificate scripts, and the converter that
 // turns the XML they carry into JSON. Those scripts answer an XML document whose angle brackets are
 // written as "&lt;" and "&gt;", framed by the root element KAVRO; the app cuts it out, restores
 // the brackets and posts it to conversor.php, which answers the same document as JSON.
 //
-// Everything here is a pure function of its input: nothing is kept between calls, nothing throws,
-// and any bytes at all give a result.
+// The readers here are pure functions of their input: nothing is kept between calls, nothing
+// throws, and any bytes at all give a result. The round trip (conversion) is the one piece that
+// sends, and it sends only through the screen's own road.
 namespace velmora::tag_reply {
 
 // A decoded converter reply: an object whose members are the root's child elements.
@@ -54,5 +58,29 @@ std::string campo(const Documento& doc, std::string_view element, std::string_vi
 // An amount of a Resultado element: its text without the last three bytes (the core system's
 // tail); a text of three bytes or fewer gives the empty text.
 std::string sinCola(std::string_view resultado);
+
+// What a screen does at each end of the round trip.
+struct Vuelta {
+  // The script's request, as the log names it ("the receipt request").
+  std::string pedido;
+  // Either leg failed (no reply, or an error status); `why` says which, for the log.
+  std::function<void(const char* why)> fallo;
+  // The script answered with no document: the converter is not asked at all.
+  std::function<void()> sinDocumento;
+  // The converter's reply, still to be read (leerConversor).
+  std::function<void(const std::string& reply)> convertido;
+};
+
+using Formulario = std::vector<std::pair<std::string, std::string>>;
+using Respuesta = std::function<void(const engine::NetworkEvent&)>;
+// How the screen sends: its own road, so the converter's reply is bound to the screen's lifetime
+// (and to any narrower one the screen wraps it in).
+using Enviar = std::function<void(const std::string& url, const Formulario& form, Respuesta done)>;
+
+// The round trip from the script's reply `ev`: the document it carries, unwrapped, posted to the
+// converter under `servidor` through `enviar`, and the converter's reply handed on. Every reply
+// reaches exactly one of the three ends.
+void conversion(const engine::NetworkEvent& ev, const std::string& servidor, const Enviar& enviar,
+                Vuelta vuelta);
 
 }  // namespace velmora::tag_reply

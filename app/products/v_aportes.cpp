@@ -6,6 +6,7 @@
 #include "base/Scroll_Bar.hpp"
 #include "base/properties.hpp"
 #include "datos/json_ligero.hpp"
+#include "datos/replies.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "products/aportes.hpp"
@@ -47,10 +48,10 @@ LecturaMovimientos v_aportes::leerMovimientos(std::string_view reply) {
     if (i == 0) {
       const auto propio = r.valor("Saldo");
       m.saldo = montos::dineroDe(propio);
-      saldo = propio ? montos::numero(*propio).value_or(0) : 0;
+      saldo = propio ? replies::number(*propio).value_or(0) : 0;
     } else {
       // A value that reads as no number moves nothing.
-      const double v = valor ? montos::numero(*valor).value_or(0) : 0;
+      const double v = valor ? replies::number(*valor).value_or(0) : 0;
       if (empiezaCon(m.concepto, "Pago")) {
         saldo -= v;
       } else if (empiezaCon(m.concepto, "Cier")) {
@@ -146,24 +147,12 @@ void v_aportes::build(engine::Group& g) {
 
 void v_aportes::respuesta(const engine::NetworkEvent& ev) {
   esperando_ = false;
-  if (respuestaFallida(ev)) {
-    engine::log("v_aportes: the movements request failed");
-    fallo();
-    return;
-  }
-  if (ev.response.empty()) {
-    // No movements: the panel keeps its empty list.
-    ocupado(false);
-    return;
-  }
-  LecturaMovimientos lectura = leerMovimientos(ev.response);
-  llenarMovimientos(std::move(lectura.movimientos));
-  if (!lectura.leida) {
-    engine::log("v_aportes: the movements reply is no statement reply");
-    fallo();
-    return;
-  }
-  ocupado(false);
+  // No movements (an empty reply): the panel keeps its empty list.
+  mostrarRespuesta(ev, "the movements", [this](const std::string& reply) {
+    LecturaMovimientos lectura = leerMovimientos(reply);
+    llenarMovimientos(std::move(lectura.movimientos));
+    return lectura.leida;
+  });
 }
 
 void v_aportes::llenarMovimientos(std::vector<MovimientoAporte> movimientos) {

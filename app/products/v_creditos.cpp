@@ -32,7 +32,7 @@ constexpr engine::Color kGrisClaro = engine::Color::rgb(210, 210, 210);
 int entero(const nlohmann::json& row, const char* key) {
   const auto text = montos::valor(row, key);
   if (!text) return -1;
-  const auto n = montos::numero(*text);
+  const auto n = replies::number(*text);
   return n ? static_cast<int>(*n) : -1;
 }
 
@@ -223,17 +223,19 @@ void v_creditos::enviarRecibo() {
 }
 
 void v_creditos::respuestaRecibo(const engine::NetworkEvent& ev) {
-  if (respuestaFallida(ev)) return fracaso("the receipt request failed");
-  const auto xml = tag_reply::convertirDato(ev.response);
-  if (!xml) return sinRecibo();
-  enviar(app.properties->servidor() + tag_reply::kConversor, {{tag_reply::kClave, *xml}},
-         trabajo_.guard([this](const engine::NetworkEvent& e) { respuestaConversor(e); }));
+  // The converter's reply is bound to this receipt's work as well as to the screen.
+  tag_reply::conversion(
+      ev, app.properties->servidor(),
+      [this](const std::string& u, const Formulario& f, tag_reply::Respuesta r) {
+        enviar(u, f, trabajo_.guard(std::move(r)));
+      },
+      {"the receipt request", [this](const char* why) { fracaso(why); }, [this] { sinRecibo(); },
+       [this](const std::string& reply) { respuestaConversor(reply); }});
 }
 
-void v_creditos::respuestaConversor(const engine::NetworkEvent& ev) {
-  if (respuestaFallida(ev)) return fracaso("the converter request failed");
-  if (ev.response.size() <= kSinDatos) return sinRecibo();
-  std::string codigo = tag_reply::campo(tag_reply::leerConversor(ev.response), "generaRecibo", "codbarras");
+void v_creditos::respuestaConversor(const std::string& reply) {
+  if (reply.size() <= kSinDatos) return sinRecibo();
+  std::string codigo = tag_reply::campo(tag_reply::leerConversor(reply), "generaRecibo", "codbarras");
   if (codigo.empty()) return sinRecibo();
   codbarras_ = std::move(codigo);
   reciboEnCurso_ = deudorEnCurso_ = false;

@@ -60,7 +60,7 @@ class v_creditos : public ScreenBase {
   void respuestaDeudor(const engine::NetworkEvent& ev);
   void enviarRecibo();
   void respuestaRecibo(const engine::NetworkEvent& ev);
-  void respuestaConversor(const engine::NetworkEvent& ev);
+  void respuestaConversor(const std::string& reply);
   void sinRecibo();
   // A request failed for good: everything this opening still waits for is dropped, then the
   // failure message box.

@@ -29,6 +29,9 @@ std::string montoPunto(std::string_view text) {
 }
 
 std::optional<double> numero(std::string_view text) {
+  // Kept apart from the general reader on purpose: a quota amount is a whole, non-negative figure
+  // that the typed amount is compared with, so a sign, an exponent or a value a double cannot hold
+  // exactly must never pass for one (a typed "-5" or "1e9" is no amount).
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty()) return std::nullopt;

@@ -96,13 +96,13 @@ void ModeloDirectorio::contar() {
   std::unordered_map<double, std::size_t> ciudadPorId;
   std::vector<std::optional<double>> depDeCiudad(ciudades_.size());
   for (std::size_t i = 0; i < ciudades_.size(); ++i) {
-    if (auto id = comoNumero(ciudades_[i].id)) ciudadPorId[*id] = i;
-    depDeCiudad[i] = comoNumero(ciudades_[i].departamentoId);
+    if (auto id = replies::number(ciudades_[i].id)) ciudadPorId[*id] = i;
+    depDeCiudad[i] = replies::number(ciudades_[i].departamentoId);
   }
   std::unordered_map<double, std::vector<std::size_t>> depPorId;
   for (std::size_t i = 0; i < departamentos_.size(); ++i) {
     departamentos_[i].oficinas = 0;
-    if (auto id = comoNumero(departamentos_[i].id)) depPorId[*id].push_back(i);
+    if (auto id = replies::number(departamentos_[i].id)) depPorId[*id].push_back(i);
   }
   const std::size_t n = filasOficinas_.size();
   oficinaTieneDep_.assign(n, false);
@@ -121,7 +121,7 @@ void ModeloDirectorio::contar() {
     if (!ultimoVisto || texto != ultimoTexto) {
       ultimoVisto = true;
       ultimoTexto = texto;
-      ciudad = comoNumero(texto);
+      ciudad = replies::number(texto);
       dep = nullptr;
       deps = nullptr;
       if (ciudad) {
@@ -189,7 +189,7 @@ std::vector<std::size_t> ModeloDirectorio::buscar(std::string_view texto,
 std::vector<const Oficina*> ModeloDirectorio::oficinasDe(std::size_t departamento) const {
   std::vector<const Oficina*> out;
   if (!contado_ || departamento >= departamentos_.size()) return out;
-  auto dep = comoNumero(departamentos_[departamento].id);
+  auto dep = replies::number(departamentos_[departamento].id);
   if (!dep) return out;
   // A city listed twice gives its offices once, and an office shows only under the department it
   // was counted for, so that what opens matches the count on the header.
@@ -200,8 +200,8 @@ std::vector<const Oficina*> ModeloDirectorio::oficinasDe(std::size_t departament
   }
   std::unordered_set<double> vistas;
   for (const auto& c : ciudades_) {
-    auto cdep = comoNumero(c.departamentoId);
-    auto cid = comoNumero(c.id);
+    auto cdep = replies::number(c.departamentoId);
+    auto cid = replies::number(c.id);
     if (!cdep || !cid || *cdep != *dep || !vistas.insert(*cid).second) continue;
     auto it = oficinasPorCiudad_.find(*cid);
     if (it == oficinasPorCiudad_.end()) continue;

@@ -1,8 +1,6 @@
 #include "services/texto_servicios.hpp"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 
 namespace velmora::servicios {
 
@@ -33,17 +31,6 @@ std::string formaTitulo(std::string_view name) {
   std::string out = minusculasAZ(name);
   if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
   return out;
-}
-
-std::optional<double> comoNumero(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 std::string lineaActualizacion(int day, int month, int year) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +17,6 @@ std::string minusculasAZ(std::string_view text);
 // A department name as the directories show it: lower-cased A to Z, then a first letter a to z
 // turned to upper case.
 std::string formaTitulo(std::string_view name);
-// An identifier read as a number, as the backend's ids are compared: blanks around it allowed,
-// anything else makes it no number (and equal to nothing).
-std::optional<double> comoNumero(std::string_view text);
 // "Actualización en 5 de marzo 2027" for that local date.
 std::string lineaActualizacion(int day, int month, int year);
 

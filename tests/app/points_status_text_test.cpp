@@ -9,20 +9,14 @@
 #include "Controlador/respuesta_puntos.hpp"
 #include "datos/local_store.hpp"
 #include "engine/log.hpp"
+#include "tests/support/network_reply.hpp"
 
 namespace {
 
 namespace puntos = velmora::puntos;
 using nlohmann::json;
 using puntos::Inscripcion;
-
-engine::NetworkEvent reply(std::string body, int status = 200, bool isError = false) {
-  engine::NetworkEvent ev;
-  ev.response = std::move(body);
-  ev.status = status;
-  ev.isError = isError;
-  return ev;
-}
+using velmoratest::reply;
 
 // ---- status digit, per operation ----
 

@@ -264,6 +264,12 @@ TEST_F(Detail, ANetworkErrorShowsTheFailureBox) {
   EXPECT_EQ(screen(), "aportes");
 }
 
+TEST_F(Detail, AReplyThatIsNoStatementShowsTheFailureBox) {
+  ASSERT_TRUE(answerMovements("<html><body>Service Unavailable</body></html>"));
+  EXPECT_FALSE(busy());
+  EXPECT_TRUE(failureShown());
+}
+
 TEST_F(Detail, MoreThanFourMovementsGetTheBar) {
   ASSERT_TRUE(answerMovements(movements(4)));
   EXPECT_FALSE(app->v_aportes->barra());

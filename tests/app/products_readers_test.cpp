@@ -1,12 +1,16 @@
 // The tag-wrapped reply's unwrapping, the converter reply reader and the amount grouping: pure
-// functions, tested on the byte boundaries where they change their mind.
+// functions, tested on the byte boundaries where they change their mind; and the round trip from
+// the script's reply to the converter, on each pair of replies that ends it differently.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "products/montos.hpp"
 #include "products/tag_reply.hpp"
+#include "tests/support/network_reply.hpp"
 
 namespace {
 
@@ -74,6 +78,64 @@ TEST(ConverterReply, AnythingButAnObjectReadsAsNoElement) {
       << "an empty element reads as empty text";
   EXPECT_EQ(velmora::tag_reply::campo(doc, "deudaTotal", "Resultado"), "");
 }
+
+// The round trip from the script's reply to the converter: which of the three ends each pair of
+// replies reaches, and what goes to the converter.
+struct Trip {
+  const char* name;
+  engine::NetworkEvent script;
+  std::optional<engine::NetworkEvent> converter;  // none: nothing may be posted
+  std::string end;
+};
+
+void PrintTo(const Trip& t, std::ostream* os) { *os << t.name; }
+
+using velmoratest::reply;
+
+class RoundTrip : public ::testing::TestWithParam<Trip> {};
+
+TEST_P(RoundTrip, ReachesExactlyOneEnd) {
+  namespace tr = velmora::tag_reply;
+  std::vector<std::string> ends;
+  std::vector<std::pair<std::string, tr::Formulario>> posted;
+  tr::Respuesta pending;
+  tr::conversion(
+      GetParam().script, "http://base/",
+      [&](const std::string& url, const tr::Formulario& form, tr::Respuesta done) {
+        posted.emplace_back(url, form);
+        pending = std::move(done);
+      },
+      {"the receipt request", [&](const char* why) { ends.push_back(std::string("fallo: ") + why); },
+       [&] { ends.push_back("sin documento"); },
+       [&](const std::string& r) { ends.push_back("convertido: " + r); }});
+  if (!GetParam().converter) {
+    EXPECT_TRUE(posted.empty());
+  } else {
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].first, "http://base/conversor.php");
+    EXPECT_EQ(posted[0].second, (tr::Formulario{{"string1", "<KAVRO><a>1</a></KAVRO>"}}));
+    EXPECT_TRUE(ends.empty()) << "nothing ends before the converter answers";
+    pending(*GetParam().converter);
+  }
+  EXPECT_EQ(ends, std::vector<std::string>{GetParam().end});
+}
+
+const std::string kDocumento = "&lt;KAVRO&gt;&lt;a&gt;1&lt;/a&gt;&lt;/KAVRO&gt;";
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptThenConverter, RoundTrip,
+    ::testing::Values(
+        Trip{"script_unreachable", reply("", 0, true), std::nullopt, "fallo: the receipt request failed"},
+        Trip{"script_error_page_holding_a_document", reply(kDocumento, 500), std::nullopt,
+             "fallo: the receipt request failed"},
+        Trip{"script_without_document", reply("<html/>"), std::nullopt, "sin documento"},
+        Trip{"converter_unreachable", reply(kDocumento), reply("", 0, true),
+             "fallo: the converter request failed"},
+        Trip{"converter_error_status", reply(kDocumento), reply("{\"a\":\"1\"}", 404),
+             "fallo: the converter request failed"},
+        Trip{"converter_answers", reply(kDocumento), reply("{\"a\":\"1\"}"), "convertido: {\"a\":\"1\"}"},
+        Trip{"converter_answers_empty", reply(kDocumento), reply(""), "convertido: "}),
+    [](const ::testing::TestParamInfo<Trip>& info) { return std::string(info.param.name); });
 
 struct Count {
   const char* element;

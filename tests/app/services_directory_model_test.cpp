@@ -200,13 +200,4 @@ INSTANTIATE_TEST_SUITE_P(Numbers, MobileLinesTest,
                                            MobileCase{"", "", "N/A"},
                                            MobileCase{"30012345678", "3001234567", ""}));
 
-TEST(ServiceNumbers, IdsReadAsNumbers) {
-  using velmora::servicios::comoNumero;
-  EXPECT_EQ(comoNumero("05"), 5.0);
-  EXPECT_EQ(comoNumero(" 7 "), 7.0);
-  EXPECT_FALSE(comoNumero("abc"));
-  EXPECT_FALSE(comoNumero(""));
-  EXPECT_FALSE(comoNumero("5a"));
-}
-
 }  // namespace
