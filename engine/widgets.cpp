@@ -30,15 +30,16 @@ void guarded(const DisplayObject& o, F&& fn) {
   }
 }
 
-SceneStage* stageOf(const DisplayObject& o) {
-  const SceneServices* s = o.scene();
-  return s ? s->stage : nullptr;
-}
-
+// Until every caller names a parent: the stage of the scene in use.
 Group* parentOrStage(Group* parent) {
   if (parent) return parent;
   const SceneServices* s = sceneInUse();
   return s && s->stage ? &s->stage->root() : nullptr;
+}
+
+SceneStage* stageOf(const DisplayObject& o) {
+  const SceneServices* s = o.scene();
+  return s ? s->stage : nullptr;
 }
 
 }  // namespace
@@ -47,6 +48,7 @@ Group* parentOrStage(Group* parent) {
 
 std::shared_ptr<Button> newButton(Group* parent, const ButtonOptions& options) {
   auto b = std::make_shared<Button>();
+  Group* into = joinScene(*b, parentOrStage(parent));
   b->opts_ = options;
   b->id = options.id;
   b->x = options.x;
@@ -76,7 +78,7 @@ std::shared_ptr<Button> newButton(Group* parent, const ButtonOptions& options) {
   }
   Button* self = b.get();
   b->addTouch("button", [self](const TouchEvent& ev) { return self->handleTouch(ev); });
-  if (Group* p = parentOrStage(parent)) p->insert(b);
+  if (into) into->insert(b);
   return b;
 }
 
@@ -135,6 +137,7 @@ bool Button::handleTouch(const TouchEvent& ev) {
 // ---- ScrollView ----
 
 void ScrollView::init(Group* parent, const ScrollViewOptions& options) {
+  Group* into = joinScene(*this, parentOrStage(parent));
   opts_ = options;
   x = options.x;
   y = options.y;
@@ -154,7 +157,7 @@ void ScrollView::init(Group* parent, const ScrollViewOptions& options) {
   Group::insert(children().size(), content_);
   ScrollView* self = this;
   addTouch("scroll", [self](const TouchEvent& ev) { return self->handleTouch(ev); });
-  if (Group* p = parentOrStage(parent)) p->insert(shared_from_this());
+  if (into) into->insert(shared_from_this());
 }
 
 std::shared_ptr<ScrollView> newScrollView(Group* parent, const ScrollViewOptions& options) {
@@ -580,6 +583,7 @@ bool TableView::handleTableTouch(const TouchEvent& ev) {
 
 std::shared_ptr<Switch> newSwitch(Group* parent, const SwitchOptions& options) {
   auto sw = std::make_shared<Switch>();
+  Group* into = joinScene(*sw, parentOrStage(parent));
   sw->opts_ = options;
   sw->id = options.id;
   sw->x = options.x;
@@ -607,7 +611,7 @@ std::shared_ptr<Switch> newSwitch(Group* parent, const SwitchOptions& options) {
     }
     return true;
   });
-  if (Group* p = parentOrStage(parent)) p->insert(sw);
+  if (into) into->insert(sw);
   // An initially-on radio turns its group's others off.
   if (sw->on_ && sw->isRadio()) sw->setState(true);
   return sw;
@@ -653,6 +657,7 @@ void Switch::press() {
 
 std::shared_ptr<Spinner> newSpinner(Group* parent, const SpinnerOptions& options) {
   auto sp = std::make_shared<Spinner>();
+  Group* into = joinScene(*sp, parentOrStage(parent));
   sp->opts_ = options;
   sp->x = options.x;
   sp->y = options.y;
@@ -665,7 +670,7 @@ std::shared_ptr<Spinner> newSpinner(Group* parent, const SpinnerOptions& options
   }
   sp->w_ = std::max(0.0f, w);
   sp->h_ = std::max(0.0f, h);
-  if (Group* p = parentOrStage(parent)) p->insert(sp);
+  if (into) into->insert(sp);
   return sp;
 }
 
