@@ -170,7 +170,7 @@ void Directorio::construirLista(float offset) {
   }
   // A list exactly as high as its window has nothing to travel: the bar then stays at its top.
   const float rango = alto - kLado;
-  barra_ = Scroll_Bar::crear(kMedio + kLado / 2 + 20, 22, kPista, kK, rango);
+  barra_ = Scroll_Bar::crear(app.engine.scene(), kMedio + kLado / 2 + 20, 22, kPista, kK, rango);
   area_->insert(barra_->tapaSuperior());
   area_->insert(barra_->tapaInferior());
   area_->insert(barra_->vista());
