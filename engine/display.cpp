@@ -74,15 +74,9 @@ Bounds boundsOfLocalPoints(const DisplayObject& o, const Point* pts, std::size_t
   return b;
 }
 
-Group* defaultParent(Group* parent) {
-  if (parent) return parent;
-  const SceneServices* s = sceneInUse();
-  return s && s->stage ? &s->stage->root() : nullptr;
-}
-
 template <class T>
 std::shared_ptr<T> place(Group* parent, std::shared_ptr<T> obj) {
-  if (Group* into = joinScene(*obj, defaultParent(parent))) into->insert(obj);
+  if (Group* into = joinScene(*obj, parent)) into->insert(obj);
   return obj;
 }
 
@@ -257,17 +251,7 @@ const std::shared_ptr<const SceneServices>& DisplayObject::sceneHandle() const {
   return kNone;
 }
 
-const SceneServices* DisplayObject::scene() const {
-  if (const auto& s = sceneHandle()) return s.get();
-  return sceneInUse();
-}
-
-namespace {
-const SceneServices* g_sceneInUse = nullptr;
-}  // namespace
-
-const SceneServices* sceneInUse() { return g_sceneInUse; }
-void setSceneInUse(const SceneServices* scene) { g_sceneInUse = scene; }
+const SceneServices* DisplayObject::scene() const { return sceneHandle().get(); }
 
 Group* joinScene(DisplayObject& obj, Group* parent) {
   if (!parent) {
@@ -535,7 +519,6 @@ GroupPtr newOffstageGroup(std::shared_ptr<const SceneServices> scene) {
 
 namespace {
 SDL_Surface* loadSurface(Group* parent, const std::string& file, BaseDir dir, std::string& path) {
-  parent = defaultParent(parent);
   const SceneServices* s = parent ? parent->scene() : nullptr;
   if (!s || !s->assets) {
     log("engine: no scene to load the image " + file + " in");
@@ -546,7 +529,6 @@ SDL_Surface* loadSurface(Group* parent, const std::string& file, BaseDir dir, st
 }
 
 void noteMade(Group* parent, const std::shared_ptr<Image>& img) {
-  parent = defaultParent(parent);
   const SceneServices* s = parent ? parent->scene() : nullptr;
   if (s && s->stage) s->stage->imageMade(img);
 }

@@ -314,7 +314,7 @@ class Polygon : public DisplayObject {
 // ---- factories. What a factory makes joins the scene of `parent` and goes into it; a stage's
 // root (`&stage.root()`) puts it on top of that stage. ----
 
-GroupPtr newGroup(Group* parent = nullptr);
+GroupPtr newGroup(Group* parent);
 GroupPtr newGroup(const GroupPtr& parent);
 // A group on no stage, of `scene`: what is built in it finds its pictures and fonts before the
 // group, or its parts, go where they belong.

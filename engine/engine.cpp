@@ -80,7 +80,6 @@ Engine::Engine(EngineConfig config) : metrics_(config.profile) {
       SceneServices{runtime_.get(), stage_.get(), assets_.get(), pages_.get()});
   stage_->setServices(scene_);
   ui_.setLoop(runtime_.get());
-  setSceneInUse(scene_.get());
 }
 
 Engine::~Engine() {
@@ -90,7 +89,6 @@ Engine::~Engine() {
   stage_.reset();
   *scene_ = SceneServices{};
   ui_.setLoop(nullptr);
-  if (sceneInUse() == scene_.get()) setSceneInUse(nullptr);
   device_.reset();
   network_.reset();
   pages_.reset();

@@ -29,13 +29,6 @@ const char* inputPhaseName(TextInputEvent::Phase phase) {
 
 namespace {
 
-// Until every caller names a parent: the stage of the scene in use.
-Group* parentOrStage(Group* parent) {
-  if (parent) return parent;
-  const SceneServices* s = sceneInUse();
-  return s && s->stage ? &s->stage->root() : nullptr;
-}
-
 SceneStage* stageOf(const DisplayObject& o) {
   const SceneServices* s = o.scene();
   return s ? s->stage : nullptr;
@@ -182,7 +175,7 @@ std::shared_ptr<TextField> newTextField(Group* parent, float x, float y, float w
     if (ev.phase == TouchPhase::Began && self->isEditable) self->focusByUser();
     return true;
   });
-  if (Group* into = joinScene(*f, parentOrStage(parent))) into->insert(f);
+  if (Group* into = joinScene(*f, parent)) into->insert(f);
   return f;
 }
 
@@ -392,7 +385,7 @@ std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float w, fl
   // A page takes the touches that land on it: a drag scrolls it, a tap follows a link.
   WebView* self = v.get();
   v->addTouch("page", [self](const TouchEvent& ev) { return self->handleTouch(ev); });
-  if (Group* into = joinScene(*v, parentOrStage(parent))) into->insert(v);
+  if (Group* into = joinScene(*v, parent)) into->insert(v);
   return v;
 }
 

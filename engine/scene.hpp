@@ -44,9 +44,4 @@ struct SceneServices {
   PageLoader* pages = nullptr;
 };
 
-// The scene in use, for what is made with no parent until every caller names one; null while no
-// engine lives.
-const SceneServices* sceneInUse();
-void setSceneInUse(const SceneServices* scene);
-
 }  // namespace engine

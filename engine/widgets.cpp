@@ -30,13 +30,6 @@ void guarded(const DisplayObject& o, F&& fn) {
   }
 }
 
-// Until every caller names a parent: the stage of the scene in use.
-Group* parentOrStage(Group* parent) {
-  if (parent) return parent;
-  const SceneServices* s = sceneInUse();
-  return s && s->stage ? &s->stage->root() : nullptr;
-}
-
 SceneStage* stageOf(const DisplayObject& o) {
   const SceneServices* s = o.scene();
   return s ? s->stage : nullptr;
@@ -48,7 +41,7 @@ SceneStage* stageOf(const DisplayObject& o) {
 
 std::shared_ptr<Button> newButton(Group* parent, const ButtonOptions& options) {
   auto b = std::make_shared<Button>();
-  Group* into = joinScene(*b, parentOrStage(parent));
+  Group* into = joinScene(*b, parent);
   b->opts_ = options;
   b->id = options.id;
   b->x = options.x;
@@ -137,7 +130,7 @@ bool Button::handleTouch(const TouchEvent& ev) {
 // ---- ScrollView ----
 
 void ScrollView::init(Group* parent, const ScrollViewOptions& options) {
-  Group* into = joinScene(*this, parentOrStage(parent));
+  Group* into = joinScene(*this, parent);
   opts_ = options;
   x = options.x;
   y = options.y;
@@ -583,7 +576,7 @@ bool TableView::handleTableTouch(const TouchEvent& ev) {
 
 std::shared_ptr<Switch> newSwitch(Group* parent, const SwitchOptions& options) {
   auto sw = std::make_shared<Switch>();
-  Group* into = joinScene(*sw, parentOrStage(parent));
+  Group* into = joinScene(*sw, parent);
   sw->opts_ = options;
   sw->id = options.id;
   sw->x = options.x;
@@ -657,7 +650,7 @@ void Switch::press() {
 
 std::shared_ptr<Spinner> newSpinner(Group* parent, const SpinnerOptions& options) {
   auto sp = std::make_shared<Spinner>();
-  Group* into = joinScene(*sp, parentOrStage(parent));
+  Group* into = joinScene(*sp, parent);
   sp->opts_ = options;
   sp->x = options.x;
   sp->y = options.y;
