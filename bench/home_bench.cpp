@@ -120,7 +120,7 @@ void HomeFrameDrawn(benchmark::State& state) {
   w.app->properties->Destroy();
   w.app->inicio->main();
   w.settle(20);
-  auto dot = engine::newRect(nullptr, 1, 1, 1, 1);
+  auto dot = engine::newRect(&w.eng->stage().root(), 1, 1, 1, 1);
   float k = 0;
   for (auto _ : state) {
     dot->x = (k += 1) > 5 ? (k = 0) : k;

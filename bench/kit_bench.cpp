@@ -31,7 +31,7 @@ using benchkit::Phone;
 engine::GroupPtr buildScreen(velmora::App& app, long n, bool translucent = true) {
   const double fs = app.fontsize;
   auto& p = *app.propiedades;
-  auto g = engine::newGroup();
+  auto g = engine::newGroup(&app.engine.stage().root());
   const double cx = p.centerX(), top = p.barraSup();
   app.panel->fondo_azul(g);                                                      // 1
   if (translucent) app.panel->fondo_transparente(g);                             // 2

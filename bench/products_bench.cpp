@@ -251,7 +251,7 @@ namespace {
 void LinesFrameStill(benchmark::State& state) {
   ProductsWorld& w = world();
   w.openLines();
-  auto dot = engine::newRect(nullptr, 1, 1, 1, 1);
+  auto dot = engine::newRect(&w.eng->stage().root(), 1, 1, 1, 1);
   float k = 0;
   for (auto _ : state) {
     dot->x = (k += 1) > 5 ? (k = 0) : k;

@@ -45,11 +45,11 @@ struct Scene {
   std::shared_ptr<engine::Rect> mover;
 };
 
-Scene buildScene() {
+Scene buildScene(engine::Group& top) {
   Scene s;
-  auto bg = engine::newRect(nullptr, 384, 512, 768, 1024);
+  auto bg = engine::newRect(&top, 384, 512, 768, 1024);
   bg->paint.fill = engine::Color::rgb(240, 244, 244);
-  auto screen = engine::newGroup(nullptr);
+  auto screen = engine::newGroup(&top);
   int objects = 2, texts = 0;
   for (int item = 0; objects < 300; ++item) {
     auto g = engine::newGroup(screen.get());
@@ -78,7 +78,7 @@ Scene buildScene() {
       ++objects;
     }
   }
-  s.mover = engine::newRect(nullptr, 384, 1010, 20, 20);
+  s.mover = engine::newRect(&top, 384, 1010, 20, 20);
   s.mover->paint.fill = engine::colors::black;
   return s;
 }
@@ -86,7 +86,7 @@ Scene buildScene() {
 // A full frame: one object moves each time, so nothing can be skipped.
 void BM_Frame300Objects40Texts(benchmark::State& state) {
   auto eng = makeEngine();
-  Scene scene = buildScene();
+  Scene scene = buildScene(eng->stage().root());
   engine::Renderer r(*eng, engine::Renderer::Mode::Headless);
   r.renderFrame();
   float dx = 1;
@@ -104,7 +104,7 @@ BENCHMARK(BM_Frame300Objects40Texts)
 // The same scene with nothing changed: must not allocate.
 void BM_UnchangedFrame(benchmark::State& state) {
   auto eng = makeEngine();
-  Scene scene = buildScene();
+  Scene scene = buildScene(eng->stage().root());
   engine::Renderer r(*eng, engine::Renderer::Mode::Headless);
   r.renderFrame();
   r.renderFrame();
@@ -125,14 +125,14 @@ BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->Rep
 void BM_TapThrough1000Objects(benchmark::State& state) {
   auto eng = makeEngine();
   int taps = 0;
-  auto target = engine::newRect(nullptr, 384, 512, 200, 200);
+  auto target = engine::newRect(&eng->stage().root(), 384, 512, 200, 200);
   target->addTap("count", [&taps](const engine::TapEvent&) {
     ++taps;
     return true;
   });
   int objects = 1;
   for (int gi = 0; objects < 1000; ++gi) {
-    auto g = engine::newGroup(nullptr);
+    auto g = engine::newGroup(&eng->stage().root());
     g->x = static_cast<float>(gi % 5) * 10;
     ++objects;
     for (int i = 0; i < 19 && objects < 1000; ++i, ++objects) {

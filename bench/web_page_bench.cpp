@@ -30,9 +30,9 @@ struct WebBench {
     // Where the app puts it: below the 100-unit bar, 45 units in from each visible edge.
     const auto& m = eng->metrics();
     const float right = m.screenOriginX() + m.visibleWidth(), bottom = m.screenOriginY() + m.visibleHeight();
-    auto bar = engine::newRect(nullptr, 384, m.screenOriginY() + 50, 768, 100);
+    auto bar = engine::newRect(&eng->stage().root(), 384, m.screenOriginY() + 50, 768, 100);
     bar->paint.fill = engine::Color::rgb(1, 176, 184);
-    view = engine::newWebView(nullptr, 384, 512 + 50, right - 90, bottom - 100);
+    view = engine::newWebView(&eng->stage().root(), 384, 512 + 50, right - 90, bottom - 100);
     renderer->renderFrame();
   }
   void load() {

@@ -74,15 +74,9 @@ Bounds boundsOfLocalPoints(const DisplayObject& o, const Point* pts, std::size_t
   return b;
 }
 
-Group* defaultParent(Group* parent) {
-  if (parent) return parent;
-  const SceneServices* s = sceneInUse();
-  return s && s->stage ? &s->stage->root() : nullptr;
-}
-
 template <class T>
 std::shared_ptr<T> place(Group* parent, std::shared_ptr<T> obj) {
-  if (Group* p = defaultParent(parent)) p->insert(obj);
+  if (Group* into = joinScene(*obj, parent)) into->insert(obj);
   return obj;
 }
 
@@ -250,21 +244,24 @@ bool DisplayObject::hitTest(float cx, float cy) const {
   return !b.empty() && b.contains(l.x, l.y);
 }
 
-const SceneServices* DisplayObject::scene() const {
-  const DisplayObject* o = this;
-  while (o->parent_) o = o->parent_;
-  if (o->kind_ == ObjectKind::Group) {
-    if (const SceneServices* s = static_cast<const Group*>(o)->services_) return s;
-  }
-  return sceneInUse();
+const std::shared_ptr<const SceneServices>& DisplayObject::sceneHandle() const {
+  static const std::shared_ptr<const SceneServices> kNone;
+  for (const DisplayObject* o = this; o; o = o->parent_)
+    if (o->scene_) return o->scene_;
+  return kNone;
 }
 
-namespace {
-const SceneServices* g_sceneInUse = nullptr;
-}  // namespace
+const SceneServices* DisplayObject::scene() const { return sceneHandle().get(); }
 
-const SceneServices* sceneInUse() { return g_sceneInUse; }
-void setSceneInUse(const SceneServices* scene) { g_sceneInUse = scene; }
+Group* joinScene(DisplayObject& obj, Group* parent) {
+  if (!parent) {
+    log(std::string("engine: a ") + kindName(obj.kind()) +
+        " made with no group to go into belongs to no scene");
+    return nullptr;
+  }
+  obj.scene_ = parent->sceneHandle();
+  return parent;
+}
 
 bool DisplayObject::onStage() const {
   if (removed_) return false;
@@ -513,16 +510,26 @@ void Text::relayout() const {
 GroupPtr newGroup(Group* parent) { return place(parent, std::make_shared<Group>()); }
 GroupPtr newGroup(const GroupPtr& parent) { return newGroup(parent.get()); }
 
+GroupPtr newOffstageGroup(std::shared_ptr<const SceneServices> scene) {
+  if (!scene) log("engine: an offstage group made for no scene");
+  auto g = std::make_shared<Group>();
+  g->scene_ = std::move(scene);
+  return g;
+}
+
 namespace {
 SDL_Surface* loadSurface(Group* parent, const std::string& file, BaseDir dir, std::string& path) {
-  const SceneServices* s = parent ? parent->scene() : sceneInUse();
-  if (!s || !s->assets) return nullptr;
+  const SceneServices* s = parent ? parent->scene() : nullptr;
+  if (!s || !s->assets) {
+    log("engine: no scene to load the image " + file + " in");
+    return nullptr;
+  }
   path = s->assets->resolve(file, dir);
   return s->assets->image(path);
 }
 
 void noteMade(Group* parent, const std::shared_ptr<Image>& img) {
-  const SceneServices* s = parent ? parent->scene() : sceneInUse();
+  const SceneServices* s = parent ? parent->scene() : nullptr;
   if (s && s->stage) s->stage->imageMade(img);
 }
 

@@ -128,9 +128,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   bool isEffectivelyVisible() const;
   float effectiveAlpha() const;
   bool onStage() const;
-  // The services of the stage this object is attached to, or the scene in use when it is not
-  // attached to one (null while no engine lives).
+  // The services of the scene this object belongs to: the one it was made in (a factory hands
+  // each object its parent's), else its parent's. Null for an object of no scene (made by hand
+  // outside any, or after its engine ended).
   const SceneServices* scene() const;
+  const std::shared_ptr<const SceneServices>& sceneHandle() const;
 
   void translate(float dx, float dy) {
     x += dx;
@@ -159,6 +161,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   void countListening(bool before);
   void addListening(std::size_t n);
   void dropListening(std::size_t n);
+  // Shared with the engine, which empties it when it ends: an object that outlives its engine
+  // finds no services rather than dangling ones.
+  std::shared_ptr<const SceneServices> scene_;
+  friend class Stage;
+  friend Group* joinScene(DisplayObject& obj, Group* parent);
+  friend GroupPtr newOffstageGroup(std::shared_ptr<const SceneServices> scene);
 
  public:
   // Free-form ids for handlers and tests (a button's id, a row's index ...).
@@ -191,10 +199,6 @@ class Group : public DisplayObject {
   bool isStage = false;
 
  protected:
-  friend class Stage;
-  // A stage's root: the services of its engine.
-  const SceneServices* services_ = nullptr;
-
   explicit Group(ObjectKind kind) : DisplayObject(kind) { anchorX = anchorY = 0; }
   void onRemoved() override;
 
@@ -307,10 +311,18 @@ class Polygon : public DisplayObject {
   Paint paint;
 };
 
-// ---- factories. `parent` null inserts into the stage. ----
+// ---- factories. What a factory makes joins the scene of `parent` and goes into it; a stage's
+// root (`&stage.root()`) puts it on top of that stage. ----
 
-GroupPtr newGroup(Group* parent = nullptr);
+GroupPtr newGroup(Group* parent);
 GroupPtr newGroup(const GroupPtr& parent);
+// A group on no stage, of `scene`: what is built in it finds its pictures and fonts before the
+// group, or its parts, go where they belong.
+GroupPtr newOffstageGroup(std::shared_ptr<const SceneServices> scene);
+// For the factories of the controls: `obj` joins the scene of `parent`, the group it is about to
+// go into, before its parts are made in it, and `parent` is returned to insert it into. Null, with
+// a console line naming its kind, when there is no parent to take a scene from.
+Group* joinScene(DisplayObject& obj, Group* parent);
 // Loads `file` (relative to the resource directory unless `baseDir` says otherwise). Returns nullptr
 // when the file is missing or does not decode ("no image"); a console line says which.
 std::shared_ptr<Image> newImage(Group* parent, const std::string& file, BaseDir dir = BaseDir::Resource);

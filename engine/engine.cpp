@@ -76,17 +76,19 @@ Engine::Engine(EngineConfig config) : metrics_(config.profile) {
   if (config.loadPages)
     pages_ = std::make_unique<PageLoader>(*runtime_, *network_, *assets_, metrics_,
                                           PageFonts{app_.defaultFont, app_.mediumFont, app_.boldFont});
-  scene_ = SceneServices{runtime_.get(), stage_.get(), assets_.get(), pages_.get()};
-  stage_->setServices(&scene_);
-  setSceneInUse(&scene_);
+  scene_ = std::make_shared<SceneServices>(
+      SceneServices{runtime_.get(), stage_.get(), assets_.get(), pages_.get()});
+  stage_->setServices(scene_);
+  ui_.setLoop(runtime_.get());
 }
 
 Engine::~Engine() {
   // The scene goes first, while the runtime it may call into still exists; what it removes on the
   // way no longer reaches the stage being taken down.
-  scene_.stage = nullptr;
+  scene_->stage = nullptr;
   stage_.reset();
-  if (sceneInUse() == &scene_) setSceneInUse(nullptr);
+  *scene_ = SceneServices{};
+  ui_.setLoop(nullptr);
   device_.reset();
   network_.reset();
   pages_.reset();

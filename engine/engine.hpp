@@ -53,6 +53,8 @@ class Engine {
   Assets& assets() { return *assets_; }
   // Null unless the engine was made to load pages.
   PageLoader* pages() { return pages_.get(); }
+  // The services of this engine's scene, for a group built off its stage (newOffstageGroup).
+  std::shared_ptr<const SceneServices> scene() const { return scene_; }
   const AppSettings& appSettings() const { return app_; }
 
   // The scripted transport and fake probe when the engine was made with them (tests); else null.
@@ -76,7 +78,8 @@ class Engine {
   std::unique_ptr<Assets> assets_;
   std::unique_ptr<PageLoader> pages_;
   NativeUi ui_;
-  SceneServices scene_;
+  // Emptied when the engine ends, so that what outlives it finds no services.
+  std::shared_ptr<SceneServices> scene_;
   AppSettings app_;
   ScriptedTransport* scripted_ = nullptr;
   FakeProbe* fakeProbe_ = nullptr;

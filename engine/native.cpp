@@ -28,11 +28,6 @@ const char* inputPhaseName(TextInputEvent::Phase phase) {
 }
 
 namespace {
-Group* parentOrStage(Group* parent) {
-  if (parent) return parent;
-  const SceneServices* s = sceneInUse();
-  return s && s->stage ? &s->stage->root() : nullptr;
-}
 
 SceneStage* stageOf(const DisplayObject& o) {
   const SceneServices* s = o.scene();
@@ -180,7 +175,7 @@ std::shared_ptr<TextField> newTextField(Group* parent, float x, float y, float w
     if (ev.phase == TouchPhase::Began && self->isEditable) self->focusByUser();
     return true;
   });
-  if (Group* p = parentOrStage(parent)) p->insert(f);
+  if (Group* into = joinScene(*f, parent)) into->insert(f);
   return f;
 }
 
@@ -189,7 +184,6 @@ std::shared_ptr<TextField> newTextField(Group* parent, float x, float y, float w
 namespace {
 PageLoader* loaderOf(const DisplayObject& o) {
   const SceneServices* s = o.scene();
-  if (!s) s = sceneInUse();
   return s ? s->pages : nullptr;
 }
 // A finger that moves this far (content units) drags the page rather than taps it.
@@ -391,17 +385,16 @@ std::shared_ptr<WebView> newWebView(Group* parent, float x, float y, float w, fl
   // A page takes the touches that land on it: a drag scrolls it, a tap follows a link.
   WebView* self = v.get();
   v->addTouch("page", [self](const TouchEvent& ev) { return self->handleTouch(ev); });
-  if (Group* p = parentOrStage(parent)) p->insert(v);
+  if (Group* into = joinScene(*v, parent)) into->insert(v);
   return v;
 }
 
 // ---- NativeUi ----
 
 namespace {
-void runLater(std::function<void()> fn) {
-  const SceneServices* s = sceneInUse();
-  if (s && s->runtime) {
-    s->runtime->post(std::move(fn));
+void runLater(Runtime* loop, std::function<void()> fn) {
+  if (loop) {
+    loop->post(std::move(fn));
   } else {
     fn();
   }
@@ -426,7 +419,7 @@ void NativeUi::cancelAlert(AlertId id) {
   if (it == alerts_.end()) return;
   auto fn = std::move(it->onComplete);
   alerts_.erase(it);
-  if (fn) runLater([fn] { fn(0); });
+  if (fn) runLater(loop_, [fn] { fn(0); });
 }
 
 bool NativeUi::answerAlert(int index) {
@@ -435,7 +428,7 @@ bool NativeUi::answerAlert(int index) {
   if (index < 1 || static_cast<std::size_t>(index) > top.buttons.size()) return false;
   auto fn = std::move(alerts_.back().onComplete);
   alerts_.pop_back();
-  if (fn) runLater([fn, index] { fn(index); });
+  if (fn) runLater(loop_, [fn, index] { fn(index); });
   return true;
 }
 

@@ -167,7 +167,11 @@ class NativeUi {
   void setActivityIndicator(bool on) { busy_ = on; }
   bool activityIndicator() const { return busy_; }
 
+  // The loop an answer's callback is posted to (none: it runs at once).
+  void setLoop(Runtime* loop) { loop_ = loop; }
+
  private:
+  Runtime* loop_ = nullptr;
   std::vector<AlertState> alerts_;
   std::uint64_t next_ = 1;
   bool busy_ = false;

@@ -33,9 +33,9 @@ class SceneStage {
 
 // The services the scene graph and the widgets use: the loop (posting, guarding handlers, timers,
 // frame listeners), the stage (touch and keyboard focus) and the decoded assets (images, text
-// metrics). The engine that owns a stage hands them to it; an object reaches them through the
-// stage it is attached to. Objects not attached to a stage, and factories given no parent, use the
-// scene in use: the one the living engine set once at its start.
+// metrics). The engine that owns a stage hands them to its root, and each factory hands them on
+// to what it makes, from the group that object goes into: an object reaches them through the scene
+// it was made in. There is no scene for the whole process: what is made with no parent has none.
 struct SceneServices {
   Runtime* runtime = nullptr;
   SceneStage* stage = nullptr;
@@ -43,9 +43,5 @@ struct SceneServices {
   // Fetches the pages web views ask for; null where nothing loads them (the test then does).
   PageLoader* pages = nullptr;
 };
-
-// The scene in use; null while no engine lives.
-const SceneServices* sceneInUse();
-void setSceneInUse(const SceneServices* scene);
 
 }  // namespace engine

@@ -121,7 +121,9 @@ float dist(float x0, float y0, float x1, float y1) { return std::hypot(x1 - x0, 
 
 Stage::Stage() : root_(std::make_shared<Group>()) { root_->isStage = true; }
 
-void Stage::setServices(const SceneServices* services) { root_->services_ = services; }
+void Stage::setServices(std::shared_ptr<const SceneServices> services) {
+  root_->scene_ = std::move(services);
+}
 
 void Stage::setImagesMade(ImagesMade fn) {
   imagesMade_ = std::move(fn);
@@ -136,7 +138,10 @@ void Stage::handOverImagesMade() {
   if (imagesMade_) imagesMade_(made);
 }
 
-Runtime* Stage::loop() const { return root_->services_ ? root_->services_->runtime : nullptr; }
+Runtime* Stage::loop() const {
+  const SceneServices* s = root_->scene();
+  return s ? s->runtime : nullptr;
+}
 
 Stage::ActiveTouch* Stage::active(int id) {
   for (auto& t : touches_)

@@ -20,7 +20,7 @@ class Stage final : public SceneStage {
  public:
   Stage();
   // The engine's services, for everything attached to this stage (see SceneServices).
-  void setServices(const SceneServices* services);
+  void setServices(std::shared_ptr<const SceneServices> services);
   Group& root() override { return *root_; }
   const GroupPtr& rootPtr() const { return root_; }
 

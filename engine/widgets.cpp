@@ -35,18 +35,13 @@ SceneStage* stageOf(const DisplayObject& o) {
   return s ? s->stage : nullptr;
 }
 
-Group* parentOrStage(Group* parent) {
-  if (parent) return parent;
-  const SceneServices* s = sceneInUse();
-  return s && s->stage ? &s->stage->root() : nullptr;
-}
-
 }  // namespace
 
 // ---- Button ----
 
 std::shared_ptr<Button> newButton(Group* parent, const ButtonOptions& options) {
   auto b = std::make_shared<Button>();
+  Group* into = joinScene(*b, parent);
   b->opts_ = options;
   b->id = options.id;
   b->x = options.x;
@@ -76,7 +71,7 @@ std::shared_ptr<Button> newButton(Group* parent, const ButtonOptions& options) {
   }
   Button* self = b.get();
   b->addTouch("button", [self](const TouchEvent& ev) { return self->handleTouch(ev); });
-  if (Group* p = parentOrStage(parent)) p->insert(b);
+  if (into) into->insert(b);
   return b;
 }
 
@@ -135,6 +130,7 @@ bool Button::handleTouch(const TouchEvent& ev) {
 // ---- ScrollView ----
 
 void ScrollView::init(Group* parent, const ScrollViewOptions& options) {
+  Group* into = joinScene(*this, parent);
   opts_ = options;
   x = options.x;
   y = options.y;
@@ -154,7 +150,7 @@ void ScrollView::init(Group* parent, const ScrollViewOptions& options) {
   Group::insert(children().size(), content_);
   ScrollView* self = this;
   addTouch("scroll", [self](const TouchEvent& ev) { return self->handleTouch(ev); });
-  if (Group* p = parentOrStage(parent)) p->insert(shared_from_this());
+  if (into) into->insert(shared_from_this());
 }
 
 std::shared_ptr<ScrollView> newScrollView(Group* parent, const ScrollViewOptions& options) {
@@ -580,6 +576,7 @@ bool TableView::handleTableTouch(const TouchEvent& ev) {
 
 std::shared_ptr<Switch> newSwitch(Group* parent, const SwitchOptions& options) {
   auto sw = std::make_shared<Switch>();
+  Group* into = joinScene(*sw, parent);
   sw->opts_ = options;
   sw->id = options.id;
   sw->x = options.x;
@@ -607,7 +604,7 @@ std::shared_ptr<Switch> newSwitch(Group* parent, const SwitchOptions& options) {
     }
     return true;
   });
-  if (Group* p = parentOrStage(parent)) p->insert(sw);
+  if (into) into->insert(sw);
   // An initially-on radio turns its group's others off.
   if (sw->on_ && sw->isRadio()) sw->setState(true);
   return sw;
@@ -653,6 +650,7 @@ void Switch::press() {
 
 std::shared_ptr<Spinner> newSpinner(Group* parent, const SpinnerOptions& options) {
   auto sp = std::make_shared<Spinner>();
+  Group* into = joinScene(*sp, parent);
   sp->opts_ = options;
   sp->x = options.x;
   sp->y = options.y;
@@ -665,7 +663,7 @@ std::shared_ptr<Spinner> newSpinner(Group* parent, const SpinnerOptions& options
   }
   sp->w_ = std::max(0.0f, w);
   sp->h_ = std::max(0.0f, h);
-  if (Group* p = parentOrStage(parent)) p->insert(sp);
+  if (into) into->insert(sp);
   return sp;
 }
 

@@ -71,7 +71,7 @@ std::string actualizar::valor(std::size_t i) const {
 // NOLINTNEXTLINE(bugprone-exception-escape): a screen's entry, not the program's main
 void actualizar::main() {
   Destroy();
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   if (!probe::reachable(app)) {
     probe::buildNoConnectionScreen(app, *group_);
     return;
@@ -133,7 +133,7 @@ void actualizar::main() {
     t.fontSize = size;
     t.align = engine::TextAlign::Left;
     t.color = engine::colors::white;
-    auto obj = engine::newText(nullptr, t);
+    auto obj = engine::newText(&app.engine.stage().root(), t);
     obj->anchorX = 0;
     obj->x = kMargen;
     obj->y = y;
@@ -154,7 +154,7 @@ void actualizar::main() {
   for (int i = 0; i < 4; ++i) {
     const float y = kLabelStart + kLabelStep * static_cast<float>(i);
     texto(labels[i], "Ubuntu-L", 16, y);
-    auto line = engine::newLine(nullptr, kMargen, y + 14, viewW_ - kMargen, y + 14);
+    auto line = engine::newLine(&app.engine.stage().root(), kMargen, y + 14, viewW_ - kMargen, y + 14);
     line->color = engine::colors::white;
     line->strokeWidth = 1;
     scroll->insert(line);
@@ -255,7 +255,7 @@ void actualizar::construirCampos(const std::array<std::string, 4>& actuales) {
       if (auto s = ws.lock()) s->scrollToPosition(0);
     };
     // The image text field belongs to the scroll view's content, so it moves with it.
-    auto holder = engine::newGroup(nullptr);
+    auto holder = engine::newGroup(&app.engine.stage().root());
     scroll->insert(holder);
     campos_.push_back(std::make_unique<CampoImagen>(app.engine.stage(), *holder, o));
     campos_.back()->ponerTexto(engine::utf8Sanitize(actuales[i]));

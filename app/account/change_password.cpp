@@ -87,7 +87,7 @@ void change_password::main() {
   road_.opening();
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   cuenta::encabezado(*group_, top, "Cambia tu contraseña", "Ubuntu-R", 23);
 
   std::vector<std::string> placeholders;

@@ -74,7 +74,7 @@ void login::main() {
   }
 
   auto& props = *app.properties;
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   cuenta::fondo(*group_);
 
   const float top = static_cast<float>(props.top());

@@ -49,7 +49,7 @@ void o_password::main() {
   Destroy();
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   cuenta::encabezado(*group_, top, "¿Olvidaste tu contraseña?", "Ubuntu-B", 19);
 
   if (auto picker = app.comboBox->crearComboBox(login::tiposDocumento(), kFieldImageW - 40, kFieldImageH - 20,

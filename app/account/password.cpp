@@ -48,7 +48,7 @@ replies::Rows password::Convertir_Dato(std::string_view reply) {
 std::shared_ptr<engine::Image> password::Create_Boton(const std::string& name, float x, float y) {
   if (name != "Ingresar.png" && name != "Forget_Pass.png" && name != "Terminos_condiciones.png")
     return nullptr;
-  auto img = engine::newImage(nullptr, "Images/" + name);
+  auto img = engine::newImage(&app.engine.stage().root(), "Images/" + name);
   if (!img) return nullptr;
   img->x = x;
   img->y = y;
@@ -60,7 +60,7 @@ void password::main() {
   road_.opening();
   checking_ = false;
   auto& props = *app.properties;
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   cuenta::fondo(*group_);
 
   const float top = static_cast<float>(props.top());

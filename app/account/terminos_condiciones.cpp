@@ -57,7 +57,7 @@ void terminos_condiciones::construir(int modo) {
   sending_ = false;
   const float top = static_cast<float>(app.properties->top());
   const Medidas m = medidas(modo, top);
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   cuenta::fondo(*group_);
   cuenta::logo(*group_, m.logoY, m.logo);
   cuenta::leyenda(*group_, "Terminos y condiciones", m.titleY, "Ubuntu-B", 19);
@@ -86,7 +86,7 @@ void terminos_condiciones::construir(int modo) {
     line.fontSize = 12;
     line.align = engine::TextAlign::Left;
     line.color = engine::colors::white;
-    auto block = engine::newText(nullptr, line);
+    auto block = engine::newText(&app.engine.stage().root(), line);
     block->anchorX = 0;
     block->anchorY = 0;
     block->x = 10;
@@ -117,7 +117,7 @@ void terminos_condiciones::construir(int modo) {
   bv.height = m.barH;
   bv.isBounceEnabled = false;
   auto barra = engine::newScrollView(group_.get(), bv);
-  if (auto thumb = engine::newImageRect(nullptr, "Images/scroll_bar.png", 19, m.barH)) {
+  if (auto thumb = engine::newImageRect(&app.engine.stage().root(), "Images/scroll_bar.png", 19, m.barH)) {
     thumb->x = 10;
     thumb->y = m.barH * 1.41896024f + 0.15715535f;
     barra->insert(thumb);

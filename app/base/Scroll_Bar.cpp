@@ -16,20 +16,22 @@ constexpr engine::Millis kCoupledMs = 0;
 constexpr float kSamePlace = 0.001f;
 }  // namespace
 
-std::shared_ptr<Scroll_Bar> Scroll_Bar::crear(float x, float y, float h, float K, std::function<float()> R) {
-  auto bar = std::make_shared<Scroll_Bar>(x, y, h, K, std::move(R));
+std::shared_ptr<Scroll_Bar> Scroll_Bar::crear(const Escena& scene, float x, float y, float h, float K,
+                                              std::function<float()> R) {
+  auto bar = std::make_shared<Scroll_Bar>(scene, x, y, h, K, std::move(R));
   bar->wire();
   return bar;
 }
 
-std::shared_ptr<Scroll_Bar> Scroll_Bar::crear(float x, float y, float h, float K, float R) {
-  return crear(x, y, h, K, [R] { return R; });
+std::shared_ptr<Scroll_Bar> Scroll_Bar::crear(const Escena& scene, float x, float y, float h, float K,
+                                              float R) {
+  return crear(scene, x, y, h, K, [R] { return R; });
 }
 
-Scroll_Bar::Scroll_Bar(float x, float y, float h, float K, std::function<float()> R)
+Scroll_Bar::Scroll_Bar(const Escena& scene, float x, float y, float h, float K, std::function<float()> R)
     : K_(K), R_(std::move(R)) {
   // Built off stage in a holder of our own; the caller's insert moves each part to its group.
-  holder_ = std::make_shared<engine::Group>();
+  holder_ = engine::newOffstageGroup(scene);
   engine::Group* holder = holder_.get();
   top_ = engine::newImage(holder, "Images/soporte2.png");
   const float capW = top_ ? top_->width() : 20.f;

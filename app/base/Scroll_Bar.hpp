@@ -20,9 +20,12 @@ namespace velmora {
 // its list's scroll listener; the bar view's own listener is wired here.
 class Scroll_Bar : public std::enable_shared_from_this<Scroll_Bar> {
  public:
+  // The scene the bar's parts are made in (the engine's).
+  using Escena = std::shared_ptr<const engine::SceneServices>;
   // Track top cap centred at (x, y), track length h; with the full offset K and the list range R.
-  static std::shared_ptr<Scroll_Bar> crear(float x, float y, float h, float K, std::function<float()> R);
-  static std::shared_ptr<Scroll_Bar> crear(float x, float y, float h, float K, float R);
+  static std::shared_ptr<Scroll_Bar> crear(const Escena& scene, float x, float y, float h, float K,
+                                           std::function<float()> R);
+  static std::shared_ptr<Scroll_Bar> crear(const Escena& scene, float x, float y, float h, float K, float R);
 
   const std::shared_ptr<engine::ScrollView>& vista() const { return bar_; }
   const std::shared_ptr<engine::Image>& tapaSuperior() const { return top_; }
@@ -49,7 +52,7 @@ class Scroll_Bar : public std::enable_shared_from_this<Scroll_Bar> {
   // Screens that lock their list while disabled lock the bar with it.
   void bloquear(bool locked);
 
-  Scroll_Bar(float x, float y, float h, float K, std::function<float()> R);
+  Scroll_Bar(const Escena& scene, float x, float y, float h, float K, std::function<float()> R);
 
  private:
   void wire();

@@ -18,7 +18,7 @@ std::shared_ptr<engine::TableView> nuevaLista(engine::Group& parent, const Venta
 std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_ptr<engine::TableView>& lista,
                                        float x, float y, float pista, float k, std::function<float()> rango,
                                        std::function<bool()> quieta) {
-  auto barra = Scroll_Bar::crear(x, y, pista, k, std::move(rango));
+  auto barra = Scroll_Bar::crear(group.sceneHandle(), x, y, pista, k, std::move(rango));
   group.insert(barra->tapaSuperior());
   group.insert(barra->tapaInferior());
   group.insert(barra->vista());

@@ -98,7 +98,7 @@ std::string properties::comma_value(double number) {
 
 std::shared_ptr<engine::Image> properties::Create_Boton(const std::string& name, float x, float y) {
   // Made on the stage; the caller inserts it into its own group, which moves it there.
-  auto image = engine::newImage(nullptr, "Images/" + name);
+  auto image = engine::newImage(&app.engine.stage().root(), "Images/" + name);
   if (!image) return nullptr;
   image->x = x;
   image->y = y;

@@ -28,7 +28,7 @@ void ScreenBase::main() {
   Destroy();
   const bool visit = road_.opening();
   if (row_->content && !probe::reachable(app)) {
-    group_ = engine::newGroup();
+    group_ = engine::newGroup(&app.engine.stage().root());
     probe::buildNoConnectionScreen(app, *group_);
     return;
   }
@@ -38,7 +38,7 @@ void ScreenBase::main() {
   if (int code = sectionCode(); visit && code != 0) registro::registroIngreso(app, code);
   if (row_->menuToZero) app.properties->Cambiar_Estado_Menu0();
 
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   auto background = engine::newRect(group_.get(), kCentreX, kCentreY, kContentW, kContentH);
   background->paint.fill = engine::colors::white;
   build(*group_);

@@ -85,8 +85,8 @@ Notificaciones::~Notificaciones() {
 // ---- frame ----
 
 std::shared_ptr<engine::Rect> Notificaciones::Fondo_oscuro() {
-  auto rect = engine::newRect(nullptr, kCentreX, kCentreY, engine::DisplayMetrics::kContentWidth,
-                              engine::DisplayMetrics::kContentHeight);
+  auto rect = engine::newRect(&app.engine.stage().root(), kCentreX, kCentreY,
+                              engine::DisplayMetrics::kContentWidth, engine::DisplayMetrics::kContentHeight);
   rect->paint.fill = engine::colors::black;
   rect->alpha = 0.7f;
   return rect;
@@ -95,7 +95,7 @@ std::shared_ptr<engine::Rect> Notificaciones::Fondo_oscuro() {
 void Notificaciones::nuevoGrupo(bool keepWayOnward) {
   if (!keepWayOnward) wayOnward_ = nullptr;
   if (group_) group_->removeSelf();
-  group_ = engine::newGroup(nullptr);
+  group_ = engine::newGroup(&app.engine.stage().root());
 }
 
 void Notificaciones::quitar() {
@@ -187,7 +187,7 @@ std::shared_ptr<engine::Image> Notificaciones::Create_Boton(const std::string& l
   } else if (endsWith(label, "Boton no")) {
     file = "Images/no.png";
   }
-  auto img = engine::newImage(nullptr, file);
+  auto img = engine::newImage(&app.engine.stage().root(), file);
   if (!img) return nullptr;
   img->x = x;
   img->y = y;

@@ -175,7 +175,7 @@ engine::GroupPtr comboBox::crearComboBox(const nlohmann::json& items, float widt
   desde_ = hasta_ = 0;
 
   // The previous picker's objects stay wherever their screen put them; only the module forgets them.
-  group_ = std::make_shared<engine::Group>();
+  group_ = engine::newOffstageGroup(app.engine.scene());
   engine::ButtonOptions box;
   box.id = "comboBox";
   box.defaultFile = looks_.box;
@@ -237,11 +237,11 @@ void comboBox::showCombo() {
   desde_ = hasta_ = 0;
   // The rows share one image, hence one height; they are built as the visible area reaches them,
   // this frame and whenever the screen moves under the list.
-  // The sample row only measures: made without a parent it would land on the stage, drawn over
-  // every screen and taking touches, one more at every opening.
+  // The sample row only measures: left on the stage it is made on, it would be drawn over every
+  // screen and take touches, one more at every opening.
   engine::ButtonOptions medida;
   medida.defaultFile = looks_.row;
-  auto muestra = listed_.empty() ? nullptr : newButton(medida, nullptr);
+  auto muestra = listed_.empty() ? nullptr : newButton(medida, &app.engine.stage().root());
   if (muestra) {
     rowHeight_ = muestra->height();
     // Only measured: left on the stage it would stay there as a live button of its own.
@@ -274,14 +274,15 @@ bool comboBox::construirFila(std::size_t k, bool alFinal) {
   };
   // Made outside the group and put in place below, so that a row built above the others still
   // lies beneath them, as if the list had been built top to bottom.
-  auto row = newButton(opts, nullptr);
+  auto row = newButton(opts, &app.engine.stage().root());
   if (!row) return false;
   // The first row's centre one row below the box's, each further row 2 units higher up on the one
   // before it.
   const float rowY = y_ + rowHeight_ + static_cast<float>(k) * (rowHeight_ - 2);
   row->y = rowY;
 
-  auto rowText = engine::newText(nullptr, lineaTexto(nombreOf(items_[i]), rowY, width_, height_));
+  auto rowText =
+      engine::newText(&app.engine.stage().root(), lineaTexto(nombreOf(items_[i]), rowY, width_, height_));
   if (rowText) placeInside(*rowText, looks_.size, looks_.x, row->width(), rowY, width_, height_);
 
   if (alFinal) {

@@ -30,7 +30,7 @@ const char* handlerName(const std::string& image) {
 engine::GroupPtr navegacion::main(const std::string& id) {
   current_ = id;
   terms_ = false;
-  auto bar = std::make_shared<engine::Group>();
+  auto bar = engine::newOffstageGroup(app.engine.scene());
   const float cx = kCentreX;
   const float y = static_cast<float>(app.properties->bottom()) - 100;
   struct Place {

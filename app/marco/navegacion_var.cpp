@@ -88,7 +88,7 @@ std::shared_ptr<engine::Image> navegacion_var::Create_Boton(const std::string& n
     engine::log("navegacion_var: no button named " + name);
     return nullptr;
   }
-  auto image = engine::newImage(nullptr, imagen);
+  auto image = engine::newImage(&app.engine.stage().root(), imagen);
   if (!image) return nullptr;
   image->x = x;
   image->y = y;
@@ -286,7 +286,7 @@ void navegacion_var::parWeb(bool attach) {
 // ---- bars ----
 
 engine::GroupPtr navegacion_var::construir(const Forma& forma) {
-  auto bar = std::make_shared<engine::Group>();
+  auto bar = engine::newOffstageGroup(app.engine.scene());
   const float left = static_cast<float>(app.properties->left());
   const float right = static_cast<float>(app.properties->right());
   auto band = engine::newRect(bar.get(), kCentreX, 50, kWidth, 100);
@@ -324,7 +324,7 @@ engine::GroupPtr navegacion_var::construir(const Forma& forma) {
 
 engine::GroupPtr navegacion_var::barraPropia(std::string_view id) {
   const ScreenDescriptor* row = findScreen(id);
-  if (!row || row->leftButton.empty()) return std::make_shared<engine::Group>();
+  if (!row || row->leftButton.empty()) return engine::newOffstageGroup(app.engine.scene());
   // The password screens' bars leave the bar mode alone: no dialog of theirs reads it.
   if (row->content) P_web = "Inicio";
   Forma forma;
@@ -343,7 +343,7 @@ engine::GroupPtr navegacion_var::barraPropia(std::string_view id) {
 
 engine::GroupPtr navegacion_var::barraWeb(std::string_view id) {
   const ScreenDescriptor* row = findScreen(id);
-  if (!row) return std::make_shared<engine::Group>();
+  if (!row) return engine::newOffstageGroup(app.engine.scene());
   P_web = "Inicio var";
   Forma forma;
   forma.izquierdo = "volver.png";
@@ -374,7 +374,7 @@ engine::GroupPtr navegacion_var::Botones_terminos_navegacion() {
 
 engine::GroupPtr navegacion_var::barraCubierta(bool conLinea) {
   if (auto old = menu_iT.lock()) old->removeSelf();
-  auto bar = std::make_shared<engine::Group>();
+  auto bar = engine::newOffstageGroup(app.engine.scene());
   const float left = static_cast<float>(app.properties->left());
   const float right = static_cast<float>(app.properties->right());
   auto band = engine::newRect(bar.get(), kCentreX, 50, kWidth, 100);

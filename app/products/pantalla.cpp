@@ -63,7 +63,7 @@ std::string destinoAtras(const std::string& opener, std::initializer_list<std::s
 
 std::shared_ptr<Scroll_Bar> barra(engine::Group& group, const std::shared_ptr<engine::ScrollView>& list,
                                   float x, float y, float track, float pulgar, float rango) {
-  auto bar = Scroll_Bar::crear(x, y, track, pulgar, rango);
+  auto bar = Scroll_Bar::crear(group.sceneHandle(), x, y, track, pulgar, rango);
   group.insert(bar->vista());
   if (bar->tapaSuperior()) group.insert(bar->tapaSuperior());
   if (bar->tapaInferior()) group.insert(bar->tapaInferior());

@@ -222,7 +222,7 @@ void mis_cupos_3::listarCuenta() {
   if (!datos) return;
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
-  caja_ = engine::newGroup();
+  caja_ = engine::newGroup(&app.engine.stage().root());
   scroll_->insert(caja_);
   double y = yAceptar_ - 0.5 * fs;
   app.texto->crear("Tu transferencia será realizada a", p.width() / 2, y, 0, 0, "center", 2, "B", "blanco",

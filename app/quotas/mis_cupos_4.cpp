@@ -167,7 +167,7 @@ void mis_cupos_4::confirmar() {
   // The summary's own buttons and the bars take no touches while the member decides.
   Remove();
   const auto& p = *app.propiedades;
-  confirmacion_ = engine::newGroup();
+  confirmacion_ = engine::newGroup(&app.engine.stage().root());
   app.boton->boton_invisible([](const Toque&) {}, p.centerX(), p.centerY(), 2 * p.width(), 2 * p.height(),
                              confirmacion_);
   confirmacion_->insert(app.Notificaciones->Fondo_oscuro());

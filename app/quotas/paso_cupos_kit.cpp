@@ -6,6 +6,7 @@
 #include "Vista/Librerias/propiedades.hpp"
 #include "account/login.hpp"
 #include "base/App.hpp"
+#include "engine/engine.hpp"
 #include "marco/navegacion.hpp"
 #include "quotas/mis_cupos_1.hpp"
 
@@ -54,7 +55,7 @@ double PasoCuposKit::marcoKit(std::function<void()> volver) {
   app.navegacion->remove_Event();
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
-  kit_ = engine::newGroup();
+  kit_ = engine::newGroup(&app.engine.stage().root());
   app.panel->fondo_azul(kit_);
   app.panel->fondo_transparente(kit_);
   app.icono->LineaCompleta(kit_);

@@ -124,7 +124,7 @@ void Chat::abrirPagina(engine::GroupPtr (navegacion_var::*bar)(), const std::str
 
 void Chat::abrir(const engine::GroupPtr& bar) {
   barcodeMode_ = false;
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   // The stand-by panel begins under the bar and stands in for the native view whenever something
   // has to be drawn over it.
   auto panel = engine::newRect(group_.get(), kCentreX, kCentreY + 100, engine::DisplayMetrics::kContentWidth,
@@ -177,7 +177,7 @@ void Chat::pedirCodigoBarras() {
     // The file name is reused for every receipt: drop what an earlier download left decoded.
     auto& assets = app.engine.assets();
     assets.forget(assets.resolve(kBarcodeFile, engine::BaseDir::Temporary));
-    auto image = engine::newImage(nullptr, kBarcodeFile, engine::BaseDir::Temporary);
+    auto image = engine::newImage(&app.engine.stage().root(), kBarcodeFile, engine::BaseDir::Temporary);
     if (!image || !group_) {
       if (image) image->removeSelf();
       engine::log("Chat: the barcode service answered no image");

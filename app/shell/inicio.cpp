@@ -129,7 +129,7 @@ void inicio::main() {
   // Opened again without a destroy-all step in between (a back button): no second group.
   Destroy();
   if (!probe::reachable(app)) {
-    group_ = engine::newGroup();
+    group_ = engine::newGroup(&app.engine.stage().root());
     probe::buildNoConnectionScreen(app, *group_);
     return;
   }
@@ -138,7 +138,7 @@ void inicio::main() {
   codigo_ = campo(perfil, "CODIGO");
   if (codigo_.empty()) codigo_ = campo(interna, "CODIGO");
 
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   app.properties->Cambiar_Estado_Menu0();
   engine::Group& g = *group_;
 
@@ -279,7 +279,7 @@ void inicio::networkListener1(const engine::NetworkEvent& ev) {
   std::shared_ptr<engine::Image> image;
   if (!respuestaFallida(ev)) {
     app.engine.assets().forget(ev.response);
-    image = engine::newImage(nullptr, "publicidad.jpg", engine::BaseDir::Documents);
+    image = engine::newImage(&app.engine.stage().root(), "publicidad.jpg", engine::BaseDir::Documents);
   }
   if (!image) {
     // Nothing that can be shown: the screen is ready without an advert.
@@ -299,7 +299,7 @@ void inicio::networkListener1(const engine::NetworkEvent& ev) {
   image->x = kCentreX;
   image->y = kCentreY;
 
-  advert_ = engine::newGroup();
+  advert_ = engine::newGroup(&app.engine.stage().root());
   auto shield = engine::newImageRect(advert_.get(), "Images/boton_invisible.png", vw, vh);
   if (shield) {
     shield->x = kCentreX;

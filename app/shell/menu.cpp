@@ -135,7 +135,7 @@ std::shared_ptr<engine::Image> menu::Create_Boton(const std::string& name, float
     engine::log("menu: no entry named " + name);
     return nullptr;
   }
-  auto holder = std::make_shared<engine::Group>();
+  auto holder = engine::newOffstageGroup(app.engine.scene());
   auto image = engine::newImage(holder.get(), "Images/" + std::string(d->imagen));
   if (!image) return nullptr;
   // Dropping the holder leaves the image free for the caller's group.
@@ -215,7 +215,7 @@ float menu::inicioBloque() const {
 void menu::bloqueInferior(float start) {
   if (lower_) lower_->removeSelf();
   lowerItems_.clear();
-  lower_ = std::make_shared<engine::Group>();
+  lower_ = engine::newOffstageGroup(app.engine.scene());
   if (list_) list_->insert(0, lower_);
   engine::Group& g = *lower_;
   float y = start + 200;
@@ -266,7 +266,7 @@ void menu::construir() {
   fixedItems_.clear();
   subItems_.clear();
   lowerItems_.clear();
-  group_ = engine::newGroup();
+  group_ = engine::newGroup(&app.engine.stage().root());
   engine::Group& g = *group_;
   if (auto fondo = engine::newImage(&g, "Images/fondo_menu.jpg")) {
     fondo->x = kCentreX;
@@ -275,7 +275,7 @@ void menu::construir() {
   const float bottom = static_cast<float>(app.properties->bottom());
   float width = 440;
   {
-    auto holder = std::make_shared<engine::Group>();
+    auto holder = engine::newOffstageGroup(app.engine.scene());
     if (auto probe = engine::newImage(holder.get(), "Images/estado_cuenta.png")) width = probe->width();
   }
   engine::ScrollViewOptions o;
@@ -290,7 +290,7 @@ void menu::construir() {
   o.horizontalScrollDisabled = true;
   list_ = engine::newScrollView(&g, o);
 
-  bar_ = Scroll_Bar::crear(kCentreX + 230, 180, kBarH, kBarK, kBarR);
+  bar_ = Scroll_Bar::crear(app.engine.scene(), kCentreX + 230, 180, kBarH, kBarK, kBarR);
   bar_->acoplar(list_);
   std::weak_ptr<Scroll_Bar> weakBar = bar_;
   list_->setListener([weakBar](const engine::ScrollEvent& ev) {
@@ -305,8 +305,8 @@ void menu::construir() {
 
   // Lower block below, statement sub-entries over it, the two top entries above both.
   lower_.reset();
-  subs_ = std::make_shared<engine::Group>();
-  fixed_ = std::make_shared<engine::Group>();
+  subs_ = engine::newOffstageGroup(app.engine.scene());
+  fixed_ = engine::newOffstageGroup(app.engine.scene());
   list_->insert(subs_);
   list_->insert(fixed_);
   entradaEn(*fixed_, fixedItems_, "inicio_boton.png", 100);

@@ -80,7 +80,7 @@ void pushwoosh::applicationOpen() {
 
 void pushwoosh::buildSplash() {
   RequestRoad::busy(app, false);
-  splash_ = engine::newGroup();
+  splash_ = engine::newGroup(&app.engine.stage().root());
   auto background = engine::newRect(splash_.get(), kCentreX, kCentreY, engine::DisplayMetrics::kContentWidth,
                                     engine::DisplayMetrics::kContentHeight);
   background->paint.fill = kTeal;

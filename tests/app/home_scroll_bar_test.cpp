@@ -22,7 +22,7 @@ TEST_P(ScrollBarMaps, AreExactInversesFromTopToBottom) {
   engine::EngineConfig cfg;
   engine::Engine eng(std::move(cfg));
   const auto& u = GetParam();
-  auto bar = Scroll_Bar::crear(600, 180, u.h, u.K, u.R);
+  auto bar = Scroll_Bar::crear(eng.scene(), 600, 180, u.h, u.K, u.R);
   EXPECT_FLOAT_EQ(bar->barraPara(0), -u.K);
   EXPECT_NEAR(bar->barraPara(-u.R), 0, 1e-3);
   EXPECT_FLOAT_EQ(bar->listaPara(-u.K), 0);
@@ -56,8 +56,8 @@ class ScrollBarCoupling : public enginetest::EngineFixture {
     o.width = 400;
     o.height = 400;
     o.scrollHeight = 1200;
-    list = engine::newScrollView(nullptr, o);
-    bar = Scroll_Bar::crear(384 + 200 + 20, 300, 350, 321, [this] { return range; });
+    list = engine::newScrollView(&root(), o);
+    bar = Scroll_Bar::crear(e().scene(), 384 + 200 + 20, 300, 350, 321, [this] { return range; });
     bar->acoplar(list);
     std::weak_ptr<Scroll_Bar> weak = bar;
     list->setListener([weak](const engine::ScrollEvent& ev) {

@@ -136,8 +136,8 @@ TEST_F(KitTest, LogoIsTenToThreeAndTheMarkerIgnoresItsSize) {
   auto logo = app->icono->logo(geo().centerX(), 100, 0.4 * geo().width(), nullptr);
   ASSERT_NE(logo, nullptr);
   EXPECT_NEAR(logo->height(), 0.3 * logo->width(), 1e-3);
-  auto g1 = engine::newGroup();
-  auto g2 = engine::newGroup();
+  auto g1 = engine::newGroup(&h.stage().root());
+  auto g2 = engine::newGroup(&h.stage().root());
   app->icono->despliegue(100, 100, 1, g1);
   app->icono->despliegue(100, 100, 500, g2);
   EXPECT_EQ(g1->contentBounds().width(), g2->contentBounds().width());

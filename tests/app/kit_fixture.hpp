@@ -60,7 +60,7 @@ class KitTest : public ::testing::Test {
 
   // A kit screen: its own group over everything, the teal background first.
   engine::GroupPtr kitScreen() {
-    auto g = engine::newGroup();
+    auto g = engine::newGroup(&h.stage().root());
     app->panel->fondo_azul(g);
     return g;
   }

@@ -17,7 +17,7 @@ class OverlayStackTest : public ::testing::Test {
  protected:
   OverlayStackTest() {
     h.start();
-    group = engine::newGroup();
+    group = engine::newGroup(&h.stage().root());
     base = group->numChildren();
   }
 
@@ -54,7 +54,7 @@ TEST_F(OverlayStackTest, LayersGoneWithTheirGroupArePassedOver) {
   auto old = group;
   stack.push(dialogs(), old);
   old->removeSelf();
-  group = engine::newGroup();
+  group = engine::newGroup(&h.stage().root());
   base = group->numChildren();
   stack.push(dialogs(), group);
   stack.push(dialogs(), group);

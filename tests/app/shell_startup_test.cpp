@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Location, ErrorListener, ::testing::Bool());
 
 TEST_F(StartUp, SuspendTakesTheKeyboardAway) {
   start();
-  auto field = engine::newTextField(nullptr, 100, 100, 200, 40);
+  auto field = engine::newTextField(&eng->stage().root(), 100, 100, 200, 40);
   eng->stage().setKeyboardFocus(field.get());
   eng->runtime().dispatchSystem(engine::SystemEvent::ApplicationSuspend);
   EXPECT_EQ(eng->stage().keyboardFocus(), nullptr);

@@ -21,10 +21,11 @@ TEST_P(DefaultFont, ATextNamingNoFontUsesTheAppsDefault) {
   cfg.app.defaultFont = GetParam().handed;
   engine::Engine eng(std::move(cfg));
   const std::string words = "Consulta tus aportes y créditos";
-  auto plain = engine::newText(nullptr, {.text = words, .fontSize = 30});
-  auto named = engine::newText(nullptr, {.text = words, .font = GetParam().expected, .fontSize = 30});
+  auto plain = engine::newText(&eng.stage().root(), {.text = words, .fontSize = 30});
+  auto named =
+      engine::newText(&eng.stage().root(), {.text = words, .font = GetParam().expected, .fontSize = 30});
   auto other = engine::newText(
-      nullptr,
+      &eng.stage().root(),
       {.text = words, .font = GetParam().expected == "Ubuntu-B" ? "Ubuntu-R" : "Ubuntu-B", .fontSize = 30});
   ASSERT_NE(named->width(), other->width()) << "the two fonts must measure apart for the case to tell";
   EXPECT_FLOAT_EQ(plain->width(), named->width());

@@ -25,8 +25,8 @@ class DisplayTest : public enginetest::EngineFixture {
 };
 
 TEST_F(DisplayTest, InsertionOrderIsZOrderAndReinsertMoves) {
-  auto g1 = newGroup();
-  auto g2 = newGroup();
+  auto g1 = newGroup(&root());
+  auto g2 = newGroup(&root());
   auto a = newRect(g1.get(), 0, 0, 1, 1);
   auto b = newRect(g1.get(), 0, 0, 1, 1);
   auto c = newRect(g1.get(), 0, 0, 1, 1);
@@ -44,7 +44,7 @@ TEST_F(DisplayTest, InsertionOrderIsZOrderAndReinsertMoves) {
 }
 
 TEST_F(DisplayTest, RemovingTwiceAndUsingARemovedObjectIsHarmless) {
-  auto g = newGroup();
+  auto g = newGroup(&root());
   auto r = newRect(g.get(), 5, 5, 10, 10);
   r->addTap("t", [](const TapEvent&) { return true; });
   g->removeSelf();
@@ -66,7 +66,7 @@ TEST_F(DisplayTest, RemovingTwiceAndUsingARemovedObjectIsHarmless) {
 TEST_F(DisplayTest, AHandlerMayRemoveTheScreenItRunsIn) {
   std::weak_ptr<DisplayObject> weak;
   {
-    auto screen = newGroup();
+    auto screen = newGroup(&root());
     auto button = newRect(screen.get(), 100, 100, 50, 50);
     button->addTap("close", [s = screen.get(), b = button.get()](const TapEvent& ev) {
       s->removeSelf();
@@ -93,7 +93,7 @@ class HitTestTest : public enginetest::EngineFixture, public ::testing::WithPara
 
 TEST_P(HitTestTest, PointsFallOnTransformedBoxesAndMapBack) {
   const auto& c = GetParam();
-  auto g = newGroup();
+  auto g = newGroup(&root());
   g->x = 100;
   g->y = 50;
   auto r = newRect(g.get(), c.x, c.y, 100, 20);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayTest, ContentBoundsOfARotatedScaledObject) {
-  auto r = newRect(nullptr, 100, 100, 40, 20);
+  auto r = newRect(&root(), 100, 100, 40, 20);
   r->rotation = 90;
   r->xScale = 2;
   const Bounds b = r->contentBounds();
@@ -144,19 +144,19 @@ TEST_F(DisplayTest, ContentBoundsOfARotatedScaledObject) {
 }
 
 TEST_F(DisplayTest, CircleHitsInsideItsRadiusOnly) {
-  auto c = newCircle(nullptr, 100, 100, 10);
+  auto c = newCircle(&root(), 100, 100, 10);
   EXPECT_TRUE(c->hitTest(107, 107));
   EXPECT_FALSE(c->hitTest(109, 109));  // inside the box, outside the circle
 }
 
 TEST_F(DisplayTest, ImageHasItsNaturalSizeAndRectSizeScales) {
   enginetest::writeBmp(docs("pic.bmp"), 30, 12);
-  auto img = newImage(nullptr, "pic.bmp", BaseDir::Documents);
+  auto img = newImage(&root(), "pic.bmp", BaseDir::Documents);
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->naturalWidth, 30);
   EXPECT_EQ(img->width(), 30);
   EXPECT_EQ(img->height(), 12);
-  auto sized = newImageRect(nullptr, "pic.bmp", 60, 60, BaseDir::Documents);
+  auto sized = newImageRect(&root(), "pic.bmp", 60, 60, BaseDir::Documents);
   ASSERT_NE(sized, nullptr);
   EXPECT_EQ(sized->width(), 60);
   EXPECT_EQ(sized->naturalHeight, 12);
@@ -164,7 +164,7 @@ TEST_F(DisplayTest, ImageHasItsNaturalSizeAndRectSizeScales) {
 
 TEST_F(DisplayTest, SheetFramesAreLaidOutLeftToRight) {
   enginetest::writeBmp(docs("sheet.bmp"), 40, 20);
-  auto img = newSheetImage(nullptr, ImageSheet{"sheet.bmp", 20, 20, 2, BaseDir::Documents}, 1);
+  auto img = newSheetImage(&root(), ImageSheet{"sheet.bmp", 20, 20, 2, BaseDir::Documents}, 1);
   ASSERT_NE(img, nullptr);
   ASSERT_EQ(img->frames.size(), 2u);
   EXPECT_EQ(img->frames[1].x, 20);
@@ -174,13 +174,13 @@ TEST_F(DisplayTest, SheetFramesAreLaidOutLeftToRight) {
 
 TEST_F(DisplayTest, AnUndecodableImageIsNoImageWithOneConsoleLine) {
   enginetest::writeBytes(docs("broken.png"), "\x89PNG\r\n\x1a\n definitely not a picture");
-  EXPECT_EQ(newImage(nullptr, "broken.png", BaseDir::Documents), nullptr);
-  EXPECT_EQ(newImage(nullptr, "broken.png", BaseDir::Documents), nullptr);
-  EXPECT_EQ(newSheetImage(nullptr, ImageSheet{"broken.png", 10, 10, 2, BaseDir::Documents}), nullptr);
+  EXPECT_EQ(newImage(&root(), "broken.png", BaseDir::Documents), nullptr);
+  EXPECT_EQ(newImage(&root(), "broken.png", BaseDir::Documents), nullptr);
+  EXPECT_EQ(newSheetImage(&root(), ImageSheet{"broken.png", 10, 10, 2, BaseDir::Documents}), nullptr);
   int lines = 0;
   for (auto& l : logLines) lines += l.find("broken.png") != std::string::npos;
   EXPECT_EQ(lines, 1);
-  EXPECT_EQ(newImage(nullptr, "missing.png", BaseDir::Documents), nullptr);
+  EXPECT_EQ(newImage(&root(), "missing.png", BaseDir::Documents), nullptr);
   EXPECT_TRUE(logged("missing.png"));
   EXPECT_EQ(root().numChildren(), 0u);
 }
@@ -271,7 +271,7 @@ class TextTest : public enginetest::EngineFixture {
 };
 
 TEST_F(TextTest, MeasuredWidthComesFromTheFont) {
-  auto t = newText(nullptr, {.text = "Saldo disponible", .fontSize = 24});
+  auto t = newText(&root(), {.text = "Saldo disponible", .fontSize = 24});
   EXPECT_FLOAT_EQ(t->width(), measure("Saldo disponible", 24));
   EXPECT_GT(t->width(), measure("Saldo", 24));
   EXPECT_FLOAT_EQ(t->height(), t->lineHeight());
@@ -280,7 +280,7 @@ TEST_F(TextTest, MeasuredWidthComesFromTheFont) {
 
 TEST_F(TextTest, WrapsAtBlanksWithinTheWidthAndKeepsEveryWord) {
   const std::string text = "Su solicitud de crédito fue recibida y será revisada por un asesor en breve";
-  auto t = newText(nullptr, {.text = text, .width = 200});
+  auto t = newText(&root(), {.text = text, .width = 200});
   const auto& lines = t->lines();
   ASSERT_GT(lines.size(), 2u);
   std::string joined;
@@ -301,13 +301,13 @@ TEST_F(TextTest, WrapsAtBlanksWithinTheWidthAndKeepsEveryWord) {
 }
 
 TEST_F(TextTest, HardBreaksStartNewLinesEvenWithoutWrapping) {
-  auto t = newText(nullptr, {.text = "uno\ndos\n\ntres"});
+  auto t = newText(&root(), {.text = "uno\ndos\n\ntres"});
   EXPECT_EQ(t->lines(), (std::vector<std::string>{"uno", "dos", "", "tres"}));
 }
 
 TEST_F(TextTest, AWordLongerThanTheLineIsCutAtCharacterBoundaries) {
   const std::string word = "ÁÉÍÓÚñüáéíóúÑÜ€ÁÉÍÓÚñüáéíóú";
-  auto t = newText(nullptr, {.text = "x " + word, .width = 60});
+  auto t = newText(&root(), {.text = "x " + word, .width = 60});
   const auto& lines = t->lines();
   ASSERT_GT(lines.size(), 2u);
   EXPECT_EQ(lines[0], "x");
@@ -321,14 +321,14 @@ TEST_F(TextTest, AWordLongerThanTheLineIsCutAtCharacterBoundaries) {
 }
 
 TEST_F(TextTest, ALineTooNarrowForOneCharacterStillShowsIt) {
-  auto t = newText(nullptr, {.text = "WW", .width = 1});
+  auto t = newText(&root(), {.text = "WW", .width = 1});
   EXPECT_EQ(t->lines(), (std::vector<std::string>{"W", "W"}));
 }
 
 TEST_F(TextTest, FixedHeightCutsTheLinesBelowIt) {
-  auto t = newText(nullptr, {.text = "a\nb\nc\nd", .height = 0});
+  auto t = newText(&root(), {.text = "a\nb\nc\nd", .height = 0});
   const float lh = t->lineHeight();
-  auto cut = newText(nullptr, {.text = "a\nb\nc\nd", .height = lh * 2.5f});
+  auto cut = newText(&root(), {.text = "a\nb\nc\nd", .height = lh * 2.5f});
   EXPECT_EQ(cut->lines(), (std::vector<std::string>{"a", "b"}));
   EXPECT_FLOAT_EQ(cut->height(), lh * 2.5f);
 }
@@ -342,7 +342,7 @@ struct AlignCase {
 class TextAlignTest : public TextTest, public ::testing::WithParamInterface<AlignCase> {};
 
 TEST_P(TextAlignTest, LinesSitInTheBoxByAlignment) {
-  auto t = newText(nullptr, {.text = "corto\nuna línea más larga", .width = 300, .align = GetParam().align});
+  auto t = newText(&root(), {.text = "corto\nuna línea más larga", .width = 300, .align = GetParam().align});
   ASSERT_EQ(t->lines().size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
     const float room = 300 - t->lineWidths()[i];
@@ -357,8 +357,8 @@ INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextTest, AMissingFontFallsBackWithOneConsoleLine) {
-  auto a = newText(nullptr, {.text = "hola", .font = "NoSuchFont"});
-  auto b = newText(nullptr, {.text = "hola otra vez", .font = "NoSuchFont", .fontSize = 30});
+  auto a = newText(&root(), {.text = "hola", .font = "NoSuchFont"});
+  auto b = newText(&root(), {.text = "hola otra vez", .font = "NoSuchFont", .fontSize = 30});
   EXPECT_GT(a->width(), 0);
   EXPECT_GT(b->width(), 0);
   int lines = 0;
@@ -367,7 +367,7 @@ TEST_F(TextTest, AMissingFontFallsBackWithOneConsoleLine) {
 }
 
 TEST_F(TextTest, ChangingTheTextLaysItOutAgain) {
-  auto t = newText(nullptr, {.text = "a"});
+  auto t = newText(&root(), {.text = "a"});
   const float w = t->width();
   t->setText("a mucho más ancho");
   EXPECT_GT(t->width(), w);

@@ -15,7 +15,7 @@ namespace {
 class NativeTest : public enginetest::EngineFixture {
  protected:
   std::shared_ptr<TextField> field(float y, const std::string& name) {
-    auto f = newTextField(nullptr, 384, y, 400, 50);
+    auto f = newTextField(&root(), 384, y, 400, 50);
     f->setUserInputListener([this, name](const TextInputEvent& ev) {
       phases.push_back(name + " " + inputPhaseName(ev.phase) + " [" + ev.text + "]");
     });
@@ -83,7 +83,7 @@ TEST_F(NativeTest, CancellingClearsTheFocusWithACancelledPhase) {
 }
 
 TEST_F(NativeTest, WebViewReportsLoadsAndErrorsForTheRequestedAddress) {
-  auto v = newWebView(nullptr, 384, 512, 600, 800);
+  auto v = newWebView(&root(), 384, 512, 600, 800);
   std::vector<UrlRequestEvent> got;
   v->setUrlListener([&](const UrlRequestEvent& ev) { got.push_back(ev); });
   v->request("https://example.test/a");

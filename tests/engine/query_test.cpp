@@ -27,8 +27,8 @@ TEST_F(QueryTest, ImagesAreFoundByTheirLastPathComponentOrWholeName) {
   o.dir = BaseDir::Documents;
   o.x = 300;
   o.y = 400;
-  auto b = newButton(nullptr, o);
-  auto plain = newImage(nullptr, "Images/enviar boton.bmp", BaseDir::Documents);
+  auto b = newButton(&root(), o);
+  auto plain = newImage(&root(), "Images/enviar boton.bmp", BaseDir::Documents);
   ASSERT_NE(plain, nullptr);
   plain->x = 100;
   auto found = findByImage(root(), "enviar boton.bmp");
@@ -44,12 +44,12 @@ TEST_F(QueryTest, ImagesAreFoundByTheirLastPathComponentOrWholeName) {
 }
 
 TEST_F(QueryTest, TextsAreFoundOnlyWhereTheyShow) {
-  auto g = newGroup();
+  auto g = newGroup(&root());
   newText(g.get(), {.text = "Bienvenido, Ana"});
-  auto hidden = newGroup();
+  auto hidden = newGroup(&root());
   newText(hidden.get(), {.text = "Bienvenido oculto"});
   hidden->isVisible = false;
-  auto f = newTextField(nullptr, 100, 100, 200, 40);
+  auto f = newTextField(&root(), 100, 100, 200, 40);
   f->setText("ana@correo.test");
   EXPECT_EQ(findByText(root(), "Bienvenido").size(), 1u);
   EXPECT_TRUE(findByText(root(), "Bienvenido", true).empty());
@@ -58,7 +58,7 @@ TEST_F(QueryTest, TextsAreFoundOnlyWhereTheyShow) {
 }
 
 TEST_F(QueryTest, TheSceneDumpShowsKindPositionSizeTextImageAndVisibility) {
-  auto g = newGroup();
+  auto g = newGroup(&root());
   g->x = 10;
   auto t = newText(g.get(), {.text = "Saldo", .x = 50, .y = 60});
   auto r = newRect(g.get(), 5, 5, 10, 20);

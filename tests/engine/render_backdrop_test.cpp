@@ -30,10 +30,11 @@ struct Screen {
   engine::GroupPtr dialog, second;
   std::shared_ptr<engine::Text> message;
   std::shared_ptr<engine::Rect> box;
+  engine::Group* top = nullptr;  // the stage's root, where dialogs open
 };
 
-engine::GroupPtr newDialog(const std::string& text, Screen* s = nullptr) {
-  auto g = engine::newGroup(nullptr);
+engine::GroupPtr newDialog(engine::Group& top, const std::string& text, Screen* s = nullptr) {
+  auto g = engine::newGroup(&top);
   g->alpha = 0.1f;
   auto dim = engine::newRect(g.get(), 384, 512, 768, 1024);
   dim->paint.fill = Color::rgb(0, 0, 0);
@@ -76,11 +77,12 @@ class RenderBackdrop : public enginetest::EngineFixture, public ::testing::WithP
 
   Screen build(const BackdropCase& c) {
     Screen s;
-    auto bg = engine::newRect(nullptr, 384, 512, 768, 1024);
+    s.top = &root();
+    auto bg = engine::newRect(&root(), 384, 512, 768, 1024);
     bg->paint.fill = Color::rgb(240, 240, 240);
-    s.circle = engine::newCircle(nullptr, 500, 200, 80);
+    s.circle = engine::newCircle(&root(), 500, 200, 80);
     s.circle->paint.fill = Color::rgb(200, 0, 0);
-    s.picture = engine::newImage(nullptr, "Vista/Imagenes/logo.png");
+    s.picture = engine::newImage(&root(), "Vista/Imagenes/logo.png");
     if (s.picture) {
       s.picture->x = 384, s.picture->y = 700;
       s.picture->setSize(400, 200);
@@ -89,16 +91,16 @@ class RenderBackdrop : public enginetest::EngineFixture, public ::testing::WithP
     engine::TextOptions o;
     o.text = "Aporte mensual";
     o.x = 300, o.y = 400, o.fontSize = 40;
-    engine::newText(nullptr, o);
+    engine::newText(&root(), o);
     if (c.striped) {
       for (int i = 0; i < 96; ++i) {
-        auto r = engine::newRect(nullptr, 2 + 8.0f * static_cast<float>(i), 512, 4, 1024);
+        auto r = engine::newRect(&root(), 2 + 8.0f * static_cast<float>(i), 512, 4, 1024);
         r->paint.fill = Color::rgb(static_cast<std::uint8_t>(i * 2), 60, 90);
       }
     }
-    if (c.field) engine::newTextField(nullptr, 384, 900, 400, 80)->setText("1020304050");
+    if (c.field) engine::newTextField(&root(), 384, 900, 400, 80)->setText("1020304050");
     if (c.strip) {
-      s.strip = engine::newRect(nullptr, 384, 0, 768, 400);
+      s.strip = engine::newRect(&root(), 384, 0, 768, 400);
       s.strip->anchorY = 0;
       s.strip->paint.fill = Color::rgb(20, 20, 120);
     }
@@ -127,10 +129,10 @@ TEST_P(RenderBackdrop, EveryFrameOfTheFadeMatchesTheScenePaintedWhole) {
 
 // A dialog whose dim lies over an invisible button as wide as the screen, both come at once (an
 // advert over a screen): the button draws nothing.
-engine::GroupPtr newShieldedDialog(const std::string& text) {
-  auto g = engine::newGroup(nullptr);
+engine::GroupPtr newShieldedDialog(engine::Group& top, const std::string& text) {
+  auto g = engine::newGroup(&top);
   engine::newImageRect(g.get(), "Vista/Imagenes/boton_invisible.png", 768, 1024);
-  auto inner = newDialog(text);
+  auto inner = newDialog(top, text);
   inner->alpha = 1;
   g->insert(inner);
   return g;
@@ -140,7 +142,7 @@ engine::GroupPtr newShieldedDialog(const std::string& text) {
 std::function<void(Screen&, engine::Engine&, int)> fade(
     std::vector<float> alphas, std::function<void(Screen&, engine::Engine&, int)> also = {}) {
   return [alphas, also](Screen& s, engine::Engine& e, int i) {
-    if (i == 0) s.dialog = newDialog("Sin puntos", &s);
+    if (i == 0) s.dialog = newDialog(*s.top, "Sin puntos", &s);
     if (static_cast<std::size_t>(i) < alphas.size()) {
       s.dialog->alpha = alphas[static_cast<std::size_t>(i)];
     } else if (s.dialog) {
@@ -195,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](Screen& s, engine::Engine& e, int i) {
                                      if (i == 0) {
                                        e.ui().setActivityIndicator(false);
-                                       s.dialog = newShieldedDialog("Publicidad");
+                                       s.dialog = newShieldedDialog(*s.top, "Publicidad");
                                      }
                                      if (i == 2) s.dialog->alpha = 0.5f;
                                      if (i == 4) s.dialog->removeSelf();
@@ -207,18 +209,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](Screen& s, engine::Engine& e, int i) {
                                      // The second dialog reuses the first one's pixels, over what changed
                                      // since.
-                                     if (i == 0) s.dialog = newDialog("Primero");
+                                     if (i == 0) s.dialog = newDialog(*s.top, "Primero");
                                      if (i == 1) s.dialog->alpha = 0.8f;
                                      if (i == 2) s.dialog->removeSelf();
                                      if (i == 3) s.circle->paint.fill = Color::rgb(0, 90, 200);
-                                     if (i == 5) s.dialog = newDialog("Segundo");
+                                     if (i == 5) s.dialog = newDialog(*s.top, "Segundo");
                                      if (i == 6) s.dialog->alpha = 0.5f;
                                      if (i == 7) s.dialog->alpha = 0.9f;
                                    }},
                       BackdropCase{"aSecondDialogOverTheFirst", false, false, false, 8,
                                    fade({1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f},
                                         [](Screen& s, engine::Engine&, int i) {
-                                          if (i == 1) s.second = newDialog("Segundo");
+                                          if (i == 1) s.second = newDialog(*s.top, "Segundo");
                                           if (i == 2) s.second->alpha = 0.6f;
                                           if (i == 3) s.second->alpha = 1.0f;
                                           if (i == 4) s.second->removeSelf();

@@ -73,7 +73,7 @@ class RenderPixels : public enginetest::EngineFixture {
     return renderer.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
   }
   std::shared_ptr<engine::Rect> background(Color c) {
-    auto bg = engine::newRect(nullptr, 384, 512, 768, 1024);
+    auto bg = engine::newRect(&root(), 384, 512, 768, 1024);
     bg->paint.fill = c;
     return bg;
   }
@@ -91,7 +91,7 @@ class RenderPixels : public enginetest::EngineFixture {
 };
 
 TEST_F(RenderPixels, RectangleLandsWhereTheContentAreaPutsIt) {
-  auto r = engine::newRect(nullptr, 384, 512, 200, 100);
+  auto r = engine::newRect(&root(), 384, 512, 200, 100);
   r->paint.fill = kTeal;
   renderer.renderFrame();
   EXPECT_EQ(renderer.pixelWidth(), 1080);
@@ -106,15 +106,15 @@ TEST_F(RenderPixels, RectangleLandsWhereTheContentAreaPutsIt) {
 
 TEST_F(RenderPixels, AlphaMultipliesDownTheTree) {
   background(kWhite);
-  auto half = engine::newRect(nullptr, 200, 300, 100, 100);
+  auto half = engine::newRect(&root(), 200, 300, 100, 100);
   half->paint.fill = engine::colors::black;
   half->alpha = 0.5f;
-  auto g = engine::newGroup(nullptr);
+  auto g = engine::newGroup(&root());
   g->alpha = 0.5f;
   auto quarter = engine::newRect(g.get(), 500, 300, 100, 100);
   quarter->paint.fill = kRed;
   quarter->alpha = 0.5f;
-  auto hidden = engine::newRect(nullptr, 384, 700, 100, 100);
+  auto hidden = engine::newRect(&root(), 384, 700, 100, 100);
   hidden->paint.fill = kRed;
   hidden->isVisible = false;
   renderer.renderFrame();
@@ -125,17 +125,17 @@ TEST_F(RenderPixels, AlphaMultipliesDownTheTree) {
 
 TEST_F(RenderPixels, ImageQuadrantsScaledRotatedAndFramed) {
   writeQuadrantBmp(e().device().documentsDir() + "/quad.bmp", 20);
-  auto img = engine::newImageRect(nullptr, "quad.bmp", 200, 200, engine::BaseDir::Documents);
+  auto img = engine::newImageRect(&root(), "quad.bmp", 200, 200, engine::BaseDir::Documents);
   ASSERT_TRUE(img);
   img->x = 250;
   img->y = 300;
-  auto turned = engine::newImageRect(nullptr, "quad.bmp", 200, 200, engine::BaseDir::Documents);
+  auto turned = engine::newImageRect(&root(), "quad.bmp", 200, 200, engine::BaseDir::Documents);
   ASSERT_TRUE(turned);
   turned->x = 520;
   turned->y = 300;
   turned->rotation = 90;  // clockwise: the top-left quadrant goes to the top right
   engine::ImageSheet sheet{"quad.bmp", 10, 20, 2, engine::BaseDir::Documents};
-  auto frame = engine::newSheetImage(nullptr, sheet, 1);
+  auto frame = engine::newSheetImage(&root(), sheet, 1);
   ASSERT_TRUE(frame);
   frame->x = 384;
   frame->y = 700;
@@ -172,7 +172,7 @@ TEST_P(RenderTextAlign, LinesAlignWithinTheBox) {
   o.width = 400;
   o.fontSize = 40;
   o.align = GetParam().align;
-  auto t = engine::newText(nullptr, o);
+  auto t = engine::newText(&root(), o);
   renderer.renderFrame();
   auto ink = darkAlongRow(512, 150, 620);
   ASSERT_FALSE(ink.empty()) << "no text drawn";
@@ -192,8 +192,8 @@ TEST_F(RenderPixels, ScrollViewClipsItsContentToTheViewport) {
   so.y = 512;
   so.width = 400;
   so.height = 200;
-  auto sv = engine::newScrollView(nullptr, so);
-  auto big = engine::newRect(nullptr, 0, 0, 3000, 3000);
+  auto sv = engine::newScrollView(&root(), so);
+  auto big = engine::newRect(&root(), 0, 0, 3000, 3000);
   big->paint.fill = kTeal;
   sv->insertContent(big);
   renderer.renderFrame();
@@ -204,8 +204,8 @@ TEST_F(RenderPixels, ScrollViewClipsItsContentToTheViewport) {
 
 TEST_F(RenderPixels, NativeFieldDrawsAboveLaterObjects) {
   background(kTeal);
-  auto field = engine::newTextField(nullptr, 384, 300, 400, 60);
-  auto cover = engine::newRect(nullptr, 384, 300, 600, 200);
+  auto field = engine::newTextField(&root(), 384, 300, 400, 60);
+  auto cover = engine::newRect(&root(), 384, 300, 600, 200);
   cover->paint.fill = kRed;
   renderer.renderFrame();
   EXPECT_TRUE(near(at(384, 300), kWhite)) << str(at(384, 300));
@@ -213,7 +213,7 @@ TEST_F(RenderPixels, NativeFieldDrawsAboveLaterObjects) {
 }
 
 TEST_F(RenderPixels, AnUnchangedSceneKeepsItsPixelsAndAChangeShows) {
-  auto r = engine::newRect(nullptr, 384, 512, 200, 100);
+  auto r = engine::newRect(&root(), 384, 512, 200, 100);
   r->paint.fill = kTeal;
   renderer.renderFrame();
   renderer.renderFrame();
@@ -227,7 +227,7 @@ TEST_F(RenderPixels, AnUnchangedSceneKeepsItsPixelsAndAChangeShows) {
 }
 
 TEST_F(RenderPixels, SavesPngAndJpegFiles) {
-  auto r = engine::newRect(nullptr, 384, 512, 200, 100);
+  auto r = engine::newRect(&root(), 384, 512, 200, 100);
   r->paint.fill = kTeal;
   renderer.renderFrame();
   const std::string png = e().device().temporaryDir() + "/frame.png";
@@ -265,9 +265,9 @@ class RenderCover : public RenderPixels, public ::testing::WithParamInterface<Co
 TEST_P(RenderCover, ObjectsUnderACoverShowOnlyWhereItLetsThemThrough) {
   const auto& c = GetParam();
   background(kWhite);
-  auto under = engine::newRect(nullptr, 384, 512, 768, 1024);
+  auto under = engine::newRect(&root(), 384, 512, 768, 1024);
   under->paint.fill = kRed;
-  auto cover = engine::newRect(nullptr, 384, 512, 768, 1024);
+  auto cover = engine::newRect(&root(), 384, 512, 768, 1024);
   cover->paint.fill = kBlue;
   cover->alpha = c.alpha;
   cover->cornerRadius = c.cornerRadius;
@@ -301,10 +301,10 @@ TEST_F(RenderPixels, AFieldInsideAScrollViewUnderAnOpaqueStripStillShowsAboveIt)
   so.y = 512;
   so.width = 600;
   so.height = 400;
-  auto sv = engine::newScrollView(nullptr, so);
-  auto field = engine::newTextField(nullptr, 300, 200, 300, 60);
+  auto sv = engine::newScrollView(&root(), so);
+  auto field = engine::newTextField(&root(), 300, 200, 300, 60);
   sv->insertContent(field);
-  auto strip = engine::newRect(nullptr, 384, 512, 768, 1024);
+  auto strip = engine::newRect(&root(), 384, 512, 768, 1024);
   strip->paint.fill = kRed;
   renderer.renderFrame();
   // Native controls draw above every display object, covers included.
@@ -314,7 +314,7 @@ TEST_F(RenderPixels, AFieldInsideAScrollViewUnderAnOpaqueStripStillShowsAboveIt)
 
 TEST_F(RenderPixels, AnImageScaledAcrossTheScreenEdgeKeepsItsQuadrants) {
   writeQuadrantBmp(e().device().documentsDir() + "/quad.bmp", 20);
-  auto img = engine::newImageRect(nullptr, "quad.bmp", 1200, 1200, engine::BaseDir::Documents);
+  auto img = engine::newImageRect(&root(), "quad.bmp", 1200, 1200, engine::BaseDir::Documents);
   ASSERT_TRUE(img);
   img->x = 384;
   img->y = 512;
@@ -337,8 +337,8 @@ TEST_F(RenderPixels, OpaqueScrollContentHidesOnlyInsideTheViewport) {
   so.width = 400;
   so.height = 200;
   so.scrollHeight = 1000;
-  auto sv = engine::newScrollView(nullptr, so);
-  auto block = engine::newRect(nullptr, 200, 100, 400, 200);  // fills the viewport at offset 0
+  auto sv = engine::newScrollView(&root(), so);
+  auto block = engine::newRect(&root(), 200, 100, 400, 200);  // fills the viewport at offset 0
   block->paint.fill = kBlue;
   sv->insertContent(block);
   renderer.renderFrame();

@@ -111,7 +111,7 @@ class ScenarioDriver : public enginetest::EngineFixture {
 
   // A rectangle that counts taps, with a label drawn over it.
   std::shared_ptr<engine::Rect> button(float x, float y, const std::string& label, int* taps) {
-    auto r = engine::newRect(nullptr, x, y, 200, 80);
+    auto r = engine::newRect(&root(), x, y, 200, 80);
     r->addTap("count", [taps](const engine::TapEvent&) {
       ++*taps;
       return true;
@@ -120,7 +120,7 @@ class ScenarioDriver : public enginetest::EngineFixture {
     o.text = label;
     o.x = x;
     o.y = y;
-    engine::newText(nullptr, o);
+    engine::newText(&root(), o);
     return r;
   }
   engine::scenario::Driver driver;
@@ -137,7 +137,7 @@ TEST_F(ScenarioDriver, TapsALabelThroughToTheObjectBeneath) {
 TEST_F(ScenarioDriver, ACoveredButtonCannotBeTapped) {
   int taps = 0, coverTaps = 0;
   button(384, 300, "Aceptar", &taps);
-  auto cover = engine::newRect(nullptr, 384, 512, 768, 1024);
+  auto cover = engine::newRect(&root(), 384, 512, 768, 1024);
   cover->paint.fill = engine::Color::rgb(0, 0, 0, 128);
   cover->addTap("swallow", [&](const engine::TapEvent&) {
     ++coverTaps;
@@ -159,7 +159,7 @@ TEST_F(ScenarioDriver, ACoveredButtonCannotBeTapped) {
 TEST_F(ScenarioDriver, PrefersTheMatchThatIsNotCovered) {
   int below = 0, above = 0;
   button(384, 300, "Aceptar", &below);
-  auto cover = engine::newRect(nullptr, 384, 300, 400, 200);
+  auto cover = engine::newRect(&root(), 384, 300, 400, 200);
   cover->addTap("swallow", [](const engine::TapEvent&) { return true; });
   button(384, 700, "Aceptar", &above);
   auto out = driver.tapText("Aceptar");
@@ -184,7 +184,7 @@ class ScenarioHitArea : public enginetest::EngineFixture,
 TEST_P(ScenarioHitArea, ALabelReachesOnlyItsOwnControlsHitArea) {
   const HitAreaCase& c = GetParam();
   engine::scenario::Driver driver(e(), engine::scenario::Driver::Options{});
-  auto control = engine::newGroup();
+  auto control = engine::newGroup(&root());
   auto face = engine::newRect(control.get(), 384, 400, 300, 80);
   face->paint.fill = engine::Color::rgb(200, 200, 0);
   engine::TextOptions o;
@@ -262,12 +262,12 @@ TEST_F(ScenarioDriver, WaitForGivesUpAfterItsTimeOut) {
   EXPECT_GE(rt().now() - start, 300);
   EXPECT_LT(rt().now() - start, 340);
 
-  rt().after(200, [] {
+  rt().after(200, [this] {
     engine::TextOptions o;
     o.text = "Listo";
     o.x = 384;
     o.y = 512;
-    engine::newText(nullptr, o);
+    engine::newText(&root(), o);
   });
   out = driver.waitForText("Listo", 1000);
   EXPECT_TRUE(out.ok) << out.message;
@@ -284,7 +284,7 @@ TEST_F(ScenarioDriver, RunAllNamesTheLineThatFailed) {
 // A field the app shows once its box is tapped: the box (a clear hit area in a group of its own)
 // and the hidden field in one group.
 TEST_F(ScenarioDriver, TapsAHiddenFieldThroughItsOwnBoxOnly) {
-  auto control = engine::newGroup();
+  auto control = engine::newGroup(&root());
   auto face = engine::newGroup(control.get());
   auto hit = engine::newRect(face.get(), 384, 500, 400, 60);
   hit->isVisible = false;
@@ -301,7 +301,7 @@ TEST_F(ScenarioDriver, TapsAHiddenFieldThroughItsOwnBoxOnly) {
   EXPECT_FALSE(driver.tapField("otroCampo").ok);
 
   // Something else that takes the touch over the box: refused, and nothing is tapped.
-  auto blocker = engine::newRect(nullptr, 384, 512, 768, 1024);
+  auto blocker = engine::newRect(&root(), 384, 512, 768, 1024);
   blocker->paint.fill = engine::Color::rgb(0, 0, 0, 0);
   blocker->addTap("swallow", [](const engine::TapEvent&) { return true; });
   auto out = driver.tapField("cupoUtilizar");
@@ -317,8 +317,8 @@ TEST_F(ScenarioDriver, TapsAHiddenFieldThroughItsOwnBoxOnly) {
 }
 
 TEST_F(ScenarioDriver, TypesIntoTheChosenFieldAndChecksTheScreenHook) {
-  auto a = engine::newTextField(nullptr, 384, 200, 300, 50);
-  auto b = engine::newTextField(nullptr, 384, 300, 300, 50);
+  auto a = engine::newTextField(&root(), 384, 200, 300, 50);
+  auto b = engine::newTextField(&root(), 384, 300, 300, 50);
   std::vector<std::string> phases;
   b->setUserInputListener(
       [&](const engine::TextInputEvent& ev) { phases.push_back(engine::inputPhaseName(ev.phase)); });

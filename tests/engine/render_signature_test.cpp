@@ -48,9 +48,9 @@ class RenderSignature : public enginetest::EngineFixture,
 
   Scene build() {
     Scene s;
-    auto bg = engine::newRect(nullptr, 384, 512, 768, 1024);
+    auto bg = engine::newRect(&root(), 384, 512, 768, 1024);
     bg->paint.fill = Color::rgb(240, 240, 240);
-    s.group = engine::newGroup(nullptr);
+    s.group = engine::newGroup(&root());
     s.rect = engine::newRect(s.group.get(), 150, 100, 200, 100);
     s.rect->paint.fill = Color::rgb(0, 128, 128);
     s.circle = engine::newCircle(s.group.get(), 500, 100, 60);
@@ -73,9 +73,9 @@ class RenderSignature : public enginetest::EngineFixture,
       s.image->y = 600;
       s.image->setSize(300, 150);
     }
-    s.field = engine::newTextField(nullptr, 200, 800, 300, 80);
+    s.field = engine::newTextField(&root(), 200, 800, 300, 80);
     s.field->setText("1020304050");
-    s.web = engine::newWebView(nullptr, 600, 850, 300, 250);
+    s.web = engine::newWebView(&root(), 600, 850, 300, 250);
     return s;
   }
 
@@ -117,7 +117,7 @@ TEST_P(RenderSignature, ThePartPaintedAgainMatchesTheScenePaintedWhole) {
   // A mark in a corner, away from everything: it moves on the second round, so that frame is drawn
   // even where the change itself is already made; what the first left must then be drawn as a frame
   // drawn whole draws it.
-  auto mark = engine::newRect(nullptr, 20, 1000, 8, 8);
+  auto mark = engine::newRect(&root(), 20, 1000, 8, 8);
   mark->paint.fill = Color::rgb(0, 0, 0);
   shown.renderFrame();
   whole.renderFrame();
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         SignatureCase{"busy", [](Scene&, engine::Engine& e) { e.ui().setActivityIndicator(true); }},
         // what a frame painted in part must still show whole
         SignatureCase{"scrolled",
-                      [](Scene& s, engine::Engine&) {
+                      [](Scene& s, engine::Engine& e) {
                         if (s.group->numChildren() > 0 && dynamic_cast<engine::ScrollView*>(
                                                               s.group->child(s.group->numChildren() - 1).get())) {
                           auto* sv = static_cast<engine::ScrollView*>(s.group->child(s.group->numChildren() - 1).get());
@@ -239,17 +239,17 @@ INSTANTIATE_TEST_SUITE_P(
                         so.x = 384, so.y = 700, so.width = 500, so.height = 300;
                         auto sv = engine::newScrollView(s.group.get(), so);
                         for (int i = 0; i < 40; ++i) {
-                          auto row = engine::newRoundedRect(nullptr, 250, 30 + 60.0f * static_cast<float>(i), 460, 50, 10);
+                          auto row = engine::newRoundedRect(&e.stage().root(), 250, 30 + 60.0f * static_cast<float>(i), 460, 50, 10);
                           row->paint.fill = Color::rgb(0, 100 + i * 3, 128);
                           sv->insertContent(row);
                           engine::TextOptions o;
                           o.text = "Fila " + std::to_string(i);
                           o.x = 120, o.y = 30 + 60.0f * static_cast<float>(i), o.fontSize = 30;
-                          sv->insertContent(engine::newText(nullptr, o));
+                          sv->insertContent(engine::newText(&e.stage().root(), o));
                         }
                       }},
         SignatureCase{"picturesFarDownAList",
-                      [](Scene& s, engine::Engine&) {
+                      [](Scene& s, engine::Engine& e) {
                         // Built, then scrolled to rows whose scaled pictures were not prepared with it.
                         if (s.group->numChildren() > 0 && dynamic_cast<engine::ScrollView*>(
                                                               s.group->child(s.group->numChildren() - 1).get())) {
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                         so.x = 384, so.y = 700, so.width = 500, so.height = 300;
                         auto sv = engine::newScrollView(s.group.get(), so);
                         for (int i = 0; i < 30; ++i) {
-                          auto pic = engine::newImage(nullptr, "Vista/Imagenes/logo.png");
+                          auto pic = engine::newImage(&e.stage().root(), "Vista/Imagenes/logo.png");
                           if (!pic) return;
                           sv->insertContent(pic);
                           pic->x = 150 + 7.0f * static_cast<float>(i % 5);

@@ -270,7 +270,7 @@ class TransitionTest : public enginetest::EngineFixture,
 
 TEST_P(TransitionTest, EndsExactlyAtTheTargetAndCompletesOnce) {
   const auto& c = GetParam();
-  auto r = newRect(nullptr, 10, 20, 50, 50);
+  auto r = newRect(&root(), 10, 20, 50, 50);
   int completions = 0;
   TransitionParams p;
   p.time = c.time;
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Easings, TransitionTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RuntimeTest, TransitionOfARemovedObjectStopsWithoutCompleting) {
-  auto r = newRect(nullptr, 0, 0, 10, 10);
+  auto r = newRect(&root(), 0, 0, 10, 10);
   bool completed = false;
   TransitionParams p;
   p.time = 200;
@@ -329,7 +329,7 @@ TEST_F(RuntimeTest, TransitionOfARemovedObjectStopsWithoutCompleting) {
 }
 
 TEST_F(RuntimeTest, CancelledTransitionLeavesTheValueWhereItWas) {
-  auto r = newRect(nullptr, 0, 0, 10, 10);
+  auto r = newRect(&root(), 0, 0, 10, 10);
   TransitionParams p;
   p.time = 400;
   p.x = 400;

@@ -24,7 +24,7 @@ std::shared_ptr<engine::Rect> button(engine::Group* parent, float x, float y) {
 
 // A list 400 x 200 about (384, 400); its content scrolls as far as its items reach unless
 // scrollHeight says otherwise; a teal ground when asked.
-std::shared_ptr<engine::ScrollView> list(float scrollHeight = 0, bool ground = false) {
+std::shared_ptr<engine::ScrollView> list(engine::Group& top, float scrollHeight = 0, bool ground = false) {
   engine::ScrollViewOptions o;
   o.x = 384;
   o.y = 400;
@@ -35,7 +35,7 @@ std::shared_ptr<engine::ScrollView> list(float scrollHeight = 0, bool ground = f
     o.hideBackground = false;
     o.backgroundColor = Color::rgb(1, 176, 184);
   }
-  return engine::newScrollView(nullptr, o);
+  return engine::newScrollView(&top, o);
 }
 
 std::shared_ptr<engine::Rect> opaque(engine::Group* parent, float x, float y, float w, float h) {
@@ -47,7 +47,7 @@ std::shared_ptr<engine::Rect> opaque(engine::Group* parent, float x, float y, fl
 struct LayoutCase {
   std::string name;
   std::string profile;
-  std::function<void()> build;
+  std::function<void(engine::Group& top)> build;
   // A part of the one find expected; empty: the screen is clean.
   std::string find;
 };
@@ -60,7 +60,7 @@ class LayoutCheck : public enginetest::EngineFixture, public ::testing::WithPara
 
 TEST_P(LayoutCheck, FindsWhatTheMemberMeets) {
   const LayoutCase& c = GetParam();
-  c.build();
+  c.build(root());
   const auto finds = driver.layoutFinds();
   std::string all;
   for (const auto& f : finds) all += "\n  " + f;
@@ -76,94 +76,96 @@ INSTANTIATE_TEST_SUITE_P(
     Scenes, LayoutCheck,
     ::testing::Values(
         LayoutCase{"Clean", "phone",
-                   [] {
-                     button(nullptr, 384, 500);
-                     engine::newText(nullptr, {.text = "Continuar", .x = 384, .y = 600});
+                   [](engine::Group& top) {
+                     button(&top, 384, 500);
+                     engine::newText(&top, {.text = "Continuar", .x = 384, .y = 600});
                    },
                    ""},
         // The phone's visible area runs from x 96 to 672: a button at 650 shows at the phone, not
         // at the iPhone (147 to 621).
-        LayoutCase{"ButtonBesideANarrowScreen", "iphone", [] { button(nullptr, 690, 500); },
+        LayoutCase{"ButtonBesideANarrowScreen", "iphone", [](engine::Group& top) { button(&top, 690, 500); },
                    "is outside the visible area"},
-        LayoutCase{"ButtonBelowTheScreen", "tablet", [] { button(nullptr, 384, 1060); },
+        LayoutCase{"ButtonBelowTheScreen", "tablet", [](engine::Group& top) { button(&top, 384, 1060); },
                    "is outside the visible area"},
         LayoutCase{"ButtonUnderABarOfItsScreen", "phone",
-                   [] {
-                     auto screen = engine::newGroup();
+                   [](engine::Group& top) {
+                     auto screen = engine::newGroup(&top);
                      button(screen.get(), 384, 900);
                      opaque(screen.get(), 384, 920, 768, 120);
                    },
                    "is under rect"},
         LayoutCase{"ButtonUnderALaterLayer", "phone",
-                   [] {
-                     auto screen = engine::newGroup();
+                   [](engine::Group& top) {
+                     auto screen = engine::newGroup(&top);
                      button(screen.get(), 384, 500);
-                     auto menu = engine::newGroup();
+                     auto menu = engine::newGroup(&top);
                      opaque(menu.get(), 384, 500, 500, 600);
                    },
                    ""},
         LayoutCase{"ButtonBeneathAModalLayer", "iphone",
-                   [] {
-                     button(nullptr, 690, 500);
-                     auto dim = engine::newRect(nullptr, 384, 512, 768, 1024);
+                   [](engine::Group& top) {
+                     button(&top, 690, 500);
+                     auto dim = engine::newRect(&top, 384, 512, 768, 1024);
                      dim->paint.fill = Color::rgb(0, 0, 0, 120);
                      dim->addTap("modal", [](const engine::TapEvent&) { return true; });
                    },
                    ""},
         LayoutCase{"ButtonUnderAnotherControl", "phone",
-                   [] {
-                     auto screen = engine::newGroup();
+                   [](engine::Group& top) {
+                     auto screen = engine::newGroup(&top);
                      button(screen.get(), 384, 500);
                      auto link = engine::newCircle(screen.get(), 384, 500, 30);
                      link->paint.fill = Color::rgb(255, 255, 255, 200);
                      link->addTap("enlace", [](const engine::TapEvent&) { return true; });
                    },
                    "a tap there goes to circle"},
-        LayoutCase{"ButtonThatNoScrollReaches", "phone", [] { button(&list(200)->content(), 200, 420); },
+        LayoutCase{"ButtonThatNoScrollReaches", "phone",
+                   [](engine::Group& top) { button(&list(top, 200)->content(), 200, 420); },
                    "cannot be scrolled into its list"},
-        LayoutCase{"ButtonFurtherDownAList", "phone", [] { button(&list()->content(), 200, 420); }, ""},
+        LayoutCase{"ButtonFurtherDownAList", "phone",
+                   [](engine::Group& top) { button(&list(top)->content(), 200, 420); }, ""},
         LayoutCase{"TextCutByItsBox", "phone",
-                   [] {
-                     engine::newText(nullptr, {.text = "AHORRO PROGRAMADO",
-                                               .x = 384,
-                                               .y = 500,
-                                               .width = 120,
-                                               .height = 24,
-                                               .fontSize = 20});
+                   [](engine::Group& top) {
+                     engine::newText(&top, {.text = "AHORRO PROGRAMADO",
+                                            .x = 384,
+                                            .y = 500,
+                                            .width = 120,
+                                            .height = 24,
+                                            .fontSize = 20});
                    },
                    "is cut by its box"},
-        LayoutCase{
-            "TextCutByTheVisibleEdge", "iphone",
-            [] { engine::newText(nullptr, {.text = "Cupo aprobado", .x = 200, .y = 460, .fontSize = 30}); },
-            "is cut by the visible edges"},
+        LayoutCase{"TextCutByTheVisibleEdge", "iphone",
+                   [](engine::Group& top) {
+                     engine::newText(&top, {.text = "Cupo aprobado", .x = 200, .y = 460, .fontSize = 30});
+                   },
+                   "is cut by the visible edges"},
         LayoutCase{"TextsOverEachOther", "phone",
-                   [] {
-                     engine::newText(nullptr,
-                                     {.text = "Catálogo Navidad", .x = 384, .y = 300, .fontSize = 40});
-                     engine::newText(nullptr, {.text = "Tecnología", .x = 384, .y = 320, .fontSize = 28});
+                   [](engine::Group& top) {
+                     engine::newText(&top, {.text = "Catálogo Navidad", .x = 384, .y = 300, .fontSize = 40});
+                     engine::newText(&top, {.text = "Tecnología", .x = 384, .y = 320, .fontSize = 28});
                    },
                    "overlap"},
         LayoutCase{"TextOutOfItsWhiteBox", "iphone",
-                   [] {
-                     auto box = engine::newRect(nullptr, 384, 500, 90, 28);
+                   [](engine::Group& top) {
+                     auto box = engine::newRect(&top, 384, 500, 90, 28);
                      box->paint.fill = Color::rgb(255, 255, 255);
-                     engine::newText(nullptr, {.text = "1150 Puntos", .x = 384, .y = 500, .fontSize = 22});
+                     engine::newText(&top, {.text = "1150 Puntos", .x = 384, .y = 500, .fontSize = 22});
                    },
                    "runs out of rect"},
         LayoutCase{"TextInItsWhiteBox", "iphone",
-                   [] {
-                     auto box = engine::newRect(nullptr, 384, 500, 200, 40);
+                   [](engine::Group& top) {
+                     auto box = engine::newRect(&top, 384, 500, 200, 40);
                      box->paint.fill = Color::rgb(255, 255, 255);
-                     engine::newText(nullptr, {.text = "1150 Puntos", .x = 384, .y = 500, .fontSize = 22});
+                     engine::newText(&top, {.text = "1150 Puntos", .x = 384, .y = 500, .fontSize = 22});
                    },
                    ""},
         // A scrolling text view cuts its lines at its edges: a line half out of view is not out
         // of the view's own ground, but a line too wide for a box within the list still is.
         LayoutCase{"TextCutByItsScrollingView", "phone",
-                   [] {
-                     auto view = list(600, true);
+                   [](engine::Group& top) {
+                     auto view = list(top, 600, true);
                      auto t = engine::newText(
-                         nullptr,
+                         &top,
                          {.text = "Los pagos se realizan a través de los medios que la cooperativa dispone",
                           .x = 200,
                           .y = 180,
@@ -173,18 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    ""},
         LayoutCase{"TextOutOfAWhiteBoxInAList", "phone",
-                   [] {
-                     auto view = list(600);
-                     auto box = engine::newRect(nullptr, 200, 100, 90, 28);
+                   [](engine::Group& top) {
+                     auto view = list(top, 600);
+                     auto box = engine::newRect(&top, 200, 100, 90, 28);
                      box->paint.fill = Color::rgb(255, 255, 255);
                      view->insert(box);
-                     view->insert(engine::newText(
-                         nullptr, {.text = "1150 Puntos", .x = 200, .y = 100, .fontSize = 22}));
+                     view->insert(
+                         engine::newText(&top, {.text = "1150 Puntos", .x = 200, .y = 100, .fontSize = 22}));
                    },
                    "runs out of rect"},
         LayoutCase{"TextUnderAButtonOfItsScreen", "tablet",
-                   [] {
-                     auto screen = engine::newGroup();
+                   [](engine::Group& top) {
+                     auto screen = engine::newGroup(&top);
                      engine::newText(screen.get(), {.text = "Puntos disponibles", .x = 300, .y = 720});
                      button(screen.get(), 300, 720);
                    },
@@ -202,7 +204,7 @@ TEST_F(LayoutSteps, ReportEveryScreenAndFailAtTheEnd) {
   engine::scenario::Driver::Options o;
   o.shotsDir = ::testing::TempDir();
   engine::scenario::Driver driver(e(), o);
-  button(nullptr, 690, 500);
+  button(&root(), 690, 500);
   auto parsed = engine::scenario::parse("layout \"first\"\nlayout \"second\"\n");
   ASSERT_FALSE(parsed.error) << *parsed.error;
   EXPECT_TRUE(driver.runAll(parsed.steps).ok);

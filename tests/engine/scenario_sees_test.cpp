@@ -33,19 +33,19 @@ TEST_P(ScenarioSees, ALabelUnderAnOpaqueObjectIsHidden) {
   const CoverCase& c = GetParam();
   int taps = 0;
   auto place = [&] {
-    auto panel = engine::newRect(nullptr, 384, 500, 600, 300);
+    auto panel = engine::newRect(&root(), 384, 500, 600, 300);
     panel->paint.fill = Color::rgb(255, 255, 255);
     panel->alpha = c.alpha;
     if (c.listens) panel->addTap("panel", [](const engine::TapEvent&) { return true; });
   };
   if (c.drawnBelow) place();
-  auto button = engine::newRect(nullptr, 384, 520, 200, 60);
+  auto button = engine::newRect(&root(), 384, 520, 200, 60);
   button->paint.fill = Color::rgb(250, 200, 0);
   button->addTap("accept", [&](const engine::TapEvent&) {
     ++taps;
     return true;
   });
-  engine::newText(nullptr, {.text = "Aceptar", .x = 384, .y = 520});
+  engine::newText(&root(), {.text = "Aceptar", .x = 384, .y = 520});
   if (!c.drawnBelow) place();
 
   auto seen = driver.expectText("Aceptar");

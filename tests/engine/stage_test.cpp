@@ -76,9 +76,9 @@ class StageTest : public enginetest::EngineFixture {
 };
 
 TEST_F(StageTest, ATrueAnswerStopsTheTapAndFalseLetsItGoBelow) {
-  auto bottom = newRect(nullptr, 100, 100, 100, 100);
-  auto middle = newRect(nullptr, 100, 100, 100, 100);
-  auto top = newRect(nullptr, 100, 100, 100, 100);
+  auto bottom = newRect(&root(), 100, 100, 100, 100);
+  auto middle = newRect(&root(), 100, 100, 100, 100);
+  auto top = newRect(&root(), 100, 100, 100, 100);
   bottom->addTap("b", tapLog("bottom", true));
   middle->addTap("m", tapLog("middle", true));
   top->addTap("t", tapLog("top", false));
@@ -87,9 +87,9 @@ TEST_F(StageTest, ATrueAnswerStopsTheTapAndFalseLetsItGoBelow) {
 }
 
 TEST_F(StageTest, AnObjectWithoutAListenerLetsTheTouchThrough) {
-  auto below = newRect(nullptr, 100, 100, 100, 100);
+  auto below = newRect(&root(), 100, 100, 100, 100);
   below->addTap("b", tapLog("below", true));
-  auto overlay = newRect(nullptr, 384, 512, 768, 1024);  // a dim overlay, no listener
+  auto overlay = newRect(&root(), 384, 512, 768, 1024);  // a dim overlay, no listener
   overlay->alpha = 0.5f;
   tapAt(100, 100);
   EXPECT_EQ(seen, (std::vector<std::string>{"below"}));
@@ -107,9 +107,9 @@ class VisibilityTest : public StageTest, public ::testing::WithParamInterface<Vi
 
 TEST_P(VisibilityTest, HiddenAndTransparentObjectsTakeNoTouchUnlessHitTestable) {
   const auto& c = GetParam();
-  auto below = newRect(nullptr, 100, 100, 100, 100);
+  auto below = newRect(&root(), 100, 100, 100, 100);
   below->addTap("b", tapLog("below", true));
-  auto r = newRect(nullptr, 100, 100, 100, 100);
+  auto r = newRect(&root(), 100, 100, 100, 100);
   r->isVisible = c.visible;
   r->alpha = c.alpha;
   r->isHitTestable = c.hitTestable;
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisibilityTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StageTest, AHiddenGroupHidesItsChildrenFromTouches) {
-  auto g = newGroup();
+  auto g = newGroup(&root());
   auto r = newRect(g.get(), 100, 100, 50, 50);
   r->addTap("r", tapLog("child", true));
   g->isVisible = false;
@@ -137,7 +137,7 @@ TEST_F(StageTest, AHiddenGroupHidesItsChildrenFromTouches) {
 }
 
 TEST_F(StageTest, AttachingTwiceKeepsOneListenerAndDetachingAnAbsentOneChangesNothing) {
-  auto r = newRect(nullptr, 100, 100, 100, 100);
+  auto r = newRect(&root(), 100, 100, 100, 100);
   r->addTap("h", tapLog("first", false));
   r->addTap("h", tapLog("second", false));
   r->removeTap("absent");
@@ -151,8 +151,8 @@ TEST_F(StageTest, AttachingTwiceKeepsOneListenerAndDetachingAnAbsentOneChangesNo
 }
 
 TEST_F(StageTest, ListenersChangedDuringADispatchTakeEffectAfterIt) {
-  auto below = newRect(nullptr, 100, 100, 100, 100);
-  auto top = newRect(nullptr, 100, 100, 100, 100);
+  auto below = newRect(&root(), 100, 100, 100, 100);
+  auto top = newRect(&root(), 100, 100, 100, 100);
   below->addTap("b", tapLog("below", false));
   top->addTap("t", [&](const TapEvent&) {
     seen.push_back("top");
@@ -168,8 +168,8 @@ TEST_F(StageTest, ListenersChangedDuringADispatchTakeEffectAfterIt) {
 }
 
 TEST_F(StageTest, AnObjectRemovedByAHandlerAboveItGetsNothing) {
-  auto below = newRect(nullptr, 100, 100, 100, 100);
-  auto top = newRect(nullptr, 100, 100, 100, 100);
+  auto below = newRect(&root(), 100, 100, 100, 100);
+  auto top = newRect(&root(), 100, 100, 100, 100);
   below->addTap("b", tapLog("below", false));
   top->addTap("t", [&](const TapEvent&) {
     below->removeSelf();
@@ -180,8 +180,8 @@ TEST_F(StageTest, AnObjectRemovedByAHandlerAboveItGetsNothing) {
 }
 
 TEST_F(StageTest, ATouchTakenByAListenerKeepsItsLaterPhases) {
-  auto a = newRect(nullptr, 100, 100, 100, 100);
-  auto b = newRect(nullptr, 300, 100, 100, 100);
+  auto a = newRect(&root(), 100, 100, 100, 100);
+  auto b = newRect(&root(), 300, 100, 100, 100);
   a->addTouch("a", touchLog("a", true));
   b->addTouch("b", touchLog("b", true));
   stage().touchBegan(100, 100);
@@ -191,7 +191,7 @@ TEST_F(StageTest, ATouchTakenByAListenerKeepsItsLaterPhases) {
 }
 
 TEST_F(StageTest, TapIsAReleaseNearWhereTheTouchBegan) {
-  auto r = newRect(nullptr, 100, 100, 200, 200);
+  auto r = newRect(&root(), 100, 100, 200, 200);
   r->addTap("t", tapLog("tap", true));
   stage().touchBegan(100, 100);
   stage().touchMoved(105, 106);
@@ -202,9 +202,9 @@ TEST_F(StageTest, TapIsAReleaseNearWhereTheTouchBegan) {
 }
 
 TEST_F(StageTest, ATouchTakerCoversTheTapListenersBelowIt) {
-  auto below = newRect(nullptr, 100, 100, 100, 100);
+  auto below = newRect(&root(), 100, 100, 100, 100);
   below->addTap("b", tapLog("below", true));
-  auto cover = newRect(nullptr, 100, 100, 100, 100);
+  auto cover = newRect(&root(), 100, 100, 100, 100);
   cover->addTouch("c", touchLog("cover", true));
   tapAt(100, 100);
   EXPECT_EQ(seen, (std::vector<std::string>{"cover:began", "cover:ended"}));
@@ -214,7 +214,7 @@ TEST_F(StageTest, TheRuntimeWideTapListenerSeesEveryTapFirst) {
   std::vector<std::string> order;
   stage().setGlobalTapListener(
       [&](float x, float y) { order.push_back("global " + std::to_string(int(x))); });
-  auto r = newRect(nullptr, 100, 100, 100, 100);
+  auto r = newRect(&root(), 100, 100, 100, 100);
   r->addTap("t", [&](const TapEvent&) {
     order.push_back("object");
     return true;
@@ -225,8 +225,8 @@ TEST_F(StageTest, TheRuntimeWideTapListenerSeesEveryTapFirst) {
 }
 
 TEST_F(StageTest, NativeControlsTakeTouchesBeforeDisplayObjectsDrawnAboveThem) {
-  auto field = newTextField(nullptr, 200, 200, 300, 40);
-  auto above = newRect(nullptr, 200, 200, 400, 100);
+  auto field = newTextField(&root(), 200, 200, 300, 40);
+  auto above = newRect(&root(), 200, 200, 400, 100);
   above->addTap("a", tapLog("above", true));
   tapAt(200, 200);
   EXPECT_TRUE(seen.empty());
@@ -240,9 +240,9 @@ TEST_F(StageTest, HandlerErrorsAreCaughtAtTheBoundary) {
     errors.push_back(m);
     return true;
   });
-  auto below = newRect(nullptr, 100, 100, 100, 100);
+  auto below = newRect(&root(), 100, 100, 100, 100);
   below->addTap("b", tapLog("below", true));
-  auto r = newRect(nullptr, 100, 100, 100, 100);
+  auto r = newRect(&root(), 100, 100, 100, 100);
   r->addTap("t", [](const TapEvent&) -> bool { throw std::runtime_error("tap failed"); });
   tapAt(100, 100);
   EXPECT_EQ(errors, (std::vector<std::string>{"tap failed"}));
@@ -254,17 +254,17 @@ TEST_F(StageTest, HandlerErrorsAreCaughtAtTheBoundary) {
 struct SceneBuild {
   const char* name;
   // Places a rectangle at (100, 100) somewhere in nested groups, with `h` attached as its tap
-  // listener at some point, and leaves other groups around it.
-  void (*build)(const TapHandler& h);
+  // listener at some point, and leaves other groups around it, all on the stage's root `top`.
+  void (*build)(Group& top, const TapHandler& h);
 };
 
 class SceneBuildTest : public StageTest, public ::testing::WithParamInterface<SceneBuild> {};
 
 TEST_P(SceneBuildTest, AListenerDeepInNestedGroupsIsFound) {
-  auto decor = newGroup();
+  auto decor = newGroup(&root());
   newRect(decor.get(), 100, 100, 300, 300);
-  GetParam().build(tapLog("target", true));
-  newRect(newGroup().get(), 100, 100, 300, 300);  // a bare group drawn above
+  GetParam().build(root(), tapLog("target", true));
+  newRect(newGroup(&root()).get(), 100, 100, 300, 300);  // a bare group drawn above
   tapAt(100, 100);
   EXPECT_EQ(seen, (std::vector<std::string>{"target"}));
 }
@@ -272,22 +272,22 @@ TEST_P(SceneBuildTest, AListenerDeepInNestedGroupsIsFound) {
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SceneBuildTest,
     ::testing::Values(SceneBuild{"listener_added_after_nesting",
-                                 [](const TapHandler& h) {
-                                   auto outer = newGroup();
+                                 [](Group& top, const TapHandler& h) {
+                                   auto outer = newGroup(&top);
                                    auto inner = newGroup(outer.get());
                                    newRect(inner.get(), 100, 100, 50, 50)->addTap("t", h);
                                  }},
                       SceneBuild{"group_nested_after_listener",
-                                 [](const TapHandler& h) {
+                                 [](Group& top, const TapHandler& h) {
                                    auto inner = std::make_shared<Group>();
                                    auto r = newRect(inner.get(), 100, 100, 50, 50);
                                    r->addTap("t", h);
-                                   newGroup()->insert(inner);
+                                   newGroup(&top)->insert(inner);
                                  }},
                       SceneBuild{"object_moved_between_groups",
-                                 [](const TapHandler& h) {
-                                   auto from = newGroup();
-                                   auto to = newGroup();
+                                 [](Group& top, const TapHandler& h) {
+                                   auto from = newGroup(&top);
+                                   auto to = newGroup(&top);
                                    auto r = newRect(from.get(), 100, 100, 50, 50);
                                    r->addTap("t", h);
                                    to->insert(r);
@@ -295,8 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                                            50);  // what stays behind has no listener
                                  }},
                       SceneBuild{"group_sent_to_front_and_back",
-                                 [](const TapHandler& h) {
-                                   auto outer = newGroup();
+                                 [](Group& top, const TapHandler& h) {
+                                   auto outer = newGroup(&top);
                                    auto a = newGroup(outer.get());
                                    newGroup(outer.get());
                                    newRect(a.get(), 100, 100, 50, 50)->addTap("t", h);
@@ -304,16 +304,16 @@ INSTANTIATE_TEST_SUITE_P(
                                    outer->toBack(a);
                                  }},
                       SceneBuild{"sibling_with_listener_removed",
-                                 [](const TapHandler& h) {
-                                   auto g = newGroup();
+                                 [](Group& top, const TapHandler& h) {
+                                   auto g = newGroup(&top);
                                    auto gone = newRect(g.get(), 100, 100, 50, 50);
                                    gone->addTap("t", h);
                                    newRect(g.get(), 100, 100, 50, 50)->addTap("t", h);
                                    gone->removeSelf();
                                  }},
                       SceneBuild{"listener_removed_and_added_again",
-                                 [](const TapHandler& h) {
-                                   auto r = newRect(newGroup().get(), 100, 100, 50, 50);
+                                 [](Group& top, const TapHandler& h) {
+                                   auto r = newRect(newGroup(&top).get(), 100, 100, 50, 50);
                                    r->addTap("t", h);
                                    r->addTouch("x", [](const TouchEvent&) { return false; });
                                    r->removeTap("t");
@@ -323,9 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StageTest, ATouchTakerThatDropsItsListenerStillCoversWhatLiesBelow) {
-  auto below = newRect(nullptr, 100, 100, 100, 100);
+  auto below = newRect(&root(), 100, 100, 100, 100);
   below->addTap("b", tapLog("below", true));
-  auto g = newGroup();
+  auto g = newGroup(&root());
   auto cover = newRect(g.get(), 100, 100, 100, 100);
   cover->addTouch("c", [&](const TouchEvent& ev) {
     seen.push_back("cover");
@@ -337,7 +337,7 @@ TEST_F(StageTest, ATouchTakerThatDropsItsListenerStillCoversWhatLiesBelow) {
 }
 
 TEST_F(StageTest, WhatTheRuntimeWideTapListenerChangesAppliesToTheTap) {
-  auto r = newRect(nullptr, 400, 400, 50, 50);
+  auto r = newRect(&root(), 400, 400, 50, 50);
   r->addTap("t", tapLog("moved", true));
   stage().setGlobalTapListener([&](float, float) {
     r->x = 100;

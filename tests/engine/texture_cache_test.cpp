@@ -369,12 +369,12 @@ class ScreenshotFile : public enginetest::EngineFixture {
 };
 
 TEST_F(ScreenshotFile, ReadBackItHasTheFramesPixels) {
-  auto bg = engine::newRect(nullptr, 384, 512, 768, 1024);
+  auto bg = engine::newRect(&root(), 384, 512, 768, 1024);
   bg->paint.fill = engine::Color::rgb(12, 34, 56);
-  auto half = engine::newRect(nullptr, 300, 400, 200, 100);
+  auto half = engine::newRect(&root(), 300, 400, 200, 100);
   half->paint.fill = engine::Color::rgb(250, 10, 100);
   half->alpha = 0.5f;
-  auto dot = engine::newCircle(nullptr, 500, 600, 40);
+  auto dot = engine::newCircle(&root(), 500, 600, 40);
   dot->paint.fill = engine::Color::rgb(0, 200, 20);
   renderer.renderFrame();
   const std::string path = e().device().temporaryDir() + "/frame.png";

@@ -32,7 +32,7 @@ std::string pageOf(const std::string& body, const std::string& style = {}) {
 class WebViewTest : public enginetest::EngineFixture {
  protected:
   WebViewTest() : EngineFixture(DeviceProfile{}, true) {
-    view = newWebView(nullptr, 384, 562, 500, 800);
+    view = newWebView(&root(), 384, 562, 500, 800);
     view->setUrlListener([this](const UrlRequestEvent& ev) {
       events.push_back(ev);
       if (onEvent) onEvent(ev);
@@ -342,9 +342,9 @@ class WebViewPixels : public enginetest::EngineFixture {
 };
 
 TEST_F(WebViewPixels, ThePageIsDrawnWithinTheViewAtItsScroll) {
-  auto under = newRect(nullptr, 384, 512, 768, 1024);
+  auto under = newRect(&root(), 384, 512, 768, 1024);
   under->paint.fill = Color::rgb(0, 0, 255);
-  auto v = newWebView(nullptr, 384, 512, 400, 400);
+  auto v = newWebView(&root(), 384, 512, 400, 400);
   v->request("http://pages.test/p");
   ASSERT_TRUE(
       net().respond("/p", pageOf("<div class=\"a\"></div><div class=\"b\"></div>",

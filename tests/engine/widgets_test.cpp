@@ -51,7 +51,7 @@ class WidgetTest : public enginetest::EngineFixture {
 
 TEST_F(WidgetTest, ButtonFiresOnReleaseOverItselfWithItsId) {
   std::vector<std::string> log;
-  auto b = button(nullptr, 200, 200, log, "enviar");
+  auto b = button(&root(), 200, 200, log, "enviar");
   EXPECT_EQ(b->width(), 120);
   EXPECT_EQ(b->id, "enviar");
   tapAt(200, 200);
@@ -60,8 +60,8 @@ TEST_F(WidgetTest, ButtonFiresOnReleaseOverItselfWithItsId) {
 
 TEST_F(WidgetTest, ButtonKeepsTheFocusWhilePressedAndShowsItsOverImage) {
   std::vector<std::string> log;
-  auto b = button(nullptr, 200, 200, log);
-  auto other = newRect(nullptr, 500, 200, 100, 100);
+  auto b = button(&root(), 200, 200, log);
+  auto other = newRect(&root(), 500, 200, 100, 100);
   bool otherTouched = false;
   other->addTouch("o", [&](const TouchEvent&) { return otherTouched = true; });
   stage().touchBegan(200, 200);
@@ -76,8 +76,8 @@ TEST_F(WidgetTest, ButtonKeepsTheFocusWhilePressedAndShowsItsOverImage) {
 
 TEST_F(WidgetTest, ACoveredButtonCannotBeTapped) {
   std::vector<std::string> log;
-  button(nullptr, 200, 200, log);
-  auto cover = newRect(nullptr, 200, 200, 300, 300);
+  button(&root(), 200, 200, log);
+  auto cover = newRect(&root(), 200, 200, 300, 300);
   cover->addTouch("modal", [](const TouchEvent&) { return true; });
   tapAt(200, 200);
   EXPECT_TRUE(log.empty());
@@ -87,7 +87,7 @@ TEST_F(WidgetTest, ACoveredButtonCannotBeTapped) {
 }
 
 TEST_F(WidgetTest, AButtonThatRemovesItsScreenOnReleaseIsSafe) {
-  auto screen = newGroup();
+  auto screen = newGroup(&root());
   ButtonOptions o;
   o.defaultFile = "btn.bmp";
   o.dir = BaseDir::Documents;
@@ -120,7 +120,7 @@ class ScrollTest : public WidgetTest {
     o.scrollHeight = 1200;
     o.isLocked = locked;
     o.listener = [this](const ScrollEvent& ev) { offsets.push_back(ev.contentY); };
-    return newScrollView(nullptr, o);
+    return newScrollView(&root(), o);
   }
   std::vector<float> offsets;
 };
@@ -212,7 +212,7 @@ TEST_F(ScrollTest, ADragThatStartsOnAButtonIsTakenOverAndTheButtonCancelled) {
 
 TEST_F(ScrollTest, AHandlerCanHandItsTouchToAScrollView) {
   auto sv = makeScroll(false);
-  auto handle = newRect(nullptr, 700, 900, 60, 60);  // outside the view
+  auto handle = newRect(&root(), 700, 900, 60, 60);  // outside the view
   std::vector<std::string> phases;
   handle->addTouch("h", [&](const TouchEvent& ev) {
     phases.push_back(std::to_string(static_cast<int>(ev.phase)));
@@ -252,7 +252,7 @@ class ScrollContentEnd : public WidgetTest, public ::testing::WithParamInterface
 
 TEST_P(ScrollContentEnd, IsTheLowestEdgeOfTheContentOnTheStage) {
   const auto& c = GetParam();
-  auto holder = newGroup(nullptr);
+  auto holder = newGroup(&root());
   holder->x = 30;
   holder->y = 20;
   holder->rotation = c.rotation;
@@ -330,7 +330,7 @@ class TableTest : public WidgetTest {
       rowEvents.push_back(std::string(names[static_cast<int>(ev.phase)]) + " " + std::to_string(ev.index));
       return true;
     };
-    auto tv = newTableView(nullptr, o);
+    auto tv = newTableView(&root(), o);
     for (std::size_t i = 0; i < rows; ++i) tv->insertRow(100);
     e().step();
     return tv;
@@ -392,7 +392,7 @@ TEST_F(TableTest, ADragOnALockedTableInsideAScrollViewScrollsTheOuterView) {
   so.width = 768;
   so.height = 1024;
   so.scrollHeight = 3000;
-  auto outer = newScrollView(nullptr, so);
+  auto outer = newScrollView(&root(), so);
   auto tv = makeTable(20, true);
   outer->insert(tv);  // the table's centre stays at (384, 500) in the outer content
   dragFrom(384, 600, 384, 400);
@@ -419,7 +419,7 @@ TEST_F(TableTest, DeleteAllRowsEmptiesTheTable) {
 // ---- switch ----
 
 TEST_F(WidgetTest, RadiosInOneGroupAreExclusiveAndCheckboxesToggle) {
-  auto group = newGroup();
+  auto group = newGroup(&root());
   std::vector<std::string> presses;
   auto make = [&](const std::string& id, float x, SwitchOptions::Style style, bool on) {
     SwitchOptions o;
@@ -434,7 +434,7 @@ TEST_F(WidgetTest, RadiosInOneGroupAreExclusiveAndCheckboxesToggle) {
   };
   auto a = make("a", 100, SwitchOptions::Style::Radio, true);
   auto b = make("b", 200, SwitchOptions::Style::Radio, false);
-  auto other = newGroup();
+  auto other = newGroup(&root());
   SwitchOptions co;
   co.id = "c";
   co.x = 300;
@@ -464,7 +464,7 @@ TEST_F(WidgetTest, SpinnerStepsByItsAngleAndStopsWhenRemoved) {
   o.sheet = ImageSheet{"spin.bmp", 32, 32, 1, BaseDir::Documents};
   o.deltaAngle = 30;
   o.incrementEvery = 100;
-  auto sp = newSpinner(nullptr, o);
+  auto sp = newSpinner(&root(), o);
   ASSERT_EQ(sp->numChildren(), 1u);
   auto img = sp->child(0);
   sp->start();

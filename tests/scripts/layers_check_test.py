@@ -60,6 +60,9 @@ class LayersCheck(unittest.TestCase):
             ("engine/network.cpp", '#include "engine/engine.hpp"\n',
              "engine/network.cpp:1: includes from the higher floor engine"),
             ("engine/newthing.cpp", "\n", "engine/newthing.cpp: a file on no floor"),
+            ("engine/display.cpp", "const SceneServices* sceneInUse() { return g_scene; }\n",
+             "engine/display.cpp:1: a process-wide scene in use"),
+            ("engine/engine.cpp", "  setSceneInUse(&scene_);\n", "engine/engine.cpp:1: a process-wide scene in use"),
         ]
         for rel, text, expected in cases:
             with self.subTest(rel=rel):

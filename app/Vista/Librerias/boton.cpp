@@ -56,7 +56,7 @@ std::shared_ptr<AreaToque> boton::boton_invisible(ManejadorToque handler, double
   if (!plantillaLeida_) {
     // Read once: every hit area shares the picture's decoded copy.
     plantillaLeida_ = true;
-    plantilla_ = engine::newImage(nullptr, kInvisible);
+    plantilla_ = engine::newImage(&app.engine.stage().root(), kInvisible);
     if (plantilla_) plantilla_->removeSelf();
   }
   auto area = std::make_shared<AreaToque>();

@@ -51,10 +51,10 @@ bool esDigito(char c) { return c >= '0' && c <= '9'; }
 // keeps every other kit piece from taking a touch.
 class VistaKit : public engine::ScrollView {
  public:
-  static std::shared_ptr<VistaKit> crear(const engine::ScrollViewOptions& o, const boton& kit) {
+  static std::shared_ptr<VistaKit> crear(App& app, const engine::ScrollViewOptions& o, const boton& kit) {
     auto sv = std::make_shared<VistaKit>();
     // Made inside a holder that goes at once: the view belongs nowhere until the caller inserts it.
-    auto holder = std::make_shared<engine::Group>();
+    auto holder = engine::newOffstageGroup(app.engine.scene());
     sv->init(holder.get(), o);
     VistaKit* self = sv.get();
     const boton* shield = &kit;
@@ -117,7 +117,7 @@ void componente::abrirLista(const std::weak_ptr<engine::Group>& picker,
   const nlohmann::json& opciones = *shared;
   const double fs = app.fontsize, fsY = app.fontsizeY;
   const auto& p = *app.propiedades;
-  lista_ = engine::newGroup();
+  lista_ = engine::newGroup(&app.engine.stage().root());
   engine::GroupPtr list = lista_;
   // A picker whose screen went while its list was open: the list only closes.
   auto vivo = [picker] {
@@ -321,7 +321,7 @@ std::shared_ptr<engine::ScrollView> componente::scrollView(double top, double le
   o.listener = [owner](const engine::ScrollEvent& ev) {
     if (ev.phase == engine::ScrollEvent::Phase::Moved) owner->engine.stage().setKeyboardFocus(nullptr);
   };
-  return VistaKit::crear(o, *app.boton);
+  return VistaKit::crear(app, o, *app.boton);
 }
 
 // ---- accept-or-refuse pair ----

@@ -192,7 +192,7 @@ icono::Dialogo& icono::nuevoDialogo(bool escudo) {
     return d->group->removed() && !d->quitar.pending() && !d->accion.pending();
   });
   auto d = std::make_unique<Dialogo>();
-  d->group = engine::newGroup();
+  d->group = engine::newGroup(&app.engine.stage().root());
   d->group->alpha = 0;
   // Modal from the first moment, before the fade-in has shown anything.
   d->group->isHitTestable = true;

@@ -91,7 +91,8 @@ std::shared_ptr<engine::Text> texto::crear(std::string_view text, double x, doub
                                            double height, std::string_view alineacion, double tam,
                                            std::string_view fuente, std::string_view color,
                                            const engine::GroupPtr& group) {
-  auto t = engine::newText(group.get(), setOptions(text, x, y, width, height, alineacion, tam, fuente));
+  auto t = engine::newText(group ? group.get() : &app.engine.stage().root(),
+                           setOptions(text, x, y, width, height, alineacion, tam, fuente));
   setColor(*t, color);
   return t;
 }
