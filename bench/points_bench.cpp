@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "Controlador/respuesta_puntos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 
 namespace {
 
-namespace puntos = velmora::puntos;
+namespace points = velmora::points;
 
 constexpr std::size_t kReplyBytes = 1u << 20;
 
@@ -49,7 +49,7 @@ std::string movementsReply() {
 }
 
 void summaryBench(benchmark::State& state, const std::string& text) {
-  for (auto _ : state) benchmark::DoNotOptimize(puntos::resumenPuntos(text, 7));
+  for (auto _ : state) benchmark::DoNotOptimize(points::resumenPuntos(text, 7));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
@@ -63,9 +63,9 @@ BENCHMARK(BM_PointsSummaryRepeatedLabels1MB)->Unit(benchmark::kMillisecond);
 void BM_PointsMovementsSplitAndUnescape1MB(benchmark::State& state) {
   const std::string reply = movementsReply();
   for (auto _ : state) {
-    const auto parts = puntos::dividirMovimientos(reply);
-    benchmark::DoNotOptimize(puntos::resumenPuntos(parts.resumen, 7));
-    benchmark::DoNotOptimize(puntos::desescaparMovimientos(parts.xml));
+    const auto parts = points::dividirMovimientos(reply);
+    benchmark::DoNotOptimize(points::resumenPuntos(parts.resumen, 7));
+    benchmark::DoNotOptimize(points::desescaparMovimientos(parts.xml));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }

@@ -330,7 +330,7 @@ BENCHMARK(BranchesReplyFrames10000)->Unit(benchmark::kMillisecond)->UseManualTim
 
 // The rule alone: 2,000 office names (and 400 cities, 200 departments) searched.
 void DirectorySearchRule(benchmark::State& state) {
-  velmora::servicios::ModeloDirectorio m(velmora::servicios::TipoDirectorio::Sedes);
+  velmora::services::ModeloDirectorio m(velmora::services::TipoDirectorio::Sedes);
   m.leerOficinas(dir2000().oficinas);
   m.leerCiudades(dir2000().ciudades);
   m.leerDepartamentos(dir2000().departamentos);

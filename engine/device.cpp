@@ -93,7 +93,7 @@ void Device::emitLocation(const LocationEvent& ev) {
   // A copy: a listener may remove itself (or others) while being told.
   auto listeners = location_;
   for (const auto& [id, fn] : listeners) {
-    if (fn) runtime_.guard([&, &fn = fn] { fn(ev); });
+    if (fn) runtime_.runCaught([&, &fn = fn] { fn(ev); });
   }
 }
 
@@ -117,7 +117,7 @@ void Device::deliverNotification(const NotificationEvent& ev) {
 void Device::notifyNow(const NotificationEvent& ev) {
   auto listeners = notify_;
   for (const auto& [id, fn] : listeners) {
-    if (fn) runtime_.guard([&, &fn = fn] { fn(ev); });
+    if (fn) runtime_.runCaught([&, &fn = fn] { fn(ev); });
   }
 }
 
@@ -156,7 +156,7 @@ void Device::fireLocal(LocalNotificationId id) {
   scheduled_.erase(it);
   if (inBackground) {
     // The system shows it; the app hears of it when the member brings the app back.
-    if (onBanner) runtime_.guard([&] { onBanner(ev.alert); });
+    if (onBanner) runtime_.runCaught([&] { onBanner(ev.alert); });
     ev.applicationState = "inactive";
     deferred_.push_back(std::move(ev));
     return;
@@ -206,7 +206,7 @@ void Device::selectPhoto(const std::string& fileName, BaseDir dir,
   }
   if (!done) return;
   runtime_.post(
-      life_.guard([this, done = std::move(done), result] { runtime_.guard([&] { done(result); }); }));
+      life_.guard([this, done = std::move(done), result] { runtime_.runCaught([&] { done(result); }); }));
 }
 
 bool Device::saveJpeg(const DisplayObject& obj, const std::string& fileName, BaseDir dir) {

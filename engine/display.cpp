@@ -179,7 +179,7 @@ bool runHandlers(const DisplayObject& o, const std::vector<Handler>& handlers, c
   for (const auto& h : handlers) {
     bool stop = false;
     if (runtime) {
-      runtime->guard([&] { stop = h(ev); });
+      runtime->runCaught([&] { stop = h(ev); });
     } else {
       stop = h(ev);
     }

@@ -212,7 +212,7 @@ void Network::pump() {
     Runtime& rt = runtime_;
     rt.post([&rt, listener = std::move(a.listener), ev = std::move(a.ev), told = delivered_]() {
       if (told) told(ev);
-      rt.guard([&] { listener(ev); });
+      rt.runCaught([&] { listener(ev); });
     });
     arrived_.pop_front();
   }

@@ -128,7 +128,7 @@ void Runtime::post(std::function<void()> event) {
   if (event) events_.push_back(std::move(event));
 }
 
-void Runtime::guard(const std::function<void()>& fn) {
+void Runtime::runCaught(const std::function<void()>& fn) {
   if (!fn) return;
   try {
     fn();
@@ -173,7 +173,7 @@ bool Runtime::dispatchKey(const KeyEvent& ev) {
   const auto snapshot = keyListeners_;
   for (const auto& [id, fn] : snapshot) {
     bool consumed = false;
-    guard([&, &fn = fn] { consumed = fn(ev); });
+    runCaught([&, &fn = fn] { consumed = fn(ev); });
     if (consumed) return true;
   }
   return false;
@@ -191,7 +191,7 @@ void Runtime::removeSystemListener(ListenerId id) {
 
 void Runtime::dispatchSystem(SystemEvent ev) {
   const auto snapshot = systemListeners_;
-  for (const auto& [id, fn] : snapshot) guard([&, &fn = fn] { fn(ev); });
+  for (const auto& [id, fn] : snapshot) runCaught([&, &fn = fn] { fn(ev); });
 }
 
 void Runtime::queueNewborn() {
@@ -231,7 +231,7 @@ void Runtime::runTimers() {
         dueQueue_.emplace(next.due, id);
       }
     }
-    guard(fn);
+    runCaught(fn);
   }
 }
 
@@ -278,7 +278,7 @@ void Runtime::runTransitions() {
       ++it;
     }
   }
-  for (auto& fn : completions) guard(fn);
+  for (auto& fn : completions) runCaught(fn);
 }
 
 void Runtime::step() {
@@ -291,7 +291,7 @@ void Runtime::step() {
   while (!events_.empty() && budget-- > 0) {
     auto ev = std::move(events_.front());
     events_.pop_front();
-    guard(ev);
+    runCaught(ev);
   }
   runTimers();
   runTransitions();
@@ -300,7 +300,7 @@ void Runtime::step() {
   for (const auto& [id, fn] : snapshot) {
     const bool stillThere = std::any_of(frameListeners_.begin(), frameListeners_.end(),
                                         [id = id](const auto& p) { return p.first == id; });
-    if (stillThere) guard(fn);
+    if (stillThere) runCaught(fn);
   }
 }
 

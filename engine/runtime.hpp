@@ -119,7 +119,7 @@ class Runtime {
   void post(std::function<void()> event);
 
   // Runs `fn` inside the error boundary: whatever escapes goes to the unhandled-error listener.
-  void guard(const std::function<void()>& fn);
+  void runCaught(const std::function<void()>& fn);
 
   // The app-wide listener for errors no handler caught. Returns true when it handled the error.
   // Without a listener the error is logged and the loop goes on.

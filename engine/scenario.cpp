@@ -307,7 +307,7 @@ Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::
       why = what + " is covered by " + describe(*hit) + " at (" + fmt(c.x) + ", " + fmt(c.y) + ")";
       continue;
     }
-    eng_.runtime().guard([&] { eng_.stage().tap(c.x, c.y); });
+    eng_.runtime().runCaught([&] { eng_.stage().tap(c.x, c.y); });
     return Outcome::pass();
   }
   return Outcome::failure(why);
@@ -375,24 +375,24 @@ Outcome Driver::tapField(const std::string& id) {
     return Outcome::failure(what + " is hidden under " + describe(*cover) + " at (" + fmt(c.x) + ", " +
                             fmt(c.y) + ")");
   }
-  eng_.runtime().guard([&] { eng_.stage().tap(c.x, c.y); });
+  eng_.runtime().runCaught([&] { eng_.stage().tap(c.x, c.y); });
   return Outcome::pass();
 }
 
 Outcome Driver::tapAt(float x, float y) {
-  eng_.runtime().guard([&] { eng_.stage().tap(x, y); });
+  eng_.runtime().runCaught([&] { eng_.stage().tap(x, y); });
   return Outcome::pass();
 }
 
 Outcome Driver::drag(float x, float y, float x2, float y2) {
   constexpr int kSteps = 10;
-  eng_.runtime().guard([&] { eng_.stage().touchBegan(x, y); });
+  eng_.runtime().runCaught([&] { eng_.stage().touchBegan(x, y); });
   for (int i = 1; i <= kSteps; ++i) {
     waitMs(16);
     const float k = static_cast<float>(i) / kSteps;
-    eng_.runtime().guard([&] { eng_.stage().touchMoved(x + (x2 - x) * k, y + (y2 - y) * k); });
+    eng_.runtime().runCaught([&] { eng_.stage().touchMoved(x + (x2 - x) * k, y + (y2 - y) * k); });
   }
-  eng_.runtime().guard([&] { eng_.stage().touchEnded(x2, y2); });
+  eng_.runtime().runCaught([&] { eng_.stage().touchEnded(x2, y2); });
   return Outcome::pass();
 }
 
@@ -421,7 +421,7 @@ Outcome Driver::focus(int fieldIndex) {
                             std::to_string(fields.size()) + " on screen)");
   }
   TextField* f = fields[static_cast<std::size_t>(fieldIndex) - 1];
-  if (eng_.stage().keyboardFocus() != f) eng_.runtime().guard([&] { f->focusByUser(); });
+  if (eng_.stage().keyboardFocus() != f) eng_.runtime().runCaught([&] { f->focusByUser(); });
   return Outcome::pass();
 }
 
@@ -433,13 +433,13 @@ Outcome Driver::type(const std::string& text, int fieldIndex) {
   TextField* f = eng_.stage().keyboardFocus();
   if (!f) return Outcome::failure("no text field has the keyboard focus");
   if (!f->isEditable) return Outcome::failure("the focused text field is not editable");
-  eng_.runtime().guard([&] { f->typeText(text); });
+  eng_.runtime().runCaught([&] { f->typeText(text); });
   return Outcome::pass();
 }
 
 Outcome Driver::key(const std::string& name) {
   Runtime& rt = eng_.runtime();
-  rt.guard([&] {
+  rt.runCaught([&] {
     rt.dispatchKey(KeyEvent{name, "down"});
     rt.dispatchKey(KeyEvent{name, "up"});
   });

@@ -189,7 +189,7 @@ bool runTouch(const TouchTarget& t, const TouchEvent& ev) {
   for (const auto& h : t.handlers) {
     bool stop = false;
     if (runtime) {
-      runtime->guard([&] { stop = h(e); });
+      runtime->runCaught([&] { stop = h(e); });
     } else {
       stop = h(e);
     }
@@ -341,7 +341,7 @@ void Stage::touchEnded(float x, float y, int touchId) {
   if (globalTap_) {
     auto fn = globalTap_;
     if (Runtime* runtime = loop()) {
-      runtime->guard([&] { fn(x, y); });
+      runtime->runCaught([&] { fn(x, y); });
     } else {
       fn(x, y);
     }
@@ -374,7 +374,7 @@ void Stage::touchEnded(float x, float y, int touchId) {
     bool stop = false;
     for (auto& h : tt.handlers) {
       if (runtime) {
-        runtime->guard([&] { stop = h(tap); });
+        runtime->runCaught([&] { stop = h(tap); });
       } else {
         stop = h(tap);
       }

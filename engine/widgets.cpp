@@ -24,7 +24,7 @@ Runtime* runtimeOf(const DisplayObject& o) {
 template <class F>
 void guarded(const DisplayObject& o, F&& fn) {
   if (Runtime* rt = runtimeOf(o)) {
-    rt->guard(std::forward<F>(fn));
+    rt->runCaught(std::forward<F>(fn));
   } else {
     fn();
   }

@@ -5,26 +5,26 @@
 #include <string>
 #include <string_view>
 
-#include "Controlador/respuesta_puntos.hpp"
 #include "Pantallas/catalogo_datos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 #include "engine/log.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  namespace puntos = velmora::puntos;
+  namespace points = velmora::points;
   // Decode failures are logged; the replay needs no console noise.
   static const bool quiet = (engine::setLogSink([](std::string_view) {}), true);
   (void)quiet;
   const std::string_view reply(reinterpret_cast<const char*>(data), size);
-  const auto parts = puntos::dividirMovimientos(reply);
-  (void)puntos::resumenPuntos(parts.resumen, 7);
-  if (!parts.xml.empty()) (void)puntos::desescaparMovimientos(parts.xml);
+  const auto parts = points::dividirMovimientos(reply);
+  (void)points::resumenPuntos(parts.resumen, 7);
+  if (!parts.xml.empty()) (void)points::desescaparMovimientos(parts.xml);
   // The same bytes as a converter reply, and as a reply of the catalogue's queries.
-  for (const auto& row : puntos::leerMovimientos(reply).filas) {
+  for (const auto& row : points::leerMovimientos(reply).filas) {
     (void)row.nombre.size();
   }
-  if (const auto rows = velmora::catalogo::filas(reply, "fuzz")) {
-    for (const auto& row : *rows) (void)velmora::catalogo::archivoImagen("productoSeleccion", row);
-    (void)velmora::catalogo::opciones(*rows, "Selecciona la sede", "DESCRIPCION").dump();
+  if (const auto rows = velmora::points::filas(reply, "fuzz")) {
+    for (const auto& row : *rows) (void)velmora::points::archivoImagen("productoSeleccion", row);
+    (void)velmora::points::opciones(*rows, "Selecciona la sede", "DESCRIPCION").dump();
   }
   return 0;
 }

@@ -27,24 +27,24 @@ void check(bool ok) {
 
 // Every text a screen cuts or titles stays whole UTF-8 where its source was, and within its limit.
 void textos(const std::string& value) {
-  const auto cut = servicios::cortarBytes(value, 33);
+  const auto cut = services::cortarBytes(value, 33);
   check(cut.size() <= 33 && value.compare(0, cut.size(), cut) == 0);
-  (void)servicios::abreviar(value, 34, 33);
-  (void)servicios::formaTitulo(value);
+  (void)services::abreviar(value, 34, 33);
+  (void)services::formaTitulo(value);
   (void)replies::number(value);
   (void)sedes::lineasCelular(value);
   (void)direccionWeb(value);
 }
 
-void directorio(servicios::TipoDirectorio tipo, std::string_view a, std::string_view b, std::string_view c) {
-  servicios::ModeloDirectorio m(tipo);
+void directorio(services::TipoDirectorio tipo, std::string_view a, std::string_view b, std::string_view c) {
+  services::ModeloDirectorio m(tipo);
   m.leerOficinas(a);
   m.leerCiudades(b);
   m.leerDepartamentos(c);
   m.contar();
   for (std::size_t d = 0; d < m.departamentos().size(); ++d) {
     auto offices = m.oficinasDe(d);
-    check(std::set<const servicios::Oficina*>(offices.begin(), offices.end()).size() == offices.size());
+    check(std::set<const services::Oficina*>(offices.begin(), offices.end()).size() == offices.size());
     textos(m.departamentos()[d].nombre);
   }
   for (const auto& o : m.oficinas()) textos(o.nombre);
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view a = all.substr(0, one);
   const std::string_view b = one == std::string_view::npos ? all : all.substr(one + 1, two - one - 1);
   const std::string_view c = two == std::string_view::npos ? all : all.substr(two + 1);
-  directorio(servicios::TipoDirectorio::Convenios, a, b, c);
-  directorio(servicios::TipoDirectorio::Sedes, a, b, c);
+  directorio(services::TipoDirectorio::Convenios, a, b, c);
+  directorio(services::TipoDirectorio::Sedes, a, b, c);
   return 0;
 }

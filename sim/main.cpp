@@ -292,7 +292,7 @@ int run(const velmora::sim::Options& opt) {
   eng.device().launchArgs = launchArgs;
 
   velmora::App app(eng);
-  eng.runtime().guard([&] { velmora::main(app, launchArgs); });
+  eng.runtime().runCaught([&] { velmora::main(app, launchArgs); });
 
   if (frameLog.active()) {
     eng.network().onDelivered([&frameLog](const engine::NetworkEvent& ev) {

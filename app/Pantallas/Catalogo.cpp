@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
 #include "Pantallas/marco_puntos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
@@ -91,7 +91,7 @@ bool Catalogo::rutaImagenAceptable(const std::string& ruta) {
   return ruta.find('\\') == std::string::npos;
 }
 
-bool Catalogo::enPantalla() const { return marco::visible(base_) || !capas_.empty(); }
+bool Catalogo::enPantalla() const { return points::visible(base_) || !capas_.empty(); }
 
 void Catalogo::quitarCapas() {
   for (auto& c : capas_) {
@@ -125,7 +125,7 @@ Catalogo::Capa& Catalogo::abrirCapa(const std::string& titulo, const std::string
                                     double* contenido) {
   capas_.push_back({nullptr, std::make_unique<engine::Lifetime>()});
   engine::Lifetime& vida = *capas_.back().life;
-  marco::Opciones o;
+  points::Opciones o;
   o.escudo = true;
   o.titulo = titulo;
   o.subtitulo = seccion;
@@ -137,7 +137,7 @@ Catalogo::Capa& Catalogo::abrirCapa(const std::string& titulo, const std::string
       if (auto g = yo->lock()) quitarCapaSuperior(g.get());
     });
   });
-  capas_.back().group = marco::construir(app, o, contenido);
+  capas_.back().group = points::construir(app, o, contenido);
   *yo = capas_.back().group;
   return capas_.back();
 }
@@ -150,14 +150,14 @@ void Catalogo::quitarCapaSuperior(const engine::Group* g) {
 }
 
 std::function<void()> Catalogo::salir() {
-  return marco::cerrarSesion(app, [this] { quitar(); });
+  return points::cerrarSesion(app, [this] { quitar(); });
 }
 
 // ---- city step ----
 
 void Catalogo::inicio() {
   quitarBase();
-  marco::Opciones o;
+  points::Opciones o;
   o.titulo = "Mis puntos";
   o.subtitulo = "Redimir puntos";
   o.volver = life_.guard([this] {
@@ -168,7 +168,7 @@ void Catalogo::inicio() {
   });
   o.salir = life_.guard(salir());
   double y = 0;
-  nuevaBase(marco::construir(app, o, &y));
+  nuevaBase(points::construir(app, o, &y));
   app.named.limpiar(Valor::seleccionCombo);
   road_.busy(true);
   app.webservices->consultarCiudades(road_,
@@ -178,11 +178,11 @@ void Catalogo::inicio() {
 void Catalogo::ciudades(const engine::NetworkEvent& ev) {
   road_.busy(false);
   if (respuestaFallida(ev)) {
-    puntos::registrarFallo("Catalogo: ciudades", ev);
-    app.icono->notificacion(puntos::kFalloConsulta);
+    points::registrarFallo("Catalogo: ciudades", ev);
+    app.icono->notificacion(points::kFalloConsulta);
     return;
   }
-  const nlohmann::json filas = puntos::decodificar(ev.response, "Catalogo: ciudades");
+  const nlohmann::json filas = points::decodificar(ev.response, "Catalogo: ciudades");
   if (!filas.is_array()) return;
   const double y = app.propiedades->barraSup() + 6 * app.fontsize;
   app.componente->select(opciones(filas, "Selecciona la ciudad", "NOMBRE"), y, Valor::seleccionCombo, base_,
@@ -190,7 +190,7 @@ void Catalogo::ciudades(const engine::NetworkEvent& ev) {
 }
 
 void Catalogo::Seleccion(const std::string& ciudad) {
-  if (!marco::visible(base_) || !capas_.empty()) return;
+  if (!points::visible(base_) || !capas_.empty()) return;
   if (parteSede_) parteSede_->removeSelf();
   sede_.renew();
   parteSede_ = engine::newGroup(base_);
@@ -203,18 +203,18 @@ void Catalogo::Seleccion(const std::string& ciudad) {
 void Catalogo::sedes(const engine::NetworkEvent& ev) {
   road_.busy(false);
   if (respuestaFallida(ev)) {
-    puntos::registrarFallo("Catalogo: sedes", ev);
-    app.icono->notificacion(puntos::kFalloConsulta);
+    points::registrarFallo("Catalogo: sedes", ev);
+    app.icono->notificacion(points::kFalloConsulta);
     return;
   }
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
-  const nlohmann::json filas = puntos::decodificar(ev.response, "Catalogo: sedes");
+  const nlohmann::json filas = points::decodificar(ev.response, "Catalogo: sedes");
   if (filas.is_array())
     app.componente->select(opciones(filas, "Selecciona la sede", "DESCRIPCION"), p.barraSup() + 7.6 * fs,
                            Valor::seleecionSede, parteSede_, std::nullopt, nullptr, "");
   app.boton->boton_morado_largo(p.centerX(), p.bottom() - 2 * fs, parteSede_,
-                                marco::alTerminar(life_.guard([this] { buscarCatalogos(); })),
+                                points::alTerminar(life_.guard([this] { buscarCatalogos(); })),
                                 "Buscar catalogos");
 }
 
@@ -230,30 +230,30 @@ void Catalogo::buscarCatalogos() {
 
 void Catalogo::estado(const engine::NetworkEvent& ev) {
   road_.busy(false);
-  switch (puntos::estadoInscripcion(ev)) {
-    case puntos::Inscripcion::Activa:
-      app.datos_guardados = puntos::resumenPuntos(ev.response, 5);
+  switch (points::estadoInscripcion(ev)) {
+    case points::Inscripcion::Activa:
+      app.datos_guardados = points::resumenPuntos(ev.response, 5);
       app.webservices->consultaCatalogos(
           road_, app.named.texto(Valor::seleecionSede),
           life_.guard([this](const engine::NetworkEvent& c) { catalogos(c); }));
       break;
-    case puntos::Inscripcion::NoInscrito:
+    case points::Inscripcion::NoInscrito:
       app.icono->notificacion("No cuentas con una inscripción activa.");
       break;
-    case puntos::Inscripcion::Fallo:
-      puntos::registrarFallo("Catalogo: consulta de estado", ev);
-      app.icono->notificacion(puntos::kFalloConsulta);
+    case points::Inscripcion::Fallo:
+      points::registrarFallo("Catalogo: consulta de estado", ev);
+      app.icono->notificacion(points::kFalloConsulta);
       break;
   }
 }
 
 void Catalogo::catalogos(const engine::NetworkEvent& ev) {
   if (respuestaFallida(ev)) {
-    puntos::registrarFallo("Catalogo: catálogos", ev);
-    app.icono->notificacion(puntos::kFalloConsulta);
+    points::registrarFallo("Catalogo: catálogos", ev);
+    app.icono->notificacion(points::kFalloConsulta);
     return;
   }
-  const nlohmann::json lista = puntos::decodificar(ev.response, "Catalogo: catálogos");
+  const nlohmann::json lista = points::decodificar(ev.response, "Catalogo: catálogos");
   if (!lista.is_array()) return;
   if (lista.empty()) {
     app.icono->notificacion("Lo sentimos esta sede no cuenta con productos disponibles");
@@ -269,13 +269,13 @@ void Catalogo::listadoCatalogos(std::optional<nlohmann::json> lista) {
   quitarBase();
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
-  marco::Opciones o;
+  points::Opciones o;
   o.volver = life_.guard([this] { engine::after(app.engine.runtime(), life_, 100, [this] { inicio(); }); });
   o.salir = life_.guard(salir());
   double y = 0;
-  auto g = nuevaBase(marco::construir(app, o, &y));
+  auto g = nuevaBase(points::construir(app, o, &y));
   y += 0.2 * fs;
-  const std::string saldo = puntos::valorResumen(app.datos_guardados, puntos::kSaldo);
+  const std::string saldo = points::valorResumen(app.datos_guardados, points::kSaldo);
   app.texto->crear("Puntos disponibles:", p.left() + fs, y, 0.5 * p.width(), 0, "left", 1, "B", "blanco", g);
   app.icono->cuadro_blanco(p.right() - 2 * fs, y, g);
   app.texto->crear(saldo, p.right() - 2 * fs, y, 1.9 * fs, 0, "center", 3, "B", "morado", g);
@@ -290,7 +290,7 @@ void Catalogo::listadoCatalogos(std::optional<nlohmann::json> lista) {
   for (const auto& c : catalogos_) {
     if (!c.is_object()) continue;
     app.boton->boton_amarillo1(
-        p.width() / 2, fy, scroll, marco::enLista(app, weak, life_.guard([this](const Toque& t) {
+        p.width() / 2, fy, scroll, points::enLista(app, weak, life_.guard([this](const Toque& t) {
           if (t.target)
             elegirCatalogo(t.target->ident.is_string() ? t.target->ident.get<std::string>()
                                                        : t.target->ident.dump());
@@ -322,11 +322,11 @@ std::function<void(const engine::NetworkEvent&)> Catalogo::conImagenes(
   // A new choice supersedes a chain still under way.
   cadena_.renew();
   return life_.guard(cadena_.guard([this, que, prefijo, completa](const engine::NetworkEvent& ev) {
-    if (respuestaFallida(ev)) puntos::registrarFallo(que, ev);
-    nlohmann::json lista = respuestaFallida(ev) ? nlohmann::json() : puntos::decodificar(ev.response, que);
+    if (respuestaFallida(ev)) points::registrarFallo(que, ev);
+    nlohmann::json lista = respuestaFallida(ev) ? nlohmann::json() : points::decodificar(ev.response, que);
     if (!lista.is_array()) {
       road_.busy(false);
-      app.icono->notificacion(puntos::kFalloConsulta);
+      app.icono->notificacion(points::kFalloConsulta);
       return;
     }
     cadena(std::move(lista), prefijo, completa);
@@ -374,7 +374,7 @@ void Catalogo::descargar(const std::shared_ptr<const nlohmann::json>& lista, std
           // What an error page wrote is no picture: the next opening must not show it.
           std::filesystem::remove(ruta, ec);
           road_.busy(false);
-          app.icono->notificacion(puntos::kFalloConsulta);
+          app.icono->notificacion(points::kFalloConsulta);
           return;
         }
         // The picture is decoded as it arrives, so the step that shows the whole list opens at once.
@@ -393,14 +393,14 @@ void Catalogo::seccion(const std::string& titulo, const nlohmann::json& seccione
   quitarBase();
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
-  marco::Opciones o;
+  points::Opciones o;
   o.escudo = true;
   o.titulo = titulo;
   o.volver = life_.guard(
       [this] { engine::after(app.engine.runtime(), life_, 100, [this] { listadoCatalogos(); }); });
   o.salir = life_.guard(salir());
   double y = 0;
-  auto g = nuevaBase(marco::construir(app, o, &y));
+  auto g = nuevaBase(points::construir(app, o, &y));
   const double top = y;
   auto scroll = app.componente->scrollView(top, p.left(), p.width(), p.bottom() - 2.7 * fs - top);
   g->insert(scroll);
@@ -418,7 +418,7 @@ void Catalogo::seccion(const std::string& titulo, const nlohmann::json& seccione
     if (nombrePlano(id))
       app.icono->cargarImagenDocuments(kSeccionPrefijo + id, x, cy + 2.1 * fs, 2.8 * fs, scroll,
                                        kCarpetaImagenes, false);
-    app.boton->boton_invisible(marco::enLista(app, weak, life_.guard([this](const Toque& t) {
+    app.boton->boton_invisible(points::enLista(app, weak, life_.guard([this](const Toque& t) {
                                  if (!t.target || !t.target->ident.is_string()) return;
                                  elegirSeccion(t.target->ident.get<std::string>().substr(7));
                                })),
@@ -459,12 +459,12 @@ void Catalogo::filaProducto(const engine::GroupPtr& g, double x, double y, const
   // The figure stays on one line within its white box on narrow screens too.
   if (auto t = app.texto->crear(engine::jsonField(producto, "PUNTOS") + " Puntos", tx + 1 * fs, y, 1.9 * fs,
                                 0, "center", 0.32 * fs, "B", "morado", g))
-    marco::unaLinea(*t);
+    points::unaLinea(*t);
 }
 
 void Catalogo::ListaProductos(const std::string& titulo, const std::string& seccion,
                               const nlohmann::json& productos) {
-  if (!marco::visible(base_)) return;
+  if (!points::visible(base_)) return;
   titulo_ = titulo;
   subtitulo_ = seccion;
   productos_ = productos;
@@ -486,7 +486,7 @@ void Catalogo::ListaProductos(const std::string& titulo, const std::string& secc
     app.icono->cuadro_amarillo(yx + 2.2 * fs, fy, scroll);
     app.texto->crear("ver más", yx + 2.2 * fs, fy, 1.7 * fs, 0, "center", 0.32 * fs, "B", "blanco", scroll);
     app.boton->boton_invisible(
-        marco::enLista(app, weak, vida.guard([this](const Toque& t) {
+        points::enLista(app, weak, vida.guard([this](const Toque& t) {
           if (!t.target || !t.target->ident.is_string()) return;
           const auto pr = porId(productos_, t.target->ident.get<std::string>().substr(8));
           if (pr.is_object()) DetalleProductos(titulo_, subtitulo_, pr);
@@ -520,7 +520,7 @@ void Catalogo::DetalleProductos(const std::string& titulo, const std::string& se
       if (tope - medio >= bajoFila)
         descripcion->y = static_cast<float>(tope);
       else
-        marco::ajustarAlto(*descripcion, bajoFila, limite);
+        points::ajustarAlto(*descripcion, bajoFila, limite);
     }
   }
   redimirBajo(g, c, y, vida,
@@ -545,7 +545,7 @@ void Catalogo::redimirBajo(const engine::GroupPtr& g, const engine::GroupPtr& c,
     // What the member decides on (the figures, the description) comes last: it is what shows.
     scroll->scrollToY(scroll->maxScroll());
   }
-  app.boton->boton_amarillo1(p.centerX(), yBoton, g, marco::alTerminar(vida.guard(std::move(alRedimir))),
+  app.boton->boton_amarillo1(p.centerX(), yBoton, g, points::alTerminar(vida.guard(std::move(alRedimir))),
                              "Redimir", "Redimir");
 }
 
@@ -560,15 +560,15 @@ void Catalogo::DetalleCompras(const std::string& titulo, const std::string& secc
   auto c = engine::newGroup(g);
   filaProducto(c, p.left() + 2 * fs, y + 1.8 * fs, producto);
   // The stored balance is read once: a redemption does not change it on the device.
-  const double disponibles = puntos::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
-  const auto costo = puntos::comoNumero(engine::jsonField(producto, "PUNTOS"));
+  const double disponibles = points::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
+  const auto costo = points::comoNumero(engine::jsonField(producto, "PUNTOS"));
   const double paso = 1.2 * fs;
   double fy = y + 4.4 * fs;
-  marco::fila(app, c, fy, "Puntos disponibles", numeroTexto(disponibles), "B", "B");
+  points::fila(app, c, fy, "Puntos disponibles", numeroTexto(disponibles), "B", "B");
   app.icono->LineaCompletaMedia(fy + paso / 2, c);
-  marco::fila(app, c, fy + paso, "Puntos a redimir", costo ? numeroTexto(*costo) : "N/A", "R", "R");
+  points::fila(app, c, fy + paso, "Puntos a redimir", costo ? numeroTexto(*costo) : "N/A", "R", "R");
   app.icono->LineaCompletaMedia(fy + 1.5 * paso, c);
-  marco::fila(app, c, fy + 2 * paso, "Saldo", costo ? numeroTexto(disponibles - *costo) : "N/A", "R", "R");
+  points::fila(app, c, fy + 2 * paso, "Saldo", costo ? numeroTexto(disponibles - *costo) : "N/A", "R", "R");
   app.icono->LineaCompletaMedia(fy + 2.5 * paso, c);
   redimirBajo(g, c, y, vida, [this, indice, producto] { redimir(indice, producto); });
   app.componente->navegacion_inferior(g);
@@ -577,8 +577,8 @@ void Catalogo::DetalleCompras(const std::string& titulo, const std::string& secc
 void Catalogo::redimir(std::size_t indice, const nlohmann::json& producto) {
   // One request at a time: the button is inert until the service has answered.
   if (road_.creating() || indice >= capas_.size()) return;
-  const double disponibles = puntos::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
-  const auto costo = puntos::comoNumero(engine::jsonField(producto, "PUNTOS"));
+  const double disponibles = points::saldoGuardado(app.fileSqlite->Ver_Datos_Puntos());
+  const auto costo = points::comoNumero(engine::jsonField(producto, "PUNTOS"));
   if (!costo) {
     app.icono->notificacion("No se pudo realizar la transacción, intente de nuevo");
     return;
@@ -590,11 +590,11 @@ void Catalogo::redimir(std::size_t indice, const nlohmann::json& producto) {
   app.webservices->consumirPuntos(
       road_, engine::jsonField(producto, "PUNTOS"), engine::jsonField(producto, "ID"),
       capas_[indice].life->guard([this](const engine::NetworkEvent& ev) {
-        if (puntos::redencionExitosa(ev)) {
+        if (points::redencionExitosa(ev)) {
           app.icono->notificacionOnEvent("Se realizo correctamente.", "Catalogo.listadoCatalogos()", nullptr);
           return;
         }
-        puntos::registrarFallo("Catalogo: redención", ev);
+        points::registrarFallo("Catalogo: redención", ev);
         app.icono->notificacion("No se pudo realizar la transacción, intente de nuevo");
       }));
 }

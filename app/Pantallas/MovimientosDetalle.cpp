@@ -1,9 +1,9 @@
 #include "Pantallas/MovimientosDetalle.hpp"
 
-#include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
 #include "Pantallas/marco_puntos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
@@ -21,9 +21,9 @@ struct Clase {
   const char* vacio;
 };
 constexpr Clase kClases[] = {
-    {"Saldo total puntos: ", puntos::kSaldo, "No cuentas con puntos vigentes"},
-    {"Total puntos utilizados: ", puntos::kUtilizados, "No cuentas con puntos redimidos"},
-    {"Total puntos vencidos: ", puntos::kVencidos, "No cuentas con puntos vencidos"},
+    {"Saldo total puntos: ", points::kSaldo, "No cuentas con puntos vigentes"},
+    {"Total puntos utilizados: ", points::kUtilizados, "No cuentas con puntos redimidos"},
+    {"Total puntos vencidos: ", points::kVencidos, "No cuentas con puntos vencidos"},
 };
 const Clase& clase(int tipo) { return kClases[(tipo >= 1 && tipo <= 3 ? tipo : 1) - 1]; }
 }  // namespace
@@ -41,15 +41,15 @@ void MovimientosDetalle::inicio(int tipo) {
   road_.opening();
   tipo_ = tipo;
   road_.busy(true);
-  marco::Opciones o;
+  points::Opciones o;
   o.titulo = "Mis puntos";
   o.subtitulo = "Detalle de movimientos";
   o.volver = life_.guard([this] {
     quitar();
     app.consultaMisPuntos->movimientos();
   });
-  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
-  group_ = marco::construir(app, o, &yContenido_);
+  o.salir = life_.guard(points::cerrarSesion(app, [this] { quitar(); }));
+  group_ = points::construir(app, o, &yContenido_);
   app.componente->navegacion_inferior(group_);
   app.webservices->MovimientosPuntos(
       road_, tipo, life_.guard([this](const engine::NetworkEvent& ev) { EventMovimientos(ev); }));
@@ -59,26 +59,26 @@ void MovimientosDetalle::EventMovimientos(const engine::NetworkEvent& ev) {
   if (!enPantalla()) return;
   if (respuestaFallida(ev)) {
     road_.busy(false);
-    puntos::registrarFallo("MovimientosDetalle: movimientos", ev);
-    app.icono->notificacion(puntos::kFalloConsulta);
+    points::registrarFallo("MovimientosDetalle: movimientos", ev);
+    app.icono->notificacion(points::kFalloConsulta);
     return;
   }
-  const auto partes = puntos::dividirMovimientos(ev.response);
-  app.datos_guardados = puntos::resumenPuntos(partes.resumen, 7);
+  const auto partes = points::dividirMovimientos(ev.response);
+  app.datos_guardados = points::resumenPuntos(partes.resumen, 7);
   if (partes.xml.empty()) {
     // No movements XML at all: the figures are known, there is nothing to convert.
     road_.busy(false);
     encabezado();
     return;
   }
-  app.webservices->ConversorPuntos(road_, puntos::desescaparMovimientos(partes.xml),
+  app.webservices->ConversorPuntos(road_, points::desescaparMovimientos(partes.xml),
                                    life_.guard([this](const engine::NetworkEvent& c) { EventConversor(c); }));
 }
 
 void MovimientosDetalle::encabezado() {
   const auto& p = *app.propiedades;
   const Clase& c = clase(tipo_);
-  app.texto->crear(std::string(c.encabezado) + puntos::valorResumen(app.datos_guardados, c.posicion),
+  app.texto->crear(std::string(c.encabezado) + points::valorResumen(app.datos_guardados, c.posicion),
                    p.centerX(), yContenido_ + 0.3 * app.fontsize, p.width(), 0, "center", 3, "B", "blanco",
                    group_);
 }
@@ -87,12 +87,12 @@ void MovimientosDetalle::EventConversor(const engine::NetworkEvent& ev) {
   if (!enPantalla()) return;
   road_.busy(false);
   if (respuestaFallida(ev)) {
-    puntos::registrarFallo("MovimientosDetalle: conversor", ev);
+    points::registrarFallo("MovimientosDetalle: conversor", ev);
     encabezado();
-    app.icono->notificacion(puntos::kFalloConsulta);
+    app.icono->notificacion(points::kFalloConsulta);
     return;
   }
-  if (ev.response == puntos::kSinMovimientos) {
+  if (ev.response == points::kSinMovimientos) {
     app.icono->notificacionOnEvent(clase(tipo_).vacio, "consultaMisPuntos.movimientos()", group_);
     return;
   }
@@ -103,7 +103,7 @@ void MovimientosDetalle::EventConversor(const engine::NetworkEvent& ev) {
   const double alto = p.bottom() - 2.7 * fs - top;
   auto scroll = app.componente->scrollView(top, p.left(), p.width(), alto);
   group_->insert(scroll);
-  const auto movs = puntos::leerMovimientos(ev.response);
+  const auto movs = points::leerMovimientos(ev.response);
   const double w = p.width();
   double y = 0.5 * fs;
   for (const auto& m : movs.filas) {

@@ -1,15 +1,15 @@
 #include "Pantallas/catalogo_datos.hpp"
 
-#include "Controlador/respuesta_puntos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 #include "engine/log.hpp"
 #include "engine/util.hpp"
 
-namespace velmora::catalogo {
+namespace velmora::points {
 
 using json = nlohmann::json;
 
 std::optional<std::vector<json>> filas(std::string_view reply, std::string_view que) {
-  const json doc = puntos::decodificar(reply, que);
+  const json doc = points::decodificar(reply, que);
   if (doc.is_discarded()) return std::nullopt;
   if (doc.is_object()) return std::vector<json>{doc};
   if (!doc.is_array()) {
@@ -71,4 +71,4 @@ std::optional<std::string> archivoImagen(std::string_view prefijo, const json& f
   return std::string(prefijo) + id + ".png";
 }
 
-}  // namespace velmora::catalogo
+}  // namespace velmora::points

@@ -9,7 +9,7 @@
 // Readers of the points queries of consulta.php (cities, branches, catalogues, sections, products,
 // the member's points rows) and the rules for the catalogue's pictures. The service mixes numbers
 // and texts for the same field, so ids and figures are compared and shown as text.
-namespace velmora::catalogo {
+namespace velmora::points {
 
 // The rows of a reply: the objects of its array, in order (other elements are skipped); a single
 // object reads as a list of one. None when the reply is not JSON (logged with the offset and the
@@ -34,4 +34,4 @@ bool rutaImagenSegura(std::string_view imagen);
 // ID and the picture's path are safe; none otherwise (the row then shows without its picture).
 std::optional<std::string> archivoImagen(std::string_view prefijo, const nlohmann::json& fila);
 
-}  // namespace velmora::catalogo
+}  // namespace velmora::points

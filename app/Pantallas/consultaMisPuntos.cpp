@@ -1,11 +1,11 @@
 #include "Pantallas/consultaMisPuntos.hpp"
 
-#include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/Catalogo.hpp"
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
 #include "Pantallas/MovimientosDetalle.hpp"
 #include "Pantallas/marco_puntos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
@@ -32,7 +32,7 @@ consultaMisPuntos::consultaMisPuntos(App& app) : Module(app) {
                                [owner](const nlohmann::json&) { owner->consultaMisPuntos->salirDelPlan(); });
 }
 
-bool consultaMisPuntos::enPantalla() const { return marco::visible(hub_) || marco::visible(menu_); }
+bool consultaMisPuntos::enPantalla() const { return points::visible(hub_) || points::visible(menu_); }
 
 void consultaMisPuntos::quitar() {
   life_.renew();
@@ -45,7 +45,7 @@ void consultaMisPuntos::quitar() {
 }
 
 void consultaMisPuntos::salirDelPlan() {
-  marco::cerrarTodas(app);
+  points::cerrarTodas(app);
   app.pantalla("inicio").main();
 }
 
@@ -54,7 +54,7 @@ void consultaMisPuntos::inicio() {
   road_.opening();
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
-  marco::Opciones o;
+  points::Opciones o;
   o.titulo = "Mis puntos";
   o.subtitulo = "Consultas";
   o.volver = life_.guard([this] {
@@ -63,19 +63,20 @@ void consultaMisPuntos::inicio() {
       app.pantalla("inicio").main();
     });
   });
-  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
+  o.salir = life_.guard(points::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
-  hub_ = marco::construir(app, o, &y);
+  hub_ = points::construir(app, o, &y);
   y += 1.2 * fs;
-  app.boton->boton_morado_largo(
-      p.centerX(), y, hub_, marco::alTerminar(life_.guard([this] { estadoDeCuenta(); })), "Estado de cuenta");
-  app.boton->boton_morado_largo(p.centerX(), y + 1.7 * fs, hub_, marco::alTerminar(life_.guard([this] {
+  app.boton->boton_morado_largo(p.centerX(), y, hub_,
+                                points::alTerminar(life_.guard([this] { estadoDeCuenta(); })),
+                                "Estado de cuenta");
+  app.boton->boton_morado_largo(p.centerX(), y + 1.7 * fs, hub_, points::alTerminar(life_.guard([this] {
                                   quitar();
                                   movimientos();
                                 })),
                                 "Movimientos");
   app.boton->boton_morado_largo(p.centerX(), y + 3.4 * fs, hub_,
-                                marco::alTerminar(life_.guard([this] { redimir(); })), "Redimir puntos");
+                                points::alTerminar(life_.guard([this] { redimir(); })), "Redimir puntos");
   app.componente->navegacion_inferior(hub_);
 
   road_.busy(true);
@@ -87,52 +88,52 @@ void consultaMisPuntos::inicio() {
 
 void consultaMisPuntos::chequeo(const engine::NetworkEvent& ev) {
   // Another screen may be waiting on its own request by now: only the hub's indicator is ours.
-  if (marco::visible(hub_)) road_.busy(false);
-  const auto estado = puntos::estadoInscripcion(ev);
-  if (estado == puntos::Inscripcion::Activa) return;
-  if (estado == puntos::Inscripcion::Fallo)
-    puntos::registrarFallo("consultaMisPuntos: consulta de estado", ev);
+  if (points::visible(hub_)) road_.busy(false);
+  const auto estado = points::estadoInscripcion(ev);
+  if (estado == points::Inscripcion::Activa) return;
+  if (estado == points::Inscripcion::Fallo)
+    points::registrarFallo("consultaMisPuntos: consulta de estado", ev);
   // The member left the plan meanwhile: nothing to say any more.
-  if (!marco::hayPantallaPuntos(app)) return;
-  app.icono->notificacionOnEvent(estado == puntos::Inscripcion::NoInscrito
+  if (!points::hayPantallaPuntos(app)) return;
+  app.icono->notificacionOnEvent(estado == points::Inscripcion::NoInscrito
                                      ? "Tu inscripción no se encuentra activa."
-                                     : puntos::kFalloConsulta,
+                                     : points::kFalloConsulta,
                                  kCerrarPlan, nullptr);
 }
 
 void consultaMisPuntos::estadoDeCuenta() {
-  if (!marco::visible(hub_)) return;
+  if (!points::visible(hub_)) return;
   road_.busy(true);
   app.webservices->EstadoCuenta(road_,
                                 life_.guard([this](const engine::NetworkEvent& ev) { respuestaEstado(ev); }));
 }
 
 void consultaMisPuntos::respuestaEstado(const engine::NetworkEvent& ev) {
-  if (!marco::visible(hub_)) return;
+  if (!points::visible(hub_)) return;
   road_.busy(false);
-  switch (puntos::estadoInscripcion(ev)) {
-    case puntos::Inscripcion::Activa: {
+  switch (points::estadoInscripcion(ev)) {
+    case points::Inscripcion::Activa: {
       const std::string texto = ev.response;
       quitar();
       app.MisPuntosEstadoDeCuenta->inicio(texto);
       break;
     }
-    case puntos::Inscripcion::NoInscrito:
+    case points::Inscripcion::NoInscrito:
       app.icono->notificacion("No cuentas con una inscripción activa.");
       break;
-    case puntos::Inscripcion::Fallo:
-      puntos::registrarFallo("consultaMisPuntos: estado de cuenta", ev);
-      app.icono->notificacion(puntos::kFalloConsulta);
+    case points::Inscripcion::Fallo:
+      points::registrarFallo("consultaMisPuntos: estado de cuenta", ev);
+      app.icono->notificacion(points::kFalloConsulta);
       break;
   }
 }
 
 void consultaMisPuntos::redimir() {
-  if (!marco::visible(hub_)) return;
+  if (!points::visible(hub_)) return;
   const nlohmann::json perfiles = app.fileSqlite->Ver_Datos_Login();
   std::string tipo;
   if (perfiles.is_array() && !perfiles.empty()) tipo = engine::jsonField(perfiles.front(), "TIPO_USUARIO");
-  if (const auto n = puntos::comoNumero(tipo); n && *n == 3) {
+  if (const auto n = points::comoNumero(tipo); n && *n == 3) {
     app.icono->notificacion("Usuario inactivo");
     return;
   }
@@ -145,18 +146,18 @@ void consultaMisPuntos::movimientos() {
   road_.opening();
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
-  marco::Opciones o;
+  points::Opciones o;
   o.titulo = "Mis puntos";
   o.subtitulo = "Movimientos";
   o.volver = life_.guard([this] { inicio(); });
-  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
+  o.salir = life_.guard(points::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
-  menu_ = marco::construir(app, o, &y);
+  menu_ = points::construir(app, o, &y);
   y += 1.2 * fs;
   const char* etiquetas[] = {"Puntos Vigentes", "Puntos Redimidos", "Puntos Vencidos"};
   for (int tipo = 1; tipo <= 3; ++tipo) {
     app.boton->boton_morado_largo(p.centerX(), y + (tipo - 1) * 1.7 * fs, menu_,
-                                  marco::alTerminar(life_.guard([this, tipo] {
+                                  points::alTerminar(life_.guard([this, tipo] {
                                     quitar();
                                     app.MovimientosDetalle->inicio(tipo);
                                   })),

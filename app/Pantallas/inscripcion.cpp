@@ -1,8 +1,8 @@
 #include "Pantallas/inscripcion.hpp"
 
-#include "Controlador/respuesta_puntos.hpp"
 #include "Controlador/webservices.hpp"
 #include "Pantallas/marco_puntos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 #include "Vista/Librerias/componente.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
@@ -31,7 +31,7 @@ constexpr const char* kAceptarTerminos = "Tienes que aceptar los términos y con
 
 }  // namespace
 
-bool inscripcion::enPantalla() const { return marco::visible(group_); }
+bool inscripcion::enPantalla() const { return points::visible(group_); }
 
 void inscripcion::quitar() {
   life_.renew();
@@ -55,15 +55,15 @@ void inscripcion::construir(Modo modo) {
   const auto& p = *app.propiedades;
   const double fs = app.fontsize;
   const bool alta = modo == Modo::Inscripcion;
-  marco::Opciones o;
+  points::Opciones o;
   o.anchoLogo = 0.7;
   o.yLogo = p.barraSup() + 3.2 * fs;
   o.titulo = alta ? "Inscripción al programa" : "Cancelar Inscripción";
   o.subtitulo = {};
   o.volver = life_.guard([this] { engine::after(app.engine.runtime(), life_, 100, [this] { aInicio(); }); });
-  o.salir = life_.guard(marco::cerrarSesion(app, [this] { quitar(); }));
+  o.salir = life_.guard(points::cerrarSesion(app, [this] { quitar(); }));
   double y = 0;
-  group_ = marco::construir(app, o, &y);
+  group_ = points::construir(app, o, &y);
   if (alta) {
     app.texto->crear("Mis puntos", p.centerX(), y - 0.2 * fs, 0, 0, "center", 1, "B", "blanco", group_);
     y += 0.8 * fs;
@@ -71,11 +71,11 @@ void inscripcion::construir(Modo modo) {
   auto cuerpo = app.texto->crear(alta ? kBienvenida : kTextoCancelacion, p.left() + fs, y, 0.8 * p.width(), 0,
                                  "left", 3, "L", "blanco", group_);
   // The choice and "Continuar" under the text stay on screen: the text gives way.
-  marco::ajustarAlto(*cuerpo, y, p.bottom() - 4.1 * fs);
+  points::ajustarAlto(*cuerpo, y, p.bottom() - 4.1 * fs);
   const double yEleccion = std::max<double>(cuerpo->y + cuerpo->height() / 2 + 1.2 * fs, p.bottom() - 4 * fs);
   app.componente->selectRatio(group_, yEleccion, nullptr, Valor::selecion);
   app.boton->boton_amarillo(p.centerX(), yEleccion + 2 * fs, group_,
-                            marco::alTerminar(life_.guard([this, modo] { continuar(modo); })), "Continuar");
+                            points::alTerminar(life_.guard([this, modo] { continuar(modo); })), "Continuar");
 
   if (alta) road_.busy(true);
   app.webservices->EstadoCuenta(
@@ -84,25 +84,25 @@ void inscripcion::construir(Modo modo) {
 
 void inscripcion::estadoInicial(Modo modo, const engine::NetworkEvent& ev) {
   if (!enPantalla()) return;
-  const auto estado = puntos::estadoInscripcion(ev);
-  if (estado == puntos::Inscripcion::Fallo) puntos::registrarFallo("inscripcion: consulta de estado", ev);
+  const auto estado = points::estadoInscripcion(ev);
+  if (estado == points::Inscripcion::Fallo) points::registrarFallo("inscripcion: consulta de estado", ev);
   if (modo == Modo::Inscripcion) {
     road_.busy(false);
-    if (estado == puntos::Inscripcion::NoInscrito) {
+    if (estado == points::Inscripcion::NoInscrito) {
       app.icono->notificacion("Realiza tu inscripción");
-    } else if (estado == puntos::Inscripcion::Activa) {
+    } else if (estado == points::Inscripcion::Activa) {
       app.icono->notificacionOnEvent(
           "Ya cuentas con una inscripción activa, por favor comunicate con la cooperativa", "inicio.main()",
           group_);
     } else {
-      app.icono->notificacionOnEvent(puntos::kFalloConsulta, "inicio.main()", group_);
+      app.icono->notificacionOnEvent(points::kFalloConsulta, "inicio.main()", group_);
     }
     return;
   }
-  if (estado == puntos::Inscripcion::NoInscrito) {
+  if (estado == points::Inscripcion::NoInscrito) {
     app.icono->notificacionOnEvent("No cuentas con una inscripción activa.", "inicio.main()", group_);
-  } else if (estado == puntos::Inscripcion::Fallo) {
-    app.icono->notificacionOnEvent(puntos::kFalloConsulta, "inicio.main()", group_);
+  } else if (estado == points::Inscripcion::Fallo) {
+    app.icono->notificacionOnEvent(points::kFalloConsulta, "inicio.main()", group_);
   }
 }
 
@@ -123,18 +123,18 @@ void inscripcion::respuestaEnvio(Modo modo, const engine::NetworkEvent& ev) {
   if (!enPantalla()) return;
   road_.busy(false);
   if (modo == Modo::Inscripcion) {
-    if (puntos::inscripcionRegistrada(ev)) {
+    if (points::inscripcionRegistrada(ev)) {
       app.icono->notificacionOnEvent("Tu inscripción ha sido exitosa.", "inicio.main()", group_);
     } else {
-      puntos::registrarFallo("inscripcion: inscripción", ev);
+      points::registrarFallo("inscripcion: inscripción", ev);
       app.icono->notificacion("No se pudo realizar tu inscripción, por favor intenta más tarde.");
     }
     return;
   }
-  if (puntos::cancelacionRegistrada(ev)) {
+  if (points::cancelacionRegistrada(ev)) {
     app.icono->notificacionOnEvent("Tu cancelación ha sido exitosa.", "inicio.main()", group_);
   } else {
-    puntos::registrarFallo("inscripcion: cancelación", ev);
+    points::registrarFallo("inscripcion: cancelación", ev);
     app.icono->notificacion("No se pudo realizar tu cancelación, por favor intenta más tarde.");
   }
 }

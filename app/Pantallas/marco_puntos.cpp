@@ -16,7 +16,7 @@
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 
-namespace velmora::marco {
+namespace velmora::points {
 
 engine::GroupPtr construir(App& app, const Opciones& o, double* contenido) {
   const auto& p = *app.propiedades;
@@ -129,4 +129,4 @@ void cerrarTodas(App& app) {
   app.inscripcion->quitar();
 }
 
-}  // namespace velmora::marco
+}  // namespace velmora::points

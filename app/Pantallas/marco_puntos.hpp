@@ -18,7 +18,7 @@ class App;
 
 // What every points screen shares: the frame (backgrounds, header, back and log-out, logo, title
 // and subtitle), the touch rules of its buttons and the way out of the whole plan.
-namespace marco {
+namespace points {
 
 struct Opciones {
   bool escudo = false;           // a layer: a touch shield first, so nothing beneath takes a touch
@@ -64,5 +64,5 @@ bool hayPantallaPuntos(App& app);
 // Removes every points screen (every step of the redemption flow included).
 void cerrarTodas(App& app);
 
-}  // namespace marco
+}  // namespace points
 }  // namespace velmora

@@ -88,7 +88,7 @@ void change_password::main() {
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup(&app.engine.stage().root());
-  cuenta::encabezado(*group_, top, "Cambia tu contraseña", "Ubuntu-R", 23);
+  account::encabezado(*group_, top, "Cambia tu contraseña", "Ubuntu-R", 23);
 
   std::vector<std::string> placeholders;
   if (modo_ == Modo::PrimerIngreso) {
@@ -119,7 +119,7 @@ void change_password::main() {
 }
 
 void change_password::attachTaps() {
-  cuenta::attachTap(confirmar_, "EventBoton_c", [owner = &app] { owner->c_password->EventBoton_c(); });
+  account::attachTap(confirmar_, "EventBoton_c", [owner = &app] { owner->c_password->EventBoton_c(); });
 }
 
 void change_password::detachTaps() {
@@ -271,7 +271,7 @@ void change_password::onCifrado(const engine::NetworkEvent& ev) {
   const bool isError = respuestaFallida(ev);
   const std::string& response = ev.response;
   // No stored form came back: it must not become the member's password anywhere.
-  if (isError || !cuenta::formaGuardada(response)) {
+  if (isError || !account::formaGuardada(response)) {
     sinConexion();
     return;
   }

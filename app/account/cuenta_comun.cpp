@@ -3,7 +3,7 @@
 #include "base/medidas.hpp"
 #include "engine/engine.hpp"
 
-namespace velmora::cuenta {
+namespace velmora::account {
 
 bool formaGuardada(const std::string& reply) { return !reply.empty() && reply.size() <= 100; }
 
@@ -77,4 +77,4 @@ Casilla casilla(engine::Group& group, const std::string& text, const std::string
   return c;
 }
 
-}  // namespace velmora::cuenta
+}  // namespace velmora::account

@@ -15,7 +15,7 @@ namespace engine {
 class Engine;
 }
 
-namespace velmora::cuenta {
+namespace velmora::account {
 
 // Whether a reply of the stored-form script can be a password's stored form: not empty and no
 // longer than the profile's column holds (100 bytes). Anything else never becomes a password.
@@ -56,4 +56,4 @@ struct Casilla {
 Casilla casilla(engine::Group& group, const std::string& text, const std::string& id,
                 const std::string& sheet, float y, bool on);
 
-}  // namespace velmora::cuenta
+}  // namespace velmora::account

@@ -75,11 +75,11 @@ void login::main() {
 
   auto& props = *app.properties;
   group_ = engine::newGroup(&app.engine.stage().root());
-  cuenta::fondo(*group_);
+  account::fondo(*group_);
 
   const float top = static_cast<float>(props.top());
   const float bottom = static_cast<float>(props.bottom());
-  cuenta::bienvenida(*group_, top);
+  account::bienvenida(*group_, top);
 
   buildField(kFieldY);
   field_->setText(number);
@@ -89,7 +89,7 @@ void login::main() {
   const float checkY = kFieldY + 3 * kFieldH;
   remember_ = !prefill.is_null();
   auto box =
-      cuenta::casilla(*group_, "Recordar mis datos", "Recordar", "Images/Checkbox.png", checkY, remember_);
+      account::casilla(*group_, "Recordar mis datos", "Recordar", "Images/Checkbox.png", checkY, remember_);
   checkLabel_ = std::move(box.etiqueta);
   check_ = std::move(box.caja);
 
@@ -196,9 +196,9 @@ void login::attachTaps() {
     fieldImage_->addTap("campo", [](const engine::TapEvent&) { return true; });
   }
   App* owner = &app;
-  cuenta::attachTap(send_, "EventBoton_e", [owner] { owner->login->EventBoton_e(); });
-  cuenta::attachTap(forget_, "EventBoton_f", [owner] { owner->login->EventBoton_f(); });
-  cuenta::attachTap(terms_, "EventBoton_t", [owner] { owner->login->EventBoton_t(); });
+  account::attachTap(send_, "EventBoton_e", [owner] { owner->login->EventBoton_e(); });
+  account::attachTap(forget_, "EventBoton_f", [owner] { owner->login->EventBoton_f(); });
+  account::attachTap(terms_, "EventBoton_t", [owner] { owner->login->EventBoton_t(); });
   if (checkBlocker_) {
     checkBlocker_->removeSelf();
     checkBlocker_.reset();

@@ -50,7 +50,7 @@ void o_password::main() {
   auto& props = *app.properties;
   const float top = static_cast<float>(props.top());
   group_ = engine::newGroup(&app.engine.stage().root());
-  cuenta::encabezado(*group_, top, "¿Olvidaste tu contraseña?", "Ubuntu-B", 19);
+  account::encabezado(*group_, top, "¿Olvidaste tu contraseña?", "Ubuntu-B", 19);
 
   if (auto picker = app.comboBox->crearComboBox(login::tiposDocumento(), kFieldImageW - 40, kFieldImageH - 20,
                                                 top + 370, 0, 0)) {
@@ -65,8 +65,8 @@ void o_password::main() {
   campo_ = std::make_unique<CampoImagen>(app.engine.stage(), *group_, campo);
 
   const float checkY = top + 530;
-  auto box = cuenta::casilla(*group_, "Enviar por correo electrónico", "Correo", "Images/Checkbox2.png",
-                             checkY, false);
+  auto box = account::casilla(*group_, "Enviar por correo electrónico", "Correo", "Images/Checkbox2.png",
+                              checkY, false);
   checkLabel_ = std::move(box.etiqueta);
   check_ = std::move(box.caja);
 
@@ -82,7 +82,7 @@ void o_password::main() {
 }
 
 void o_password::attachTaps() {
-  cuenta::attachTap(aceptar_, "EventBoton_a", [owner = &app] { owner->o_password->EventBoton_a(); });
+  account::attachTap(aceptar_, "EventBoton_a", [owner = &app] { owner->o_password->EventBoton_a(); });
 }
 
 void o_password::detachTaps() {
@@ -244,7 +244,7 @@ void o_password::onCifrado(const engine::NetworkEvent& ev) {
   const std::string& response = ev.response;
   // No stored form came back: the temporary password must not become the member's, and nobody is
   // told of it.
-  if (isError || !cuenta::formaGuardada(response)) {
+  if (isError || !account::formaGuardada(response)) {
     sinConexion();
     return;
   }

@@ -61,11 +61,11 @@ void password::main() {
   checking_ = false;
   auto& props = *app.properties;
   group_ = engine::newGroup(&app.engine.stage().root());
-  cuenta::fondo(*group_);
+  account::fondo(*group_);
 
   const float top = static_cast<float>(props.top());
   const float bottom = static_cast<float>(props.bottom());
-  cuenta::bienvenida(*group_, top);
+  account::bienvenida(*group_, top);
 
   CampoImagen::Opciones campo;
   campo.y = kFieldY;
@@ -90,9 +90,9 @@ void password::main() {
 void password::attachTaps() {
   if (campo_) campo_->attachTaps();
   App* owner = &app;
-  cuenta::attachTap(ingresar_, "EventBoton_i", [owner] { owner->password->EventBoton_i(); });
-  cuenta::attachTap(forget_, "EventBoton_f", [owner] { owner->password->EventBoton_f(); });
-  cuenta::attachTap(terms_, "EventBoton_t", [owner] { owner->password->EventBoton_t(); });
+  account::attachTap(ingresar_, "EventBoton_i", [owner] { owner->password->EventBoton_i(); });
+  account::attachTap(forget_, "EventBoton_f", [owner] { owner->password->EventBoton_f(); });
+  account::attachTap(terms_, "EventBoton_t", [owner] { owner->password->EventBoton_t(); });
 }
 
 void password::detachTaps() {

@@ -58,9 +58,9 @@ void terminos_condiciones::construir(int modo) {
   const float top = static_cast<float>(app.properties->top());
   const Medidas m = medidas(modo, top);
   group_ = engine::newGroup(&app.engine.stage().root());
-  cuenta::fondo(*group_);
-  cuenta::logo(*group_, m.logoY, m.logo);
-  cuenta::leyenda(*group_, "Terminos y condiciones", m.titleY, "Ubuntu-B", 19);
+  account::fondo(*group_);
+  account::logo(*group_, m.logoY, m.logo);
+  account::leyenda(*group_, "Terminos y condiciones", m.titleY, "Ubuntu-B", 19);
 
   // The text view.
   const float viewX = kCentreX - 15;
@@ -194,7 +194,7 @@ void terminos_condiciones::construir(int modo) {
 }
 
 void terminos_condiciones::attachTaps() {
-  cuenta::attachTap(aceptar_, "EventBoton_a", [owner = &app] { owner->terminos->EventBoton_a(); });
+  account::attachTap(aceptar_, "EventBoton_a", [owner = &app] { owner->terminos->EventBoton_a(); });
 }
 
 void terminos_condiciones::detachTaps() {

@@ -156,7 +156,7 @@ class App {
   Destinos destinos;
   // Next steps the kit runs by name (notice continuations, picker call-backs).
   Continuaciones continuaciones;
-  // The points summary parsed last (puntos::resumenPuntos), read by the points screens.
+  // The points summary parsed last (points::resumenPuntos), read by the points screens.
   nlohmann::json datos_guardados = nlohmann::json::array();
 
  private:

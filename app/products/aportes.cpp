@@ -29,7 +29,7 @@ LecturaLineas aportes::leerLineas(std::string_view reply) {
   for (const auto& r : estado.registros) {
     LineaAporte l;
     l.RADICADO = r.campo("Linea");
-    l.FECHA = pantalla::primeros(r.campo("Fechapago"), 10);
+    l.FECHA = products::primeros(r.campo("Fechapago"), 10);
     const auto pago = r.valor("Valorpago");
     const auto acumulado = r.valor("Acumulado");
     l.conValor = pago.has_value();
@@ -46,9 +46,9 @@ void aportes::build(engine::Group& g) {
   lineas_.clear();
   list_.reset();
   bar_.reset();
-  pantalla::fondo(g);
-  pantalla::imagen(g, "aportes_tittle.png", kCentreX, pantalla::kTituloY);
-  pantalla::flecha(app, g, [this] { return volver(); });
+  products::fondo(g);
+  products::imagen(g, "aportes_tittle.png", kCentreX, products::kTituloY);
+  products::flecha(app, g, [this] { return volver(); });
 }
 
 void aportes::main() {
@@ -83,8 +83,8 @@ void aportes::mostrar(std::vector<LineaAporte> lineas) {
   engine::TableViewOptions o = opcionesLista();
   o.onRowRender = [this](engine::TableRow& row) {
     if (row.index == 0 || row.index > lineas_.size()) return;
-    pantalla::imagen(row, "boton_productos1.png", kAncho / 2, kFila / 2);
-    pantalla::texto(row, lineas_[row.index - 1].RADICADO, kAncho / 2, kFila / 2, "Ubuntu-B", 24,
+    products::imagen(row, "boton_productos1.png", kAncho / 2, kFila / 2);
+    products::texto(row, lineas_[row.index - 1].RADICADO, kAncho / 2, kFila / 2, "Ubuntu-B", 24,
                     engine::colors::white);
   };
   o.onRowTouch = [this](const engine::RowEvent& ev) { return tocarFila(ev); };

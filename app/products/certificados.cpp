@@ -96,20 +96,20 @@ void certificados::main() {
 }
 
 void certificados::build(engine::Group& g) {
-  pantalla::fondo(g);
-  auto flecha = pantalla::flecha(app, g, [this] {
+  products::fondo(g);
+  auto flecha = products::flecha(app, g, [this] {
     if (!enabled()) return false;
     const std::string target = app.properties->ReturnPantalla();
     app.properties->Destroy();
     app.properties->cargarPantalla(target);
     return true;
   });
-  auto cabecera = pantalla::imagen(g, "certificados_text.png", kCentreX, kCabeceraY);
+  auto cabecera = products::imagen(g, "certificados_text.png", kCentreX, kCabeceraY);
   if (cabecera) cabecera->xScale = cabecera->yScale = 0.75f;
-  auto titulo = pantalla::texto(g, tituloDe(kind_), kCentreX, kTituloY, "Ubuntu-B", 30, pantalla::kMorado);
-  auto aviso = pantalla::texto(g, "Recuerda que debes tener una aplicación", kCentreX, kAvisoY, "Ubuntu-R",
+  auto titulo = products::texto(g, tituloDe(kind_), kCentreX, kTituloY, "Ubuntu-B", 30, products::kMorado);
+  auto aviso = products::texto(g, "Recuerda que debes tener una aplicación", kCentreX, kAvisoY, "Ubuntu-R",
                                24, engine::colors::white);
-  auto aviso2 = pantalla::texto(g, "que pueda abrir pdf.", kCentreX, kAvisoY + 30, "Ubuntu-R", 24,
+  auto aviso2 = products::texto(g, "que pueda abrir pdf.", kCentreX, kAvisoY + 30, "Ubuntu-R", 24,
                                 engine::colors::white);
   // The reminder is wider than a narrow phone shows: both lines give up the same size to fit.
   if (aviso && aviso2) {
@@ -202,12 +202,12 @@ void certificados::formularioRenta(engine::Group& g) {
   solicitando_ = false;
   const auto hoy = engine::localFields(app.engine.runtime().clock().epochSeconds());
   anio_ = std::to_string(hoy.year - 1);
-  pantalla::texto(g, "Selecciona el año (*)", kCentreX, 520, "Ubuntu-R", 24, engine::colors::white);
-  solicitar_ = pantalla::imagen(g, "solicitar.png", kCentreX, 720);
+  products::texto(g, "Selecciona el año (*)", kCentreX, 520, "Ubuntu-R", 24, engine::colors::white);
+  solicitar_ = products::imagen(g, "solicitar.png", kCentreX, 720);
   conectarSolicitar();
-  pantalla::texto(g, "Si quieres un certificado de un año diferente", kCentreX, 800, "Ubuntu-R", 22,
+  products::texto(g, "Si quieres un certificado de un año diferente", kCentreX, 800, "Ubuntu-R", 22,
                   engine::colors::white);
-  pantalla::texto(g, "comunícate con la cooperativa.", kCentreX, 828, "Ubuntu-R", 22, engine::colors::white);
+  products::texto(g, "comunícate con la cooperativa.", kCentreX, 828, "Ubuntu-R", 22, engine::colors::white);
   // Over the button, so that its open list covers it.
   g.insert(app.comboBox3->crearComboBox(nlohmann::json::array({{{"nombre", anio_}, {"id", "1"}}}), 300, 40,
                                         590, 0, 0));

@@ -59,29 +59,29 @@ VistaCreditos creditos::elegir(const nlohmann::json& rows) {
 
 void creditos::build(engine::Group& g) {
   vista_ = elegir(app.fileSqlite->Ver_Datos_Creditos());
-  pantalla::fondo(g);
-  pantalla::imagen(g, vista_.soloCodeudor ? "creditos_acodeudados.png" : "creditos_text.png", kCentreX,
-                   pantalla::kTituloY);
-  pantalla::flecha(app, g, [this] { return volver(); });
+  products::fondo(g);
+  products::imagen(g, vista_.soloCodeudor ? "creditos_acodeudados.png" : "creditos_text.png", kCentreX,
+                   products::kTituloY);
+  products::flecha(app, g, [this] { return volver(); });
 
   const float unidad = static_cast<float>(app.fontsize);
   engine::TableViewOptions o = opcionesLista();
   o.onRowRender = [this, unidad](engine::TableRow& row) {
     if (row.params == kSeparadorId) {
       if (vista_.hayQor) {
-        if (auto t = pantalla::texto(row, "Créditos QOR", kAncho / 2, kFilaSeparador / 2, "Ubuntu-B",
+        if (auto t = products::texto(row, "Créditos QOR", kAncho / 2, kFilaSeparador / 2, "Ubuntu-B",
                                      0.8f * unidad, engine::colors::white))
           texto::ajustarAncho(*t, kAncho - kMargenNombre);
       } else {
-        pantalla::imagen(row, "creditos_acodeudados.png", kAncho / 2, kFilaSeparador / 2);
+        products::imagen(row, "creditos_acodeudados.png", kAncho / 2, kFilaSeparador / 2);
       }
       return;
     }
     const std::size_t i = std::stoul(row.params);
     if (i >= vista_.entradas.size()) return;
-    pantalla::imagen(row, "boton_productos1.png", kAncho / 2, kFila / 2);
+    products::imagen(row, "boton_productos1.png", kAncho / 2, kFila / 2);
     // The size follows the screen's width; the row's does not.
-    if (auto t = pantalla::texto(row, vista_.entradas[i].NOMBRE, kAncho / 2, kFila / 2, "Ubuntu-B",
+    if (auto t = products::texto(row, vista_.entradas[i].NOMBRE, kAncho / 2, kFila / 2, "Ubuntu-B",
                                  0.5f * unidad, engine::colors::white))
       texto::ajustarAncho(*t, kAncho - kMargenNombre);
   };

@@ -25,7 +25,7 @@ namespace {
 engine::DisplayObject* obj(engine::DisplayObject* o) { return o; }
 
 constexpr float kIzquierdaX = kCentreX - 100, kDerechaX = kCentreX + 100;
-constexpr float kTituloY = pantalla::kTituloY + 20, kCaptionY = 275;
+constexpr float kTituloY = products::kTituloY + 20, kCaptionY = 275;
 constexpr float kNombresY = 330, kApellidosY = 362, kDocumentoY = 394;
 constexpr float kRotulosPickerY = 455, kRotulosMarcoY = 562, kMarcosY = 600;
 // The bottom bar's highest point above the visible area's bottom edge: its chat button, at most
@@ -42,7 +42,7 @@ FormularioPago::FormularioPago(App& app, std::string id, std::string titulo, std
 
 std::string FormularioPago::figura(const std::string& plain) {
   const std::string grouped = montos::agrupar(plain);
-  return grouped.size() > 10 ? pantalla::primeros(grouped, 10) + "..." : grouped;
+  return grouped.size() > 10 ? products::primeros(grouped, 10) + "..." : grouped;
 }
 
 std::string FormularioPago::nombreCredito(const std::string& linea) {
@@ -60,7 +60,7 @@ void FormularioPago::opened(const std::string& opener) {
   // Rebuilt, or back from the payment options: the outside opener stays the back target; a form
   // first opened from the payment options goes back home.
   app.properties->Pantalla_Anterior(
-      pantalla::destinoAtras(opener, {screenId(), "pago_productos"}, pantalla1_));
+      products::destinoAtras(opener, {screenId(), "pago_productos"}, pantalla1_));
 }
 
 void FormularioPago::build(engine::Group& g) {
@@ -71,9 +71,9 @@ void FormularioPago::build(engine::Group& g) {
   const nlohmann::json perfil = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
   documento_ = engine::jsonField(perfil, "IDENTIFICACION");
 
-  pantalla::fondo(g);
-  pantalla::imagen(g, "pago_productos_p.png", kCentreX, kTituloY);
-  pantalla::texto(g, titulo_, kCentreX, kCaptionY, "Ubuntu-B", 26, pantalla::kMorado);
+  products::fondo(g);
+  products::imagen(g, "pago_productos_p.png", kCentreX, kTituloY);
+  products::texto(g, titulo_, kCentreX, kCaptionY, "Ubuntu-B", 26, products::kMorado);
 
   engine::ScrollViewOptions o;
   o.x = kCentreX;
@@ -86,26 +86,26 @@ void FormularioPago::build(engine::Group& g) {
   area_ = engine::newScrollView(&g, o);
   area_->name = "area_pago";
   auto& a = area_->content();
-  pantalla::texto(a, engine::jsonField(perfil, "NOMBRES"), kCentreX, kNombresY, "Ubuntu-B", 24,
+  products::texto(a, engine::jsonField(perfil, "NOMBRES"), kCentreX, kNombresY, "Ubuntu-B", 24,
                   engine::colors::white);
-  pantalla::texto(a, engine::jsonField(perfil, "APELLIDOS"), kCentreX, kApellidosY, "Ubuntu-B", 24,
+  products::texto(a, engine::jsonField(perfil, "APELLIDOS"), kCentreX, kApellidosY, "Ubuntu-B", 24,
                   engine::colors::white);
-  pantalla::texto(a,
+  products::texto(a,
                   miembro::lineaDocumento(engine::jsonField(perfil, "TIPO_ID"),
                                           engine::jsonField(perfil, "IDENTIFICACION")),
                   kCentreX, kDocumentoY, "Ubuntu-L", 20, engine::colors::white);
-  pantalla::texto(a, "Producto", kIzquierdaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
-  pantalla::texto(a, "Tipo de pago", kDerechaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
-  marcoProducto_ = pantalla::imagen(a, "Combo1.png", kIzquierdaX, kMarcosY);
-  marcoMonto_ = pantalla::imagen(a, "Combo1.png", kDerechaX, kMarcosY);
-  rotuloProducto_ = pantalla::texto(a, "Numero de producto", kIzquierdaX, kRotulosMarcoY, "Ubuntu-R", 18,
+  products::texto(a, "Producto", kIzquierdaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
+  products::texto(a, "Tipo de pago", kDerechaX, kRotulosPickerY, "Ubuntu-R", 20, engine::colors::white);
+  marcoProducto_ = products::imagen(a, "Combo1.png", kIzquierdaX, kMarcosY);
+  marcoMonto_ = products::imagen(a, "Combo1.png", kDerechaX, kMarcosY);
+  rotuloProducto_ = products::texto(a, "Numero de producto", kIzquierdaX, kRotulosMarcoY, "Ubuntu-R", 18,
                                     engine::colors::white);
   rotuloMonto_ =
-      pantalla::texto(a, "Valor a pagar", kDerechaX, kRotulosMarcoY, "Ubuntu-R", 18, engine::colors::white);
-  peso_ = pantalla::texto(a, "$", kDerechaX - 80, kMarcosY, "Ubuntu-R", 20, kGris);
+      products::texto(a, "Valor a pagar", kDerechaX, kRotulosMarcoY, "Ubuntu-R", 18, engine::colors::white);
+  peso_ = products::texto(a, "$", kDerechaX - 80, kMarcosY, "Ubuntu-R", 20, kGris);
   pickers();
   // Above the form's scroll area, which spans the page.
-  enviar_ = pantalla::imagen(g, "enviar.png", kCentreX, 0);
+  enviar_ = products::imagen(g, "enviar.png", kCentreX, 0);
   if (enviar_) {
     // Near the bottom, just above the bottom bar, whatever the screen's height.
     enviar_->y =
@@ -116,7 +116,7 @@ void FormularioPago::build(engine::Group& g) {
       return true;
     });
   }
-  pantalla::flecha(app, g, [this] { return volver(); });
+  products::flecha(app, g, [this] { return volver(); });
 
   area_->setIsLocked(false);
   ocupado(true);
@@ -132,8 +132,8 @@ void FormularioPago::pickers() {
   if (figMonto_) figMonto_->removeSelf();
   campo_.reset();
 
-  figProducto_ = pantalla::texto(a, "000000", kIzquierdaX, kMarcosY, "Ubuntu-R", 20, kGris);
-  figMonto_ = pantalla::texto(a, "000000", kDerechaX + 8, kMarcosY, "Ubuntu-R", 20, kGris);
+  figProducto_ = products::texto(a, "000000", kIzquierdaX, kMarcosY, "Ubuntu-R", 20, kGris);
+  figMonto_ = products::texto(a, "000000", kDerechaX + 8, kMarcosY, "Ubuntu-R", 20, kGris);
   CampoImagen::Opciones c;
   c.imagen = "Images/text_t.png";
   c.x = kDerechaX;

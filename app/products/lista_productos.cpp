@@ -17,13 +17,13 @@ ListaProductos::ListaProductos(App& app, std::string id, std::string detalle)
 
 void ListaProductos::opened(const std::string& opener) {
   app.properties->Pantalla_Anterior(
-      pantalla::destinoAtras(opener, {screenId(), detalle_, "pago_productos"}, fueraRecordado_));
+      products::destinoAtras(opener, {screenId(), detalle_, "pago_productos"}, fueraRecordado_));
 }
 
 engine::TableViewOptions ListaProductos::opcionesLista() const {
   engine::TableViewOptions o;
   o.x = kCentreX;
-  o.y = pantalla::kListaArriba + kAlto / 2;
+  o.y = products::kListaArriba + kAlto / 2;
   o.width = kAncho;
   o.height = kAlto;
   o.isLocked = true;
@@ -36,7 +36,7 @@ void ListaProductos::ponerBarra(engine::Group& g) {
   if (!list_ || n <= kVisibles) return;
   // The list's offset at its end, as the bar's map knows it.
   const float fin = -31.0f - kFila * static_cast<float>(n - 8);
-  bar_ = pantalla::barra(g, list_, kCentreX + kAncho / 2 + 20, pantalla::kListaArriba, kPistaBarra, kPulgar,
+  bar_ = products::barra(g, list_, kCentreX + kAncho / 2 + 20, products::kListaArriba, kPistaBarra, kPulgar,
                          -fin);
   std::weak_ptr<Scroll_Bar> weak = bar_;
   list_->setListener([weak](const engine::ScrollEvent& ev) {

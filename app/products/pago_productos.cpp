@@ -49,8 +49,8 @@ void pago_productos::opened(const std::string& opener) {
 }
 
 void pago_productos::build(engine::Group& g) {
-  pantalla::fondo(g);
-  pantalla::imagen(g, "pago_productos_p.png", kCentreX, pantalla::kTituloY + 20);
+  products::fondo(g);
+  products::imagen(g, "pago_productos_p.png", kCentreX, products::kTituloY + 20);
   struct Opcion {
     const char* icono;
     const char* boton;
@@ -63,8 +63,8 @@ void pago_productos::build(engine::Group& g) {
   };
   float y = kPrimeraFila;
   for (const Opcion& o : opciones) {
-    pantalla::imagen(g, o.icono, kCentreX - 170, y);
-    if (auto b = pantalla::imagen(g, o.boton, kCentreX + 50, y)) {
+    products::imagen(g, o.icono, kCentreX - 170, y);
+    if (auto b = products::imagen(g, o.boton, kCentreX + 50, y)) {
       b->addTap(o.boton, [this, accion = o.accion](const engine::TapEvent&) {
         if (!enabled()) return false;
         (this->*accion)();
@@ -73,7 +73,7 @@ void pago_productos::build(engine::Group& g) {
     }
     y += kEntreFilas;
   }
-  pantalla::flecha(app, g, [this] {
+  products::flecha(app, g, [this] {
     if (!enabled()) return false;
     EventBoton_vol_a();
     return true;

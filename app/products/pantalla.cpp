@@ -6,7 +6,7 @@
 #include "engine/util.hpp"
 #include "services/pantalla_servicio.hpp"
 
-namespace velmora::pantalla {
+namespace velmora::products {
 
 void fondo(engine::Group& group) {
   auto teal = engine::newRect(&group, kCentreX, kCentreY, engine::DisplayMetrics::kContentWidth,
@@ -37,7 +37,7 @@ std::shared_ptr<engine::Image> flecha(App& app, engine::Group& group, std::funct
 std::shared_ptr<engine::Text> texto(engine::Group& group, const std::string& text, float x, float y,
                                     const char* font, float size, engine::Color color,
                                     engine::TextAlign align) {
-  return servicios::texto(&group, text, x, y, font, size, color, align);
+  return services::texto(&group, text, x, y, font, size, color, align);
 }
 
 std::string primeros(std::string_view text, std::size_t n) {
@@ -71,4 +71,4 @@ std::shared_ptr<Scroll_Bar> barra(engine::Group& group, const std::shared_ptr<en
   return bar;
 }
 
-}  // namespace velmora::pantalla
+}  // namespace velmora::products

@@ -19,7 +19,7 @@ class Scroll_Bar;
 // What the product screens (contribution lines and detail, credits and detail, payment options)
 // draw alike: the teal page with the card picture, the back arrow at the upper left, a list with
 // the hand-made scroll bar beside it.
-namespace pantalla {
+namespace products {
 
 inline constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 inline constexpr engine::Color kMorado = engine::Color::rgb(128, 57, 140);
@@ -54,5 +54,5 @@ std::string destinoAtras(const std::string& opener, std::initializer_list<std::s
 std::shared_ptr<Scroll_Bar> barra(engine::Group& group, const std::shared_ptr<engine::ScrollView>& list,
                                   float x, float y, float track, float pulgar, float rango);
 
-}  // namespace pantalla
+}  // namespace products
 }  // namespace velmora

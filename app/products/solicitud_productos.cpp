@@ -24,9 +24,9 @@ std::string solicitud_productos::partnerOpener() const { return app.pantalla("se
 void solicitud_productos::build(engine::Group& g) {
   productos_.clear();
   botones_.clear();
-  servicios::escudo(app, g);
-  pantalla::fondo(g);
-  pantalla::imagen(g, "solicitud-de-productos.png", kCentreX, pantalla::kTituloY);
+  services::escudo(app, g);
+  products::fondo(g);
+  products::imagen(g, "solicitud-de-productos.png", kCentreX, products::kTituloY);
   ocupado(true);
   enviar(app.properties->servidor_base() + "consulta.php", {{"Dato0", "12"}, {"Dato1", "1"}},
          [this](const engine::NetworkEvent& ev) { respuesta(ev); });
@@ -54,7 +54,7 @@ void solicitud_productos::respuesta(const engine::NetworkEvent& ev) {
     const std::size_t i = productos_.size();
     productos_.push_back({r.get("NOMBRE"), replies::urlUnescape(r.get("URL"))});
     const float y = kPrimerBoton + kEntreBotones * static_cast<float>(i);
-    auto boton = pantalla::imagen(*g, "boton_productos1.png", kCentreX, y);
+    auto boton = products::imagen(*g, "boton_productos1.png", kCentreX, y);
     if (boton) {
       boton->addTap("producto", [this, i](const engine::TapEvent&) {
         if (!enabled()) return false;
@@ -63,7 +63,7 @@ void solicitud_productos::respuesta(const engine::NetworkEvent& ev) {
       });
       botones_.push_back(boton);
     }
-    pantalla::texto(*g, productos_.back().nombre, kCentreX, y, "Ubuntu-B", 34, engine::colors::white);
+    products::texto(*g, productos_.back().nombre, kCentreX, y, "Ubuntu-B", 34, engine::colors::white);
   }
   ocupado(false);
   setEnabled(true);

@@ -42,7 +42,7 @@ LecturaMovimientos v_aportes::leerMovimientos(std::string_view reply) {
     const auto& r = estado.registros[i];
     MovimientoAporte m;
     m.concepto = r.campo("Concepto");
-    m.fecha = pantalla::primeros(r.campo("Fecha"), 10);
+    m.fecha = products::primeros(r.campo("Fecha"), 10);
     const auto valor = r.valor("Valor");
     m.valor = montos::dineroDe(valor);
     if (i == 0) {
@@ -78,11 +78,11 @@ void v_aportes::build(engine::Group& g) {
   movimientos_.clear();
   list_.reset();
   bar_.reset();
-  pantalla::fondo(g);
-  pantalla::flecha(app, g, [this] { return volver(); });
-  pantalla::imagen(g, "aportes_tittle.png", kCentreX, pantalla::kTituloY);
+  products::fondo(g);
+  products::flecha(app, g, [this] { return volver(); });
+  products::imagen(g, "aportes_tittle.png", kCentreX, products::kTituloY);
 
-  auto saldosBoton = pantalla::imagen(g, "saldos.png", kCentreX, kSaldosY);
+  auto saldosBoton = products::imagen(g, "saldos.png", kCentreX, kSaldosY);
   if (saldosBoton) {
     saldosBoton->addTap("EventoSaldos", [this](const engine::TapEvent&) {
       if (!enabled()) return false;
@@ -90,8 +90,8 @@ void v_aportes::build(engine::Group& g) {
       return true;
     });
   }
-  trianguloSaldos_ = pantalla::imagen(g, "Triangulo_i.png", kCentreX + 205, kSaldosY);
-  botonMov_ = pantalla::imagen(g, "ultimos_movimientos.png", kCentreX, kMovimientosY);
+  trianguloSaldos_ = products::imagen(g, "Triangulo_i.png", kCentreX + 205, kSaldosY);
+  botonMov_ = products::imagen(g, "ultimos_movimientos.png", kCentreX, kMovimientosY);
   if (botonMov_) {
     botonMov_->addTap("EventoMovimientos", [this](const engine::TapEvent&) {
       if (!enabled()) return false;
@@ -99,7 +99,7 @@ void v_aportes::build(engine::Group& g) {
       return true;
     });
   }
-  trianguloMov_ = pantalla::imagen(g, "Triangulo_i.png", kCentreX + 205, kMovimientosY);
+  trianguloMov_ = products::imagen(g, "Triangulo_i.png", kCentreX + 205, kMovimientosY);
 
   // The balance panel, from the line the list kept.
   const auto& linea = app.aportes->returnRadicado();
@@ -108,16 +108,16 @@ void v_aportes::build(engine::Group& g) {
   saldos_ = engine::newGroup(&g);
   saldos_->isVisible = false;
   saldos_->alpha = 0;
-  pantalla::imagen(*saldos_, "aportes-sociales.png", kCentreX, kSaldosY + 65);
+  products::imagen(*saldos_, "aportes-sociales.png", kCentreX, kSaldosY + 65);
   const std::string cuota = hay && l.conValor ? "$" + l.V_PAGO : "$0";
   const std::string acumulado = hay && l.conAcumulado ? "$" + l.V_ACOMULADO : "$0";
   const std::pair<const char*, std::string> filas[] = {
       {"Valor cuota", cuota}, {"Acumulado", acumulado}, {"Próximo pago", l.FECHA}, {"Valor a pagar", cuota}};
   for (int i = 0; i < 4; ++i) {
     const float y = kSaldosY + 115 + 40.0f * static_cast<float>(i);
-    pantalla::texto(*saldos_, filas[i].first, kCentreX - 210, y, "Ubuntu-R", 25, engine::colors::white,
+    products::texto(*saldos_, filas[i].first, kCentreX - 210, y, "Ubuntu-R", 25, engine::colors::white,
                     engine::TextAlign::Left);
-    pantalla::texto(*saldos_, filas[i].second, kCentreX + 210, y, "Ubuntu-R", 25, engine::colors::white,
+    products::texto(*saldos_, filas[i].second, kCentreX + 210, y, "Ubuntu-R", 25, engine::colors::white,
                     engine::TextAlign::Right);
     if (i < 3) {
       auto line = engine::newLine(saldos_.get(), kCentreX - 215, y + 20, kCentreX + 215, y + 20);
@@ -130,9 +130,9 @@ void v_aportes::build(engine::Group& g) {
   panelMov_ = engine::newGroup(&g);
   panelMov_->isVisible = false;
   panelMov_->alpha = 0;
-  pantalla::texto(*panelMov_, "Recuerda que tus pagos se verán reflejados", kCentreX,
+  products::texto(*panelMov_, "Recuerda que tus pagos se verán reflejados", kCentreX,
                   kListaArriba + kAltoLista + 20, "Ubuntu-L", 16, engine::colors::white);
-  pantalla::texto(*panelMov_, "3 días hábiles después de realizados.", kCentreX,
+  products::texto(*panelMov_, "3 días hábiles después de realizados.", kCentreX,
                   kListaArriba + kAltoLista + 40, "Ubuntu-L", 16, engine::colors::white);
 
   if (!hay) {
@@ -168,11 +168,11 @@ void v_aportes::llenarMovimientos(std::vector<MovimientoAporte> movimientos) {
     const MovimientoAporte& m = movimientos_[row.index - 1];
     const auto white = engine::colors::white;
     const auto left = engine::TextAlign::Left;
-    pantalla::texto(row, m.fecha, 8, 28, "Ubuntu-R", 19, white, left);
-    pantalla::texto(row, m.concepto, 125, 28, "Ubuntu-R", 19, white, left);
-    pantalla::texto(row, m.valor, 125, 54, "Ubuntu-R", 19, white, left);
-    pantalla::texto(row, "Acumulado", 320, 28, "Ubuntu-R", 19, white, left);
-    pantalla::texto(row, m.saldo, 320, 54, "Ubuntu-R", 19, white, left);
+    products::texto(row, m.fecha, 8, 28, "Ubuntu-R", 19, white, left);
+    products::texto(row, m.concepto, 125, 28, "Ubuntu-R", 19, white, left);
+    products::texto(row, m.valor, 125, 54, "Ubuntu-R", 19, white, left);
+    products::texto(row, "Acumulado", 320, 28, "Ubuntu-R", 19, white, left);
+    products::texto(row, m.saldo, 320, 54, "Ubuntu-R", 19, white, left);
   };
   list_ = engine::newTableView(panelMov_.get(), o);
   list_->name = "lista_movimientos";
@@ -180,7 +180,7 @@ void v_aportes::llenarMovimientos(std::vector<MovimientoAporte> movimientos) {
   const std::size_t j = movimientos_.size();
   if (j > kVisibles) {
     const float fin = kAltoLista - kFila * static_cast<float>(j);
-    bar_ = pantalla::barra(*panelMov_, list_, kCentreX + kAnchoLista / 2 + 20, kListaArriba, kPistaBarra,
+    bar_ = products::barra(*panelMov_, list_, kCentreX + kAnchoLista / 2 + 20, kListaArriba, kPistaBarra,
                            kPulgar, -fin);
     std::weak_ptr<Scroll_Bar> weak = bar_;
     list_->setListener([weak](const engine::ScrollEvent& ev) {

@@ -73,7 +73,7 @@ DetalleCredito v_creditos::detalle(const nlohmann::json& c, const engine::Calend
       textoEstado = "Terminado";
       break;
     case 1:
-      proximo = pantalla::primeros(engine::jsonField(c, "F_P_PAGO"), 10);
+      proximo = products::primeros(engine::jsonField(c, "F_P_PAGO"), 10);
       textoEstado = estadoPorFecha(proximo, hoy);
       cuota = montos::dineroDe(montos::valor(c, "CUOTA"));
       break;
@@ -111,29 +111,29 @@ void v_creditos::build(engine::Group& g) {
   if (credito_.empty()) engine::log("v_creditos: the chosen credit is not in the local store");
   detalle_ = detalle(credito_, engine::localFields(app.engine.runtime().clock().epochSeconds()));
 
-  pantalla::fondo(g);
-  pantalla::imagen(g, detalle_.codeudor ? "creditos_acodeudados.png" : "creditos_text.png", kCentreX,
-                   pantalla::kTituloY);
-  pantalla::texto(g, detalle_.nombre, kCentreX, kNombreY, "Ubuntu-B", 19, pantalla::kMorado);
-  pantalla::flecha(app, g, [this] { return volver(); });
+  products::fondo(g);
+  products::imagen(g, detalle_.codeudor ? "creditos_acodeudados.png" : "creditos_text.png", kCentreX,
+                   products::kTituloY);
+  products::texto(g, detalle_.nombre, kCentreX, kNombreY, "Ubuntu-B", 19, products::kMorado);
+  products::flecha(app, g, [this] { return volver(); });
 
   engine::TableViewOptions o;
   o.isLocked = true;
   o.onRowRender = [this](engine::TableRow& row) {
     if (row.index == 0 || row.index > detalle_.filas.size()) return;
     const auto& [label, value] = detalle_.filas[row.index - 1];
-    const engine::Color color = row.index == 1 ? pantalla::kMorado : engine::colors::white;
+    const engine::Color color = row.index == 1 ? products::kMorado : engine::colors::white;
     // The separator first: the debtor's second line reaches down to it.
     auto line = engine::newLine(&row, 0, kFila - 0.5f, kAncho, kFila - 0.5f);
     line->color = kGrisClaro;
     line->strokeWidth = 1;
-    pantalla::texto(row, label, 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Left);
+    products::texto(row, label, 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Left);
     if (detalle_.codeudor && row.index == 2 && conNombre_) {
       // Two lines of the values' size and 23 apart do not fit a 40-high row: the pair shrinks until
       // both lines lie inside the row, one under the other, clear of the separators above and below.
-      auto nombres = pantalla::texto(row, nombres_, kAncho - 8, kFila / 2, "Ubuntu-R", kTamanoNombres,
+      auto nombres = products::texto(row, nombres_, kAncho - 8, kFila / 2, "Ubuntu-R", kTamanoNombres,
                                      engine::colors::white, engine::TextAlign::Right);
-      auto apellidos = pantalla::texto(row, apellidos_, kAncho - 8, kFila / 2, "Ubuntu-R", kTamanoNombres,
+      auto apellidos = products::texto(row, apellidos_, kAncho - 8, kFila / 2, "Ubuntu-R", kTamanoNombres,
                                        engine::colors::white, engine::TextAlign::Right);
       if (nombres && apellidos) {
         float size = kTamanoNombres;
@@ -146,14 +146,14 @@ void v_creditos::build(engine::Group& g) {
         apellidos->y = kFila / 2 + apellidos->height() * apellidos->anchorY;
       }
     } else {
-      pantalla::texto(row, value, kAncho - 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Right);
+      products::texto(row, value, kAncho - 8, kFila / 2, "Ubuntu-R", 25, color, engine::TextAlign::Right);
     }
   };
   list_ = nuevaLista(g, {kCentreX, kListaArriba, kAncho, kAlto}, o, detalle_.filas.size(), kFila);
   list_->name = "lista_credito";
 
   // Over the list's lower, empty part, so that the list never takes its taps.
-  pagar_ = pantalla::imagen(g, "btn_pagar.png", kCentreX, kPagarY);
+  pagar_ = products::imagen(g, "btn_pagar.png", kCentreX, kPagarY);
   if (pagar_) {
     pagar_->isVisible = detalle_.pagable;
     pagar_->addTap("EventoPagar", [this](const engine::TapEvent&) {

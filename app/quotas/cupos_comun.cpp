@@ -7,7 +7,7 @@
 #include "datos/FileSqlite.hpp"
 #include "engine/stage.hpp"
 
-namespace velmora::cupos {
+namespace velmora::quotas {
 
 namespace {
 constexpr float kW = engine::DisplayMetrics::kContentWidth;
@@ -154,4 +154,4 @@ void fondo(engine::Group& g) {
   imagen(g, "fondo_aportes.png", kW / 2, kH / 2);
 }
 
-}  // namespace velmora::cupos
+}  // namespace velmora::quotas

@@ -14,7 +14,7 @@ namespace velmora {
 
 class App;
 
-namespace cupos {
+namespace quotas {
 
 // "$" and the digits grouped in threes by "." from the right end; nothing read as a number.
 std::string montoPunto(std::string_view text);
@@ -54,5 +54,5 @@ void fondo(engine::Group& g);
 
 inline constexpr engine::Color kMorado = engine::Color::rgb(128, 57, 140);
 
-}  // namespace cupos
+}  // namespace quotas
 }  // namespace velmora

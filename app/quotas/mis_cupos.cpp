@@ -19,8 +19,8 @@ void mis_cupos::opened(const std::string& opener) {
 }
 
 void mis_cupos::build(engine::Group& g) {
-  cupos::fondo(g);
-  cupos::imagen(g, "mis_cupos_text.png", engine::DisplayMetrics::kContentWidth / 2, 230);
+  quotas::fondo(g);
+  quotas::imagen(g, "mis_cupos_text.png", engine::DisplayMetrics::kContentWidth / 2, 230);
   static constexpr const char* kTextos[] = {"EDUCATIVO", "CONSUMO", "BIENES Y SERVICIOS"};
   for (int t = 1; t <= 3; ++t) {
     boton(g, "boton_productos1.png", kTextos[t - 1], 380 + 140 * (t - 1), 34, [this, t] {

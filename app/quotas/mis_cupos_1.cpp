@@ -31,10 +31,10 @@ nlohmann::json mis_cupos_1::return_cupos() const {
 }
 
 void mis_cupos_1::build(engine::Group& g) {
-  cupos::fondo(g);
-  cupos::imagen(g, "mis_cupos_text.png", kCentreX, 230);
+  quotas::fondo(g);
+  quotas::imagen(g, "mis_cupos_text.png", kCentreX, 230);
   const int t = tipo();
-  cupos::rotulo(g, cupos::nombreTipo(t), kCentreX, 290, "Ubuntu-B", 19, cupos::kMorado);
+  quotas::rotulo(g, quotas::nombreTipo(t), kCentreX, 290, "Ubuntu-B", 19, quotas::kMorado);
   flecha(g, [this] {
     app.properties->Destroy();
     app.mis_cupos->main();
@@ -49,21 +49,21 @@ void mis_cupos_1::build(engine::Group& g) {
   }
   if (t != 2 && t != 3) return;
   producto_ = t == 2 ? "Consumo" : "Servicios";
-  buscarCupos([this](const std::vector<cupos::Linea>& l) { respuesta(l); });
+  buscarCupos([this](const std::vector<quotas::Linea>& l) { respuesta(l); });
 }
 
-void mis_cupos_1::respuesta(const std::vector<cupos::Linea>& lineas) {
+void mis_cupos_1::respuesta(const std::vector<quotas::Linea>& lineas) {
   lineas_ = lineas;
   mostrar(lineas_);
   Add();
 }
 
-void mis_cupos_1::mostrar(const std::vector<cupos::Linea>& lineas) {
+void mis_cupos_1::mostrar(const std::vector<quotas::Linea>& lineas) {
   if (!group()) return;
   engine::Group& g = *group();
   if (lineas.empty()) {
-    cupos::imagen(g, "dinero.png", kCentreX, 450);
-    cupos::imagen(g, "sin_cupos.png", kCentreX, 600);
+    quotas::imagen(g, "dinero.png", kCentreX, 450);
+    quotas::imagen(g, "sin_cupos.png", kCentreX, 600);
     return;
   }
   for (std::size_t i = 0; i < lineas.size(); ++i) {

@@ -27,12 +27,12 @@ class mis_cupos_1 : public PasoCupos {
   void build(engine::Group& g) override;
 
  private:
-  void respuesta(const std::vector<cupos::Linea>& lineas);
-  void mostrar(const std::vector<cupos::Linea>& lineas);
+  void respuesta(const std::vector<quotas::Linea>& lineas);
+  void mostrar(const std::vector<quotas::Linea>& lineas);
   void elegir(const std::string& nombre, int posicion);
 
   std::string producto_;
-  std::vector<cupos::Linea> lineas_;
+  std::vector<quotas::Linea> lineas_;
   int posicion_ = -1;
 };
 

@@ -61,7 +61,7 @@ void mis_cupos_2::caberEnPantalla(const std::vector<engine::ObjectPtr>& filas) {
 void mis_cupos_2::build(engine::Group& g) {
   ocupado(true);
   usable_ = true;
-  cupos::fondo(g);
+  quotas::fondo(g);
   flecha(g, [this] {
     app.properties->Destroy();
     app.mis_cupos_1->main();
@@ -70,32 +70,33 @@ void mis_cupos_2::build(engine::Group& g) {
   static constexpr const char* kRotulos[] = {"Cupo aprobado", "Cupo utilizado", "Cupo disponible"};
   std::vector<engine::ObjectPtr> filas;
   for (int i = 0; i < 3; ++i) {
-    filas.push_back(cupos::rotulo(g, kRotulos[i], 220, kFilas[i], "Ubuntu-R", 30, engine::colors::white));
-    filas.push_back(cupos::imagen(g, "mis_cupos_.png", 540, kFilas[i]));
-    figuras_[i] = cupos::rotulo(g, "$00000", 540, kFilas[i], "Ubuntu-R", 30, engine::colors::black);
+    filas.push_back(quotas::rotulo(g, kRotulos[i], 220, kFilas[i], "Ubuntu-R", 30, engine::colors::white));
+    filas.push_back(quotas::imagen(g, "mis_cupos_.png", 540, kFilas[i]));
+    figuras_[i] = quotas::rotulo(g, "$00000", 540, kFilas[i], "Ubuntu-R", 30, engine::colors::black);
     filas.push_back(figuras_[i]);
   }
   caberEnPantalla(filas);
   const int t = tipo();
   const std::string elegida = app.mis_cupos_1->returnProducto();
   if (t == 1) {
-    cupos::rotulo(g, elegida, kCentreX, 250, "Ubuntu-B", 64, engine::colors::white);
-    buscarCupos([this](const std::vector<cupos::Linea>& l) { respuesta(l); });
+    quotas::rotulo(g, elegida, kCentreX, 250, "Ubuntu-B", 64, engine::colors::white);
+    buscarCupos([this](const std::vector<quotas::Linea>& l) { respuesta(l); });
     return;
   }
   if (t == 2) {
-    cupos::rotulo(g, "Consumo", kCentreX, 230, "Ubuntu-B", 64, engine::colors::white);
+    quotas::rotulo(g, "Consumo", kCentreX, 230, "Ubuntu-B", 64, engine::colors::white);
   } else {
-    cupos::rotulo(g, "Bienes y", kCentreX, 200, "Ubuntu-B", 60, engine::colors::white);
-    cupos::rotulo(g, "servicios", kCentreX, 260, "Ubuntu-B", 60, engine::colors::white);
+    quotas::rotulo(g, "Bienes y", kCentreX, 200, "Ubuntu-B", 60, engine::colors::white);
+    quotas::rotulo(g, "servicios", kCentreX, 260, "Ubuntu-B", 60, engine::colors::white);
   }
-  cupos::rotulo(g, elegida, kCentreX, 320, "Ubuntu-B", 20, cupos::kMorado);
+  quotas::rotulo(g, elegida, kCentreX, 320, "Ubuntu-B", 20, quotas::kMorado);
   const nlohmann::json r = app.mis_cupos_1->return_cupos();
-  const double monto = cupos::numero(r.value("monto", nlohmann::json())).value_or(0);
-  const double saldo = cupos::numero(r.value("saldo", nlohmann::json())).value_or(0);
-  cifras(cupos::montoPunto(cupos::textoNumero(monto)), cupos::montoPunto(cupos::textoNumero(monto - saldo)),
-         cupos::montoPunto(cupos::textoNumero(saldo)));
-  linea_ = cupos::texto(r, "linea");
+  const double monto = quotas::numero(r.value("monto", nlohmann::json())).value_or(0);
+  const double saldo = quotas::numero(r.value("saldo", nlohmann::json())).value_or(0);
+  cifras(quotas::montoPunto(quotas::textoNumero(monto)),
+         quotas::montoPunto(quotas::textoNumero(monto - saldo)),
+         quotas::montoPunto(quotas::textoNumero(saldo)));
+  linea_ = quotas::texto(r, "linea");
   saldo_ = saldo;
 }
 
@@ -106,7 +107,7 @@ void mis_cupos_2::cifras(const std::string& aprobado, const std::string& utiliza
     if (figuras_[i]) figuras_[i]->setText(*t[i]);
 }
 
-void mis_cupos_2::respuesta(const std::vector<cupos::Linea>& lineas) {
+void mis_cupos_2::respuesta(const std::vector<quotas::Linea>& lineas) {
   Add();
   if (lineas.empty()) {
     cifras("$0", "$0", "$0");
@@ -116,12 +117,12 @@ void mis_cupos_2::respuesta(const std::vector<cupos::Linea>& lineas) {
     return;
   }
   const auto& l = lineas.front();
-  const double monto = cupos::numero(l.monto).value_or(0);
-  const double saldo = cupos::numero(l.saldo).value_or(0);
-  auto coma = [](double v) { return "$" + properties::comma_value(cupos::textoNumero(v)); };
+  const double monto = quotas::numero(l.monto).value_or(0);
+  const double saldo = quotas::numero(l.saldo).value_or(0);
+  auto coma = [](double v) { return "$" + properties::comma_value(quotas::textoNumero(v)); };
   cifras(coma(monto), coma(monto - saldo), coma(saldo));
   saldo_ = saldo;
-  linea_ = cupos::texto(nlohmann::json{{"l", l.linea}}, "l");
+  linea_ = quotas::texto(nlohmann::json{{"l", l.linea}}, "l");
 }
 
 void mis_cupos_2::usar() {

@@ -25,7 +25,7 @@ class mis_cupos_2 : public PasoCupos {
 
  private:
   void caberEnPantalla(const std::vector<engine::ObjectPtr>& filas);
-  void respuesta(const std::vector<cupos::Linea>& lineas);
+  void respuesta(const std::vector<quotas::Linea>& lineas);
   void cifras(const std::string& aprobado, const std::string& utilizado, const std::string& disponible);
   void usar();
 

@@ -34,7 +34,7 @@ nlohmann::json opcionesDe(const char* prompt, const nlohmann::json& lista, bool 
   if (!lista.is_array()) return out;
   for (const auto& r : lista) {
     if (!r.is_object()) continue;
-    nlohmann::json o = {{"nombre", cupos::texto(r, "nombre")}, {"id", r.value("id", nlohmann::json(""))}};
+    nlohmann::json o = {{"nombre", quotas::texto(r, "nombre")}, {"id", r.value("id", nlohmann::json(""))}};
     if (conCuenta) o["cuenta"] = r.value("cuenta", nlohmann::json(""));
     out.push_back(std::move(o));
   }
@@ -73,7 +73,7 @@ mis_cupos_3::mis_cupos_3(App& app) : PasoCuposKit(app, "mis_cupos_3") {
 }
 
 void mis_cupos_3::main() {
-  asociado_ = cupos::perfil(app, "CODIGO_ASOCIADO");
+  asociado_ = quotas::perfil(app, "CODIGO_ASOCIADO");
   PasoCupos::main();
   if (!group()) return;
   if (tipo() == 1) {
@@ -93,9 +93,9 @@ void mis_cupos_3::Destroy() {
 
 void mis_cupos_3::build(engine::Group& g) {
   ocupado(true);
-  cupos::fondo(g);
-  if (auto h = cupos::imagen(g, "ultilizar_cupo_text.png", kCentreX, 200)) h->scale(0.75f, 0.75f);
-  cupos::rotulo(g, app.mis_cupos_1->returnProducto(), kCentreX, 250, "Ubuntu-B", 19, cupos::kMorado);
+  quotas::fondo(g);
+  if (auto h = quotas::imagen(g, "ultilizar_cupo_text.png", kCentreX, 200)) h->scale(0.75f, 0.75f);
+  quotas::rotulo(g, app.mis_cupos_1->returnProducto(), kCentreX, 250, "Ubuntu-B", 19, quotas::kMorado);
   const int t = tipo();
   if (t == 1) return;
   flecha(g, [this] {
@@ -105,7 +105,7 @@ void mis_cupos_3::build(engine::Group& g) {
   if (t == 2) {
     const nlohmann::json interna = app.fileSqlite->Ver_Datos_Interno();
     const std::string tarvix =
-        interna.is_array() && !interna.empty() ? cupos::texto(interna.front(), "CODIGO_TARVIX") : "";
+        interna.is_array() && !interna.empty() ? quotas::texto(interna.front(), "CODIGO_TARVIX") : "";
     app.webservices->consultarCuentaBancariayConsumo(
         road_, guard([this](const engine::NetworkEvent& ev) { formularioConsumo(ev); }), tarvix);
   } else if (t == 3) {
@@ -148,10 +148,10 @@ double mis_cupos_3::filas(const char* titulo, const nlohmann::json& opciones, bo
 void mis_cupos_3::botonAceptar(double y, const std::function<void()>& fn) {
   if (aceptar_) aceptar_->removeSelf();
   aceptar_ = app.boton->boton_amarillo_largo(app.propiedades->width() / 2, y, scroll_,
-                                             marco::enLista(app, scroll_,
-                                                            [this, fn](const Toque&) {
-                                                              if (enabled()) fn();
-                                                            }),
+                                             points::enLista(app, scroll_,
+                                                             [this, fn](const Toque&) {
+                                                               if (enabled()) fn();
+                                                             }),
                                              "Aceptar");
   // A form taller than its list (a tablet) scrolls to show the button the member needs next.
   if (scroll_ && aceptar_) {
@@ -190,7 +190,7 @@ namespace {
 std::optional<std::pair<std::string, std::string>> banco(const nlohmann::json& cuentaBancaria) {
   const nlohmann::json* dto = ruta(cuentaBancaria, {"desembolsoDTO"});
   if (!dto || !dto->is_array() || dto->size() < 2 || !(*dto)[1].is_object()) return std::nullopt;
-  return std::make_pair(cupos::texto((*dto)[1], "Descripcion"), cupos::texto((*dto)[1], "C_Num_Cuen"));
+  return std::make_pair(quotas::texto((*dto)[1], "Descripcion"), quotas::texto((*dto)[1], "C_Num_Cuen"));
 }
 }  // namespace
 
@@ -234,7 +234,7 @@ void mis_cupos_3::listarCuenta() {
   app.texto->crear("Banco: " + datos->first, izq, y, ancho - 0.6 * fs, 0, "left", 2, "R", "negro", caja_);
   y += 1.0 * fs;
   app.panel->fondo_blancoTam(p.width() / 2, y, ancho, 0.8 * fs, caja_);
-  app.texto->crear("No. Cuenta: " + cupos::enmascarar(datos->second), izq, y, ancho - 0.6 * fs, 0, "left", 2,
+  app.texto->crear("No. Cuenta: " + quotas::enmascarar(datos->second), izq, y, ancho - 0.6 * fs, 0, "left", 2,
                    "R", "negro", caja_);
   botonAceptar(y + 1.4 * fs, [this] { aceptarConsumo(); });
 }
@@ -277,7 +277,7 @@ void mis_cupos_3::aceptarConsumo() {
   // Either answer leaves this screen, so the fields need not come back.
   app.engine.stage().setKeyboardFocus(nullptr);
   if (scroll_) ocultarCampos(*scroll_);
-  const std::string cuenta = cupos::enmascarar(datos->second), nombreBanco = datos->first;
+  const std::string cuenta = quotas::enmascarar(datos->second), nombreBanco = datos->first;
   app.Notificaciones->notificacionAlerta(guard([this, cuenta, nombreBanco](const engine::TapEvent&) {
                                            const auto& v = app.named;
                                            datos_ = {v.texto(Valor::idOpcion),
@@ -332,7 +332,7 @@ void mis_cupos_3::universidades(const engine::NetworkEvent& ev) {
     const nlohmann::json* lp = ruta(doc, {"periodos_acad", "listaPeriodosResult"});
     double cnt = 0;
     if (lp)
-      if (const auto* c = ruta(*lp, {"cntPeriodos"})) cnt = cupos::numero(*c).value_or(0);
+      if (const auto* c = ruta(*lp, {"cntPeriodos"})) cnt = quotas::numero(*c).value_or(0);
     if (lp && cnt > 0)
       if (const auto* s = ruta(*lp, {"periodo", "string"})) periodos = comoLista(*s);
   }
@@ -353,7 +353,7 @@ void mis_cupos_3::formularioEducativo(const nlohmann::json& unis, const nlohmann
   nlohmann::json opU = nlohmann::json::array({{{"nombre", "Selecciona tu universidad"}, {"id", false}}});
   for (const auto& u : unis)
     if (u.is_object())
-      opU.push_back({{"nombre", cupos::texto(u, "NombreUniversidad")}, {"id", cupos::texto(u, "Id")}});
+      opU.push_back({{"nombre", quotas::texto(u, "NombreUniversidad")}, {"id", quotas::texto(u, "Id")}});
   nlohmann::json opP =
       nlohmann::json::array({{{"nombre", "Selecciona el periodo acádemico"}, {"id", false}}});
   for (std::size_t i = 0; i < periodos.size() && i < 5; ++i) {
@@ -411,7 +411,7 @@ void mis_cupos_3::aceptarEducativo() {
   const auto& v = app.named;
   const double saldo = app.mis_cupos_2->returnSaldo();
   const std::string typed = v.texto(Valor::iValor);
-  const auto valor = cupos::numero(std::string_view(typed));
+  const auto valor = quotas::numero(std::string_view(typed));
   const char* fallo = nullptr;
   if (v.vacio(Valor::IdUniversidad))
     fallo = "Campo universidad vacío";

@@ -55,9 +55,9 @@ void mis_cupos_4::botones(engine::Group& g, float y) {
 }
 
 void mis_cupos_4::build(engine::Group& g) {
-  cupos::fondo(g);
-  if (auto h = cupos::imagen(g, "ultilizar_cupo_text.png", kCentreX, 200)) h->scale(0.75f, 0.75f);
-  cupos::rotulo(g, app.mis_cupos_1->returnProducto(), kCentreX, 250, "Ubuntu-B", 19, cupos::kMorado);
+  quotas::fondo(g);
+  if (auto h = quotas::imagen(g, "ultilizar_cupo_text.png", kCentreX, 200)) h->scale(0.75f, 0.75f);
+  quotas::rotulo(g, app.mis_cupos_1->returnProducto(), kCentreX, 250, "Ubuntu-B", 19, quotas::kMorado);
   const int t = tipo();
   if (t != 2 && t != 3) return;
   const auto& d = app.mis_cupos_3->returnDatos();
@@ -171,15 +171,15 @@ void mis_cupos_4::confirmar() {
   app.boton->boton_invisible([](const Toque&) {}, p.centerX(), p.centerY(), 2 * p.width(), 2 * p.height(),
                              confirmacion_);
   confirmacion_->insert(app.Notificaciones->Fondo_oscuro());
-  if (auto img = cupos::imagen(*confirmacion_, "Notificacion.png", kCentreX,
-                               engine::DisplayMetrics::kContentHeight / 2))
+  if (auto img = quotas::imagen(*confirmacion_, "Notificacion.png", kCentreX,
+                                engine::DisplayMetrics::kContentHeight / 2))
     img->setSize(static_cast<float>(0.8 * app.properties->right()), img->naturalHeight);
   const float cy = engine::DisplayMetrics::kContentHeight / 2;
-  cupos::rotulo(*confirmacion_, "¿Estas seguro de realizar", kCentreX, cy - 40, "Ubuntu-R", 23,
-                engine::colors::black);
-  cupos::rotulo(*confirmacion_, "esta acción?", kCentreX, cy - 10, "Ubuntu-R", 23, engine::colors::black);
+  quotas::rotulo(*confirmacion_, "¿Estas seguro de realizar", kCentreX, cy - 40, "Ubuntu-R", 23,
+                 engine::colors::black);
+  quotas::rotulo(*confirmacion_, "esta acción?", kCentreX, cy - 10, "Ubuntu-R", 23, engine::colors::black);
   auto boton = [this, cy](const char* file, float x, void (mis_cupos_4::*fn)()) {
-    auto img = cupos::imagen(*confirmacion_, file, x, cy + 70);
+    auto img = quotas::imagen(*confirmacion_, file, x, cy + 70);
     if (!img) return;
     img->name = file;
     img->addTap("confirmacion", [this, fn](const engine::TapEvent&) {
@@ -206,7 +206,7 @@ void mis_cupos_4::enviarPendiente() {
   const std::string producto = app.mis_cupos_1->returnProducto();
   const std::string linea = app.mis_cupos_2->returnLinea();
   const auto f = webservices::fechas(app.engine.runtime().clock().epochSeconds());
-  descripcion_ = std::string("Movimiento ") + cupos::nombreTipo(t) + " del cupo " + producto +
+  descripcion_ = std::string("Movimiento ") + quotas::nombreTipo(t) + " del cupo " + producto +
                  (t == 1 ? ", para la universidad " : ", con destino ") + d[0] + " de la linea " + linea;
   // Both records are creates: sent once for the member's tap, never repeated by the road.
   crear(app.properties->servidor_base() + "insert_delete.php",
@@ -215,7 +215,7 @@ void mis_cupos_4::enviarPendiente() {
                    {"Dato2", d[2].empty() ? "nil" : d[2]},
                    {"Dato3", d[4]},
                    {"Dato4", descripcion_},
-                   {"Dato5", cupos::perfil(app, "CODIGO")},
+                   {"Dato5", quotas::perfil(app, "CODIGO")},
                    {"Dato6", "En espera"}},
         // Whatever the record's fate, the quota use follows.
         [this](const engine::NetworkEvent&) { enviarUso(); });
@@ -224,8 +224,8 @@ void mis_cupos_4::enviarPendiente() {
 void mis_cupos_4::enviarUso() {
   const int t = tipo();
   const auto& d = app.mis_cupos_3->returnDatos();
-  std::string obs =
-      std::string("Movimiento de ") + cupos::nombreTipo(t) + " del cupo " + app.mis_cupos_1->returnProducto();
+  std::string obs = std::string("Movimiento de ") + quotas::nombreTipo(t) + " del cupo " +
+                    app.mis_cupos_1->returnProducto();
   if (t == 1) {
     obs += ", para la universidad " + d[0] + " con el número de matricula " + d[2];
   } else if (t == 2 && !d[2].empty()) {
@@ -258,7 +258,7 @@ void mis_cupos_4::usoRespondido(const engine::NetworkEvent& ev) {
     const nlohmann::json doc = nlohmann::json::parse(ev.response, nullptr, false);
     if (doc.is_object())
       if (auto it = doc.find("registroSolicitud"); it != doc.end())
-        registrado = cupos::texto(*it, "MensajeError") == "SUCCESS";
+        registrado = quotas::texto(*it, "MensajeError") == "SUCCESS";
   }
   if (!registrado) {
     app.Notificaciones->TransNORegis();

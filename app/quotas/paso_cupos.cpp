@@ -15,8 +15,8 @@ int PasoCupos::tipo() const { return app.mis_cupos->returnSeleccion().value_or(0
 std::shared_ptr<engine::Image> PasoCupos::boton(engine::Group& g, const std::string& picture,
                                                 const std::string& label, float y, float size,
                                                 std::function<void()> fn) {
-  auto img = cupos::imagen(g, picture, kCentreX, y);
-  if (!label.empty()) cupos::rotulo(g, label, kCentreX, y, "Ubuntu-B", size, engine::colors::white);
+  auto img = quotas::imagen(g, picture, kCentreX, y);
+  if (!label.empty()) quotas::rotulo(g, label, kCentreX, y, "Ubuntu-B", size, engine::colors::white);
   if (img) {
     img->name = picture;
     img->addTap("paso_cupos", [this, fn = std::move(fn)](const engine::TapEvent&) {
@@ -28,8 +28,8 @@ std::shared_ptr<engine::Image> PasoCupos::boton(engine::Group& g, const std::str
 }
 
 void PasoCupos::flecha(engine::Group& g, std::function<void()> fn) {
-  auto img = cupos::imagen(g, "volver_aportes.png", static_cast<float>(app.properties->left()) + 60,
-                           static_cast<float>(app.properties->top()) + 170);
+  auto img = quotas::imagen(g, "volver_aportes.png", static_cast<float>(app.properties->left()) + 60,
+                            static_cast<float>(app.properties->top()) + 170);
   if (!img) return;
   img->name = "volver_aportes.png";
   img->addTap("paso_cupos", [this, fn = std::move(fn)](const engine::TapEvent&) {
@@ -50,7 +50,7 @@ void PasoCupos::falloAlInicio() {
   });
 }
 
-void PasoCupos::buscarCupos(std::function<void(const std::vector<cupos::Linea>&)> listo) {
+void PasoCupos::buscarCupos(std::function<void(const std::vector<quotas::Linea>&)> listo) {
   listo_ = std::move(listo);
   documento_ = documento();
   reenvios_ = 0;
@@ -60,8 +60,8 @@ void PasoCupos::buscarCupos(std::function<void(const std::vector<cupos::Linea>&)
 void PasoCupos::enviarBusqueda() {
   app.webservices->consultarCupos(road_, guard([this](const engine::NetworkEvent& ev) {
                                     ocupado(false);
-                                    std::optional<std::vector<cupos::Linea>> lineas;
-                                    if (!respuestaFallida(ev)) lineas = cupos::leerCupos(ev.response);
+                                    std::optional<std::vector<quotas::Linea>> lineas;
+                                    if (!respuestaFallida(ev)) lineas = quotas::leerCupos(ev.response);
                                     if (lineas) {
                                       if (listo_) listo_(*lineas);
                                     } else if (!reintentar(++reenvios_, [this] { enviarBusqueda(); })) {

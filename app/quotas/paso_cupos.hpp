@@ -28,15 +28,15 @@ class PasoCupos : public ScreenBase {
   void flecha(engine::Group& g, std::function<void()> fn);
   // Sent again too often: the failure box, whose button opens the type choice.
   void falloAlInicio();
-  std::string documento() const { return cupos::perfil(app, "IDENTIFICACION"); }
+  std::string documento() const { return quotas::perfil(app, "IDENTIFICACION"); }
   // The quota search for the member's document and the chosen line, sent again on a network error
   // or a reply without "SUCCESS" (at most kReenvios times); `listo` gets the lines of the first
   // good reply, while this opening of the step stands.
-  void buscarCupos(std::function<void(const std::vector<cupos::Linea>&)> listo);
+  void buscarCupos(std::function<void(const std::vector<quotas::Linea>&)> listo);
 
  private:
   void enviarBusqueda();
-  std::function<void(const std::vector<cupos::Linea>&)> listo_;
+  std::function<void(const std::vector<quotas::Linea>&)> listo_;
   std::string documento_;
   int reenvios_ = 0;
 };

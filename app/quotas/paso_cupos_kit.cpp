@@ -79,11 +79,11 @@ double PasoCuposKit::marcoKit(std::function<void()> volver) {
   app.icono->logo(p.centerX(), p.barraSup() + 0.8 * fs, 0.4 * p.width(), kit_);
   app.componente->navegacion_inferior(kit_);
   const double yTitulo = p.barraSup() + 2.8 * fs;
-  if (auto h = cupos::imagen(*kit_, "ultilizar_cupo_text.png", static_cast<float>(p.centerX()),
-                             static_cast<float>(yTitulo)))
+  if (auto h = quotas::imagen(*kit_, "ultilizar_cupo_text.png", static_cast<float>(p.centerX()),
+                              static_cast<float>(yTitulo)))
     h->scale(0.75f, 0.75f);
-  cupos::rotulo(*kit_, app.mis_cupos_1->returnProducto(), static_cast<float>(p.centerX()),
-                static_cast<float>(yTitulo + 0.9 * fs), "Ubuntu-B", 19, cupos::kMorado);
+  quotas::rotulo(*kit_, app.mis_cupos_1->returnProducto(), static_cast<float>(p.centerX()),
+                 static_cast<float>(yTitulo + 0.9 * fs), "Ubuntu-B", 19, quotas::kMorado);
   return yTitulo;
 }
 

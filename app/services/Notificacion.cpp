@@ -34,7 +34,7 @@ constexpr engine::Millis kRetardoFila = 10;
 replies::Rows Notificacion::leer(const std::string& reply) { return replies::quoteEndedRows(reply, kCampos); }
 
 std::string Notificacion::cuerpoEnFila(const std::string& cuerpo) {
-  return servicios::abreviar(cuerpo, 34, 33);
+  return services::abreviar(cuerpo, 34, 33);
 }
 
 void Notificacion::opened(const std::string& opener) {
@@ -51,23 +51,22 @@ void Notificacion::build(engine::Group& group) {
   borrando_ = false;
   enviados_ = recibidos_ = 0;
   ocupado(true);
-  servicios::fondo(group, "Images/Notificaciones.png", 165);
+  services::fondo(group, "Images/Notificaciones.png", 165);
   const engine::CalendarFields f = engine::localFields(app.engine.runtime().clock().epochSeconds());
-  servicios::texto(&group, servicios::lineaActualizacion(f.day, f.month, f.year), kCentreX, 222, "Ubuntu-R",
-                   20, engine::colors::white, engine::TextAlign::Center);
-  servicios::botonImagen(&group, "Images/seleccionar_todo.png", kCentreX - 120, kBotonesY, [this] {
+  services::texto(&group, services::lineaActualizacion(f.day, f.month, f.year), kCentreX, 222, "Ubuntu-R", 20,
+                  engine::colors::white, engine::TextAlign::Center);
+  services::botonImagen(&group, "Images/seleccionar_todo.png", kCentreX - 120, kBotonesY, [this] {
     if (enabled()) seleccionarTodo();
   });
-  servicios::botonImagen(&group, "Images/eliminar.png", kCentreX + 120, kBotonesY, [this] {
+  services::botonImagen(&group, "Images/eliminar.png", kCentreX + 120, kBotonesY, [this] {
     if (enabled()) eliminar();
   });
-  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
+  services::botonImagen(&group, "Images/volver_aportes.png", services::izquierda(app) + 50, 160, [this] {
     if (!enabled()) return;
     app.properties->Destroy();
     app.properties->cargarPantalla(app.properties->ReturnPantalla());
   });
-  enviar(servicios::direccion(app, "consulta.php"),
-         {{"Dato0", "7"}, {"Dato1", servicios::codigoMiembro(app)}},
+  enviar(services::direccion(app, "consulta.php"), {{"Dato0", "7"}, {"Dato1", services::codigoMiembro(app)}},
          [this](const engine::NetworkEvent& ev) { alResponder(ev); });
 }
 
@@ -104,7 +103,7 @@ void Notificacion::construirLista(float offset) {
     const std::size_t n = filas_.size();
     // A list that fits its window has no overflow: the bar then stays at its top (see Scroll_Bar).
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
+    barra_ = barraLista(*group(), lista_, services::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
                         kPista, kK, overflow);
   }
   if (offset != 0) {
@@ -119,14 +118,14 @@ void Notificacion::pintarFila(engine::TableRow& row) {
   if (i1 == 0 || i1 > filas_.size()) return;
   const replies::Record r = filas_.record(i1 - 1);
   const bool on = sel_[i1 - 1] != 0;
-  const engine::Color color = on ? servicios::kMorado : engine::colors::white;
+  const engine::Color color = on ? services::kMorado : engine::colors::white;
   if (auto box = engine::newImage(&row, on ? "Images/CheckboxN2.png" : "Images/CheckboxN1.png")) {
     box->x = 25;
     box->y = kFila / 2;
   }
-  servicios::texto(&row, cuerpoEnFila(r.get("CUERPO")), 52, kFila / 2, "Ubuntu-R", 16, color);
-  servicios::texto(&row, std::string(servicios::cortarBytes(r.get("FECHA"), 10)), kAncho - 6, kFila / 2,
-                   "Ubuntu-R", 16, color, engine::TextAlign::Right);
+  services::texto(&row, cuerpoEnFila(r.get("CUERPO")), 52, kFila / 2, "Ubuntu-R", 16, color);
+  services::texto(&row, std::string(services::cortarBytes(r.get("FECHA"), 10)), kAncho - 6, kFila / 2,
+                  "Ubuntu-R", 16, color, engine::TextAlign::Right);
   auto line = engine::newLine(&row, 0, kFila - 1, kAncho, kFila - 1);
   line->color = engine::colors::white;
   auto later_ = [this](std::size_t index, bool toggle) {
@@ -135,11 +134,10 @@ void Notificacion::pintarFila(engine::TableRow& row) {
       later(kRetardoFila, [this, index, toggle] { toggle ? alternar(index) : abrir(index); });
     };
   };
-  if (auto t =
-          servicios::botonImagen(&row, "Images/boton_notificacion1.png", 25, kFila / 2, later_(i1, true)))
+  if (auto t = services::botonImagen(&row, "Images/boton_notificacion1.png", 25, kFila / 2, later_(i1, true)))
     t->isHitTestable = true;
-  if (auto t = servicios::botonImagen(&row, "Images/boton_notificacion.png", 50 + 205, kFila / 2,
-                                      later_(i1, false)))
+  if (auto t = services::botonImagen(&row, "Images/boton_notificacion.png", 50 + 205, kFila / 2,
+                                     later_(i1, false)))
     t->isHitTestable = true;
 }
 
@@ -175,7 +173,7 @@ void Notificacion::eliminar() {
   recibidos_ = 0;
   for (const auto& id : ids) {
     // Each reply counts, whatever it holds: the reload shows what the backend still keeps.
-    enviar(servicios::direccion(app, "insert_delete.php"), {{"Dato0", "5"}, {"Dato1", id}},
+    enviar(services::direccion(app, "insert_delete.php"), {{"Dato0", "5"}, {"Dato1", id}},
            [this](const engine::NetworkEvent&) {
              if (++recibidos_ < enviados_) return;
              Destroy();

@@ -15,7 +15,7 @@ constexpr float kOficina = 50;
 
 convenios::convenios(App& app)
     : Directorio(app, "convenios", "",
-                 {servicios::TipoDirectorio::Convenios, 9, "Images/convenios.png", "Busca tu convenio",
+                 {services::TipoDirectorio::Convenios, 9, "Images/convenios.png", "Busca tu convenio",
                   "convenios", kOficina}) {}
 
 std::string convenios::partnerOpener() const { return {}; }
@@ -26,21 +26,21 @@ void convenios::opened(const std::string& opener) {
 
 void convenios::build(engine::Group& group) {
   Directorio::build(group);
-  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
+  services::botonImagen(&group, "Images/volver_aportes.png", services::izquierda(app) + 50, 160, [this] {
     if (!filasVivas()) return;
     app.properties->Destroy();
     app.properties->cargarPantalla(app.properties->ReturnPantalla());
   });
 }
 
-void convenios::pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) {
+void convenios::pintarOficina(engine::TableRow& row, const services::Oficina& o, std::size_t i) {
   // The entry's line lies 40 below the header's middle, 15 into the entry's own row.
   constexpr float kLinea = 15;
-  servicios::texto(&row, servicios::abreviar(o.nombre, 23, 23), 20, kLinea, "Ubuntu-R", 20,
-                   engine::colors::white);
+  services::texto(&row, services::abreviar(o.nombre, 23, 23), 20, kLinea, "Ubuntu-R", 20,
+                  engine::colors::white);
   auto rule = engine::newRect(&row, 20 + 170, kLinea + 10 + 12, 340, 2);
   rule->paint.fill = engine::colors::white;
-  servicios::botonImagen(&row, "Images/ver_mas.png", 400 - 72, kLinea, [this, i] { verMas(i); });
+  services::botonImagen(&row, "Images/ver_mas.png", 400 - 72, kLinea, [this, i] { verMas(i); });
 }
 
 void convenios::verMas(std::size_t i) {

@@ -18,7 +18,7 @@ class convenios : public Directorio {
  protected:
   void opened(const std::string& opener) override;
   void build(engine::Group& group) override;
-  void pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) override;
+  void pintarOficina(engine::TableRow& row, const services::Oficina& o, std::size_t i) override;
   bool vivoAlCargar() const override { return true; }
   std::string partnerOpener() const override;
 };

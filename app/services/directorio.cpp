@@ -43,7 +43,7 @@ Directorio::Directorio(App& app, std::string id, std::string partner, Aspecto as
     : EmptyScreenWithOpener(app, std::move(id), std::move(partner)), a_(aspecto), modelo_(aspecto.tipo) {}
 
 void Directorio::build(engine::Group& group) {
-  modelo_ = servicios::ModeloDirectorio(a_.tipo);
+  modelo_ = services::ModeloDirectorio(a_.tipo);
   listados_.clear();
   abiertos_.clear();
   abiertas_.clear();
@@ -60,7 +60,7 @@ void Directorio::build(engine::Group& group) {
   o.width = o.height = kAreaLado;
   o.scrollHeight = kAreaFondo;
   o.isLocked = true;  // only the search box moves it
-  servicios::fondo(group, a_.titulo, 165);
+  services::fondo(group, a_.titulo, 165);
   area_ = engine::newScrollView(&group, o);
   ocupado(true);
   pedir(a_.consultaOficinas, &Directorio::alOficinas);
@@ -69,7 +69,7 @@ void Directorio::build(engine::Group& group) {
 
 void Directorio::pedir(int consulta, void (Directorio::*siguiente)(const std::string&)) {
   const bool primera = consulta == a_.consultaOficinas;
-  enviar(servicios::direccion(app, "consulta.php"), {{"Dato0", std::to_string(consulta)}},
+  enviar(services::direccion(app, "consulta.php"), {{"Dato0", std::to_string(consulta)}},
          [this, primera, siguiente](const engine::NetworkEvent& ev) {
            if (respuestaFallida(ev)) return sinCargar();
            // Once the offices answered, an empty later list is the backend's data (no cities, no
@@ -150,10 +150,10 @@ void Directorio::construirLista(float offset) {
   }
   if (listados_.empty()) {
     sinResultado_ = engine::newGroup(group().get());
-    servicios::texto(sinResultado_.get(), "No se encontraron", kCentreX, 300, "Ubuntu-B", 30,
-                     engine::colors::white, engine::TextAlign::Center);
-    servicios::texto(sinResultado_.get(), a_.sinResultado, kCentreX, 330, "Ubuntu-B", 30,
-                     engine::colors::white, engine::TextAlign::Center);
+    services::texto(sinResultado_.get(), "No se encontraron", kCentreX, 300, "Ubuntu-B", 30,
+                    engine::colors::white, engine::TextAlign::Center);
+    services::texto(sinResultado_.get(), a_.sinResultado, kCentreX, 330, "Ubuntu-B", 30,
+                    engine::colors::white, engine::TextAlign::Center);
   }
   if (listados_.size() <= kSinBarra) {
     if (!filasVivas_) lista_->setIsLocked(true);
@@ -177,16 +177,16 @@ void Directorio::pintarFila(engine::TableRow& row) {
   const std::size_t pos1 = c.pos + 1;
   const auto& d = modelo_.departamentos()[listados_[pos1 - 1]];
   const bool open = abiertos_[pos1 - 1] != 0;
-  if (auto header = servicios::botonImagen(&row, "Images/boton_sedes.png", kLado / 2, kCerrada / 2,
-                                           [this, pos1] { tocarDepartamento(pos1); })) {
+  if (auto header = services::botonImagen(&row, "Images/boton_sedes.png", kLado / 2, kCerrada / 2,
+                                          [this, pos1] { tocarDepartamento(pos1); })) {
     header->xScale = header->yScale = 0.7f;
   }
   if (auto t = engine::newImage(&row, open ? "Images/Triangulo_s.png" : "Images/Triangulo_i.png")) {
     t->x = kLado - 28;
     t->y = kCerrada / 2;
   }
-  servicios::texto(&row, servicios::formaTitulo(d.nombre), 20, kCerrada / 2, "Ubuntu-B", 20,
-                   engine::colors::white);
+  services::texto(&row, services::formaTitulo(d.nombre), 20, kCerrada / 2, "Ubuntu-B", 20,
+                  engine::colors::white);
 }
 
 void Directorio::tocarDepartamento(std::size_t pos1) {
@@ -228,7 +228,7 @@ void Directorio::construirBusqueda() {
     bg->yScale = 1.3f;
   }
   if (auto b =
-          servicios::botonImagen(area, "Images/buscar_sedes.png", kMedio, kBotonY, [this] { buscar(); })) {
+          services::botonImagen(area, "Images/buscar_sedes.png", kMedio, kBotonY, [this] { buscar(); })) {
     b->xScale = b->yScale = 1.8f;
   }
   marco_ = engine::newImage(area, "Images/text_t.png");
@@ -254,7 +254,7 @@ void Directorio::construirBusqueda() {
   campo_->setUserInputListener([weak](const engine::TextInputEvent& ev) {
     if (auto s = weak.lock()) (*s)->editar(ev);
   });
-  eco_ = servicios::texto(area, a_.placeholder, kMedio - 150, kCajaY, "Ubuntu-R", kEcoTam, kGris);
+  eco_ = services::texto(area, a_.placeholder, kMedio - 150, kCajaY, "Ubuntu-R", kEcoTam, kGris);
 }
 
 void Directorio::editar(const engine::TextInputEvent& ev) {
@@ -302,7 +302,7 @@ void Directorio::terminarEdicion() {
   if (campo_) campo_->x = kAparcado;
   if (eco_ && campo_) {
     const std::string& t = campo_->text();
-    eco_->setText(t.empty() ? std::string(a_.placeholder) : servicios::abreviar(t, kEcoBytes, kEcoBytes));
+    eco_->setText(t.empty() ? std::string(a_.placeholder) : services::abreviar(t, kEcoBytes, kEcoBytes));
     // Within the search frame, however wide the letters of what was typed.
     eco_->setFont(eco_->font(), kEcoTam);
     texto::ajustarAncho(*eco_, kEcoAncho);

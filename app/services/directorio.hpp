@@ -21,7 +21,7 @@ class Scroll_Bar;
 class Directorio : public EmptyScreenWithOpener {
  public:
   struct Aspecto {
-    servicios::TipoDirectorio tipo;
+    services::TipoDirectorio tipo;
     int consultaOficinas;
     const char* titulo;
     const char* placeholder;
@@ -34,7 +34,7 @@ class Directorio : public EmptyScreenWithOpener {
   void Destroy() override;
 
   // ---- what the screen holds, for the tests and the benchmarks ----
-  const servicios::ModeloDirectorio& modelo() const { return modelo_; }
+  const services::ModeloDirectorio& modelo() const { return modelo_; }
   // Listed departments (positions in the department list) and which of them is open.
   const std::vector<std::size_t>& listados() const { return listados_; }
   bool abierto(std::size_t pos1) const {
@@ -57,11 +57,11 @@ class Directorio : public EmptyScreenWithOpener {
   // The row height of a department as listed.
   float altoFila(std::size_t pos) const;
   // The i-th office entry of the open department, in a row of its own as high as an entry.
-  virtual void pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) = 0;
+  virtual void pintarOficina(engine::TableRow& row, const services::Oficina& o, std::size_t i) = 0;
   // The branches directory stays inert while it loads.
   virtual bool vivoAlCargar() const = 0;
   const Aspecto& aspecto() const { return a_; }
-  const std::vector<const servicios::Oficina*>& abiertas() const { return abiertas_; }
+  const std::vector<const services::Oficina*>& abiertas() const { return abiertas_; }
   bool campoVivo() const { return campoVivo_; }
 
  private:
@@ -80,7 +80,7 @@ class Directorio : public EmptyScreenWithOpener {
   void bloquear(bool locked);
 
   Aspecto a_;
-  servicios::ModeloDirectorio modelo_;
+  services::ModeloDirectorio modelo_;
   std::vector<std::size_t> listados_;
   // What each table row shows: a department's header, or one office of the open department.
   struct Celda {
@@ -90,7 +90,7 @@ class Directorio : public EmptyScreenWithOpener {
   };
   std::vector<Celda> celdas_;
   std::vector<char> abiertos_;
-  std::vector<const servicios::Oficina*> abiertas_;
+  std::vector<const services::Oficina*> abiertas_;
   std::shared_ptr<engine::ScrollView> area_;
   std::shared_ptr<engine::TableView> lista_;
   std::shared_ptr<Scroll_Bar> barra_;

@@ -40,13 +40,13 @@ void encuestas::build(engine::Group& group) {
   respondiendo_ = false;
   vacia_ = false;
   ocupado(true);
-  servicios::fondo(group, "Images/encuestas.png", 165);
-  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
+  services::fondo(group, "Images/encuestas.png", 165);
+  services::botonImagen(&group, "Images/volver_aportes.png", services::izquierda(app) + 50, 160, [this] {
     if (!enabled()) return;
     app.properties->Destroy();
     app.properties->cargarPantalla(app.properties->ReturnPantalla());
   });
-  enviar(servicios::direccion(app, "consulta.php"), {{"Dato0", "6"}},
+  enviar(services::direccion(app, "consulta.php"), {{"Dato0", "6"}},
          [this](const engine::NetworkEvent& ev) { alListado(ev); });
 }
 
@@ -70,16 +70,15 @@ void encuestas::construirLista() {
   o.onRowRender = [this](engine::TableRow& row) {
     const std::size_t i1 = row.index;
     if (i1 == 0 || i1 > filas_.size()) return;
-    servicios::texto(&row, filas_[i1 - 1].get("NOMBRE"), 10, kFila / 2, "Ubuntu-R", 20,
-                     engine::colors::white);
-    servicios::botonImagen(&row, "Images/responde.png", kAncho - 70, kFila / 2, [this, i1] {
+    services::texto(&row, filas_[i1 - 1].get("NOMBRE"), 10, kFila / 2, "Ubuntu-R", 20, engine::colors::white);
+    services::botonImagen(&row, "Images/responde.png", kAncho - 70, kFila / 2, [this, i1] {
       if (enabled()) elegir(i1);
     });
   };
   lista_ = nuevaLista(*group(), {kCentreX, kListaTop, kAncho, kAlto}, o, filas_.size(), kFila);
   if (filas_.size() > kCaben) {
     const float overflow = kFila * static_cast<float>(filas_.size() - kCaben);
-    barra_ = barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
+    barra_ = barraLista(*group(), lista_, services::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
                         kPista, kK, [overflow] { return overflow; });
   }
   // Built under a dialog, the menu or a push message: it stays still until the screen is given back.
@@ -87,18 +86,18 @@ void encuestas::construirLista() {
 }
 
 encuestas::Formulario encuestas::valoracion() {
-  return {{"Dato0", "14"}, {"Dato1", servicios::codigoMiembro(app)}};
+  return {{"Dato0", "14"}, {"Dato1", services::codigoMiembro(app)}};
 }
 
 void encuestas::consultarValoracion() {
-  enviar(servicios::direccion(app, "consulta.php"), valoracion(),
+  enviar(services::direccion(app, "consulta.php"), valoracion(),
          [this](const engine::NetworkEvent& ev) { alValorar(ev); });
 }
 
 void encuestas::alValorar(const engine::NetworkEvent& ev) {
   // A network error asks again after the road's wait; then the list simply stays, without the
   // question.
-  if (ev.isError && repetir(servicios::direccion(app, "consulta.php"), valoracion(),
+  if (ev.isError && repetir(services::direccion(app, "consulta.php"), valoracion(),
                             [this](const engine::NetworkEvent& e) { alValorar(e); }))
     return;
   ocupado(false);
@@ -112,17 +111,16 @@ void encuestas::mostrarAviso() {
   // The prompt takes every touch that misses its buttons by itself: a push message over it gives
   // the screen below back when accepted, and the list must still not answer while the question
   // stands.
-  servicios::escudo(app, *aviso_);
+  services::escudo(app, *aviso_);
   if (auto box = engine::newImage(aviso_.get(), "Images/Notificacion.png")) {
     box->x = kCentreX;
     box->y = kCentreY;
   }
-  servicios::texto(aviso_.get(), "¿Deseas valorar nuestra App?.", kCentreX, 470, "Ubuntu-B", 28,
-                   servicios::kMorado, engine::TextAlign::Center);
-  servicios::botonImagen(aviso_.get(), "Images/si.png", kCentreX - 110, 580,
-                         [this] { responderAviso(true); });
-  servicios::botonImagen(aviso_.get(), "Images/no.png", kCentreX + 110, 580,
-                         [this] { responderAviso(false); });
+  services::texto(aviso_.get(), "¿Deseas valorar nuestra App?.", kCentreX, 470, "Ubuntu-B", 28,
+                  services::kMorado, engine::TextAlign::Center);
+  services::botonImagen(aviso_.get(), "Images/si.png", kCentreX - 110, 580, [this] { responderAviso(true); });
+  services::botonImagen(aviso_.get(), "Images/no.png", kCentreX + 110, 580,
+                        [this] { responderAviso(false); });
 }
 
 void encuestas::responderAviso(bool si) {
@@ -134,8 +132,8 @@ void encuestas::responderAviso(bool si) {
     const auto& device = app.engine.device();
     const bool ios = device.platform() == "ios" && !device.isSimulator();
     app.engine.device().openUrl(ios ? app.properties->storeIos() : app.properties->storeAndroid());
-    crear(servicios::direccion(app, "insert_delete.php"),
-          {{"Dato0", "11"}, {"Dato1", servicios::codigoMiembro(app)}}, [](const engine::NetworkEvent&) {});
+    crear(services::direccion(app, "insert_delete.php"),
+          {{"Dato0", "11"}, {"Dato1", services::codigoMiembro(app)}}, [](const engine::NetworkEvent&) {});
   }
   Destroyline();
   Add();

@@ -8,7 +8,7 @@
 #include "datos/replies.hpp"
 #include "services/texto_servicios.hpp"
 
-namespace velmora::servicios {
+namespace velmora::services {
 
 namespace {
 
@@ -211,4 +211,4 @@ std::vector<const Oficina*> ModeloDirectorio::oficinasDe(std::size_t departament
   return out;
 }
 
-}  // namespace velmora::servicios
+}  // namespace velmora::services

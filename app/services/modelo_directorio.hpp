@@ -13,7 +13,7 @@
 // three row-list replies give them, each office's department, the departments that hold offices,
 // the search over names and the offices a department opens to. No display here, so that the
 // rules can be tested and measured alone.
-namespace velmora::servicios {
+namespace velmora::services {
 
 struct Oficina {
   std::string nombre, direccion, telefono, celular, horario, correo, url, ciudadId;
@@ -82,4 +82,4 @@ class ModeloDirectorio {
   std::unordered_map<std::string, std::vector<std::size_t>> ciudadesPorTexto_, departamentosPorTexto_;
 };
 
-}  // namespace velmora::servicios
+}  // namespace velmora::services

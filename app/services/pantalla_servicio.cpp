@@ -11,7 +11,7 @@
 #include "engine/engine.hpp"
 #include "engine/util.hpp"
 
-namespace velmora::servicios {
+namespace velmora::services {
 
 std::string codigoMiembro(App& app) {
   nlohmann::json records = app.fileSqlite->Ver_Datos_Interno();
@@ -81,4 +81,4 @@ void escudo(App& app, engine::Group& group) {
   group.insert(0, area);
 }
 
-}  // namespace velmora::servicios
+}  // namespace velmora::services

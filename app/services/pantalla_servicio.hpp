@@ -14,7 +14,7 @@ class ScreenBase;
 }  // namespace velmora
 
 // Pieces the member-services screens build alike.
-namespace velmora::servicios {
+namespace velmora::services {
 
 inline constexpr engine::Color kTeal = engine::Color::rgb(1, 176, 184);
 inline constexpr engine::Color kMorado = engine::Color::rgb(128, 57, 140);
@@ -49,4 +49,4 @@ float xBarra(App& app, float x);
 // built below the screen (a kit screen it was opened over) answers them.
 void escudo(App& app, engine::Group& group);
 
-}  // namespace velmora::servicios
+}  // namespace velmora::services

@@ -50,16 +50,16 @@ void r_encuestas::build(engine::Group& group) {
   enviando_ = false;
   fallidaCarga_ = false;
   ocupado(true);
-  servicios::fondo(group, "Images/encuestas.png", 165);
-  servicios::botonImagen(&group, "Images/enviarRespuesta.png", kCentreX, kListaTop + kAlto + 50, [this] {
+  services::fondo(group, "Images/encuestas.png", 165);
+  services::botonImagen(&group, "Images/enviarRespuesta.png", kCentreX, kListaTop + kAlto + 50, [this] {
     if (enabled() && !bloqueo_) EventBotonEnviar();
   });
-  servicios::botonImagen(&group, "Images/volver_aportes.png", servicios::izquierda(app) + 50, 160, [this] {
+  services::botonImagen(&group, "Images/volver_aportes.png", services::izquierda(app) + 50, 160, [this] {
     if (!enabled() || (bloqueo_ && !fallidaCarga_)) return;
     app.properties->Destroy();
     app.encuestas->main();
   });
-  enviar(servicios::direccion(app, "consulta.php"),
+  enviar(services::direccion(app, "consulta.php"),
          {{"Dato0", "10"}, {"Dato1", app.encuestas->returnConsulta()}},
          [this](const engine::NetworkEvent& ev) {
            if (vaciaOFallida(ev, true)) return;
@@ -101,7 +101,7 @@ bool r_encuestas::vaciaOFallida(const engine::NetworkEvent& ev, bool preguntas) 
 }
 
 void r_encuestas::pedirRespuestas(std::size_t q) {
-  enviar(servicios::direccion(app, "consulta.php"), {{"Dato0", "11"}, {"Dato1", preguntas_[q].id}},
+  enviar(services::direccion(app, "consulta.php"), {{"Dato0", "11"}, {"Dato1", preguntas_[q].id}},
          [this, q](const engine::NetworkEvent& ev) {
            if (vaciaOFallida(ev, false)) return;
            auto rows = replies::fixedTailRows(ev.response, kRespuesta, 1);
@@ -145,7 +145,7 @@ void r_encuestas::construirLista() {
     if (i1 == 0 || i1 > lineas_.size()) return;
     const Linea& l = lineas_[i1 - 1];
     if (l.tipo == 1) {
-      servicios::texto(&row, l.texto, 4, kFila / 2, "Ubuntu-B", 23, engine::colors::white);
+      services::texto(&row, l.texto, 4, kFila / 2, "Ubuntu-B", 23, engine::colors::white);
       return;
     }
     if (auto radio =
@@ -153,7 +153,7 @@ void r_encuestas::construirLista() {
       radio->x = 44;
       radio->y = kFila / 2;
     }
-    servicios::texto(&row, l.texto, 70, kFila / 2, "Ubuntu-R", 19, engine::colors::white);
+    services::texto(&row, l.texto, 70, kFila / 2, "Ubuntu-R", 19, engine::colors::white);
   };
   o.onRowTouch = [this](const engine::RowEvent& ev) {
     if (ev.phase == engine::RowEvent::Phase::Tap) tocarLinea(ev.index);
@@ -163,7 +163,7 @@ void r_encuestas::construirLista() {
   if (preguntas_.size() > kSinBarra) {
     const std::size_t n = lineas_.size();
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = barraLista(*group(), lista_, servicios::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
+    barra_ = barraLista(*group(), lista_, services::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
                         kPista, kK, overflow, [this] { return bloqueo_; });
     lista_->setIsLocked(bloqueo_);
     barra_->bloquear(bloqueo_);
@@ -211,11 +211,11 @@ void r_encuestas::EventBotonEnviar() {
   enviando_ = true;
   algunFallo_ = false;
   pendientes_ = porEnviar.size();
-  const std::string codigo = servicios::codigoMiembro(app);
+  const std::string codigo = services::codigoMiembro(app);
   const std::string hoy = registro::fecha(app.engine.runtime().clock().epochSeconds());
   for (const auto& [q, id] : porEnviar) {
     enviar(
-        servicios::direccion(app, "insert_delete.php"),
+        services::direccion(app, "insert_delete.php"),
         {{"Dato0", "13"}, {"Dato1", id}, {"Dato2", codigo}, {"Dato3", hoy}},
         [this, q = q, id = id](const engine::NetworkEvent& ev) { alGuardar(q, id, !respuestaFallida(ev)); });
   }

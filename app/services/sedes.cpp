@@ -14,9 +14,10 @@ constexpr float kOficina = 240;
 }  // namespace
 
 sedes::sedes(App& app)
-    : Directorio(app, "sedes", "solicitud_productos",
-                 {servicios::TipoDirectorio::Sedes, 8, "Images/sedes_text.png", "Busca tu sede", "sedes",
-                  kOficina}) {}
+    : Directorio(
+          app, "sedes", "solicitud_productos",
+          {services::TipoDirectorio::Sedes, 8, "Images/sedes_text.png", "Busca tu sede", "sedes", kOficina}) {
+}
 
 std::string sedes::partnerOpener() const { return app.pantalla("solicitud_productos").Respuesta_Pantalla(); }
 
@@ -28,7 +29,7 @@ void sedes::main() {
 }
 
 void sedes::build(engine::Group& group) {
-  servicios::escudo(app, group);
+  services::escudo(app, group);
   Directorio::build(group);
 }
 
@@ -37,18 +38,18 @@ std::pair<std::string, std::string> sedes::lineasCelular(const std::string& celu
   return {celular.substr(0, 10), celular.substr(11)};
 }
 
-void sedes::pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t) {
+void sedes::pintarOficina(engine::TableRow& row, const services::Oficina& o, std::size_t) {
   // The block's lines are laid out from the header's middle, 25 above the entry's own row.
   const float b = -25;
   const engine::Color white = engine::colors::white;
-  servicios::texto(&row, o.nombre, 20, b + 40, "Ubuntu-B", 20, white);
+  services::texto(&row, o.nombre, 20, b + 40, "Ubuntu-B", 20, white);
   constexpr float kSangria = 56;
-  servicios::texto(&row, o.direccion, kSangria, b + 65, "Ubuntu-R", 20, white);
-  servicios::texto(&row, o.telefono, kSangria, b + 88, "Ubuntu-R", 20, white);
+  services::texto(&row, o.direccion, kSangria, b + 65, "Ubuntu-R", 20, white);
+  services::texto(&row, o.telefono, kSangria, b + 88, "Ubuntu-R", 20, white);
   const auto [uno, dos] = lineasCelular(o.celular);
-  servicios::texto(&row, uno, kSangria, b + 111, "Ubuntu-R", 20, white);
-  servicios::texto(&row, dos, kSangria, b + 134, "Ubuntu-R", 20, white);
-  servicios::texto(&row, o.correo, kSangria, b + 157, "Ubuntu-R", 20, white);
+  services::texto(&row, uno, kSangria, b + 111, "Ubuntu-R", 20, white);
+  services::texto(&row, dos, kSangria, b + 134, "Ubuntu-R", 20, white);
+  services::texto(&row, o.correo, kSangria, b + 157, "Ubuntu-R", 20, white);
   engine::TextOptions h;
   h.text = o.horario;
   h.x = 20;

@@ -20,7 +20,7 @@ class sedes : public Directorio {
 
  protected:
   void build(engine::Group& group) override;
-  void pintarOficina(engine::TableRow& row, const servicios::Oficina& o, std::size_t i) override;
+  void pintarOficina(engine::TableRow& row, const services::Oficina& o, std::size_t i) override;
   bool vivoAlCargar() const override { return false; }
   std::string partnerOpener() const override;
 };

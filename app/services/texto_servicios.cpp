@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace velmora::servicios {
+namespace velmora::services {
 
 std::string_view cortarBytes(std::string_view text, std::size_t bytes) {
   if (text.size() <= bytes) return text;
@@ -41,4 +41,4 @@ std::string lineaActualizacion(int day, int month, int year) {
   return "Actualización en " + std::to_string(day) + " de " + mes + " " + std::to_string(year);
 }
 
-}  // namespace velmora::servicios
+}  // namespace velmora::services

@@ -5,7 +5,7 @@
 
 // Text rules the member-services screens share: cuts by byte count that never split a character,
 // the A-to-Z lower-casing the directories search and title with, and the inbox's date line.
-namespace velmora::servicios {
+namespace velmora::services {
 
 // The longest prefix of `text` of at most `bytes` bytes that ends on a whole UTF-8 character.
 std::string_view cortarBytes(std::string_view text, std::size_t bytes);
@@ -20,4 +20,4 @@ std::string formaTitulo(std::string_view name);
 // "Actualización en 5 de marzo 2027" for that local date.
 std::string lineaActualizacion(int day, int month, int year);
 
-}  // namespace velmora::servicios
+}  // namespace velmora::services

@@ -246,7 +246,7 @@ TEST_F(MenuOverHome, PointsPlanEntriesRecordTheMenuClosedAsTheyLeave) {
   readyFor({"0"}, "false");
   for (const char* entry : {"consultas_mp.png", "Inscripcion_mp.png", "cancelar_mp.png"}) {
     // The points screen the last entry opened lies outside the destroy-all step: leave it first.
-    velmora::marco::cerrarTodas(*app);
+    velmora::points::cerrarTodas(*app);
     app->properties->Destroy();
     app->inicio->main();
     ASSERT_TRUE(photo("Not Found", 404));

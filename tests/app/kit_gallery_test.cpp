@@ -123,11 +123,11 @@ class KitHeader : public KitTest, public ::testing::WithParamInterface<std::tupl
 
 TEST_P(KitHeader, StandsWhereTheKitDrawsIt) {
   const HeaderCase& c = std::get<1>(GetParam());
-  velmora::marco::Opciones o;
+  velmora::points::Opciones o;
   o.titulo = c.titulo;
   o.subtitulo = "Tecnología";
   double contenido = 0;
-  auto g = velmora::marco::construir(*app, o, &contenido);
+  auto g = velmora::points::construir(*app, o, &contenido);
   const double barra = geo().barraSup();
   // The logo's centre one fontsize under the bar, the title's top line three under it at 0.9
   // fontsize at most, above the subtitle.
@@ -158,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      false})));
 
 TEST_P(KitGallery, PointsHeaderShortTitleKeepsItsSize) {
-  velmora::marco::Opciones o;
+  velmora::points::Opciones o;
   o.titulo = "Mis puntos";
-  auto g = velmora::marco::construir(*app, o, nullptr);
+  auto g = velmora::points::construir(*app, o, nullptr);
   auto titulos = engine::findByText(*g, o.titulo, true);
   ASSERT_EQ(titulos.size(), 1u);
   EXPECT_NEAR(static_cast<const engine::Text&>(*titulos.front()).fontSize(), 0.9 * fs(), 0.01);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Controlador/respuesta_puntos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 #include "datos/replies.hpp"
 #include "quotas/cupos_comun.hpp"
 
@@ -25,8 +25,8 @@ class NumberReaders : public ::testing::TestWithParam<Lectura> {};
 TEST_P(NumberReaders, ReadByTheirOwnRules) {
   const Lectura& l = GetParam();
   EXPECT_EQ(velmora::replies::number(l.text), l.general) << "general";
-  EXPECT_EQ(velmora::puntos::comoNumero(l.text), l.puntos) << "points";
-  EXPECT_EQ(velmora::cupos::numero(std::string_view(l.text)), l.cupos) << "quotas";
+  EXPECT_EQ(velmora::points::comoNumero(l.text), l.puntos) << "points";
+  EXPECT_EQ(velmora::quotas::numero(std::string_view(l.text)), l.cupos) << "quotas";
 }
 
 const std::optional<double> kNone;

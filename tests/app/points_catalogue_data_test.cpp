@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace catalogo = velmora::catalogo;
+namespace points = velmora::points;
 using nlohmann::json;
 
 class QuietLog : public ::testing::Test {
@@ -31,7 +31,7 @@ class PointsQueryRows : public QuietLog, public ::testing::WithParamInterface<Ro
 
 TEST_P(PointsQueryRows, ListsOfObjectsWhateverTheTypes) {
   const auto& c = GetParam();
-  const auto rows = catalogo::filas(c.reply, "ciudades");
+  const auto rows = points::filas(c.reply, "ciudades");
   ASSERT_EQ(rows.has_value(), c.ids.has_value());
   if (!rows) {
     ASSERT_EQ(lines.size(), 1u);
@@ -61,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PointsQueryRowsMatch, IdsCompareAsText) {
   const std::vector<json> rows{{{"ID", 7}, {"NOMBRE", "Navidad"}}, {{"ID", "12"}, {"NOMBRE", "Hogar"}}};
-  ASSERT_NE(catalogo::buscar(rows, "7"), nullptr);
-  EXPECT_EQ(engine::jsonField(*catalogo::buscar(rows, "7"), "NOMBRE"), "Navidad");
-  EXPECT_EQ(engine::jsonField(*catalogo::buscar(rows, "12"), "NOMBRE"), "Hogar");
-  EXPECT_EQ(catalogo::buscar(rows, "07"), nullptr);
-  EXPECT_EQ(catalogo::opciones(rows, "Selecciona la ciudad", "NOMBRE"),
+  ASSERT_NE(points::buscar(rows, "7"), nullptr);
+  EXPECT_EQ(engine::jsonField(*points::buscar(rows, "7"), "NOMBRE"), "Navidad");
+  EXPECT_EQ(engine::jsonField(*points::buscar(rows, "12"), "NOMBRE"), "Hogar");
+  EXPECT_EQ(points::buscar(rows, "07"), nullptr);
+  EXPECT_EQ(points::opciones(rows, "Selecciona la ciudad", "NOMBRE"),
             json::parse(R"([{"nombre":"Selecciona la ciudad","id":false},{"nombre":"Navidad","id":7},)"
                         R"({"nombre":"Hogar","id":"12"}])"));
 }
@@ -79,7 +79,7 @@ struct PictureCase {
 class PointsPictureFiles : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PointsPictureFiles, OnlyPlainIdsAndPathsUnderTheBase) {
-  EXPECT_EQ(catalogo::archivoImagen("seccionCatalogo", GetParam().row), GetParam().file);
+  EXPECT_EQ(points::archivoImagen("seccionCatalogo", GetParam().row), GetParam().file);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,11 +4,11 @@
 
 #include "tests/app/points_screens_fixture.hpp"
 
-namespace puntostest {
+namespace pointstest {
 namespace {
 
 using velmora::Catalogo;
-using velmora::puntos::kFalloConsulta;
+using velmora::points::kFalloConsulta;
 
 constexpr const char* kCatalogos =
     R"([{"ID":7,"NOMBRE":"Hogar"},{"ID":"8","NOMBRE":"Viajes"},{"ID":9,"NOMBRE":"Libros"}])";
@@ -402,4 +402,4 @@ TEST_F(PuntosRedencion, LogOutRemovesEveryStep) {
 }
 
 }  // namespace
-}  // namespace puntostest
+}  // namespace pointstest

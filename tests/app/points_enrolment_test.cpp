@@ -3,10 +3,10 @@
 
 #include "tests/app/points_screens_fixture.hpp"
 
-namespace puntostest {
+namespace pointstest {
 namespace {
 
-constexpr const char* kFallo = velmora::puntos::kFalloConsulta;
+constexpr const char* kFallo = velmora::points::kFalloConsulta;
 
 struct Apertura {
   const char* name;
@@ -158,4 +158,4 @@ TEST_F(PuntosTest, BackLeavesForHomeAfterAPauseAndALateReplyChangesNothing) {
 }
 
 }  // namespace
-}  // namespace puntostest
+}  // namespace pointstest

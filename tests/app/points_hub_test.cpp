@@ -2,10 +2,10 @@
 
 #include "tests/app/points_screens_fixture.hpp"
 
-namespace puntostest {
+namespace pointstest {
 namespace {
 
-using velmora::puntos::kFalloConsulta;
+using velmora::points::kFalloConsulta;
 
 class PuntosHub : public PuntosTest {
  protected:
@@ -283,4 +283,4 @@ TEST_F(PuntosTest, MovementsRequestThatFailsSaysSoAndTurnsTheIndicatorOff) {
 }
 
 }  // namespace
-}  // namespace puntostest
+}  // namespace pointstest

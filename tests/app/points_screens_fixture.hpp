@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "Controlador/respuesta_puntos.hpp"
 #include "Pantallas/Catalogo.hpp"
 #include "Pantallas/MisPuntosEstadoDeCuenta.hpp"
 #include "Pantallas/MovimientosDetalle.hpp"
 #include "Pantallas/consultaMisPuntos.hpp"
 #include "Pantallas/inscripcion.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 #include "Vista/Librerias/icono.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "base/App.hpp"
@@ -25,7 +25,7 @@
 #include "tests/app/member_setup.hpp"
 #include "tests/support/harness.hpp"
 
-namespace puntostest {
+namespace pointstest {
 
 inline constexpr const char* kPuntos = "WSMisPuntos.php";
 inline constexpr const char* kConsulta = "consulta.php";
@@ -103,4 +103,4 @@ class PuntosTest : public ::testing::Test {
   velmoratest::AppHarness h{options()};
 };
 
-}  // namespace puntostest
+}  // namespace pointstest

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "Controlador/respuesta_puntos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 #include "datos/local_store.hpp"
 #include "engine/log.hpp"
 #include "tests/support/network_reply.hpp"
 
 namespace {
 
-namespace puntos = velmora::puntos;
+namespace points = velmora::points;
 using nlohmann::json;
-using puntos::Inscripcion;
+using points::Inscripcion;
 using velmoratest::reply;
 
 // ---- status digit, per operation ----
@@ -33,10 +33,10 @@ class PointsStatusDigit : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(PointsStatusDigit, EachOperationReadsItsOwnDigits) {
   const StatusCase& c = GetParam();
-  EXPECT_EQ(puntos::estadoInscripcion(c.ev), c.status);
-  EXPECT_EQ(puntos::inscripcionRegistrada(c.ev), c.enrolled);
-  EXPECT_EQ(puntos::cancelacionRegistrada(c.ev), c.cancelled);
-  EXPECT_EQ(puntos::redencionExitosa(c.ev), c.redeemed);
+  EXPECT_EQ(points::estadoInscripcion(c.ev), c.status);
+  EXPECT_EQ(points::inscripcionRegistrada(c.ev), c.enrolled);
+  EXPECT_EQ(points::cancelacionRegistrada(c.ev), c.cancelled);
+  EXPECT_EQ(points::redencionExitosa(c.ev), c.redeemed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +78,7 @@ class PointsSummary : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(PointsSummary, ValuesTakeTheirPositionsInTheOrderFound) {
   const SummaryCase& c = GetParam();
-  EXPECT_EQ(puntos::resumenPuntos(c.text, c.labels), c.expected);
+  EXPECT_EQ(points::resumenPuntos(c.text, c.labels), c.expected);
 }
 
 const json NA = "N/A";
@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PointsSummaryValue, PositionsReadAsShown) {
-  const json datos = puntos::resumenPuntos("Saldo Total Puntos: ,Fecha Vencimiento: 12/31/2022", 7);
-  EXPECT_EQ(puntos::valorResumen(datos, puntos::kSaldo), "0");
-  EXPECT_EQ(puntos::valorResumen(datos, puntos::kFechaVencimiento), "12/31/2022");
-  EXPECT_EQ(puntos::valorResumen(datos, puntos::kVencidos), "N/A");
-  EXPECT_EQ(puntos::valorResumen(datos, 8), "N/A");
-  EXPECT_EQ(puntos::valorResumen(json::array(), puntos::kSaldo), "N/A");
+  const json datos = points::resumenPuntos("Saldo Total Puntos: ,Fecha Vencimiento: 12/31/2022", 7);
+  EXPECT_EQ(points::valorResumen(datos, points::kSaldo), "0");
+  EXPECT_EQ(points::valorResumen(datos, points::kFechaVencimiento), "12/31/2022");
+  EXPECT_EQ(points::valorResumen(datos, points::kVencidos), "N/A");
+  EXPECT_EQ(points::valorResumen(datos, 8), "N/A");
+  EXPECT_EQ(points::valorResumen(json::array(), points::kSaldo), "N/A");
 }
 
 // ---- the stored balance as a number ----
@@ -148,7 +148,7 @@ TEST_P(PointsStoredBalance, WhatIsNotANumberCountsAsZero) {
   if (c.stored) store_.Insertar_Valores_Puntos(*c.stored);
   const auto back = store_.Ver_Datos_Puntos();
   EXPECT_EQ(back, c.stored);
-  EXPECT_EQ(puntos::saldoGuardado(back), c.points);
+  EXPECT_EQ(points::saldoGuardado(back), c.points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, PointsStoredBalance,
@@ -175,13 +175,13 @@ class PointsMovementsSplit : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(PointsMovementsSplit, SummaryBeforeTheFirstEscapedBracketXmlFromIt) {
   const SplitCase& c = GetParam();
-  const auto parts = puntos::dividirMovimientos(c.reply);
+  const auto parts = points::dividirMovimientos(c.reply);
   EXPECT_EQ(parts.resumen, c.summary);
   if (!c.xml) {
     EXPECT_TRUE(parts.xml.empty());
     return;
   }
-  EXPECT_EQ(puntos::desescaparMovimientos(parts.xml), *c.xml);
+  EXPECT_EQ(points::desescaparMovimientos(parts.xml), *c.xml);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,7 +211,7 @@ class PointsConvertedMovements : public ::testing::TestWithParam<ConvertedCase> 
 
 TEST_P(PointsConvertedMovements, OneValueOrListsCountedByTheirCodes) {
   const ConvertedCase& c = GetParam();
-  const auto got = puntos::leerMovimientos(c.reply);
+  const auto got = points::leerMovimientos(c.reply);
   EXPECT_EQ(got.legible, c.readable);
   std::vector<std::vector<std::string>> rows;
   for (const auto& m : got.filas) rows.push_back({m.nombre, m.saldo, m.fecha});
@@ -251,9 +251,9 @@ TEST(PointsDecodeLog, NamesThePositionAndLengthNeverTheReply) {
   std::vector<std::string> lines;
   engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
   const std::string secretish = R"({"Codigo_Variable": "12345-private", oops})";
-  (void)puntos::leerMovimientos(secretish);
-  puntos::registrarFallo("imagen productoSeleccion305", reply("<html>private page</html>", 404));
-  puntos::registrarFallo("movimientos", reply("", 0, true));
+  (void)points::leerMovimientos(secretish);
+  points::registrarFallo("imagen productoSeleccion305", reply("<html>private page</html>", 404));
+  points::registrarFallo("movimientos", reply("", 0, true));
   engine::setLogSink(nullptr);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("offset 37 of"), std::string::npos) << lines[0];

@@ -4,7 +4,7 @@
 #include "base/valores.hpp"
 #include "tests/app/quota_fixture.hpp"
 
-namespace cupostest {
+namespace quotastest {
 namespace {
 
 using velmora::Valor;
@@ -273,4 +273,4 @@ TEST_F(CuposEdu, ANetworkErrorLeavesTheKitScreenWithoutAFormButLive) {
 }
 
 }  // namespace
-}  // namespace cupostest
+}  // namespace quotastest

@@ -23,7 +23,7 @@
 #include "tests/app/member_setup.hpp"
 #include "tests/support/harness.hpp"
 
-namespace cupostest {
+namespace quotastest {
 
 inline constexpr const char* kIndex = "index.php";
 
@@ -90,4 +90,4 @@ class CuposTest : public ::testing::Test {
   velmoratest::AppHarness h{options()};
 };
 
-}  // namespace cupostest
+}  // namespace quotastest

@@ -3,7 +3,7 @@
 #include "base/valores.hpp"
 #include "tests/app/quota_fixture.hpp"
 
-namespace cupostest {
+namespace quotastest {
 namespace {
 
 using velmora::Valor;
@@ -220,4 +220,4 @@ TEST(CuposDirecto, CodesByNameAndTheDescriptionOutsideTheTable) {
 }
 
 }  // namespace
-}  // namespace cupostest
+}  // namespace quotastest

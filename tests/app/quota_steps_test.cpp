@@ -5,7 +5,7 @@
 #include "marco/navegacion.hpp"
 #include "tests/app/quota_fixture.hpp"
 
-namespace cupostest {
+namespace quotastest {
 namespace {
 
 TEST_F(CuposTest, BackTargetIsTheOpenerAcrossReturnsFromInside) {
@@ -264,4 +264,4 @@ TEST_F(CuposEducativo, ZeroAvailableStillOpensTheUseForm) {
 }
 
 }  // namespace
-}  // namespace cupostest
+}  // namespace quotastest

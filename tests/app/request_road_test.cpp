@@ -99,7 +99,7 @@ TEST_P(BadReplies, BoundedRepeatsNoBusyLeftAndAWayOn) {
   // screen its notice or the kit screen itself with its back arrow.
   const bool box = h.hasText("No fue posible completar la solicitud");
   auto* first = dynamic_cast<velmora::ScreenBase*>(s);
-  const bool kit = !s && (!app->icono->dialogos().empty() || velmora::marco::hayPantallaPuntos(*app));
+  const bool kit = !s && (!app->icono->dialogos().empty() || velmora::points::hayPantallaPuntos(*app));
   EXPECT_TRUE(box || (first && first->enabled()) || h.currentAlert() || kit) << "screen " << screen();
   h.net().clearAutoResponses();
 }
@@ -146,7 +146,7 @@ Opener desde(velmora::Screen& (*open)(velmora::App&)) {
 velmora::Screen* hub(velmora::App& a, velmoratest::AppHarness& h, const std::function<void()>& arm) {
   // The hub's opening check finds the enrolment active; the member's statement query then fails.
   a.consultaMisPuntos->inicio();
-  EXPECT_TRUE(h.respond(puntostest::kPuntos, puntostest::kResumen));
+  EXPECT_TRUE(h.respond(pointstest::kPuntos, pointstest::kResumen));
   h.waitMs(600);
   EXPECT_TRUE(h.tapText("Estado de cuenta"));
   arm();

@@ -13,8 +13,8 @@
 namespace {
 
 using servicestest::fila;
-using velmora::servicios::ModeloDirectorio;
-using velmora::servicios::TipoDirectorio;
+using velmora::services::ModeloDirectorio;
+using velmora::services::TipoDirectorio;
 
 std::string sede(const std::string& id, const std::string& nombre, const std::string& ciudad) {
   return fila({id, nombre, "Dir", "Tel", "3001234567", "Horario", "c@x.co", ciudad, "0", "0"});
@@ -131,7 +131,7 @@ TEST_P(DirectoryBrokenReplyTest, ReadsWithoutFailing) {
   for (std::size_t d = 0; d < m.departamentos().size(); ++d) {
     auto offices = m.oficinasDe(d);
     EXPECT_LE(offices.size(), m.oficinas().size());
-    std::set<const velmora::servicios::Oficina*> unique(offices.begin(), offices.end());
+    std::set<const velmora::services::Oficina*> unique(offices.begin(), offices.end());
     EXPECT_EQ(unique.size(), offices.size());
   }
   auto found = m.buscar("a", "Busca tu sede");
@@ -159,7 +159,7 @@ struct TitleCase {
 };
 class DepartmentTitleTest : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(DepartmentTitleTest, LowersAToZAndRaisesAFirstLetter) {
-  EXPECT_EQ(velmora::servicios::formaTitulo(GetParam().name), GetParam().shown);
+  EXPECT_EQ(velmora::services::formaTitulo(GetParam().name), GetParam().shown);
 }
 INSTANTIATE_TEST_SUITE_P(Names, DepartmentTitleTest,
                          ::testing::Values(TitleCase{"ZONA FRANCA", "Zona franca"},
@@ -173,8 +173,7 @@ struct CutCase {
 };
 class ByteCutTest : public ::testing::TestWithParam<CutCase> {};
 TEST_P(ByteCutTest, CutsAtTheLastWholeCharacter) {
-  EXPECT_EQ(velmora::servicios::abreviar(GetParam().text, GetParam().whole, GetParam().cut),
-            GetParam().shown);
+  EXPECT_EQ(velmora::services::abreviar(GetParam().text, GetParam().whole, GetParam().cut), GetParam().shown);
 }
 INSTANTIATE_TEST_SUITE_P(
     Texts, ByteCutTest,

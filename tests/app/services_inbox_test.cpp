@@ -235,9 +235,9 @@ TEST_F(InboxTest, RemoveLocksTheListAndAddUnlocksItAfterItsDelay) {
 }
 
 TEST(InboxDateLine, MonthNamesAndNoLeadingZero) {
-  EXPECT_EQ(velmora::servicios::lineaActualizacion(1, 1, 2027), "Actualización en 1 de enero 2027");
-  EXPECT_EQ(velmora::servicios::lineaActualizacion(5, 3, 2027), "Actualización en 5 de marzo 2027");
-  EXPECT_EQ(velmora::servicios::lineaActualizacion(31, 12, 2026), "Actualización en 31 de diciembre 2026");
+  EXPECT_EQ(velmora::services::lineaActualizacion(1, 1, 2027), "Actualización en 1 de enero 2027");
+  EXPECT_EQ(velmora::services::lineaActualizacion(5, 3, 2027), "Actualización en 5 de marzo 2027");
+  EXPECT_EQ(velmora::services::lineaActualizacion(31, 12, 2026), "Actualización en 31 de diciembre 2026");
 }
 
 }  // namespace

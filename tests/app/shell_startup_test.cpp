@@ -183,7 +183,7 @@ TEST_P(ErrorListener, AbsorbsUnhandledErrorsOnlyWhereLocationExists) {
   EXPECT_EQ(eng->runtime().hasUnhandledErrorListener(), GetParam());
   if (!GetParam()) return;
   eng->ui().setActivityIndicator(true);
-  eng->runtime().guard([] { throw std::runtime_error("reply not understood"); });
+  eng->runtime().runCaught([] { throw std::runtime_error("reply not understood"); });
   EXPECT_FALSE(eng->ui().activityIndicator());
 }
 

@@ -218,7 +218,7 @@ TEST_F(RuntimeTest, EscapingErrorsGoToTheUnhandledErrorListenerAndTheLoopGoesOn)
 }
 
 TEST_F(RuntimeTest, WithoutAListenerAnEscapingErrorIsLogged) {
-  rt().guard([] { throw std::logic_error("nobody listens"); });
+  rt().runCaught([] { throw std::logic_error("nobody listens"); });
   EXPECT_TRUE(logged("nobody listens"));
 }
 

@@ -95,7 +95,7 @@ AppHarness::~AppHarness() {
 void AppHarness::start() {
   if (app_) return;
   app_ = std::make_unique<velmora::App>(*eng_);
-  eng_->runtime().guard([this] { velmora::main(*app_, opts_.launchArgs); });
+  eng_->runtime().runCaught([this] { velmora::main(*app_, opts_.launchArgs); });
   eng_->step();
 }
 

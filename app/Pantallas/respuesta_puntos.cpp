@@ -1,4 +1,4 @@
-#include "Controlador/respuesta_puntos.hpp"
+#include "Pantallas/respuesta_puntos.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "engine/log.hpp"
 #include "engine/util.hpp"
 
-namespace velmora::puntos {
+namespace velmora::points {
 
 namespace {
 
@@ -229,4 +229,4 @@ json decodificar(std::string_view texto, std::string_view que) {
   return doc;
 }
 
-}  // namespace velmora::puntos
+}  // namespace velmora::points

@@ -13,7 +13,7 @@
 // character is a status digit; the status and movements queries follow it with the points summary
 // ("Label: value" pairs separated by commas) and the movements query then with its movements as
 // XML whose angle brackets are escaped. The movements reach the app as JSON through the converter.
-namespace velmora::puntos {
+namespace velmora::points {
 
 // The one reply of a redemption that means the points were spent; anything else is a failure.
 inline constexpr std::string_view kRedencionExitosa = "5-Puntos utilizados correctamente";
@@ -106,4 +106,4 @@ void registrarFallo(std::string_view que, const engine::NetworkEvent& ev);
 // `que`, the byte where decoding failed and the reply's length (never the reply itself).
 nlohmann::json decodificar(std::string_view texto, std::string_view que);
 
-}  // namespace velmora::puntos
+}  // namespace velmora::points
