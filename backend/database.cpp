@@ -105,7 +105,8 @@ Database::Database(const std::filesystem::path& file, const std::filesystem::pat
   }
   // Opened once, with the schema read, so that no request pays for opening one. A few per core:
   // more would only wait for the processor.
-  const std::size_t readers = std::clamp<std::size_t>(2 * std::thread::hardware_concurrency(), 4, 32);
+  const std::size_t readers =
+      std::clamp<std::size_t>(std::size_t{2} * std::thread::hardware_concurrency(), 4, 32);
   for (std::size_t i = 0; i < readers; ++i) {
     auto reader = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READONLY);
     reader->exec("SELECT count(*) FROM sqlite_master");
