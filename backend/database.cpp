@@ -109,6 +109,8 @@ Database::Database(const std::filesystem::path& file, const std::filesystem::pat
       std::clamp<std::size_t>(std::size_t{2} * std::thread::hardware_concurrency(), 4, 32);
   for (std::size_t i = 0; i < readers; ++i) {
     auto reader = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READONLY);
+    // A checkpoint can hold the log's index for a moment: wait for it rather than fail the read.
+    reader->setBusyTimeout(1000);
     reader->exec("SELECT count(*) FROM sqlite_master");
     free_readers_.push_back(reader.get());
     readers_.push_back(std::move(reader));
