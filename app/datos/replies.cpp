@@ -225,6 +225,17 @@ std::optional<double> number(std::string_view text) {
     if (text.empty() || text.front() == '-') return std::nullopt;
   }
   if (text.empty()) return std::nullopt;
+  // Most amounts are a few plain digits: up to 15 of them a double holds exactly, so read as a whole
+  // number they give the very double the decimal reader gives, at a fraction of its cost.
+  const bool negativo = text.front() == '-';
+  if (const std::string_view cifras = text.substr(negativo ? 1 : 0); !cifras.empty() && cifras.size() <= 15) {
+    std::uint64_t whole = 0;
+    std::size_t i = 0;
+    for (; i < cifras.size() && cifras[i] >= '0' && cifras[i] <= '9'; ++i) {
+      whole = whole * 10 + static_cast<std::uint64_t>(cifras[i] - '0');
+    }
+    if (i == cifras.size()) return negativo ? -static_cast<double>(whole) : static_cast<double>(whole);
+  }
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;

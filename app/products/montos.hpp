@@ -18,6 +18,8 @@ std::string agrupar(std::string_view text);
 
 // "$" followed by the grouping of `text`.
 std::string dinero(std::string_view text);
+// The money text of a number: the same as `dinero(texto(number))`.
+std::string dineroDeNumero(double number);
 // The money text of a value that may be missing (no such field, null, or the empty element of
 // XML-derived JSON): "$0" when it is.
 std::string dineroDe(const std::optional<std::string>& text);

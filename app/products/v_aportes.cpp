@@ -30,6 +30,20 @@ bool empiezaCon(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// A record's field as `Registro::valor` reads it, without a copy where it is kept as written (texts
+// and booleans); any other value is read into `sala`, which the view then points into.
+std::optional<std::string_view> vista(const json_ligero::Registro& r, std::string_view clave,
+                                      std::string& sala) {
+  const json_ligero::Campo* c = r.buscar(clave);
+  if (!c) return std::nullopt;
+  if (c->tipo == json_ligero::Valor::Tipo::Texto || c->tipo == json_ligero::Valor::Tipo::Booleano)
+    return c->texto;
+  auto texto = r.valor(clave);
+  if (!texto) return std::nullopt;
+  sala = std::move(*texto);
+  return std::string_view(sala);
+}
+
 }  // namespace
 
 LecturaMovimientos v_aportes::leerMovimientos(std::string_view reply) {
@@ -38,16 +52,18 @@ LecturaMovimientos v_aportes::leerMovimientos(std::string_view reply) {
   out.leida = estado.leido;
   out.movimientos.reserve(estado.registros.size());
   double saldo = 0;
+  // Room for the fields that are not kept as written (numbers), one per field still in use.
+  std::string sala, salaValor;
   for (std::size_t i = 0; i < estado.registros.size(); ++i) {
     const auto& r = estado.registros[i];
     MovimientoAporte m;
-    m.concepto = r.campo("Concepto");
-    m.fecha = products::primeros(r.campo("Fecha"), 10);
-    const auto valor = r.valor("Valor");
-    m.valor = montos::dineroDe(valor);
+    m.concepto.assign(vista(r, "Concepto", sala).value_or(std::string_view()));
+    m.fecha = products::primeros(vista(r, "Fecha", sala).value_or(std::string_view()), 10);
+    const auto valor = vista(r, "Valor", salaValor);
+    m.valor = valor ? montos::dinero(*valor) : std::string("$0");
     if (i == 0) {
-      const auto propio = r.valor("Saldo");
-      m.saldo = montos::dineroDe(propio);
+      const auto propio = vista(r, "Saldo", sala);
+      m.saldo = propio ? montos::dinero(*propio) : std::string("$0");
       saldo = propio ? replies::number(*propio).value_or(0) : 0;
     } else {
       // A value that reads as no number moves nothing.
@@ -57,7 +73,7 @@ LecturaMovimientos v_aportes::leerMovimientos(std::string_view reply) {
       } else if (empiezaCon(m.concepto, "Cier")) {
         saldo += v;
       }
-      m.saldo = montos::dinero(montos::texto(saldo));
+      m.saldo = montos::dineroDeNumero(saldo);
     }
     out.movimientos.push_back(std::move(m));
   }

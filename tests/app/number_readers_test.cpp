@@ -3,6 +3,9 @@
 // non-negative digits that a double holds exactly).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -51,5 +54,27 @@ INSTANTIATE_TEST_SUITE_P(
         Lectura{"very_long_out_of_range", std::string(400, '9'), kNone, kNone, kNone},
         Lectura{"very_long_leading_zeros", std::string(400, '0') + "42", 42, 42, 42}),
     [](const ::testing::TestParamInfo<Lectura>& info) { return std::string(info.param.name); });
+
+// Plain digits take a shorter way through the general reader: every length on either side of the
+// fifteen digits a double holds exactly, with and without a sign, reads to the very double (the sign
+// of zero included) that the decimal reader makes of it.
+class PlainDigits : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlainDigits, ReadAsTheDecimalReaderReadsThem) {
+  const std::string& text = GetParam();
+  double expected = 0;
+  std::from_chars(text.data(), text.data() + text.size(), expected);
+  const auto read = velmora::replies::number(text);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected)) << *read;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PlainDigits,
+                         ::testing::Values("0", "-0", "000", "-000", "7", "-7", "85000", "4250000",
+                                           "-4250000", "99999999999999", "999999999999999",
+                                           "-999999999999999", "000000000000001", "9999999999999999",
+                                           "-9999999999999999", "9007199254740993", "12345678901234567",
+                                           "18446744073709551615", "18446744073709551616",
+                                           "123456789012345678901234567890"));
 
 }  // namespace

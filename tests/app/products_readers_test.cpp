@@ -1,15 +1,24 @@
 // The tag-wrapped reply's unwrapping, the converter reply reader and the amount grouping: pure
 // functions, tested on the byte boundaries where they change their mind; and the round trip from
-// the script's reply to the converter, on each pair of replies that ends it differently.
+// the script's reply to the converter, on each pair of replies that ends it differently. The money
+// texts and the movements reader are also held to a plain character-by-character formatter, so a
+// faster one cannot change what a member reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "datos/json_ligero.hpp"
+#include "datos/replies.hpp"
 #include "products/montos.hpp"
+#include "products/pantalla.hpp"
 #include "products/tag_reply.hpp"
+#include "products/v_aportes.hpp"
 #include "tests/support/network_reply.hpp"
 
 namespace {
@@ -203,5 +212,155 @@ TEST(Money, MissingValueShowsZero) {
   EXPECT_EQ(velmora::montos::dineroDe(velmora::montos::valor(record, "d")), "$98.000")
       << "a number from the store";
 }
+
+// The plain formatter the money texts must match: one character at a time, a "." after every
+// character with a positive multiple of three still to come.
+std::string grouped(std::string_view text) {
+  std::string out;
+  if (!text.empty() && text.front() == '-') {
+    out += '-';
+    text.remove_prefix(1);
+  }
+  if (const std::size_t cut = text.find_first_of(".,"); cut != std::string_view::npos)
+    text = text.substr(0, cut);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    const std::size_t left = text.size() - i - 1;
+    if (left > 0 && left % 3 == 0) out += '.';
+  }
+  return out;
+}
+
+std::string plainMoney(std::string_view text) { return "$" + grouped(text); }
+
+std::string plainMoney(double number) { return plainMoney(velmora::montos::texto(number)); }
+
+class MoneyText : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MoneyText, MatchesThePlainFormatter) {
+  EXPECT_EQ(velmora::montos::agrupar(GetParam()), grouped(GetParam()));
+  EXPECT_EQ(velmora::montos::dinero(GetParam()), plainMoney(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLength, MoneyText,
+                         ::testing::Values("", "-", "--5", "0", "-0", "7", "12", "123", "1234", "12345",
+                                           "123456", "1234567", "-1", "-12", "-123", "-1234", "-123456",
+                                           "-1234567", "9223372036854775807", "-9223372036854775808",
+                                           "12345678901234567890123", ".", ",", "-.5", "1.", "1234.5678",
+                                           "1234567,89", "12.345.678", "1,2,3", "1e+20", "-1.5e-07", "abcd",
+                                           "  1234", "1234  ", "$1234", "ñandú1234", "inf", "-nan"));
+
+class MoneyOfANumber : public ::testing::TestWithParam<double> {};
+
+TEST_P(MoneyOfANumber, MatchesThePlainFormatterOfItsText) {
+  EXPECT_EQ(velmora::montos::dineroDeNumero(GetParam()), plainMoney(GetParam()));
+}
+
+// Zero both ways, the small and large whole numbers on each side of a group, the largest whole
+// number still written by its digits and the first one past it, fractions that round in binary,
+// and what is no number at all.
+INSTANTIATE_TEST_SUITE_P(
+    EdgeValues, MoneyOfANumber,
+    ::testing::Values(0.0, -0.0, 1.0, -1.0, 999.0, 1000.0, -999.0, -1000.0, 4250000.0, -4250000.0, 999999.0,
+                      1000000.0, 8999999999999999.0, -8999999999999999.0, 9.0e15, -9.0e15, 1.0e20, -1.0e20,
+                      0.5, -0.5, 1234.5, -1234.5, 0.1 + 0.2, 4165000.0000001, 1e-7, 1.7976931348623157e308,
+                      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                      std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min()));
+
+// The movements as the reader read them with the plain formatter and the record's own reading of
+// each field, to hold the reader's quicker field access to the same texts.
+std::vector<velmora::MovimientoAporte> plainMovements(std::string_view reply) {
+  const auto estado = velmora::json_ligero::leerEstado(reply, "<datoDTO>",
+                                                       "WC_CONSULTAR_ESTADOCUENTAIISERVICEResult", "datoDTO");
+  std::vector<velmora::MovimientoAporte> out;
+  double saldo = 0;
+  for (std::size_t i = 0; i < estado.registros.size(); ++i) {
+    const auto& r = estado.registros[i];
+    velmora::MovimientoAporte m;
+    m.concepto = r.campo("Concepto");
+    m.fecha = velmora::products::primeros(r.campo("Fecha"), 10);
+    const auto valor = r.valor("Valor");
+    m.valor = valor ? plainMoney(*valor) : "$0";
+    if (i == 0) {
+      const auto propio = r.valor("Saldo");
+      m.saldo = propio ? plainMoney(*propio) : "$0";
+      saldo = propio ? velmora::replies::number(*propio).value_or(0) : 0;
+    } else {
+      const double v = valor ? velmora::replies::number(*valor).value_or(0) : 0;
+      if (m.concepto.starts_with("Pago")) {
+        saldo -= v;
+      } else if (m.concepto.starts_with("Cier")) {
+        saldo += v;
+      }
+      m.saldo = plainMoney(saldo);
+    }
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+struct MovementsReply {
+  const char* name;
+  int count;            // how many records
+  std::string records;  // the JSON records, written as the core system may write them
+};
+
+void PrintTo(const MovementsReply& m, std::ostream* os) { *os << m.name; }
+
+class MovementsText : public ::testing::TestWithParam<MovementsReply> {};
+
+TEST_P(MovementsText, MatchesThePlainReading) {
+  // One XML record per JSON one: the reader counts the records by their tags.
+  const std::string& records = GetParam().records;
+  std::string reply = "<WC_CONSULTAR_ESTADOCUENTAIISERVICEResult>";
+  for (int i = 0; i < GetParam().count; ++i) reply += "<datoDTO></datoDTO>";
+  reply +=
+      R"(</WC_CONSULTAR_ESTADOCUENTAIISERVICEResult>{"WC_CONSULTAR_ESTADOCUENTAIISERVICEResult":{"datoDTO":[)" +
+      records + "]}}";
+  const auto read = velmora::v_aportes::leerMovimientos(reply);
+  ASSERT_TRUE(read.leida);
+  const auto plain = plainMovements(reply);
+  ASSERT_EQ(plain.size(), static_cast<std::size_t>(GetParam().count));
+  ASSERT_EQ(read.movimientos.size(), plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read.movimientos[i].concepto, plain[i].concepto);
+    EXPECT_EQ(read.movimientos[i].fecha, plain[i].fecha);
+    EXPECT_EQ(read.movimientos[i].valor, plain[i].valor);
+    EXPECT_EQ(read.movimientos[i].saldo, plain[i].saldo);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldKinds, MovementsText,
+    ::testing::Values(
+        MovementsReply{
+            "TextsAsTheCoreSystemSends", 3,
+            R"({"Fecha":"12/15/2026 00:00:00","Valor":"85000","Concepto":"Pago cuota","Saldo":"4250000"},)"
+            R"({"Fecha":"12/16/2026 00:00:00","Valor":"120000","Concepto":"Cierre anual","Saldo":"1"},)"
+            R"({"Fecha":"12/17/2026","Valor":"15000","Concepto":"Ajuste","Saldo":"1"})"},
+        MovementsReply{"NumbersWholeFractionalAndWithExponents", 4,
+                       R"({"Fecha":20261215,"Valor":85000.0,"Concepto":"Pago","Saldo":4250000.75},)"
+                       R"({"Fecha":1.5,"Valor":1.5e3,"Concepto":"Pago","Saldo":0},)"
+                       R"({"Fecha":-0,"Valor":-2500.25,"Concepto":"Pago","Saldo":0},)"
+                       R"({"Fecha":1e400,"Valor":12345678901234567890,"Concepto":"Cierre","Saldo":0})"},
+        MovementsReply{"EmptyElementsNullsAndMissingFields", 4,
+                       R"({"Fecha":{},"Valor":{},"Concepto":"Pago","Saldo":[]},)"
+                       R"({"Fecha":null,"Valor":null,"Concepto":null,"Saldo":null},)"
+                       R"({"Concepto":"Pago"},)"
+                       R"({"Valor":true,"Concepto":false,"Fecha":true})"},
+        MovementsReply{
+            "ABalanceThatIsNoNumberAndNegatives", 4,
+            R"({"Fecha":"ñandú 15 de diciembre","Valor":"-1234,5","Concepto":"Pago","Saldo":"n/a"},)"
+            R"({"Fecha":"áéíóúñÁÉÍÓÚ","Valor":"  500 ",)"
+            R"("Concepto":"Pagos","Saldo":"1"},)"
+            R"({"Fecha":"","Valor":"","Concepto":"","Saldo":""},)"
+            R"({"Fecha":"12/15","Valor":"1.234.567","Concepto":"Cier","Saldo":"1"})"},
+        MovementsReply{
+            "RepeatedNamesTakeTheFirst", 2,
+            R"({"Fecha":"a","Fecha":"b","Valor":"5","Valor":"7","Concepto":"Pago","Concepto":"Cier",)"
+            R"("Saldo":"100","Saldo":"200"},)"
+            R"({"Fecha":"c","Valor":"5","Valor":"7","Concepto":"Pago","Concepto":"Cier","Saldo":"9"})"}),
+    [](const ::testing::TestParamInfo<MovementsReply>& info) { return std::string(info.param.name); });
 
 }  // namespace
