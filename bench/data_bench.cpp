@@ -138,11 +138,18 @@ std::string creditsOfSize(std::size_t bytes) {
                                   {"C_Estado", "1"},
                                   {"C_Nombre", "Libre inversion"}};
   });
-  // The credit records are tagged desembolsoDTO.
-  for (std::size_t p = reply.find("datoDTO"); p != std::string::npos; p = reply.find("datoDTO", p + 12)) {
-    reply.replace(p, 7, "desembolsoDTO");
+  // The credit records are tagged desembolsoDTO, renamed in one pass: a rename in place moves the
+  // rest of the reply each time, which made the 16 MiB setup take seconds.
+  std::string tagged;
+  tagged.reserve(reply.size() + reply.size() / 4);
+  std::size_t from = 0;
+  for (std::size_t p = reply.find("datoDTO"); p != std::string::npos; p = reply.find("datoDTO", p + 7)) {
+    tagged.append(reply, from, p - from);
+    tagged += "desembolsoDTO";
+    from = p + 7;
   }
-  return reply;
+  tagged.append(reply, from);
+  return tagged;
 }
 
 // The contribution movements screen's reader (the statement read, then each movement's texts).

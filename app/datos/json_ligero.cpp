@@ -124,6 +124,7 @@ class Lector {
   bool estado(std::string_view resultado, std::string_view clave, std::size_t limite, bool ultimo,
               std::vector<Registro>& registros, bool& visto) {
     visto = false;
+    limite_ = limite;
     if (!abrir()) return false;
     od::json_type tipo;
     if (doc_.type().get(tipo) || tipo != od::json_type::object) return false;
@@ -307,6 +308,14 @@ class Lector {
       return true;
     });
     out.hasta_ = campos.size();
+    // Records come alike: once the first is read, room for the members of as many as announced (as
+    // far as the text can hold them, a member taking at least four bytes), so the members are not
+    // moved, nor fresh pages written, each time the vector grows.
+    if (ok && !reservado_ && campos.size() > 0) {
+      reservado_ = true;
+      const std::size_t tope = texto_.size() / 4, n = campos.size();
+      campos.reserve(limite_ > tope / n ? tope : limite_ * n);
+    }
     return ok;
   }
 
@@ -388,6 +397,9 @@ class Lector {
   bool hondo_ = false;
   bool finitos_ = false;
   Estado* destino_ = nullptr;
+  // The records announced, and whether their members' room was taken.
+  std::size_t limite_ = 0;
+  bool reservado_ = false;
 };
 
 namespace {
