@@ -12,6 +12,7 @@
 #include "engine/render/bands.hpp"
 #include "engine/render/clip_blend.hpp"
 #include "engine/render/gfx.hpp"
+#include "engine/surfaces.hpp"
 #include "engine/util.hpp"
 
 namespace engine::render {
@@ -392,8 +393,10 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
   }
   // Room is made first, so that the copies let go and the new one are never held together.
   trimScaled(copyBytes(w, h), shownSince);
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* out = engine::unclearedSurface(w, h);
   if (!out) return nullptr;
+  // An empty source leaves the copy as SDL makes one: transparent.
+  if (src.w <= 0 || src.h <= 0) SDL_FillRect(out, nullptr, 0);
   resampleRows(e.source, src, out, 0, h);
   // Resampling takes pixels as they are: the copy of an opaque image is opaque.
   v.opaque = e.opaque || surfaceOpaque(out);
@@ -427,8 +430,9 @@ SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
     v.tex = SDL_CreateTextureFromSurface(r_, v.surf);
     return v.tex;
   }
-  SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, v.w, v.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* plain = engine::unclearedSurface(v.w, v.h);
   if (!plain) return nullptr;
+  if (v.src.w <= 0 || v.src.h <= 0) SDL_FillRect(plain, nullptr, 0);
   resampleRows(e.source, v.src, plain, 0, v.h);
   v.tex = SDL_CreateTextureFromSurface(r_, plain);
   SDL_FreeSurface(plain);
