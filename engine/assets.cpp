@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/log.hpp"
+#include "engine/surfaces.hpp"
 
 namespace engine {
 
@@ -49,7 +50,8 @@ bool isFile(const std::string& p) {
 SDL_Surface* toArgb(SDL_Surface* raw) {
   if (raw->format->format != SDL_PIXELFORMAT_RGB24)
     return SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, raw->w, raw->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  // Every pixel is written below.
+  SDL_Surface* out = unclearedSurface(raw->w, raw->h);
   if (!out) return nullptr;
   // As the general conversion leaves it: a source without alpha gives a copy that is not blended.
   SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_NONE);

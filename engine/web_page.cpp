@@ -13,6 +13,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/surfaces.hpp"
 
 namespace engine {
 
@@ -589,7 +590,8 @@ SDL_Surface* WebPage::picture(int deviceWidth) const {
   if (picture_ && pictureStamp_ == stamp_ && picture_->w == deviceWidth && picture_->h == h) return picture_;
   if (!picture_ || picture_->w != deviceWidth || picture_->h != h) {
     if (picture_) SDL_FreeSurface(picture_);
-    picture_ = SDL_CreateRGBSurfaceWithFormat(0, deviceWidth, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // Painted whole (its background first) before it is read.
+    picture_ = unclearedSurface(deviceWidth, h);
     if (!picture_) return nullptr;
   }
   paint(picture_);

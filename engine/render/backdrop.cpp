@@ -1,6 +1,7 @@
 #include "engine/render/backdrop.hpp"
 
 #include "engine/render/clip_blend.hpp"
+#include "engine/surfaces.hpp"
 
 namespace engine::render {
 
@@ -35,7 +36,8 @@ void Backdrop::take(const SDL_Surface* target) {
     SDL_FreeSurface(surf_);
     surf_ = nullptr;
   }
-  if (!surf_) surf_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  // The whole target is copied onto it.
+  if (!surf_) surf_ = engine::unclearedSurface(target->w, target->h);
   if (!surf_) {
     below_.clear();
     return;

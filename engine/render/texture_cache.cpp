@@ -12,6 +12,7 @@
 #include "engine/render/bands.hpp"
 #include "engine/render/clip_blend.hpp"
 #include "engine/render/gfx.hpp"
+#include "engine/surfaces.hpp"
 #include "engine/util.hpp"
 
 namespace engine::render {
@@ -20,21 +21,18 @@ namespace {
 
 std::size_t copyBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
 
-// Pixels left as the allocator gives them, not cleared: a block the system maps anew takes its
-// pages only as rows are written, one freed a moment ago is used again as it is.
-void* allocPixels(std::size_t bytes) { return std::malloc(bytes); }
-
-void destroyScaled(ScaledImage& v) {
+void destroyScaled(ScaledImage& v, PixelPool& pool) {
   if (v.tex) SDL_DestroyTexture(v.tex);
   if (v.surf) SDL_FreeSurface(v.surf);
-  std::free(v.pixels);
+  if (v.pixels) pool.give({v.pixels, v.capacity, v.heldBytes()});
+  v.capacity = v.written = 0;
   v.tex = nullptr;
   v.surf = nullptr;
   v.pixels = nullptr;
 }
 
-void destroyImage(ImageEntry& e) {
-  for (auto& v : e.scaled) destroyScaled(v);
+void destroyImage(ImageEntry& e, PixelPool& pool) {
+  for (auto& v : e.scaled) destroyScaled(v, pool);
   e.scaled.clear();
   if (e.tex) SDL_DestroyTexture(e.tex);
   // The reference taken on the assets' surface.
@@ -47,9 +45,12 @@ constexpr std::uint64_t kUnusedFrames = 120;
 
 }  // namespace
 
+std::size_t ScaledImage::heldBytes() const { return std::max(written, copyBytes(w, rowsTo)); }
+
 std::size_t ScaledImage::bytes() const {
   const std::size_t px = copyBytes(w, h);
-  const std::size_t shown = pixels ? copyBytes(w, rowsTo - rowsFrom) : px;
+  // A buffer kept from a copy let go holds the pages that copy wrote.
+  const std::size_t shown = pixels ? std::max(copyBytes(w, rowsTo - rowsFrom), written) : px;
   return (surf ? shown : 0) + (tex ? px : 0);
 }
 
@@ -183,9 +184,10 @@ bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_R
 
 void TextureCache::clear() {
   for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);
-  for (auto& [k, v] : images_) destroyImage(v);
+  for (auto& [k, v] : images_) destroyImage(v, pool_);
   texts_.clear();
   images_.clear();
+  pool_.release(0);
 }
 
 void TextureCache::sweep() {
@@ -195,7 +197,7 @@ void TextureCache::sweep() {
     auto& v = e.scaled;
     for (auto it = v.begin(); it != v.end();) {
       if (it->lastUsed + kUnusedFrames < frame_) {
-        destroyScaled(*it);
+        destroyScaled(*it, pool_);
         it = v.erase(it);
       } else {
         ++it;
@@ -237,6 +239,15 @@ void TextureCache::trimScaled(std::size_t incoming, std::uint64_t shownSince) {
   }
   // The decoded images no screen shows, kept for one shown again, take what room is left.
   assets_.trimRetired(total < scaledBudget_ ? scaledBudget_ - total : 0);
+  // Then the buffers of copies let go: losing one costs only the page faults of a new one.
+  struct KeepBuffers {
+    TextureCache& c;
+    std::size_t& total;
+    ~KeepBuffers() {
+      const std::size_t used = total + c.assets_.retiredBytes();
+      c.pool_.release(used < c.scaledBudget_ ? c.scaledBudget_ - used : 0);
+    }
+  } keepBuffers{*this, total};
   if (total <= scaledBudget_) return;
   std::sort(unshown.begin(), unshown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [used, e] : unshown) {
@@ -245,7 +256,7 @@ void TextureCache::trimScaled(std::size_t incoming, std::uint64_t shownSince) {
                            [used = used](const ScaledImage& v) { return v.lastUsed == used; });
     if (it == e->scaled.end()) continue;
     total -= it->bytes();
-    destroyScaled(*it);
+    destroyScaled(*it, pool_);
     e->scaled.erase(it);
   }
 }
@@ -255,7 +266,7 @@ ImageEntry* TextureCache::imageEntry(std::string_view path, SDL_Surface* s) {
   auto it = images_.find(path);
   if (it != images_.end() && it->second.source == s) return &it->second;
   if (it != images_.end()) {
-    destroyImage(it->second);
+    destroyImage(it->second, pool_);
     images_.erase(it);
   }
   // The assets decode into the target's own format: the copies then need no conversion per pixel.
@@ -271,7 +282,7 @@ ImageEntry* TextureCache::imageEntry(std::string_view path, SDL_Surface* s) {
   e.opaque = assets_.opaque(key) || surfaceOpaque(s);
   e.clear = !e.opaque && surfaceClear(s);
   if (!target_ && !imageTexture(e)) {
-    destroyImage(e);
+    destroyImage(e, pool_);
     return nullptr;
   }
   return &images_.emplace(key, std::move(e)).first->second;
@@ -280,7 +291,7 @@ ImageEntry* TextureCache::imageEntry(std::string_view path, SDL_Surface* s) {
 void TextureCache::releaseImagesExcept(const std::set<std::string_view>& inUse) {
   for (auto it = images_.begin(); it != images_.end();) {
     if (!inUse.contains(it->first)) {
-      destroyImage(it->second);
+      destroyImage(it->second, pool_);
       it = images_.erase(it);
     } else {
       ++it;
@@ -358,12 +369,22 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
     // Filled on demand: only the rows filled now take room.
     top = std::clamp(top, 0, h);
     bottom = std::clamp(bottom, top, h);
-    trimScaled(copyBytes(w, bottom - top), shownSince);
-    v.pixels = allocPixels(copyBytes(w, h));
+    // Taken before room is made, which may let kept buffers go.
+    const PixelPool::Block kept = pool_.take(copyBytes(w, h));
+    v.pixels = kept.p;
+    v.capacity = kept.capacity;
+    v.written = std::min(kept.written, kept.capacity);
+    trimScaled(std::max(copyBytes(w, bottom - top), v.written), shownSince);
+    if (!v.pixels) {
+      // Left as it comes, not cleared: a block the system maps anew takes its pages only as rows
+      // are written.
+      v.pixels = std::malloc(copyBytes(w, h));
+      v.capacity = copyBytes(w, h);
+    }
     if (!v.pixels) return nullptr;
     v.surf = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!v.surf) {
-      destroyScaled(v);
+      destroyScaled(v, pool_);
       return nullptr;
     }
     v.from = e.source;
@@ -372,8 +393,10 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
   }
   // Room is made first, so that the copies let go and the new one are never held together.
   trimScaled(copyBytes(w, h), shownSince);
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* out = engine::unclearedSurface(w, h);
   if (!out) return nullptr;
+  // An empty source leaves the copy as SDL makes one: transparent.
+  if (src.w <= 0 || src.h <= 0) SDL_FillRect(out, nullptr, 0);
   resampleRows(e.source, src, out, 0, h);
   // Resampling takes pixels as they are: the copy of an opaque image is opaque.
   v.opaque = e.opaque || surfaceOpaque(out);
@@ -393,7 +416,7 @@ ScaledImage* TextureCache::keepScaled(ImageEntry& e, const ScaledImage& v) {
     auto lru =
         std::min_element(e.scaled.begin(), e.scaled.end(),
                          [](const ScaledImage& a, const ScaledImage& b) { return a.lastUsed < b.lastUsed; });
-    destroyScaled(*lru);
+    destroyScaled(*lru, pool_);
     e.scaled.erase(lru);
   }
   e.scaled.push_back(v);
@@ -407,8 +430,9 @@ SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
     v.tex = SDL_CreateTextureFromSurface(r_, v.surf);
     return v.tex;
   }
-  SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, v.w, v.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* plain = engine::unclearedSurface(v.w, v.h);
   if (!plain) return nullptr;
+  if (v.src.w <= 0 || v.src.h <= 0) SDL_FillRect(plain, nullptr, 0);
   resampleRows(e.source, v.src, plain, 0, v.h);
   v.tex = SDL_CreateTextureFromSurface(r_, plain);
   SDL_FreeSurface(plain);

@@ -14,6 +14,7 @@
 
 #include "engine/render/gfx.hpp"
 #include "engine/render/look.hpp"
+#include "engine/render/pixel_pool.hpp"
 #include "engine/types.hpp"
 
 namespace engine {
@@ -50,9 +51,14 @@ struct ScaledImage {
   // draws from, its own. Null for a copy resampled whole when made.
   SDL_Surface* from = nullptr;
   void* pixels = nullptr;
+  // Of `pixels`: its size (it may be larger than the copy needs) and how many of its first bytes
+  // are written, by this copy or by the one it had before (a buffer let go and kept).
+  std::size_t capacity = 0, written = 0;
   int rowsFrom = 0, rowsTo = 0;
   // Bytes of pixels the copy holds (its surface's rows filled and its texture).
   std::size_t bytes() const;
+  // Bytes of its buffer written so far (up to the lowest row filled, or more by an earlier copy).
+  std::size_t heldBytes() const;
   // Resamples rows `top`..`bottom` of a copy filled on demand, and those between them and the
   // rows already filled.
   void fill(int top, int bottom);
@@ -146,6 +152,8 @@ class TextureCache {
     trimScaled(0, frame_);
   }
   std::size_t scaledBytes() const;
+  // Bytes of the buffers of copies let go, kept for the next copies within the budget.
+  std::size_t keptBufferBytes() const { return pool_.keptBytes(); }
 
   const CachedTexture* lineTexture(std::string_view font, int px, Color c, std::string_view line);
   int textWidth(const std::string& font, int px, const std::string& s);
@@ -194,6 +202,8 @@ class TextureCache {
   SDL_Surface* target_;
   std::uint64_t frame_ = 0;
   std::size_t scaledBudget_ = kDefaultScaledBudget;
+  // The buffers of copies let go in this frame, for the copies made in it.
+  PixelPool pool_;
   std::map<TextKey, CachedTexture, TextKeyLess> texts_;
   std::map<std::string, ImageEntry, std::less<>> images_;
 };

@@ -259,6 +259,56 @@ TEST_F(ScaledBudget, AnOpaqueCopyIsResampledAsItsRowsAreShown) {
   SDL_FreeSurface(source);
 }
 
+// A screen taken down and the next one built: the next copy is made in the buffer of the one let
+// go, and shows its own pixels only, row by row as before. Buffers are kept only within the budget
+// the copies leave.
+TEST_F(ScaledBudget, ACopyMadeInTheBufferOfOneLetGoShowsOnlyItsOwnPixels) {
+  constexpr std::size_t kBytes = std::size_t{40} * 80 * 4;
+  SDL_Surface* first = patterned(16, 32);
+  SDL_Surface* second = SDL_CreateRGBSurfaceWithFormat(0, 16, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  const std::uint32_t colour = SDL_MapRGBA(second->format, 200, 100, 50, 255);
+  SDL_FillRect(second, nullptr, colour);
+  const SDL_Rect all{0, 0, 16, 32};
+  cache->setScaledBudget(kBytes);
+  cache->beginFrame();
+  auto* v = cache->scaledImage(*cache->imageEntry("P", first), all, 40, 80);
+  ASSERT_NE(v, nullptr);
+  blitCopy(renderer, target, *v, SDL_Rect{0, 0, 40, 80});
+  const void* buffer = v->pixels;
+  cache->sweep();
+  cache->releaseImagesExcept({});
+  // The rows the target showed were written.
+  EXPECT_EQ(cache->keptBufferBytes(), std::size_t{40} * 64 * 4);
+
+  for (const SDL_Rect& at : {SDL_Rect{3, 40, 40, 80}, SDL_Rect{3, -56, 40, 80}}) {
+    cache->beginFrame();
+    v = cache->scaledImage(*cache->imageEntry("Q", second), all, 40, 80);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->pixels, buffer);
+    // Counted at what its buffer holds resident, not only at the rows it filled.
+    EXPECT_GE(v->bytes(), std::size_t{40} * 64 * 4);
+    blitCopy(renderer, target, *v, at);
+    cache->sweep();
+  }
+  EXPECT_EQ(cache->keptBufferBytes(), 0u);
+  for (int y = 0; y < target->h; ++y) {
+    if (y >= 24 && y < 40) continue;  // between the two draws: the first picture's
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch);
+    for (int x = 3; x < 43; ++x) ASSERT_EQ(row[x], colour) << "at " << x << ", " << y;
+  }
+
+  // Past the budget a buffer let go is freed at the frame's end.
+  cache->setScaledBudget(0);
+  cache->releaseImagesExcept({});
+  cache->beginFrame();
+  cache->sweep();
+  EXPECT_EQ(cache->keptBufferBytes(), 0u);
+  cache.reset();
+  SDL_FreeSurface(first);
+  SDL_FreeSurface(second);
+}
+
 // "" when two surfaces of one size hold the same pixels, else where they first differ.
 std::string firstDifference(const SDL_Surface* a, const SDL_Surface* b) {
   for (int y = 0; y < a->h; ++y) {
