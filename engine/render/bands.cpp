@@ -18,6 +18,9 @@ namespace {
 // A few threads waiting for bands. A loop's bands are taken one by one, by the calling thread as
 // well, and there are several per thread: a worker slow to wake, or on a slower processor, only
 // leaves more of them to the others. The pixel loops call no library that keeps per-thread state.
+// Between the loops of a frame the threads poll for the next one for a while before they sleep:
+// a frame's loops come a fraction of a millisecond apart, and a worker woken from its sleep
+// arrives tens of microseconds late, when a small loop is nearly done.
 class Pool {
  public:
   static constexpr int kBandsPerThread = 4;
@@ -45,18 +48,40 @@ class Pool {
       rows_ = rows;
       bands_ = bands;
       next_.store(0);
-      left_ = bands;
-      ++generation_;
+      left_.store(bands);
+      generation_.fetch_add(1, std::memory_order_release);
+      if (sleepers_ > 0) wake_.notify_all();
     }
-    wake_.notify_all();
     take(fn, rows, bands);
+    // The last bands are most often a few microseconds off: waited for without sleeping first.
+    auto done = [&] {
+      return left_.load(std::memory_order_acquire) == 0 && busy_.load(std::memory_order_acquire) == 0;
+    };
+    poll(done);
     std::unique_lock<std::mutex> l(m_);
-    done_.wait(l, [&] { return left_ == 0 && busy_ == 0; });
+    done_.wait(l, done);
     job_ = nullptr;
   }
 
  private:
   static constexpr unsigned kMostWorkers = 3;
+  // How long a thread polls for the next loop (or the caller for the last bands) before it sleeps.
+  static constexpr std::chrono::microseconds kPolled{200};
+
+  // Polls `ready` for up to kPolled; returns what it last said.
+  template <class Ready>
+  static bool poll(Ready&& ready) {
+    const auto until = std::chrono::steady_clock::now() + kPolled;
+    for (;;) {
+      for (int i = 0; i < 32; ++i) {
+        if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+      }
+      if (std::chrono::steady_clock::now() >= until) return ready();
+    }
+  }
 
   // Band i of `bands` over `rows`: rows [rows * i / bands, rows * (i + 1) / bands).
   void take(const std::function<void(int, int, int)>& fn, int rows, int bands) {
@@ -64,8 +89,10 @@ class Pool {
       const auto first = static_cast<int>(static_cast<std::int64_t>(rows) * i / bands);
       const auto last = static_cast<int>(static_cast<std::int64_t>(rows) * (i + 1) / bands);
       fn(i, first, last);
-      std::lock_guard<std::mutex> l(m_);
-      if (--left_ == 0) done_.notify_all();
+      if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> l(m_);
+        done_.notify_all();
+      }
     }
   }
 
@@ -78,20 +105,28 @@ class Pool {
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
 #endif
     std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> l(m_);
     for (;;) {
-      wake_.wait(l, [&] { return stop_ || (generation_ != seen && job_); });
+      poll([&] { return generation_.load(std::memory_order_acquire) != seen; });
+      std::unique_lock<std::mutex> l(m_);
+      auto ready = [&] { return stop_ || (generation_.load(std::memory_order_relaxed) != seen && job_); };
+      if (!ready()) {
+        ++sleepers_;
+        wake_.wait(l, ready);
+        --sleepers_;
+      }
       if (stop_) return;
-      seen = generation_;
+      seen = generation_.load(std::memory_order_relaxed);
       const std::function<void(int, int, int)>* job = job_;
       const int rows = rows_, bands = bands_;
       // Counted while it may take a band: the caller waits for it before the next loop resets
       // the bands.
-      ++busy_;
+      busy_.fetch_add(1, std::memory_order_acq_rel);
       l.unlock();
       take(*job, rows, bands);
-      l.lock();
-      if (--busy_ == 0 && left_ == 0) done_.notify_all();
+      if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1 && left_.load(std::memory_order_acquire) == 0) {
+        std::lock_guard<std::mutex> g(m_);
+        done_.notify_all();
+      }
     }
   }
 
@@ -100,9 +135,9 @@ class Pool {
   std::mutex m_;
   std::condition_variable wake_, done_;
   const std::function<void(int, int, int)>* job_ = nullptr;
-  int rows_ = 0, bands_ = 0, left_ = 0, busy_ = 0;
-  std::atomic<int> next_{0};
-  std::uint64_t generation_ = 0;
+  int rows_ = 0, bands_ = 0, sleepers_ = 0;
+  std::atomic<int> next_{0}, left_{0}, busy_{0};
+  std::atomic<std::uint64_t> generation_{0};
   bool stop_ = false;
 };
 

@@ -41,8 +41,10 @@ class BandsChoice {
 // the workers have been measured slower for that loop (BandsChoice, one for each loop in the code).
 class Bands {
  public:
-  // Rows of at least this many pixels in all are worth cutting.
-  static constexpr std::int64_t kWorthPixels = std::int64_t{256} * 1024;
+  // Rows of at least this many pixels in all are worth cutting (a card of a list blended at the
+  // phone's size is over it): with the workers still polling from the loop before, handing bands
+  // out costs a few microseconds.
+  static constexpr std::int64_t kWorthPixels = std::int64_t{96} * 1024;
 
   // The most bands a loop over `rows` rows of `rowPixels` pixels each is cut into (a run may cut
   // it into fewer: into one, when it runs on the calling thread).
