@@ -464,9 +464,13 @@ _TTF_Font* Assets::openFont(const std::string& path, int pixelSize) {
 float Assets::measure(const std::string& fontName, float size, const std::string& text) {
   if (text.empty()) return 0;
   const int px = std::max(1, static_cast<int>(std::lround(size)));
+  if (auto known = measures_.find(fontName, px, text)) return *known;
   if (TTF_Font* f = font(fontName, px)) {
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) return static_cast<float>(w);
+    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) {
+      measures_.store(fontName, px, text, static_cast<float>(w));
+      return static_cast<float>(w);
+    }
   }
   return 0.5f * static_cast<float>(px) * static_cast<float>(text.size());
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/measure_cache.hpp"
 #include "engine/types.hpp"
 
 struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for its font
@@ -28,6 +29,7 @@ class Assets {
   void setFonts(std::string defaultFont, std::map<std::string, std::string> aliases) {
     defaultFont_ = std::move(defaultFont);
     fontAliases_ = std::move(aliases);
+    measures_.clear();
   }
   std::string resolve(const std::string& file, BaseDir dir) const;
 
@@ -144,6 +146,7 @@ class Assets {
   std::map<std::string, std::string> fontPaths_;
   std::string defaultFont_;
   std::map<std::string, std::string> fontAliases_;
+  MeasureCache measures_;
 };
 
 }  // namespace engine

@@ -245,7 +245,17 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
           return;
         }
         // Faded: blended straight from the copy's surface, as its texture would be copied.
-        if (v->surf && white && blitFaded(r_, target_, v->surf, nullptr, idst, a)) return;
+        if (v->surf && white) {
+          // A copy filled on demand gets the rows shown first; one encoded in runs is read from
+          // its unencoded twin.
+          if (!SDL_HasSurfaceRLE(v->surf)) {
+            if (!fillShown(r_, target_, *v, idst)) return;
+            if (blitFaded(r_, target_, v->surf, nullptr, idst, a)) return;
+          } else if (SDL_Surface* p = cache_.scaledPlain(*e, *v);
+                     p && blitFaded(r_, target_, p, nullptr, idst, a)) {
+            return;
+          }
+        }
         if (!v->tex && v->surf) v->tex = cache_.scaledTexture(*e, *v);
         if (!v->tex) return;
         SDL_SetTextureColorMod(v->tex, img.tint.r, img.tint.g, img.tint.b);
@@ -297,27 +307,50 @@ void Painter::draw(const TextLook& t, const NodeLook& n, const Xf& m, float alph
   for (std::size_t i = 0; i < lines.size(); ++i) {
     float y = top + static_cast<float>(i) * lh;
     if (y + lh > top + h + 0.5f && i > 0) break;  // a fixed height cuts the lines below
-    const CachedTexture* ct = cache_.lineTexture(t.font, px, t.color, lines[i]);
+    CachedTexture* ct = cache_.lineTexture(t.font, px, t.color, lines[i]);
     if (!ct) continue;
     float lw = i < widths.size() ? widths[i] : static_cast<float>(ct->w) * kx / sx;
     float x = l;
     if (t.align == TextAlign::Center) x = l + (w - lw) / 2;
     if (t.align == TextAlign::Right) x = l + w - lw;
-    SDL_SetTextureColorMod(ct->tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(ct->tex, mulAlpha(t.color.a, alpha));
-    copyTransformed(ct->tex, nullptr, m, x, y, static_cast<float>(ct->w) * kx / sx,
+    const std::uint8_t a = mulAlpha(t.color.a, alpha);
+    if (kx == 1 && ky == 1 && blendLine(*ct, m, x, y, a)) continue;
+    SDL_Texture* tex = cache_.lineTextureOf(*ct);
+    if (!tex) continue;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, a);
+    copyTransformed(tex, nullptr, m, x, y, static_cast<float>(ct->w) * kx / sx,
                     static_cast<float>(ct->h) * ky / sy);
   }
 }
 
+bool Painter::blendLine(CachedTexture& ct, const Xf& m, float l, float t, std::uint8_t a) {
+  if (!target_ || !ct.surf) return false;
+  const float sx = m.scaleX();
+  if (sx <= 0) return false;
+  const float sy = m.det() / sx;
+  if (sy < 0 || std::fabs(m.angleDeg()) >= 1e-3) return false;
+  // Where copyTransformed puts the line's texture at its own size.
+  const Point o = m.apply(l, t);
+  const SDL_Rect idst{static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y)), ct.w, ct.h};
+  if (!onTarget(idst)) return true;
+  if (a == 255) {
+    blit(ct.surf, nullptr, idst);
+    return true;
+  }
+  return blitFaded(r_, target_, ct.surf, nullptr, idst, a);
+}
+
 int Painter::drawDeviceText(const std::string& font, int px, Color c, std::string_view line, float x, float y,
                             float alpha) {
-  const CachedTexture* ct = cache_.lineTexture(font, px, c, line);
+  CachedTexture* ct = cache_.lineTexture(font, px, c, line);
   if (!ct) return 0;
-  SDL_SetTextureColorMod(ct->tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(ct->tex, mulAlpha(c.a, alpha));
+  SDL_Texture* tex = cache_.lineTextureOf(*ct);
+  if (!tex) return 0;
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, mulAlpha(c.a, alpha));
   SDL_FRect dst{x, y, static_cast<float>(ct->w), static_cast<float>(ct->h)};
-  SDL_RenderCopyF(r_, ct->tex, nullptr, &dst);
+  SDL_RenderCopyF(r_, tex, nullptr, &dst);
   return ct->w;
 }
 

@@ -132,6 +132,10 @@ class Painter {
   void blitScaled(ScaledImage& v, const SDL_Rect& dst);
   // Blits `src` of a surface onto the target at `dst`, as blitOnto does.
   void blit(SDL_Surface* s, const SDL_Rect* src, const SDL_Rect& dst);
+  // Blends a text line kept as a surface onto the target at its own size, its top left at (l, t)
+  // under `m`, as its texture would be copied with alpha `a`. False when the line is not drawn so
+  // (turned, mirrored, or no surface to draw onto): the caller copies its texture.
+  bool blendLine(CachedTexture& ct, const Xf& m, float l, float t, std::uint8_t a);
   // Copies `src` of a texture onto the local rectangle (l, t, w, h) under `m` (rotation included).
   void copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
                        float h);

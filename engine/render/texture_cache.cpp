@@ -24,11 +24,20 @@ std::size_t copyBytes(int w, int h) { return static_cast<std::size_t>(w) * stati
 void destroyScaled(ScaledImage& v, PixelPool& pool) {
   if (v.tex) SDL_DestroyTexture(v.tex);
   if (v.surf) SDL_FreeSurface(v.surf);
+  if (v.plain) SDL_FreeSurface(v.plain);
   if (v.pixels) pool.give({v.pixels, v.capacity, v.heldBytes()});
   v.capacity = v.written = 0;
   v.tex = nullptr;
   v.surf = nullptr;
+  v.plain = nullptr;
   v.pixels = nullptr;
+}
+
+void destroyLine(CachedTexture& ct) {
+  if (ct.tex) SDL_DestroyTexture(ct.tex);
+  if (ct.surf) SDL_FreeSurface(ct.surf);
+  ct.tex = nullptr;
+  ct.surf = nullptr;
 }
 
 void destroyImage(ImageEntry& e, PixelPool& pool) {
@@ -51,7 +60,7 @@ std::size_t ScaledImage::bytes() const {
   const std::size_t px = copyBytes(w, h);
   // A buffer kept from a copy let go holds the pages that copy wrote.
   const std::size_t shown = pixels ? std::max(copyBytes(w, rowsTo - rowsFrom), written) : px;
-  return (surf ? shown : 0) + (tex ? px : 0);
+  return (surf ? shown : 0) + (tex ? px : 0) + (plain ? px : 0);
 }
 
 void ScaledImage::fill(int top, int bottom) {
@@ -183,7 +192,7 @@ bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_R
 }
 
 void TextureCache::clear() {
-  for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);
+  for (auto& [k, v] : texts_) destroyLine(v);
   for (auto& [k, v] : images_) destroyImage(v, pool_);
   texts_.clear();
   images_.clear();
@@ -211,7 +220,7 @@ void TextureCache::sweep() {
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kUnusedFrames) {
-      SDL_DestroyTexture(it->second.tex);
+      destroyLine(it->second);
       it = texts_.erase(it);
     } else {
       ++it;
@@ -423,6 +432,16 @@ ScaledImage* TextureCache::keepScaled(ImageEntry& e, const ScaledImage& v) {
   return &e.scaled.back();
 }
 
+SDL_Surface* TextureCache::scaledPlain(ImageEntry& e, ScaledImage& v) {
+  if (!v.surf) return nullptr;
+  if (!SDL_HasSurfaceRLE(v.surf)) return v.surf;
+  if (!v.plain) {
+    v.plain = SDL_CreateRGBSurfaceWithFormat(0, v.w, v.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (v.plain) resampleRows(e.source, v.src, v.plain, 0, v.h);
+  }
+  return v.plain;
+}
+
 SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
   if (v.tex) return v.tex;
   if (!SDL_HasSurfaceRLE(v.surf)) {
@@ -439,8 +458,7 @@ SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
   return v.tex;
 }
 
-const CachedTexture* TextureCache::lineTexture(std::string_view font, int px, Color c,
-                                               std::string_view line) {
+CachedTexture* TextureCache::lineTexture(std::string_view font, int px, Color c, std::string_view line) {
   if (line.empty() || px <= 0) return nullptr;
   std::uint32_t rgb = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
   TextKeyView view{font, px, rgb, line};
@@ -459,17 +477,29 @@ const CachedTexture* TextureCache::lineTexture(std::string_view font, int px, Co
     s = TTF_RenderUTF8_Blended(f, clean.c_str(), SDL_Color{c.r, c.g, c.b, 255});
     if (!s) return nullptr;
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
   CachedTexture ct;
   ct.w = s->w;
   ct.h = s->h;
-  SDL_FreeSurface(s);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  ct.tex = t;
+  if (target_) {
+    // The texture would be a copy of these very pixels, which the painter blends itself.
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    ct.surf = s;
+  } else {
+    ct.tex = SDL_CreateTextureFromSurface(r_, s);
+    SDL_FreeSurface(s);
+    if (!ct.tex) return nullptr;
+    SDL_SetTextureBlendMode(ct.tex, SDL_BLENDMODE_BLEND);
+  }
   ct.lastUsed = frame_;
   auto res = texts_.emplace(TextKey{std::move(fontName), px, rgb, std::move(text)}, ct);
   return &res.first->second;
+}
+
+SDL_Texture* TextureCache::lineTextureOf(CachedTexture& ct) {
+  if (ct.tex || !ct.surf) return ct.tex;
+  ct.tex = SDL_CreateTextureFromSurface(r_, ct.surf);
+  if (ct.tex) SDL_SetTextureBlendMode(ct.tex, SDL_BLENDMODE_BLEND);
+  return ct.tex;
 }
 
 int TextureCache::textWidth(const std::string& font, int px, const std::string& s) {

@@ -23,8 +23,12 @@ class Assets;
 
 namespace engine::render {
 
+// A text line drawn once. Drawing onto a surface, the line is kept as the font library drew it and
+// blended straight onto the target at its own size; a texture is made only for a scaled or turned
+// draw. In a window it is a texture from the start.
 struct CachedTexture {
   SDL_Texture* tex = nullptr;
+  SDL_Surface* surf = nullptr;
   int w = 0, h = 0;
   std::uint64_t lastUsed = 0;
 };
@@ -55,6 +59,8 @@ struct ScaledImage {
   // are written, by this copy or by the one it had before (a buffer let go and kept).
   std::size_t capacity = 0, written = 0;
   int rowsFrom = 0, rowsTo = 0;
+  // A copy encoded in runs cannot be read back: for a faded draw, the same pixels unencoded.
+  SDL_Surface* plain = nullptr;
   // Bytes of pixels the copy holds (its surface's rows filled and its texture).
   std::size_t bytes() const;
   // Bytes of its buffer written so far (up to the lowest row filled, or more by an earlier copy).
@@ -141,6 +147,10 @@ class TextureCache {
   void prepare(const ImageLook& img, const NodeLook& n, const Xf& m);
   // A texture of a scaled copy kept as a surface, for a tinted or faded draw.
   SDL_Texture* scaledTexture(ImageEntry& e, ScaledImage& v);
+  // The copy's pixels as a surface that can be blended from directly, for a faded draw: its own
+  // surface (rows filled on demand are the caller's to fill), or one made unencoded beside a
+  // surface encoded in runs.
+  SDL_Surface* scaledPlain(ImageEntry& e, ScaledImage& v);
 
   // Scaled copies are kept within this many bytes, dropping first those that the last frame did
   // not draw (a screen no longer shown), least recently drawn first; what the last frame drew is
@@ -155,7 +165,9 @@ class TextureCache {
   // Bytes of the buffers of copies let go, kept for the next copies within the budget.
   std::size_t keptBufferBytes() const { return pool_.keptBytes(); }
 
-  const CachedTexture* lineTexture(std::string_view font, int px, Color c, std::string_view line);
+  CachedTexture* lineTexture(std::string_view font, int px, Color c, std::string_view line);
+  // The line's texture, made now if it was kept as a surface only.
+  SDL_Texture* lineTextureOf(CachedTexture& ct);
   int textWidth(const std::string& font, int px, const std::string& s);
   int fontHeight(const std::string& font, int px);
 
