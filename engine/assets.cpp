@@ -139,8 +139,9 @@ Assets::~Assets() {
   while (!ahead_.empty()) dropAhead(ahead_.begin()->first);
   for (auto& [path, d] : images_)
     if (d.surface) SDL_FreeSurface(d.surface);
-  for (auto& [key, f] : openFonts_)
-    if (f) TTF_CloseFont(f);
+  // Fonts still held elsewhere read from the mapped files: they go first.
+  fonts_.clear();
+  openFonts_.clear();
   for (auto& [path, file] : fontFiles_)
     if (file.data) munmap(file.data, file.size);
 }
@@ -414,28 +415,47 @@ std::string Assets::fontPath(const std::string& name) {
   return found;
 }
 
-_TTF_Font* Assets::font(const std::string& name, int pixelSize) {
+Assets::OpenFont* Assets::openFontEntry(const std::string& name, int pixelSize) {
   if (pixelSize < 1) pixelSize = 1;
   const auto key = std::make_pair(name, pixelSize);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = nullptr;
-  if (ttfReady()) {
-    const std::string path = fontPath(name);
-    if (!path.empty()) {
-      // Names of one file (the default font's empty name, another name for it, a fallback) share
-      // one opened font and its glyphs.
-      const auto file = std::make_pair(path, pixelSize);
-      if (auto it = openFonts_.find(file); it != openFonts_.end()) {
-        f = it->second;
-      } else {
-        f = openFont(path, pixelSize);
-        if (!f) log("fonts: cannot open " + path + ": " + TTF_GetError());
-        openFonts_[file] = f;
-      }
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    it->second->used = fontRound_;
+    return it->second;
+  }
+  std::string path;
+  if (ttfReady()) path = fontPath(name);
+  // Names of one file (the default font's empty name, another name for it, a fallback) share one
+  // opened font and its glyphs.
+  auto [it, fresh] = openFonts_.try_emplace(std::make_pair(path, pixelSize));
+  OpenFont& open = it->second;
+  if (fresh && !path.empty()) {
+    if (TTF_Font* f = openFont(path, pixelSize)) {
+      open.font = std::shared_ptr<TTF_Font>(f, TTF_CloseFont);
+    } else {
+      log("fonts: cannot open " + path + ": " + TTF_GetError());
     }
   }
-  fonts_[key] = f;
-  return f;
+  open.used = fontRound_;
+  fonts_[key] = &open;
+  return &open;
+}
+
+_TTF_Font* Assets::font(const std::string& name, int pixelSize) {
+  return openFontEntry(name, pixelSize)->font.get();
+}
+
+std::shared_ptr<_TTF_Font> Assets::sharedFont(const std::string& name, int pixelSize) {
+  return openFontEntry(name, pixelSize)->font;
+}
+
+void Assets::closeUnusedFonts() {
+  ++fontRound_;
+  auto unused = [&](const OpenFont& f) {
+    // A null font (a file that does not open) stays remembered: it costs nothing.
+    return f.font && !f.prepared && f.font.use_count() == 1 && f.used + kFontRounds < fontRound_;
+  };
+  std::erase_if(fonts_, [&](const auto& kv) { return unused(*kv.second); });
+  std::erase_if(openFonts_, [&](const auto& kv) { return unused(kv.second); });
 }
 
 _TTF_Font* Assets::openFont(const std::string& path, int pixelSize) {
@@ -480,12 +500,16 @@ void Assets::prepareFont(const std::string& fontName, float size, float scale, c
   const int measured = std::max(1, static_cast<int>(std::lround(size)));
   const int drawn = std::max(1, static_cast<int>(std::lround(size * scale)));
   // Layout measures with the one: its glyphs' metrics are what it needs.
-  if (TTF_Font* f = font(fontName, measured)) {
+  OpenFont* m = openFontEntry(fontName, measured);
+  m->prepared = true;
+  if (TTF_Font* f = m->font.get()) {
     int w = 0, h = 0;
     TTF_SizeUTF8(f, sample.c_str(), &w, &h);
   }
   // The painter draws with the other: a line drawn once leaves its glyphs' images in the cache.
-  if (TTF_Font* f = font(fontName, drawn)) {
+  OpenFont* d = openFontEntry(fontName, drawn);
+  d->prepared = true;
+  if (TTF_Font* f = d->font.get()) {
     if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, sample.c_str(), SDL_Color{0, 0, 0, 255}))
       SDL_FreeSurface(s);
   }

@@ -77,7 +77,19 @@ class Assets {
   // Fonts by name (a file of the resource folder's fonts, less ".ttf"), by another name the app
   // gave it, or by a file name; an empty name is the app's default font. A missing font falls
   // back to DejaVu Sans with one console line.
+  // The font stays open at least until the next closeUnusedFonts(); one who keeps it for longer
+  // (a laid-out page drawn later) holds it with sharedFont.
   _TTF_Font* font(const std::string& name, int pixelSize);
+  // The same font, held open for as long as the holder keeps it.
+  std::shared_ptr<_TTF_Font> sharedFont(const std::string& name, int pixelSize);
+  // Closes the sizes no one asked for over the last kFontRounds calls (one a screen built) and no
+  // one holds: each size opened keeps its own glyphs and tables, and texts that animate their size
+  // open many of them for a moment. The sizes prepared ahead stay open. One asked for again is
+  // opened again.
+  void closeUnusedFonts();
+  static constexpr std::uint64_t kFontRounds = 3;
+  // Sizes open now.
+  std::size_t openFontCount() const { return openFonts_.size(); }
   // Width of a UTF-8 run at a size in content units, measured with the real font.
   float measure(const std::string& fontName, float size, const std::string& text);
   float lineHeight(const std::string& fontName, float size);
@@ -133,9 +145,19 @@ class Assets {
   std::vector<std::string> likelyOrder_;
   std::set<std::string, std::less<>> likely_;
   void fitLikely();
-  // By the name asked for; each opened once by file and size in openFonts_, which owns them.
-  std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
-  std::map<std::pair<std::string, int>, _TTF_Font*> openFonts_;
+  // Each opened once by file and size in openFonts_, which holds them; fonts_ finds them by the
+  // name asked for. A file that does not open is remembered as a null font.
+  struct OpenFont {
+    std::shared_ptr<_TTF_Font> font;
+    // The round (of closeUnusedFonts) it was last asked for in.
+    std::uint64_t used = 0;
+    // Prepared ahead (prepareFont): never closed.
+    bool prepared = false;
+  };
+  std::map<std::pair<std::string, int>, OpenFont> openFonts_;
+  std::map<std::pair<std::string, int>, OpenFont*> fonts_;
+  std::uint64_t fontRound_ = 0;
+  OpenFont* openFontEntry(const std::string& name, int pixelSize);
   // Each font file mapped once, read from memory by every size opened from it.
   struct FontFile {
     void* data = nullptr;

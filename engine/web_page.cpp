@@ -183,8 +183,10 @@ class WebPage::Container final : public litehtml::document_container {
 
   struct Font {
     TTF_Font* ttf = nullptr;  // opened at the drawn size (device pixels)
-    int css = 16;             // the size asked for, in CSS pixels
-    int descent = 0;          // CSS pixels
+    // Held open while the page may lay out or draw with it.
+    std::shared_ptr<TTF_Font> hold;
+    int css = 16;     // the size asked for, in CSS pixels
+    int descent = 0;  // CSS pixels
     unsigned decoration = 0;
   };
   std::vector<Font> fonts;
@@ -214,7 +216,8 @@ class WebPage::Container final : public litehtml::document_container {
     Font f;
     f.css = std::max(1, size);
     f.decoration = decoration;
-    f.ttf = page_.assets_.font(name, std::max(1, roundPx(static_cast<float>(f.css) * page_.ratio_)));
+    f.hold = page_.assets_.sharedFont(name, std::max(1, roundPx(static_cast<float>(f.css) * page_.ratio_)));
+    f.ttf = f.hold.get();
     const float r = page_.ratio_;
     if (fm) {
       if (f.ttf) {

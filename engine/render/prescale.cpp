@@ -33,6 +33,7 @@ void Renderer::Impl::prescale(const std::vector<std::weak_ptr<Image>>& made) {
   collectImagePaths(eng.stage().root(), inUse);
   painter->cache().releaseImagesExcept(inUse);
   eng.assets().releaseImagesExcept(inUse);
+  eng.assets().closeUnusedFonts();
   const render::LookContext ctx = lookContext();
   const DisplayObject* root = &eng.stage().root();
   std::vector<const DisplayObject*> chain;

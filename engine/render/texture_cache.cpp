@@ -51,6 +51,9 @@ void destroyImage(ImageEntry& e, PixelPool& pool) {
 }
 
 constexpr std::uint64_t kUnusedFrames = 120;
+// A text line costs a fraction of a picture's copy to draw again, and a screen's lines add up to
+// megabytes at the larger devices: those of the screens taken down go sooner.
+constexpr std::uint64_t kUnusedTextFrames = 30;
 
 }  // namespace
 
@@ -201,6 +204,16 @@ void TextureCache::clear() {
 
 void TextureCache::sweep() {
   trimScaled(0, frame_);
+  if (frame_ % kUnusedTextFrames == 0) {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+      if (frame_ - it->second.lastUsed > kUnusedTextFrames) {
+        destroyLine(it->second);
+        it = texts_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   if (frame_ % 120 != 0) return;
   for (auto& [k, e] : images_) {
     auto& v = e.scaled;
@@ -216,14 +229,6 @@ void TextureCache::sweep() {
     if (target_ && e.tex && e.texUsed + kUnusedFrames < frame_) {
       SDL_DestroyTexture(e.tex);
       e.tex = nullptr;
-    }
-  }
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > kUnusedFrames) {
-      destroyLine(it->second);
-      it = texts_.erase(it);
-    } else {
-      ++it;
     }
   }
 }
