@@ -42,7 +42,9 @@ class TextLinesOnASurface : public enginetest::EngineFixture, public ::testing::
 TEST_P(TextLinesOnASurface, GiveThePixelsOfTheLineTextureCopied) {
   const auto& c = GetParam();
   engine::TextOptions o;
-  o.text = "Ahorro y cr\xc3\xa9" "dito 1002\nAPORTES SOCIALES";
+  o.text =
+      "Ahorro y cr\xc3\xa9"
+      "dito 1002\nAPORTES SOCIALES";
   o.fontSize = 24;
   o.color = engine::Color::rgb(96, 96, 96);
   auto text = engine::newText(&root(), o);
@@ -98,15 +100,17 @@ TEST_P(TextLinesOnASurface, GiveThePixelsOfTheLineTextureCopied) {
   SDL_FreeSurface(sdl);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, TextLinesOnASurface,
-    ::testing::Values(LineCase{"Plain", 1.0f, 8, 6, {}}, LineCase{"Faded", 0.17f, 8, 6, {}},
-                      LineCase{"AlmostWhole", 0.99f, 8, 6, {}},
-                      LineCase{"PlainAtAFractionalPlace", 1.0f, 10.4f, 7.6f, {}},
-                      LineCase{"FadedAtAFractionalPlace", 0.5f, 10.6f, 7.4f, {}},
-                      LineCase{"FadedAcrossTheEdges", 0.6f, -30.5f, 60.5f, {}},
-                      LineCase{"FadedWithinAClip", 0.4f, 8, 6, {40, 10, 90, 40}},
-                      LineCase{"PlainWithinAClip", 1.0f, 8, 6, {40, 10, 90, 40}}),
-    [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, TextLinesOnASurface,
+                         ::testing::Values(LineCase{"Plain", 1.0f, 8, 6, {}},
+                                           LineCase{"Faded", 0.17f, 8, 6, {}},
+                                           LineCase{"AlmostWhole", 0.99f, 8, 6, {}},
+                                           LineCase{"PlainAtAFractionalPlace", 1.0f, 10.4f, 7.6f, {}},
+                                           LineCase{"FadedAtAFractionalPlace", 0.5f, 10.6f, 7.4f, {}},
+                                           LineCase{"FadedAcrossTheEdges", 0.6f, -30.5f, 60.5f, {}},
+                                           LineCase{"FadedWithinAClip", 0.4f, 8, 6, {40, 10, 90, 40}},
+                                           LineCase{"PlainWithinAClip", 1.0f, 8, 6, {40, 10, 90, 40}}),
+                         [](const ::testing::TestParamInfo<LineCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
