@@ -1,6 +1,10 @@
 #include "base/lista_barra.hpp"
 
+#include <algorithm>
 #include <utility>
+
+#include "base/App.hpp"
+#include "engine/engine.hpp"
 
 namespace velmora {
 
@@ -13,6 +17,12 @@ std::shared_ptr<engine::TableView> nuevaLista(engine::Group& parent, const Venta
   auto lista = engine::newTableView(&parent, o);
   for (std::size_t i = 0; i < filas; ++i) lista->insertRow(altoFila, engine::colors::transparent);
   return lista;
+}
+
+float xBarra(App& app, float x) {
+  const auto& m = app.engine.metrics();
+  // Half the bar's caps and a little room.
+  return std::min(x, m.screenOriginX() + m.visibleWidth() - 12);
 }
 
 std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_ptr<engine::TableView>& lista,

@@ -10,6 +10,8 @@
 
 namespace velmora {
 
+class App;
+
 // The window a screen's list scrolls in: centred across at `x`, from `arriba` down, `ancho` by
 // `alto`, in its parent's units.
 struct VentanaLista {
@@ -28,6 +30,10 @@ std::shared_ptr<engine::TableView> nuevaLista(engine::Group& parent, const Venta
 std::shared_ptr<Scroll_Bar> barraLista(engine::Group& group, const std::shared_ptr<engine::TableView>& lista,
                                        float x, float y, float pista, float k, std::function<float()> rango,
                                        std::function<bool()> quieta = {});
+
+// Where a list's scroll bar stands: beside the list as the screen places it, or, on a screen
+// narrower than that (an iPhone), just inside the visible right edge, over the list's margin.
+float xBarra(App& app, float x);
 
 // Takes a list and its bar off the screen and lets both go, before the list is built again.
 void quitarLista(std::shared_ptr<engine::TableView>& lista, std::shared_ptr<Scroll_Bar>& barra);

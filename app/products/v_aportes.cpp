@@ -4,6 +4,7 @@
 #include "base/App.hpp"
 #include "base/Screen.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "base/lista_barra.hpp"
 #include "base/properties.hpp"
 #include "datos/json_ligero.hpp"
 #include "datos/replies.hpp"
@@ -196,8 +197,8 @@ void v_aportes::llenarMovimientos(std::vector<MovimientoAporte> movimientos) {
   const std::size_t j = movimientos_.size();
   if (j > kVisibles) {
     const float fin = kAltoLista - kFila * static_cast<float>(j);
-    bar_ = products::barra(*panelMov_, list_, kCentreX + kAnchoLista / 2 + 20, kListaArriba, kPistaBarra,
-                           kPulgar, -fin);
+    bar_ = products::barra(*panelMov_, list_, xBarra(app, kCentreX + kAnchoLista / 2 + 20), kListaArriba,
+                           kPistaBarra, kPulgar, -fin);
     std::weak_ptr<Scroll_Bar> weak = bar_;
     list_->setListener([weak](const engine::ScrollEvent& ev) {
       if (auto bar = weak.lock()) bar->listListener(ev);

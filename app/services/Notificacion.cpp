@@ -103,8 +103,8 @@ void Notificacion::construirLista(float offset) {
     const std::size_t n = filas_.size();
     // A list that fits its window has no overflow: the bar then stays at its top (see Scroll_Bar).
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = barraLista(*group(), lista_, services::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
-                        kPista, kK, overflow);
+    barra_ = barraLista(*group(), lista_, xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop, kPista, kK,
+                        overflow);
   }
   if (offset != 0) {
     lista_->scrollToPosition(offset);

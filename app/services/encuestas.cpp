@@ -78,8 +78,8 @@ void encuestas::construirLista() {
   lista_ = nuevaLista(*group(), {kCentreX, kListaTop, kAncho, kAlto}, o, filas_.size(), kFila);
   if (filas_.size() > kCaben) {
     const float overflow = kFila * static_cast<float>(filas_.size() - kCaben);
-    barra_ = barraLista(*group(), lista_, services::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
-                        kPista, kK, [overflow] { return overflow; });
+    barra_ = barraLista(*group(), lista_, xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop, kPista, kK,
+                        [overflow] { return overflow; });
   }
   // Built under a dialog, the menu or a push message: it stays still until the screen is given back.
   if (!enabled()) bloquear(true);

@@ -1,7 +1,5 @@
 #include "services/pantalla_servicio.hpp"
 
-#include <algorithm>
-
 #include "Vista/Librerias/boton.hpp"
 #include "Vista/Librerias/propiedades.hpp"
 #include "base/App.hpp"
@@ -66,12 +64,6 @@ std::shared_ptr<engine::Text> texto(engine::Group* parent, const std::string& te
   // x is where the text starts (left), ends (right) or its middle.
   if (t) t->anchorX = align == engine::TextAlign::Left ? 0.f : align == engine::TextAlign::Right ? 1.f : 0.5f;
   return t;
-}
-
-float xBarra(App& app, float x) {
-  const auto& m = app.engine.metrics();
-  // Half the bar's caps and a little room.
-  return std::min(x, m.screenOriginX() + m.visibleWidth() - 12);
 }
 
 void escudo(App& app, engine::Group& group) {

@@ -40,10 +40,6 @@ std::shared_ptr<engine::Text> texto(engine::Group* parent, const std::string& te
 // The scroll bar beside a list: track `pista` long from (x, y), its parts in `group`, coupled both
 // ways with `lista`; `rango` is the list's overflow. While `quieta` answers true, scrolling the
 // list leaves the bar where it is.
-// Where a list's scroll bar stands: beside the list as the screen places it, or, on a screen
-// narrower than that (an iPhone), just inside the visible right edge, over the list's margin.
-float xBarra(App& app, float x);
-
 // The touch shield: the kit's invisible button over the whole visible area, with a handler that
 // does nothing, lowest in `group`; touches that reach the page's background end there, so nothing
 // built below the screen (a kit screen it was opened over) answers them.

@@ -163,8 +163,8 @@ void r_encuestas::construirLista() {
   if (preguntas_.size() > kSinBarra) {
     const std::size_t n = lineas_.size();
     auto overflow = [n] { return kFila * static_cast<float>(n) - kAlto; };
-    barra_ = barraLista(*group(), lista_, services::xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop,
-                        kPista, kK, overflow, [this] { return bloqueo_; });
+    barra_ = barraLista(*group(), lista_, xBarra(app, kCentreX + kAncho / 2 + 20), kListaTop, kPista, kK,
+                        overflow, [this] { return bloqueo_; });
     lista_->setIsLocked(bloqueo_);
     barra_->bloquear(bloqueo_);
     lista_->scrollToPosition(offset);

@@ -87,6 +87,7 @@ inline std::string form(const engine::HttpRequest& r) {
 
 class ProductsFixture : public hometest::HomeFixture {
  public:
+  using HomeFixture::HomeFixture;
   void begin() {
     toLogin();
     seed();

@@ -2,6 +2,9 @@
 // scroll bar, the empty and failed replies, the back target, the movements and the two panels.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "marco/navegacion.hpp"
 #include "tests/app/products_fixture.hpp"
 
@@ -281,6 +284,43 @@ TEST_F(Detail, MoreThanFourMovementsGetTheBar) {
   ASSERT_TRUE(app->v_aportes->barra());
   EXPECT_FLOAT_EQ(app->v_aportes->barra()->vista()->contentY(), -275);
 }
+
+// The movements' bar and its caps stand within what the device shows: beside the list where the
+// screen is wide enough, just inside its right edge where it is narrower.
+class MovementsBar : public ::testing::TestWithParam<std::string>, public productstest::ProductsFixture {
+ protected:
+  MovementsBar() : ProductsFixture(device(GetParam())) {}
+  static shelltest::DeviceKind device(const std::string& profile) {
+    shelltest::DeviceKind kind;
+    kind.profile = profile;
+    return kind;
+  }
+  void SetUp() override { begin(); }
+};
+
+TEST_P(MovementsBar, StandsWithinTheVisibleArea) {
+  openLines();
+  ASSERT_TRUE(answerLines(lines(2)));
+  advance(100);
+  ASSERT_TRUE(h.tapText("LINEA 2"));
+  h.settle();
+  ASSERT_TRUE(h.respond("Estado_cuentaII.php", movements(5)));
+  h.settle();
+  const auto& bar = app->v_aportes->barra();
+  ASSERT_TRUE(bar);
+  const auto& m = eng->metrics();
+  const float left = m.screenOriginX(), right = left + m.visibleWidth();
+  const std::vector<const engine::DisplayObject*> parts{bar->vista().get(), bar->tapaSuperior().get(),
+                                                        bar->tapaInferior().get()};
+  for (const engine::DisplayObject* part : parts) {
+    ASSERT_NE(part, nullptr);
+    const engine::Bounds b = part->contentBounds();
+    EXPECT_GE(b.xMin, left) << GetParam();
+    EXPECT_LE(b.xMax, right) << GetParam();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, MovementsBar, ::testing::ValuesIn(engine::DeviceProfile::names()));
 
 struct Running {
   const char* name;

@@ -149,7 +149,7 @@ TEST_F(SurveysTest, ThePromptStaysModalAfterAPushMessage) {
 
 class SurveysOnIosTest : public hometest::HomeFixture, public ::testing::Test {
  public:
-  SurveysOnIosTest() : HomeFixture(shelltest::DeviceKind{"ios", false, false}) {
+  SurveysOnIosTest() : HomeFixture(shelltest::DeviceKind{"ios", false, false, {}}) {
     toLogin();
     seed();
   }

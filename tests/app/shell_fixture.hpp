@@ -23,11 +23,13 @@ struct DeviceKind {
   std::string platform = "android";
   bool simulator = true;
   bool location = false;
+  std::string profile;  // a device profile by name; empty: the phone
 };
 
 inline velmoratest::HarnessOptions harnessOptions(const DeviceKind& kind, nlohmann::json launchArgs) {
   velmoratest::HarnessOptions o;
   o.platform = kind.platform;
+  if (!kind.profile.empty()) o.profile = engine::DeviceProfile::byName(kind.profile);
   o.profile.isSimulator = kind.simulator;
   o.launchArgs = std::move(launchArgs);
   o.startApp = false;

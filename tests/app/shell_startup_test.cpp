@@ -157,7 +157,7 @@ TEST_F(StartUp, BackKeyReleaseAsksBeforeLeaving) {
 
 class IosStartUp : public ::testing::Test, public ShellFixture {
  public:
-  IosStartUp() : ShellFixture(DeviceKind{"ios", false, false}) {}
+  IosStartUp() : ShellFixture(DeviceKind{"ios", false, false, {}}) {}
 };
 
 TEST_F(IosStartUp, AsksWithQuery17AndHasNoKeyListener) {
@@ -175,7 +175,7 @@ TEST_F(IosStartUp, AsksWithQuery17AndHasNoKeyListener) {
 
 class ErrorListener : public ::testing::TestWithParam<bool>, public ShellFixture {
  public:
-  ErrorListener() : ShellFixture(DeviceKind{"android", true, GetParam()}) {}
+  ErrorListener() : ShellFixture(DeviceKind{"android", true, GetParam(), {}}) {}
 };
 
 TEST_P(ErrorListener, AbsorbsUnhandledErrorsOnlyWhereLocationExists) {

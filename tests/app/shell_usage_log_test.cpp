@@ -117,7 +117,7 @@ TEST_F(UsageLog, EnrolmentRecordCarriesTheDateAloneUnderThePointsBase) {
 
 class IosUsageLog : public UsageLog {
  public:
-  IosUsageLog() : UsageLog(DeviceKind{"ios", false, true}) {}
+  IosUsageLog() : UsageLog(DeviceKind{"ios", false, true, {}}) {}
 };
 
 TEST_F(IosUsageLog, NeverSubscribesToLocation) {
