@@ -50,6 +50,16 @@ void destroyImage(ImageEntry& e, PixelPool& pool) {
   e.source = nullptr;
 }
 
+// The whole of `src` of `from` resampled to w x h, on a surface of its own: every row is written,
+// so it is not cleared first, but for an empty source, which leaves it as SDL makes one: transparent.
+SDL_Surface* resampledCopy(const SDL_Surface* from, const SDL_Rect& src, int w, int h) {
+  SDL_Surface* out = engine::unclearedSurface(w, h);
+  if (!out) return nullptr;
+  if (src.w <= 0 || src.h <= 0) SDL_FillRect(out, nullptr, 0);
+  resampleRows(from, src, out, 0, h);
+  return out;
+}
+
 constexpr std::uint64_t kUnusedFrames = 120;
 // A text line costs a fraction of a picture's copy to draw again, and a screen's lines add up to
 // megabytes at the larger devices: those of the screens taken down go sooner.
@@ -407,11 +417,8 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
   }
   // Room is made first, so that the copies let go and the new one are never held together.
   trimScaled(copyBytes(w, h), shownSince);
-  SDL_Surface* out = engine::unclearedSurface(w, h);
+  SDL_Surface* out = resampledCopy(e.source, src, w, h);
   if (!out) return nullptr;
-  // An empty source leaves the copy as SDL makes one: transparent.
-  if (src.w <= 0 || src.h <= 0) SDL_FillRect(out, nullptr, 0);
-  resampleRows(e.source, src, out, 0, h);
   // Resampling takes pixels as they are: the copy of an opaque image is opaque.
   v.opaque = e.opaque || surfaceOpaque(out);
   if (target_) {
@@ -440,10 +447,7 @@ ScaledImage* TextureCache::keepScaled(ImageEntry& e, const ScaledImage& v) {
 SDL_Surface* TextureCache::scaledPlain(ImageEntry& e, ScaledImage& v) {
   if (!v.surf) return nullptr;
   if (!SDL_HasSurfaceRLE(v.surf)) return v.surf;
-  if (!v.plain) {
-    v.plain = SDL_CreateRGBSurfaceWithFormat(0, v.w, v.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (v.plain) resampleRows(e.source, v.src, v.plain, 0, v.h);
-  }
+  if (!v.plain) v.plain = resampledCopy(e.source, v.src, v.w, v.h);
   return v.plain;
 }
 
@@ -454,10 +458,13 @@ SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
     v.tex = SDL_CreateTextureFromSurface(r_, v.surf);
     return v.tex;
   }
-  SDL_Surface* plain = engine::unclearedSurface(v.w, v.h);
+  // A plain copy kept for faded blends already holds these pixels.
+  if (v.plain) {
+    v.tex = SDL_CreateTextureFromSurface(r_, v.plain);
+    return v.tex;
+  }
+  SDL_Surface* plain = resampledCopy(e.source, v.src, v.w, v.h);
   if (!plain) return nullptr;
-  if (v.src.w <= 0 || v.src.h <= 0) SDL_FillRect(plain, nullptr, 0);
-  resampleRows(e.source, v.src, plain, 0, v.h);
   v.tex = SDL_CreateTextureFromSurface(r_, plain);
   SDL_FreeSurface(plain);
   return v.tex;
