@@ -55,7 +55,6 @@ Renderer::Impl::~Impl() {
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
   if (surface) SDL_FreeSurface(surface);
-  std::free(surfacePixels);
   if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -219,9 +218,9 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
     // frame paints every pixel anyway. Fresh zeroed memory of our own is touched only by that frame
     // (some 8 MB at the phone's size, and the time to write them twice).
     const std::size_t pitch = static_cast<std::size_t>(im.w) * 4;
-    im.surfacePixels = std::calloc(pitch * static_cast<std::size_t>(im.h), 1);
-    if (im.surfacePixels)
-      im.surface = SDL_CreateRGBSurfaceWithFormatFrom(im.surfacePixels, im.w, im.h, 32,
+    im.surfacePixels = render::FramePixels(pitch * static_cast<std::size_t>(im.h));
+    if (im.surfacePixels.data())
+      im.surface = SDL_CreateRGBSurfaceWithFormatFrom(im.surfacePixels.data(), im.w, im.h, 32,
                                                       static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888);
     if (im.surface) im.renderer = SDL_CreateSoftwareRenderer(im.surface);
     if (!im.renderer) log(std::string("renderer: cannot draw off-screen: ") + SDL_GetError());

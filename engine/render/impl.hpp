@@ -11,6 +11,7 @@
 #include "engine/render.hpp"
 #include "engine/render/backdrop.hpp"
 #include "engine/render/damage.hpp"
+#include "engine/render/frame_pixels.hpp"
 #include "engine/render/look.hpp"
 #include "engine/render/painter.hpp"
 
@@ -24,8 +25,8 @@ struct Renderer::Impl {
   float windowScale;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Surface* surface = nullptr;  // headless target
-  void* surfacePixels = nullptr;   // its pixels, ours
+  SDL_Surface* surface = nullptr;     // headless target
+  render::FramePixels surfacePixels;  // its pixels, ours
   std::unique_ptr<render::Painter> painter;
   int w = 0, h = 0;
   bool videoStarted = false;
