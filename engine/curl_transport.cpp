@@ -44,7 +44,9 @@ struct CurlApi {
 
 // The library and the TLS, Kerberos, LDAP and SSH libraries under it are some thirty shared objects
 // whose loading and set-up cost more than the rest of start-up: loaded on a worker, once a process,
-// while the app builds its first frame. Requests made before it is ready wait in the transport.
+// from the first request on, while the app builds its first frame. Requests made before it is
+// ready wait in the transport. While it loads, no thread can be started (a new thread's storage is
+// set up under the loader's lock): the threads of start-up are started before the first request.
 class CurlLibrary {
  public:
   static CurlLibrary& instance() {
@@ -186,7 +188,7 @@ std::size_t readFromFile(char* data, std::size_t size, std::size_t count, void* 
 
 class CurlTransport : public HttpTransport {
  public:
-  CurlTransport() : lib_(CurlLibrary::instance()) {}
+  CurlTransport() = default;
 
   ~CurlTransport() override {
     for (auto& [easy, t] : transfers_) api_->multiRemoveHandle(multi_, easy);
@@ -200,8 +202,8 @@ class CurlTransport : public HttpTransport {
   void start(const HttpRequest& req) override {
     if (!api()) {
       // Sent once the library is loaded, in the order made; failed if it cannot be.
-      if (lib_.failed()) {
-        failNow(req, lib_.problem());
+      if (lib().failed()) {
+        failNow(req, lib().problem());
       } else {
         waiting_.push_back(req);
       }
@@ -222,7 +224,8 @@ class CurlTransport : public HttpTransport {
   }
 
   void poll(const std::function<void(std::uint64_t, NetworkEvent)>& done) override {
-    api();
+    // The library is not loaded for a transport that has been asked for nothing yet.
+    if (lib_ != nullptr) api();
     // Collect first, report afterwards: a listener may start new requests.
     std::vector<std::pair<std::uint64_t, NetworkEvent>> finished = std::move(ready_);
     ready_.clear();
@@ -248,7 +251,7 @@ class CurlTransport : public HttpTransport {
   void wait(int ms) override {
     if (!ready_.empty() || ms <= 0) return;
     if (!api_) {
-      lib_.wait(ms);
+      if (lib_ != nullptr) lib_->wait(ms);
       return;
     }
     api_->multiPoll(multi_, nullptr, 0, ms, nullptr);
@@ -258,8 +261,8 @@ class CurlTransport : public HttpTransport {
   // The library's calls once it is loaded; the requests made before then are started on the way.
   const CurlApi* api() {
     if (api_) return api_;
-    const CurlApi* a = lib_.ready();
-    if (!a && !lib_.failed()) return nullptr;
+    const CurlApi* a = lib().ready();
+    if (!a && !lib().failed()) return nullptr;
     api_ = a;
     if (api_) multi_ = api_->multiInit();
     std::vector<HttpRequest> waiting = std::move(waiting_);
@@ -405,7 +408,12 @@ class CurlTransport : public HttpTransport {
     ready_.emplace_back(req.id, std::move(ev));
   }
 
-  CurlLibrary& lib_;
+  // Loading from the first request on.
+  CurlLibrary& lib() {
+    if (lib_ == nullptr) lib_ = &CurlLibrary::instance();
+    return *lib_;
+  }
+  CurlLibrary* lib_ = nullptr;
   const CurlApi* api_ = nullptr;
   CURLM* multi_ = nullptr;
   std::vector<HttpRequest> waiting_;

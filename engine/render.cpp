@@ -14,6 +14,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/render/bands.hpp"
 #include "engine/render/impl.hpp"
 #include "engine/render/png_file.hpp"
 #include "engine/util.hpp"
@@ -228,6 +229,9 @@ Renderer::Renderer(Engine& engine, Mode mode, float windowScale)
   if (im.renderer) {
     SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
     im.painter = std::make_unique<render::Painter>(engine.assets(), im.renderer, im.surface);
+    // Started before the app's first request: while the HTTP library loads, a thread cannot be
+    // started, and the first frame's loops would wait out that loading for their workers.
+    render::Bands::startWorkers();
   }
   Impl* raw = impl_.get();
   if (im.painter) engine.stage().setImagesMade([raw](const auto& made) { raw->prescale(made); });

@@ -148,6 +148,8 @@ Pool& pool() {
 
 }  // namespace
 
+void Bands::startWorkers() { pool(); }
+
 int Bands::count(int rows, std::int64_t rowPixels) {
   if (rows < 2 || static_cast<std::int64_t>(rows) * rowPixels < kWorthPixels) return 1;
   const int threads = pool().workers() + 1;

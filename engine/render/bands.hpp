@@ -50,6 +50,9 @@ class Bands {
   // it into fewer: into one, when it runs on the calling thread).
   static int count(int rows, std::int64_t rowPixels);
 
+  // Starts the workers now rather than at the first large loop (they start once a process).
+  static void startWorkers();
+
   // `fn(band, first, last)` for each band (numbered from 0 down the rows) of the rows [0, rows);
   // returns when every band is done. One loop runs at a time.
   template <class Fn>
