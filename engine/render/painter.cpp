@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/turned.hpp"
+
 namespace engine::render {
 
 namespace {
@@ -222,6 +224,20 @@ void Painter::copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m
   }
 }
 
+bool Painter::drawTurned(const ImageEntry& e, const SDL_Rect& src, const Xf& m, float l, float t, float w,
+                         float h) {
+  // The destination copyTransformed gives the renderer, unmirrored.
+  const float sx = m.scaleX();
+  if (sx <= 0 || m.det() <= 0) return false;
+  const Point origin = m.apply(l, t);
+  const SDL_FRect dst{origin.x, origin.y, w * sx, h * (m.det() / sx)};
+  const double angle = m.angleDeg();
+  if (angle != 90.0) return false;
+  SDL_Rect clip;
+  if (!flushedClip(r_, target_, &clip)) return true;
+  return drawTurnedQuarter(target_, clip, e.source, src, dst, angle, e.opaque);
+}
+
 void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float alpha) {
   if (!img.valid || img.path.empty()) return;
   ImageEntry* e = cache_.imageEntry(img.path, img.source);
@@ -280,6 +296,8 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
       if (blitFaded(r_, target_, e->source, &src, idst, a)) return;
     }
   }
+  const bool unmodulated = a == 255 && img.tint.r == 255 && img.tint.g == 255 && img.tint.b == 255;
+  if (target_ && unmodulated && drawTurned(*e, src, m, l, t, w, h)) return;
   SDL_Texture* tex = cache_.imageTexture(*e);
   if (!tex) return;
   SDL_SetTextureColorMod(tex, img.tint.r, img.tint.g, img.tint.b);

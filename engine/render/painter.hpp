@@ -136,6 +136,10 @@ class Painter {
   // under `m`, as its texture would be copied with alpha `a`. False when the line is not drawn so
   // (turned, mirrored, or no surface to draw onto): the caller copies its texture.
   bool blendLine(CachedTexture& ct, const Xf& m, float l, float t, std::uint8_t a);
+  // Draws `src` of an image's decoded surface turned a quarter onto the local rectangle
+  // (l, t, w, h) under `m`, as copyTransformed would draw its texture unmodulated. False when it is
+  // not turned so or not drawn so: the caller copies the texture.
+  bool drawTurned(const ImageEntry& e, const SDL_Rect& src, const Xf& m, float l, float t, float w, float h);
   // Copies `src` of a texture onto the local rectangle (l, t, w, h) under `m` (rotation included).
   void copyTransformed(SDL_Texture* tex, const SDL_Rect* src, const Xf& m, float l, float t, float w,
                        float h);

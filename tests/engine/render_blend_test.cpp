@@ -12,25 +12,11 @@
 
 #include "engine/render/clip_blend.hpp"
 #include "engine/render/shapes.hpp"
+#include "tests/engine/random_surface.hpp"
 
 namespace {
 
-SDL_Surface* randomSurface(int w, int h, std::uint32_t seed) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < w; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      std::uint32_t v = seed;
-      // Runs of clear and of solid pixels, as pictures have them, between pixels of any alpha.
-      const int run = (x / 8 + y) % 4;
-      if (run == 1) v &= 0x00ffffffu;
-      if (run == 2) v |= 0xff000000u;
-      row[x] = v;
-    }
-  }
-  return s;
-}
+using enginetest::randomSurface;
 
 // Pixels that differ within `rc` (null: everywhere).
 // Flat shapes, as a veil over the screen is made of: bands of one pixel value each, clear, solid
