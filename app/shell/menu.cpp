@@ -532,7 +532,16 @@ void menu::alternarSeccion(bool& flag) {
 void menu::EventBoton_ec() { alternarEstadoCuenta(); }
 void menu::EventBoton_ct() { alternarSeccion(certificates_); }
 void menu::EventBoton_pp() { alternarSeccion(payment_); }
-void menu::EventBoton_mp1() { alternarSeccion(points_); }
+void menu::EventBoton_mp1() {
+  alternarSeccion(points_);
+  if (!points_) return;
+  // The points screens' own frame (its full-screen picture is the dearest to decode), then home
+  // and the menu again, which they lead back to.
+  preverImagenes(app, {"Vista/Imagenes/fondo_transparente.png", "Vista/Imagenes/volver.png",
+                       "Vista/Imagenes/salirPuerta.png", "Vista/Imagenes/logo.png", "Images/fondo.jpg",
+                       "Images/mostrar_datos.png", "Images/actualizar_datos.png",
+                       "Images/codigo_asociado.png", "Images/fondo_menu.jpg"});
+}
 
 // ---- navigation ----
 
