@@ -21,6 +21,7 @@
 #include "products/creditos.hpp"
 #include "products/pago_aportes.hpp"
 #include "products/pago_creditos.hpp"
+#include "products/pantalla.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "services/Notificacion.hpp"
 #include "services/convenios.hpp"
@@ -531,7 +532,10 @@ void menu::alternarSeccion(bool& flag) {
 
 void menu::EventBoton_ec() { alternarEstadoCuenta(); }
 void menu::EventBoton_ct() { alternarSeccion(certificates_); }
-void menu::EventBoton_pp() { alternarSeccion(payment_); }
+void menu::EventBoton_pp() {
+  alternarSeccion(payment_);
+  if (payment_) products::preverPagos(app);
+}
 void menu::EventBoton_mp1() {
   alternarSeccion(points_);
   if (!points_) return;
