@@ -541,10 +541,12 @@ void menu::EventBoton_mp1() {
   if (!points_) return;
   // The points screens' own frame (its full-screen picture is the dearest to decode), then home
   // and the menu again, which they lead back to.
-  preverImagenes(app, {"Vista/Imagenes/fondo_transparente.png", "Vista/Imagenes/volver.png",
-                       "Vista/Imagenes/salirPuerta.png", "Vista/Imagenes/logo.png", "Images/fondo.jpg",
-                       "Images/mostrar_datos.png", "Images/actualizar_datos.png",
-                       "Images/codigo_asociado.png", "Images/fondo_menu.jpg"});
+  preverImagenes(app,
+                 {"Vista/Imagenes/fondo_transparente.png", "Vista/Imagenes/volver.png",
+                  "Vista/Imagenes/salirPuerta.png", "Vista/Imagenes/logo.png", "Images/fondo.jpg",
+                  "Images/logo_little.png", "Images/menu.png", "Images/on_off.png", "Images/Triangulo_i.png",
+                  "Images/bienvenida.png", "Images/bienvenido.png", "Images/mostrar_datos.png",
+                  "Images/actualizar_datos.png", "Images/codigo_asociado.png", "Images/fondo_menu.jpg"});
 }
 
 // ---- navigation ----
