@@ -361,6 +361,9 @@ void Catalogo::descargar(const std::shared_ptr<const nlohmann::json>& lista, std
   const std::string archivo =
       std::string(kCarpetaImagenes) + "/" + prefijo + engine::jsonField(e, "ID") + ".png";
   const std::string url = app.properties->servidor_base() + engine::jsonField(e, "IMAGEN");
+  // Decoded on a worker as its file is whole: the reply that takes it decodes nothing.
+  engine::RequestParams params;
+  params.picture = true;
   app.engine.network().download(
       url,
       life_.guard(cadena_.guard([this, lista, i, prefijo, completa, archivo](const engine::NetworkEvent& ev) {
@@ -377,12 +380,12 @@ void Catalogo::descargar(const std::shared_ptr<const nlohmann::json>& lista, std
           app.icono->notificacion(points::kFalloConsulta);
           return;
         }
-        // The picture is decoded as it arrives, so the step that shows the whole list opens at once.
+        // The picture is taken decoded as it arrives, so the step that shows the whole list opens at once.
         app.engine.assets().forget(ruta);
         app.engine.assets().image(ruta);
         descargar(lista, i + 1, prefijo, completa);
       })),
-      archivo, engine::BaseDir::Documents);
+      archivo, engine::BaseDir::Documents, params);
 }
 
 // ---- section grid ----

@@ -71,6 +71,8 @@ void FormularioPago::build(engine::Group& g) {
   const nlohmann::json perfil = engine::firstObject(app.fileSqlite->Ver_Datos_Login());
   documento_ = engine::jsonField(perfil, "IDENTIFICACION");
 
+  // The payment options the form leads to, and the form itself for the way back to it.
+  products::preverPagos(app);
   products::fondo(g);
   products::imagen(g, "pago_productos_p.png", kCentreX, kTituloY);
   products::texto(g, titulo_, kCentreX, kCaptionY, "Ubuntu-B", 26, products::kMorado);

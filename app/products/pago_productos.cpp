@@ -49,6 +49,8 @@ void pago_productos::opened(const std::string& opener) {
 }
 
 void pago_productos::build(engine::Group& g) {
+  // The form the options lead back to, and the options again after the barcode or the receipt.
+  products::preverPagos(app);
   products::fondo(g);
   products::imagen(g, "pago_productos_p.png", kCentreX, products::kTituloY + 20);
   struct Opcion {

@@ -33,6 +33,9 @@ inline constexpr float kListaArriba = 255;
 void fondo(engine::Group& group);
 // A picture by its file under Images/, named after the file so that taps and tests find it.
 std::shared_ptr<engine::Image> imagen(engine::Group& group, const std::string& file, float x, float y);
+// The pictures of the payment road (the payment form, the payment options) and of home and the
+// menu it leads back to, decoded ahead while a screen on that road is shown.
+void preverPagos(App& app);
 // The back arrow "Images/volver_aportes.png" at the upper left, with its tap handler.
 std::shared_ptr<engine::Image> flecha(App& app, engine::Group& group, std::function<bool()> onTap);
 // A text line.

@@ -154,6 +154,8 @@ void v_creditos::build(engine::Group& g) {
 
   // Over the list's lower, empty part, so that the list never takes its taps.
   pagar_ = products::imagen(g, "btn_pagar.png", kCentreX, kPagarY);
+  // The payment options "Pagar" leads to.
+  products::preverPagos(app);
   if (pagar_) {
     pagar_->isVisible = detalle_.pagable;
     pagar_->addTap("EventoPagar", [this](const engine::TapEvent&) {

@@ -12,6 +12,7 @@
 #include "Vista/Librerias/texto.hpp"
 #include "account/login.hpp"
 #include "base/App.hpp"
+#include "base/imagenes.hpp"
 #include "base/medidas.hpp"
 #include "base/properties.hpp"
 #include "datos/FileSqlite.hpp"
@@ -96,6 +97,10 @@ void mis_cupos_3::build(engine::Group& g) {
   quotas::fondo(g);
   if (auto h = quotas::imagen(g, "ultilizar_cupo_text.png", kCentreX, 200)) h->scale(0.75f, 0.75f);
   quotas::rotulo(g, app.mis_cupos_1->returnProducto(), kCentreX, 250, "Ubuntu-B", 19, quotas::kMorado);
+  // The steps after the form stand on the kit's frame (the bank account to confirm, the
+  // universities): its full-screen picture is decoded while the member fills the form in.
+  preverImagenes(app, {"Vista/Imagenes/fondo_transparente.png", "Images/cancelar.png", "Images/fondo.jpg",
+                       "Images/fondo_menu.jpg"});
   const int t = tipo();
   if (t == 1) return;
   flecha(g, [this] {

@@ -2,6 +2,7 @@
 
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "base/imagenes.hpp"
 #include "base/lista_barra.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
@@ -52,6 +53,11 @@ void Notificacion::build(engine::Group& group) {
   enviados_ = recibidos_ = 0;
   ocupado(true);
   services::fondo(group, "Images/Notificaciones.png", 165);
+  // The rows (or the empty state) the reply fills the list with.
+  preverImagenesConRegreso(
+      app, {"Images/CheckboxN1.png", "Images/CheckboxN2.png", "Images/boton_notificacion1.png",
+            "Images/boton_notificacion.png", "Images/soporte2.png", "Images/soporte1.png",
+            "Images/scroll_bar.png", "Images/mensaje.png", "Images/sin_notificaciones.png"});
   const engine::CalendarFields f = engine::localFields(app.engine.runtime().clock().epochSeconds());
   services::texto(&group, services::lineaActualizacion(f.day, f.month, f.year), kCentreX, 222, "Ubuntu-R", 20,
                   engine::colors::white, engine::TextAlign::Center);

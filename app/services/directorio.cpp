@@ -5,6 +5,7 @@
 #include "Vista/Librerias/texto.hpp"
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "base/imagenes.hpp"
 #include "base/lista_barra.hpp"
 #include "base/properties.hpp"
 #include "engine/engine.hpp"
@@ -61,6 +62,10 @@ void Directorio::build(engine::Group& group) {
   o.scrollHeight = kAreaFondo;
   o.isLocked = true;  // only the search box moves it
   services::fondo(group, a_.titulo, 165);
+  // The departments' rows the reply fills the list with, and what opening one shows.
+  preverImagenesConRegreso(app, {"Images/boton_sedes.png", "Images/Triangulo_i.png", "Images/Triangulo_s.png",
+                                 "Images/ver_mas.png", "Images/imagenes_sedes.png", "Images/soporte2.png",
+                                 "Images/soporte1.png", "Images/scroll_bar.png"});
   area_ = engine::newScrollView(&group, o);
   ocupado(true);
   pedir(a_.consultaOficinas, &Directorio::alOficinas);

@@ -2,6 +2,7 @@
 
 #include "base/App.hpp"
 #include "base/Scroll_Bar.hpp"
+#include "base/imagenes.hpp"
 #include "base/lista_barra.hpp"
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
@@ -41,6 +42,11 @@ void encuestas::build(engine::Group& group) {
   vacia_ = false;
   ocupado(true);
   services::fondo(group, "Images/encuestas.png", 165);
+  // The list's rows, the rating question and the survey the reply leads to.
+  preverImagenesConRegreso(
+      app, {"Images/responde.png", "Images/Notificacion.png", "Images/si.png", "Images/no.png",
+            "Images/soporte2.png", "Images/soporte1.png", "Images/scroll_bar.png",
+            "Images/radioEncuestaOff.png", "Images/radioEncuestaOn.png", "Images/enviarRespuesta.png"});
   services::botonImagen(&group, "Images/volver_aportes.png", services::izquierda(app) + 50, 160, [this] {
     if (!enabled()) return;
     app.properties->Destroy();

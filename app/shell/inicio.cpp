@@ -201,9 +201,12 @@ void inicio::main() {
     networkListener(none);
     return;
   }
+  // The photo is decoded off the frame that shows it, as the advert is.
+  engine::RequestParams params;
+  params.picture = true;
   app.engine.network().download(app.properties->servidor() + "Fotos/" + engine::urlEncode(codigo_) + ".jpg",
                                 guard([this](const engine::NetworkEvent& ev) { networkListener(ev); }),
-                                codigo_ + ".jpg", engine::BaseDir::Documents);
+                                codigo_ + ".jpg", engine::BaseDir::Documents, params);
 }
 
 void inicio::networkListener(const engine::NetworkEvent& ev) {

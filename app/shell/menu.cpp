@@ -21,6 +21,7 @@
 #include "products/creditos.hpp"
 #include "products/pago_aportes.hpp"
 #include "products/pago_creditos.hpp"
+#include "products/pantalla.hpp"
 #include "quotas/mis_cupos.hpp"
 #include "services/Notificacion.hpp"
 #include "services/convenios.hpp"
@@ -531,8 +532,22 @@ void menu::alternarSeccion(bool& flag) {
 
 void menu::EventBoton_ec() { alternarEstadoCuenta(); }
 void menu::EventBoton_ct() { alternarSeccion(certificates_); }
-void menu::EventBoton_pp() { alternarSeccion(payment_); }
-void menu::EventBoton_mp1() { alternarSeccion(points_); }
+void menu::EventBoton_pp() {
+  alternarSeccion(payment_);
+  if (payment_) products::preverPagos(app);
+}
+void menu::EventBoton_mp1() {
+  alternarSeccion(points_);
+  if (!points_) return;
+  // The points screens' own frame (its full-screen picture is the dearest to decode), then home
+  // and the menu again, which they lead back to.
+  preverImagenes(app,
+                 {"Vista/Imagenes/fondo_transparente.png", "Vista/Imagenes/volver.png",
+                  "Vista/Imagenes/salirPuerta.png", "Vista/Imagenes/logo.png", "Images/fondo.jpg",
+                  "Images/logo_little.png", "Images/menu.png", "Images/on_off.png", "Images/Triangulo_i.png",
+                  "Images/bienvenida.png", "Images/bienvenido.png", "Images/mostrar_datos.png",
+                  "Images/actualizar_datos.png", "Images/codigo_asociado.png", "Images/fondo_menu.jpg"});
+}
 
 // ---- navigation ----
 

@@ -243,7 +243,11 @@ TEST_F(HomeScreen, TheAdvertCoversEverythingUntilATouchOnItIsReleased) {
   EXPECT_TRUE(homeButtonLive());
   EXPECT_EQ(eventRecords().size(), 1u);
   // One opening, one download and one upload of the photo; the advert uploads nothing.
-  EXPECT_EQ(h.requestsTo("Fotos/").size(), 1u);
+  ASSERT_EQ(h.requestsTo("Fotos/").size(), 1u);
+  // Both full pictures are decoded on a worker as their files are whole.
+  EXPECT_TRUE(h.requestsTo("Fotos/").front().picture);
+  ASSERT_EQ(h.requestsTo("Publicidad/").size(), 1u);
+  EXPECT_TRUE(h.requestsTo("Publicidad/").front().picture);
   EXPECT_EQ(h.requestsTo("guardarFotos.php").size(), 1u);
 }
 

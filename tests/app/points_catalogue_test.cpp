@@ -117,6 +117,7 @@ TEST_F(PuntosCatalogo, PicturesComeOneAfterTheOtherIntoTheCacheThenTheGridOpens)
     EXPECT_EQ(r.method, "GET");
     EXPECT_EQ(r.url, std::string("http://query.test/Q/img/s") + id + ".png");
     EXPECT_EQ(r.downloadPath, cache(std::string("seccionCatalogo") + id + ".png"));
+    EXPECT_TRUE(r.picture) << "decoded on a worker as it arrives, not in the frame that takes it";
     EXPECT_TRUE(app().Catalogo->enPantalla());
     EXPECT_TRUE(muestra("Hogar")) << "the list stays until the last picture";
     responderImagen(std::string("s") + id);
