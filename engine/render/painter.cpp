@@ -144,9 +144,10 @@ void Painter::draw(const PolygonLook& pg, const NodeLook& n, const Xf& m, float 
 }
 
 void Painter::blitScaled(ScaledImage& v, const SDL_Rect& dst) {
-  if (!fillShown(r_, target_, v, dst)) return;
+  SDL_Rect at = dst;
+  if (!fillShown(r_, target_, v, at)) return;
   SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  blit(v.surf, nullptr, dst);
+  blit(v.surf, nullptr, at);
 }
 
 const PictureRuns* Painter::runsOf(SDL_Surface* s) {
@@ -255,7 +256,8 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
     const bool white = img.tint.r == 255 && img.tint.g == 255 && img.tint.b == 255;
     const bool plain = a == 255 && white;
     if (std::abs(idst.w - src.w) > 1 || std::abs(idst.h - src.h) > 1) {
-      if (ScaledImage* v = cache_.scaledImage(*e, src, idst.w, idst.h)) {
+      if (ScaledImage* v = cache_.scaledImage(*e, src, idst.w, idst.h, target_ ? -idst.x : 0,
+                                              target_ ? target_->w - idst.x : idst.w)) {
         if (v->surf && plain) {
           blitScaled(*v, idst);
           return;
@@ -265,8 +267,9 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
           // A copy filled on demand gets the rows shown first; one encoded in runs is read from
           // its unencoded twin.
           if (!SDL_HasSurfaceRLE(v->surf)) {
-            if (!fillShown(r_, target_, *v, idst)) return;
-            if (blitFaded(r_, target_, v->surf, nullptr, idst, a)) return;
+            SDL_Rect at = idst;
+            if (!fillShown(r_, target_, *v, at)) return;
+            if (blitFaded(r_, target_, v->surf, nullptr, at, a)) return;
           } else if (SDL_Surface* p = cache_.scaledPlain(*e, *v);
                      p && blitFaded(r_, target_, p, nullptr, idst, a)) {
             return;

@@ -52,11 +52,13 @@ void destroyImage(ImageEntry& e, PixelPool& pool) {
 
 // The whole of `src` of `from` resampled to w x h, on a surface of its own: every row is written,
 // so it is not cleared first, but for an empty source, which leaves it as SDL makes one: transparent.
-SDL_Surface* resampledCopy(const SDL_Surface* from, const SDL_Rect& src, int w, int h) {
-  SDL_Surface* out = engine::unclearedSurface(w, h);
+// Of a copy holding part of its columns, those `left`..`left + cols`.
+SDL_Surface* resampledCopy(const SDL_Surface* from, const SDL_Rect& src, int w, int h, int left = 0,
+                           int cols = 0) {
+  SDL_Surface* out = engine::unclearedSurface(cols > 0 ? cols : w, h);
   if (!out) return nullptr;
   if (src.w <= 0 || src.h <= 0) SDL_FillRect(out, nullptr, 0);
-  resampleRows(from, src, out, 0, h);
+  resampleRows(from, src, out, 0, h, w, left);
   return out;
 }
 
@@ -67,12 +69,13 @@ constexpr std::uint64_t kUnusedTextFrames = 30;
 
 }  // namespace
 
-std::size_t ScaledImage::heldBytes() const { return std::max(written, copyBytes(w, rowsTo)); }
+std::size_t ScaledImage::heldBytes() const { return std::max(written, copyBytes(heldCols(), rowsTo)); }
 
 std::size_t ScaledImage::bytes() const {
   const std::size_t px = copyBytes(w, h);
   // A buffer kept from a copy let go holds the pages that copy wrote.
-  const std::size_t shown = pixels ? std::max(copyBytes(w, rowsTo - rowsFrom), written) : px;
+  const std::size_t held = copyBytes(heldCols(), h);
+  const std::size_t shown = pixels ? std::max(copyBytes(heldCols(), rowsTo - rowsFrom), written) : held;
   return (surf ? shown : 0) + (tex ? px : 0) + (plain ? px : 0);
 }
 
@@ -82,30 +85,69 @@ void ScaledImage::fill(int top, int bottom) {
   bottom = std::min(bottom, h);
   if (top >= bottom) return;
   if (rowsFrom == rowsTo) {
-    resampleRows(from, src, surf, top, bottom);
+    resampleRows(from, src, surf, top, bottom, w, left);
     rowsFrom = top;
     rowsTo = bottom;
     return;
   }
   if (top < rowsFrom) {
-    resampleRows(from, src, surf, top, rowsFrom);
+    resampleRows(from, src, surf, top, rowsFrom, w, left);
     rowsFrom = top;
   }
   if (bottom > rowsTo) {
-    resampleRows(from, src, surf, rowsTo, bottom);
+    resampleRows(from, src, surf, rowsTo, bottom, w, left);
     rowsTo = bottom;
   }
 }
 
-void resampleRows(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* out, int top, int bottom) {
+bool ScaledImage::hold(int l, int r) {
+  // No column on the target (a picture moved out of sight) needs none held.
+  if (r <= l || (l >= left && r <= left + heldCols())) return true;
+  if (!from || !surf) return false;
+  // Shown beyond the columns held (the picture moved across): widened to the whole once, rather
+  // than along with each step of a move.
+  if (pixels) {
+    // Filled on demand: the rows filled so far are resampled again at the whole width.
+    void* whole = std::malloc(copyBytes(w, h));
+    if (!whole) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(whole, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+      std::free(whole);
+      return false;
+    }
+    SDL_FreeSurface(surf);
+    std::free(pixels);
+    surf = s;
+    pixels = whole;
+    capacity = copyBytes(w, h);
+    written = 0;
+    left = cols = 0;
+    if (rowsFrom < rowsTo) resampleRows(from, src, surf, rowsFrom, rowsTo);
+    return true;
+  }
+  SDL_Surface* s = resampledCopy(from, src, w, h);
+  if (!s) return false;
+  SDL_FreeSurface(surf);
+  surf = s;
+  left = cols = 0;
+  // The columns held before may all have been opaque, where others are not.
+  opaque = opaque && surfaceOpaque(s);
+  if (!opaque) SDL_SetSurfaceRLE(s, 1);
+  return true;
+}
+
+void resampleRows(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* out, int top, int bottom, int width,
+                  int left) {
   top = std::max(top, 0);
   bottom = std::min(bottom, out->h);
+  if (width <= 0) width = out->w;
   if (top >= bottom || out->w <= 0 || src.w <= 0 || src.h <= 0) return;
   // Nearest pixels, stepped in 16.16 fixed point from half a step in, as SDL's stretch steps.
-  const auto incx = (static_cast<std::uint32_t>(src.w) << 16) / static_cast<std::uint32_t>(out->w);
+  const auto incx = (static_cast<std::uint32_t>(src.w) << 16) / static_cast<std::uint32_t>(width);
   const auto incy = (static_cast<std::uint32_t>(src.h) << 16) / static_cast<std::uint32_t>(out->h);
   std::vector<std::uint32_t> cols(static_cast<std::size_t>(out->w));
-  std::uint32_t posx = incx / 2;
+  // The steps wrap as the whole row's would have by its column `left`.
+  std::uint32_t posx = incx / 2 + static_cast<std::uint32_t>(left) * incx;
   for (auto& c : cols) {
     c = (posx >> 16) + static_cast<std::uint32_t>(src.x);
     posx += incx;
@@ -193,14 +235,19 @@ void blitOnto(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_Re
   SDL_SetClipRect(target, &saved);
 }
 
-bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst) {
-  if (!v.pixels) return true;
+bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, SDL_Rect& dst) {
+  if (!v.pixels && v.heldCols() == v.w) return true;
   SDL_Rect clip;
   if (!flushedClip(r, target, &clip)) return false;
   const int top = std::max(clip.y, dst.y) - dst.y;
   const int bottom = std::min(clip.y + clip.h, dst.y + dst.h) - dst.y;
-  if (top >= bottom) return false;
+  const int left = std::max(clip.x, dst.x) - dst.x;
+  const int right = std::min(clip.x + clip.w, dst.x + dst.w) - dst.x;
+  if (top >= bottom || left >= right) return false;
+  if (!v.hold(left, right)) return false;
   v.fill(top, bottom);
+  dst.x += v.left;
+  dst.w = v.heldCols();
   return true;
 }
 
@@ -329,7 +376,8 @@ SDL_Texture* TextureCache::imageTexture(ImageEntry& e) {
   return e.tex;
 }
 
-ScaledImage* TextureCache::scaledImage(ImageEntry& e, const SDL_Rect& src, int w, int h) {
+ScaledImage* TextureCache::scaledImage(ImageEntry& e, const SDL_Rect& src, int w, int h, int left,
+                                       int right) {
   if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kMaxScaledPixels) return nullptr;
   for (auto& v : e.scaled) {
     if (v.w == w && v.h == h && sameRect(v.src, src)) {
@@ -350,14 +398,16 @@ ScaledImage* TextureCache::scaledImage(ImageEntry& e, const SDL_Rect& src, int w
   }
   // Within a frame, what the last one drew may still be drawn later in this one. The draw that asked
   // fills the rows it shows.
-  return makeScaled(e, src, w, h, frame_, frame_ > 0 ? frame_ - 1 : 0, 0, 0);
+  return makeScaled(e, src, w, h, frame_, frame_ > 0 ? frame_ - 1 : 0, 0, 0, left, right);
 }
 
-ScaledImage* TextureCache::prescale(ImageEntry& e, const SDL_Rect& src, int w, int h, int top, int bottom) {
+ScaledImage* TextureCache::prescale(ImageEntry& e, const SDL_Rect& src, int w, int h, int top, int bottom,
+                                    int left, int right) {
   if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kMaxScaledPixels) return nullptr;
   for (auto& v : e.scaled) {
     if (v.w == w && v.h == h && sameRect(v.src, src)) {
       v.lastUsed = std::max(v.lastUsed, frame_ + 1);
+      if (!v.hold(std::clamp(left, 0, w), std::clamp(right, 0, w))) return nullptr;
       v.fill(top, bottom);
       return &v;
     }
@@ -365,7 +415,7 @@ ScaledImage* TextureCache::prescale(ImageEntry& e, const SDL_Rect& src, int w, i
   // A further size of an image that has a copy already follows the frame's own rule (a copy once
   // asked for on two frames running), as a frame would have it.
   if (!e.scaled.empty()) return nullptr;
-  return makeScaled(e, src, w, h, frame_ + 1, frame_, top, bottom);
+  return makeScaled(e, src, w, h, frame_ + 1, frame_, top, bottom, left, right);
 }
 
 void TextureCache::prepare(const ImageLook& img, const NodeLook& n, const Xf& m) {
@@ -382,31 +432,41 @@ void TextureCache::prepare(const ImageLook& img, const NodeLook& n, const Xf& m)
     // rows as it comes into view.
     const int top = target_ ? -d.y : 0;
     const int bottom = target_ ? target_->h - d.y : d.h;
-    prescale(*e, src, d.w, d.h, top, bottom);
+    prescale(*e, src, d.w, d.h, top, bottom, target_ ? -d.x : 0, target_ ? target_->w - d.x : d.w);
   }
 }
 
 ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w, int h, std::uint64_t used,
-                                      std::uint64_t shownSince, int top, int bottom) {
+                                      std::uint64_t shownSince, int top, int bottom, int left, int right) {
   ScaledImage v{src, w, h, nullptr, nullptr, e.opaque, used};
+  // A picture wider than the target (a background cut at its sides) cannot show all its columns at
+  // once: those off the target are left out until a draw shows them. A narrower one that is partly
+  // off the target is moving in or out of sight, so it is held whole from the start.
+  left = std::clamp(left, 0, w);
+  right = std::clamp(right, left, w);
+  if (target_ && w > target_->w && right > left && right - left < w) {
+    v.left = left;
+    v.cols = right - left;
+  }
+  const int cols = v.heldCols();
   if (target_ && e.opaque) {
     // Filled on demand: only the rows filled now take room.
     top = std::clamp(top, 0, h);
     bottom = std::clamp(bottom, top, h);
     // Taken before room is made, which may let kept buffers go.
-    const PixelPool::Block kept = pool_.take(copyBytes(w, h));
+    const PixelPool::Block kept = pool_.take(copyBytes(cols, h));
     v.pixels = kept.p;
     v.capacity = kept.capacity;
     v.written = std::min(kept.written, kept.capacity);
-    trimScaled(std::max(copyBytes(w, bottom - top), v.written), shownSince);
+    trimScaled(std::max(copyBytes(cols, bottom - top), v.written), shownSince);
     if (!v.pixels) {
       // Left as it comes, not cleared: a block the system maps anew takes its pages only as rows
       // are written.
-      v.pixels = std::malloc(copyBytes(w, h));
-      v.capacity = copyBytes(w, h);
+      v.pixels = std::malloc(copyBytes(cols, h));
+      v.capacity = copyBytes(cols, h);
     }
     if (!v.pixels) return nullptr;
-    v.surf = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    v.surf = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, cols, h, 32, cols * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!v.surf) {
       destroyScaled(v, pool_);
       return nullptr;
@@ -416,9 +476,10 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
     return keepScaled(e, v);
   }
   // Room is made first, so that the copies let go and the new one are never held together.
-  trimScaled(copyBytes(w, h), shownSince);
-  SDL_Surface* out = resampledCopy(e.source, src, w, h);
+  trimScaled(copyBytes(cols, h), shownSince);
+  SDL_Surface* out = resampledCopy(e.source, src, w, h, v.left, v.cols);
   if (!out) return nullptr;
+  if (v.cols) v.from = e.source;
   // Resampling takes pixels as they are: the copy of an opaque image is opaque.
   v.opaque = e.opaque || surfaceOpaque(out);
   if (target_) {
@@ -446,7 +507,7 @@ ScaledImage* TextureCache::keepScaled(ImageEntry& e, const ScaledImage& v) {
 
 SDL_Surface* TextureCache::scaledPlain(ImageEntry& e, ScaledImage& v) {
   if (!v.surf) return nullptr;
-  if (!SDL_HasSurfaceRLE(v.surf)) return v.surf;
+  if (!SDL_HasSurfaceRLE(v.surf)) return v.hold(0, v.w) ? v.surf : nullptr;
   if (!v.plain) v.plain = resampledCopy(e.source, v.src, v.w, v.h);
   return v.plain;
 }
@@ -454,6 +515,7 @@ SDL_Surface* TextureCache::scaledPlain(ImageEntry& e, ScaledImage& v) {
 SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
   if (v.tex) return v.tex;
   if (!SDL_HasSurfaceRLE(v.surf)) {
+    if (!v.hold(0, v.w)) return nullptr;
     v.fill(0, v.h);
     v.tex = SDL_CreateTextureFromSurface(r_, v.surf);
     return v.tex;

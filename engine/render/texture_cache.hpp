@@ -51,8 +51,14 @@ struct ScaledImage {
   SDL_Texture* tex = nullptr;
   bool opaque = false;
   std::uint64_t lastUsed = 0;
-  // Filled on demand: the decoded image it is resampled from (its entry's), and the pixels `surf`
-  // draws from, its own. Null for a copy resampled whole when made.
+  // Of a copy wider than the target, only the columns `left`..`left + cols` that were on it when
+  // the copy was made are held (`surf` is `cols` wide): the others cannot be on it at once. A draw
+  // that shows others widens it to the whole. `cols` 0: all of them.
+  int left = 0, cols = 0;
+  int heldCols() const { return cols > 0 ? cols : w; }
+  // The decoded image it is resampled from (its entry's), for a copy filled on demand or holding
+  // part of its columns; and the pixels `surf` draws from, its own (null for a copy resampled whole
+  // when made).
   SDL_Surface* from = nullptr;
   void* pixels = nullptr;
   // Of `pixels`: its size (it may be larger than the copy needs) and how many of its first bytes
@@ -68,15 +74,21 @@ struct ScaledImage {
   // Resamples rows `top`..`bottom` of a copy filled on demand, and those between them and the
   // rows already filled.
   void fill(int top, int bottom);
+  // Columns `l`..`r` are held, the copy widened to the whole when they were not. False when it
+  // could not be.
+  bool hold(int l, int r);
 };
 
 // Resamples rows `top`..`bottom` of `out` from `src` of `s` (same pixel format, 32 bits): the
-// pixels SDL_BlitScaled gives without blending for the whole of `out`.
-void resampleRows(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* out, int top, int bottom);
+// pixels SDL_BlitScaled gives without blending for the whole of `out`. With a `width`, `out`
+// holds columns `left`.. of a copy that wide: the same pixels as those columns of the whole.
+void resampleRows(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* out, int top, int bottom,
+                  int width = 0, int left = 0);
 
-// Fills the rows of a copy filled on demand that a blit at `dst` shows within the renderer's clip.
-// False when the blit shows none of it.
-bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, const SDL_Rect& dst);
+// Readies a copy for a blit at `dst`: the rows of a copy filled on demand that it shows within the
+// renderer's clip are filled, and a copy holding part of its columns holds those shown; `dst` is
+// then where its surface goes. False when the blit shows none of it.
+bool fillShown(SDL_Renderer* r, SDL_Surface* target, ScaledImage& v, SDL_Rect& dst);
 
 struct ImageEntry {
   // The decoded image (the assets' surface, a reference held): drawn, scaled and made into a
@@ -135,14 +147,17 @@ class TextureCache {
   // The texture of the image at its own size (made on first need).
   SDL_Texture* imageTexture(ImageEntry& e);
   // The copy of `src` resampled to w x h device pixels, or null when it is not (yet) worth one.
-  ScaledImage* scaledImage(ImageEntry& e, const SDL_Rect& src, int w, int h);
+  // Of one wider than the target, a new copy holds columns `left`..`right` (those on the target).
+  ScaledImage* scaledImage(ImageEntry& e, const SDL_Rect& src, int w, int h, int left = 0,
+                           int right = std::numeric_limits<int>::max());
   // The same copy made now, when a screen is built, so that its first frame finds it ready. It
   // counts as shown until the frame after the next one. Null, as from the first frame, for a
   // further size of an image that has a copy already.
   // Of a copy filled on demand, only rows `top`..`bottom` are resampled now (those the first frame
   // shows).
   ScaledImage* prescale(ImageEntry& e, const SDL_Rect& src, int w, int h, int top = 0,
-                        int bottom = std::numeric_limits<int>::max());
+                        int bottom = std::numeric_limits<int>::max(), int left = 0,
+                        int right = std::numeric_limits<int>::max());
   // Prepares the copy an image will be drawn with under `m`, as the painter would ask for it.
   void prepare(const ImageLook& img, const NodeLook& n, const Xf& m);
   // A texture of a scaled copy kept as a surface, for a tinted or faded draw.
@@ -200,9 +215,10 @@ class TextureCache {
   static constexpr std::size_t kMaxScaledPerImage = 4;
 
   // An opaque copy on a surface gets rows `top`..`bottom` now and the others as draws show them;
-  // any other copy is resampled whole.
+  // any other copy is resampled whole. On a surface, a copy wider than it holds only columns
+  // `left`..`right`.
   ScaledImage* makeScaled(ImageEntry& e, const SDL_Rect& src, int w, int h, std::uint64_t used,
-                          std::uint64_t shownSince, int top, int bottom);
+                          std::uint64_t shownSince, int top, int bottom, int left, int right);
   // Adds a copy to its image's, dropping the least recently drawn past the number kept per image.
   ScaledImage* keepScaled(ImageEntry& e, const ScaledImage& v);
   // Drops copies last drawn before frame `shownSince` while the copies, with `incoming` bytes

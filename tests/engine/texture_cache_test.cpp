@@ -26,9 +26,10 @@ namespace {
 
 // A scaled copy blitted at its own size as the painter blits one: its rows shown filled first.
 void blitCopy(SDL_Renderer* r, SDL_Surface* target, engine::render::ScaledImage& v, const SDL_Rect& dst) {
-  if (!engine::render::fillShown(r, target, v, dst)) return;
+  SDL_Rect at = dst;
+  if (!engine::render::fillShown(r, target, v, at)) return;
   SDL_SetSurfaceBlendMode(v.surf, v.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  engine::render::blitOnto(r, target, v.surf, nullptr, dst);
+  engine::render::blitOnto(r, target, v.surf, nullptr, at);
 }
 
 using engine::render::ImageEntry;
@@ -203,6 +204,26 @@ TEST_P(ResampleRows, GivesThePixelsOfSDLsScaledBlit) {
   SDL_FreeSurface(source);
 }
 
+// Columns `left`.. of a copy resampled on their own are those columns of the copy resampled whole.
+TEST_P(ResampleRows, AWindowOfColumnsGivesThoseOfTheWhole) {
+  const ResampleCase& c = GetParam();
+  SDL_Surface* source = patterned(c.sourceW, c.sourceH);
+  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  engine::render::resampleRows(source, c.src, whole, 0, c.h);
+  const int left = c.w / 4, cols = std::max(1, c.w / 2);
+  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, cols, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  engine::render::resampleRows(source, c.src, part, 0, c.h, c.w, left);
+  SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, cols, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+  SDL_Rect from{left, 0, cols, c.h};
+  SDL_BlitSurface(whole, &from, want, nullptr);
+  EXPECT_TRUE(samePixels(want, part));
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(part);
+  SDL_FreeSurface(whole);
+  SDL_FreeSurface(source);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ResampleRows,
     ::testing::Values(ResampleCase{"PhoneBackground", 768, 1010, {0, 0, 768, 1010}, 1440, 1894},
@@ -320,6 +341,78 @@ std::string firstDifference(const SDL_Surface* a, const SDL_Surface* b) {
   }
   return "";
 }
+
+// A picture wider than the target (a background cut at both sides): its copy holds only the columns
+// on the target, and what lands there is what the whole copy gives. Moved across, it is widened to
+// the whole once and still shows the same pixels.
+struct WideCase {
+  const char* name;
+  bool opaque;
+  // Made when a screen is built, or on the first draw.
+  bool prepared;
+};
+
+class WideCopies : public ScaledBudget, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WideCopies, HoldOnlyTheColumnsOnTheTargetUntilMoved) {
+  const WideCase& c = GetParam();
+  constexpr int kW = 104, kH = 48;
+  SDL_Surface* source = patterned(26, 12);
+  if (!c.opaque) {
+    for (int y = 0; y < source->h; ++y)
+      for (int x = 0; x < source->w; ++x)
+        static_cast<std::uint32_t*>(source->pixels)[y * source->pitch / 4 + x] &= 0x80ffffffu;
+  }
+  const SDL_Rect all{0, 0, 26, 12};
+  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  engine::render::resampleRows(source, all, whole, 0, kH);
+  SDL_SetSurfaceBlendMode(whole, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // As a translucent copy is blitted: encoded in runs.
+  if (!c.opaque) SDL_SetSurfaceRLE(whole, 1);
+  SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ImageEntry& e = *cache->imageEntry("W", source);
+  ASSERT_EQ(e.opaque, c.opaque);
+
+  SDL_Rect at{-20, 8, kW, kH};
+  if (c.prepared) {
+    ASSERT_NE(cache->prescale(e, all, kW, kH, 0, kH, 20, 84), nullptr);
+  }
+  cache->beginFrame();
+  auto* v = cache->scaledImage(e, all, kW, kH, 20, 84);
+  ASSERT_NE(v, nullptr);
+  blitCopy(renderer, target, *v, at);
+  cache->sweep();
+  EXPECT_EQ(v->left, 20);
+  EXPECT_EQ(v->heldCols(), target->w);
+  EXPECT_EQ(v->bytes(), std::size_t{64} * kH * 4);
+  SDL_Rect to = at;
+  SDL_BlitSurface(whole, nullptr, want, &to);
+  EXPECT_EQ(firstDifference(want, target), "");
+
+  at.x = -30;
+  cache->beginFrame();
+  v = cache->scaledImage(e, all, kW, kH, 30, 94);
+  ASSERT_NE(v, nullptr);
+  blitCopy(renderer, target, *v, at);
+  cache->sweep();
+  EXPECT_EQ(v->heldCols(), kW);
+  EXPECT_EQ(v->bytes(), std::size_t{kW} * kH * 4);
+  to = at;
+  SDL_BlitSurface(whole, nullptr, want, &to);
+  EXPECT_EQ(firstDifference(want, target), "");
+
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(whole);
+  cache.reset();
+  SDL_FreeSurface(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WideCopies,
+                         ::testing::Values(WideCase{"OpaqueDrawn", true, false},
+                                           WideCase{"OpaquePrepared", true, true},
+                                           WideCase{"TranslucentDrawn", false, false},
+                                           WideCase{"TranslucentPrepared", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A faded copy blitted straight onto the target gives the pixels the software renderer gives for
 // its texture copied with that alpha: random pixels over random ones, the extremes of alpha too.
