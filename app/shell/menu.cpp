@@ -11,6 +11,7 @@
 #include "base/properties.hpp"
 #include "base/screen_table.hpp"
 #include "datos/FileSqlite.hpp"
+#include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "marco/Notificaciones.hpp"
@@ -314,6 +315,14 @@ void menu::construir() {
   entradaEn(*fixed_, fixedItems_, "estado_cuenta.png", kStatementY);
   statementTriangle_ = trianguloEn(*fixed_, false, kStatementY);
   bloqueInferior(100);
+  // The menu comes up over any screen with the bar, and the screens opened from it let its entries
+  // go: decoded again at every opening, they cost the tap some 5 ms. Kept for the run (about
+  // 1.3 MB), they are there at the next opening.
+  for (const Items* items : {&fixedItems_, &lowerItems_}) {
+    for (const auto& i : *items) {
+      if (auto image = i.imagen.lock()) app.engine.assets().keepImage(image->path);
+    }
+  }
 }
 
 // ---- opening and closing ----
@@ -349,6 +358,11 @@ void menu::Sacar_menu() {
   if (Screen* below = pantallaDebajo()) below->Remove();
   quitarCubierta();
   construir();
+  // The sections' background and the points and quota screens' frame, which most entries lead
+  // to, decode while the menu slides in; then home and the menu again, which they lead back to.
+  preverImagenes(app, {"Images/fondo_aportes.png", "Vista/Imagenes/fondo_transparente.png",
+                       "Images/fondo.jpg", "Images/mostrar_datos.png", "Images/actualizar_datos.png",
+                       "Images/codigo_asociado.png", "Images/fondo_menu.jpg"});
   open_ = true;
   group_->y = kOutOfSight;
   engine::TransitionParams t;

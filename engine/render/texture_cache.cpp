@@ -428,6 +428,13 @@ void TextureCache::prepare(const ImageLook& img, const NodeLook& n, const Xf& m)
   const Point o = m.apply(-n.anchorX * img.width, -n.anchorY * img.height);
   const SDL_Rect d = wholeRect(SDL_FRect{o.x, o.y, img.width * sx, img.height * (m.det() / sx)});
   if (std::abs(d.w - src.w) > 1 || std::abs(d.h - src.h) > 1) {
+    // A translucent copy is resampled whole: one waiting wholly out of sight (the entries of a menu
+    // about to slide in) is made by the frame that first shows it, so that a screen's pictures come
+    // one a frame as they come into view rather than all with the tap.
+    if (target_ && !e->opaque &&
+        (d.x >= target_->w || d.y >= target_->h || d.x + d.w <= 0 || d.y + d.h <= 0)) {
+      return;
+    }
     // The rows on the target: a picture waiting out of sight (a menu about to slide in) gets its
     // rows as it comes into view.
     const int top = target_ ? -d.y : 0;

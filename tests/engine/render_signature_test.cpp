@@ -269,6 +269,30 @@ INSTANTIATE_TEST_SUITE_P(
                           pic->setSize(250, 75);
                         }
                       }},
+        SignatureCase{"picturesSlideIntoSight",
+                      [](Scene& s, engine::Engine& e) {
+                        // Built with its pictures above the target (their copies not prepared),
+                        // then moved down into sight, as a menu slides in.
+                        if (s.group->numChildren() > 0) {
+                          auto* menu = dynamic_cast<engine::Group*>(
+                              s.group->child(s.group->numChildren() - 1).get());
+                          if (menu && menu->name == "menu") {
+                            menu->y += 700;
+                            return;
+                          }
+                        }
+                        auto menu = engine::newGroup(s.group.get());
+                        menu->name = "menu";
+                        auto edge = engine::newRect(menu.get(), 384, 40, 768, 80);
+                        edge->paint.fill = Color::rgb(90, 30, 120);
+                        for (int i = 0; i < 4; ++i) {
+                          auto pic = engine::newImage(menu.get(), "Vista/Imagenes/logo.png");
+                          if (!pic) return;
+                          pic->x = 300 + 11.0f * static_cast<float>(i);
+                          pic->y = -600 + 130.0f * static_cast<float>(i);
+                          pic->setSize(250 + 9.0f * static_cast<float>(i), 75);
+                        }
+                      }},
         SignatureCase{"fadedGroup",
                       [](Scene& s, engine::Engine&) { s.group->alpha = s.group->alpha > 0.6f ? 0.5f : 0.8f; }},
         SignatureCase{"rotatedImage",
