@@ -67,6 +67,12 @@ class CurlLibrary {
   void wait(int ms) {
     if (!settled_) loaded_.wait_for(std::chrono::milliseconds(ms));
   }
+  // Waits for the loading to end, however long it takes. The TLS library under it registers its
+  // clean-up to run at exit, before this object's own destructor: a process that left while the
+  // worker was still setting it up would have it torn down under the worker's feet.
+  void finish() {
+    if (!settled_) loaded_.wait();
+  }
 
  private:
   CurlLibrary() : loaded_(std::async(std::launch::async, [this] { return load(); })) {}
@@ -194,6 +200,8 @@ class CurlTransport : public HttpTransport {
     for (auto& [easy, t] : transfers_) api_->multiRemoveHandle(multi_, easy);
     transfers_.clear();
     if (multi_ != nullptr) api_->multiCleanup(multi_);
+    // The app leaves soon after its transport goes: the library's loading must not be still running then.
+    if (lib_ != nullptr) lib_->finish();
   }
 
   CurlTransport(const CurlTransport&) = delete;
