@@ -15,12 +15,14 @@ FramePixels::FramePixels(std::size_t bytes) {
   const std::size_t asked = rounded + kLargePage;
   void* m = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) return;
+  // The aligned run is found as an offset into the mapping, so that every pointer stays one derived
+  // from the mapping itself.
   const auto start = reinterpret_cast<std::uintptr_t>(m);
-  const std::uintptr_t aligned = (start + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
-  if (aligned > start) munmap(m, aligned - start);
-  if (const std::uintptr_t end = start + asked; end > aligned + rounded)
-    munmap(reinterpret_cast<void*>(aligned + rounded), end - (aligned + rounded));
-  data_ = reinterpret_cast<void*>(aligned);
+  const std::size_t lead = ((start + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1)) - start;
+  char* const aligned = static_cast<char*>(m) + lead;
+  if (lead > 0) munmap(m, lead);
+  if (const std::size_t tail = asked - lead - rounded; tail > 0) munmap(aligned + rounded, tail);
+  data_ = aligned;
   size_ = bytes;
   mapped_ = rounded;
   // Only advice: where the system keeps no large pages, the memory is mapped page by page as ever.
