@@ -27,12 +27,11 @@ std::shared_ptr<engine::Image> imagen(engine::Group& group, const std::string& f
 }
 
 void preverPagos(App& app) {
-  preverImagenes(
-      app,
-      {"Images/pago_productos_p.png", "Images/pago_pse.png", "Images/pagar_pse.png", "Images/c_barras.png",
-       "Images/codigo_barras.png", "Images/pdf.png", "Images/recibo_pdf.png", "Images/Combo1.png",
-       "Images/text_t.png", "Images/combobox1.png", "Images/Combo_Over1.png", "Images/enviar.png",
-       "Images/volver_aportes.png", "Images/fondo_aportes.png", "Images/fondo.jpg", "Images/fondo_menu.jpg"});
+  preverImagenesConRegreso(
+      app, {"Images/pago_productos_p.png", "Images/pago_pse.png", "Images/pagar_pse.png",
+            "Images/c_barras.png", "Images/codigo_barras.png", "Images/pdf.png", "Images/recibo_pdf.png",
+            "Images/Combo1.png", "Images/text_t.png", "Images/combobox1.png", "Images/Combo_Over1.png",
+            "Images/enviar.png", "Images/volver_aportes.png", "Images/fondo_aportes.png"});
 }
 
 std::shared_ptr<engine::Image> flecha(App& app, engine::Group& group, std::function<bool()> onTap) {

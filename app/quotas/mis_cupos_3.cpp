@@ -99,8 +99,7 @@ void mis_cupos_3::build(engine::Group& g) {
   quotas::rotulo(g, app.mis_cupos_1->returnProducto(), kCentreX, 250, "Ubuntu-B", 19, quotas::kMorado);
   // The steps after the form stand on the kit's frame (the bank account to confirm, the
   // universities): its full-screen picture is decoded while the member fills the form in.
-  preverImagenes(app, {"Vista/Imagenes/fondo_transparente.png", "Images/cancelar.png", "Images/fondo.jpg",
-                       "Images/fondo_menu.jpg"});
+  preverImagenesConRegreso(app, {"Vista/Imagenes/fondo_transparente.png", "Images/cancelar.png"});
   const int t = tipo();
   if (t == 1) return;
   flecha(g, [this] {

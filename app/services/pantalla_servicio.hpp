@@ -37,9 +37,6 @@ std::shared_ptr<engine::Text> texto(engine::Group* parent, const std::string& te
                                     const char* font, float size, engine::Color color,
                                     engine::TextAlign align = engine::TextAlign::Left);
 
-// The scroll bar beside a list: track `pista` long from (x, y), its parts in `group`, coupled both
-// ways with `lista`; `rango` is the list's overflow. While `quieta` answers true, scrolling the
-// list leaves the bar where it is.
 // The touch shield: the kit's invisible button over the whole visible area, with a handler that
 // does nothing, lowest in `group`; touches that reach the page's background end there, so nothing
 // built below the screen (a kit screen it was opened over) answers them.
