@@ -265,6 +265,18 @@ Outcome Driver::waitForText(const std::string& text, Millis timeout, bool presen
       fmt(static_cast<float>(timeout)) + " ms");
 }
 
+Outcome Driver::waitForScreen(const std::string& id, Millis timeout) {
+  if (timeout <= 0) timeout = opts_.defaultTimeout;
+  Millis start = eng_.runtime().now();
+  while (true) {
+    if (currentScreenId() == id) return Outcome::pass();
+    if (eng_.runtime().now() - start >= timeout) break;
+    waitMs(1000.0 / Runtime::kFps);
+  }
+  return Outcome::failure("the screen is still '" + currentScreenId() + "', not '" + id + "', after " +
+                          fmt(static_cast<float>(timeout)) + " ms");
+}
+
 Outcome Driver::tapObjects(const std::vector<DisplayObject*>& found, const std::string& what,
                            const std::string& pageText) {
   const DisplayMetrics& dm = eng_.metrics();

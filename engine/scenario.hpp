@@ -24,6 +24,7 @@ enum class Verb {
   Wait,           // wait MS
   WaitForText,    // wait-for text "T" [MS]
   WaitForNoText,  // wait-for no-text "T" [MS]
+  WaitForScreen,  // wait-for screen ID [MS]
   TapText,        // tap text "T"
   TapImage,       // tap image NAME
   TapField,       // tap field ID
@@ -101,6 +102,9 @@ class Driver {
   // The verbs, for C++ callers.
   void waitMs(Millis ms);
   Outcome waitForText(const std::string& text, Millis timeout = 0, bool present = true);
+  // Waits until the app reports screen ID as the one it shows. Unlike a text, the screen's id
+  // stays when something is laid over the screen (an advert, a dialog) the moment it opens.
+  Outcome waitForScreen(const std::string& id, Millis timeout = 0);
   // With `nth` (1-based) only the nth of the matching texts in drawing order is tried.
   Outcome tapText(const std::string& text, int nth = 0);
   Outcome tapImage(const std::string& name);

@@ -129,14 +129,23 @@ bool oneQuoted(const Args& a, Step& st, std::string&) {
 bool oneCount(const Args& a, Step& st, std::string&) {
   return a.size() == 1 && a.bare(0) && toCount(a[0].text, &st.index);
 }
-bool waitFor(const Args& a, Step& st, std::string& why) {
-  if (!a.quoted(0) || a.size() > 2) return false;
-  st.text = a[0].text;
+// The optional time-out after what a wait-for waits for.
+bool waitTimeout(const Args& a, Step& st, std::string& why) {
   if (a.size() == 2 && (!a.bare(1) || !toNumber(a[1].text, &st.ms) || st.ms <= 0)) {
     why = "wait-for: the time-out must be a positive number of milliseconds";
     return false;
   }
   return true;
+}
+bool waitFor(const Args& a, Step& st, std::string& why) {
+  if (!a.quoted(0) || a.size() > 2) return false;
+  st.text = a[0].text;
+  return waitTimeout(a, st, why);
+}
+bool waitForScreen(const Args& a, Step& st, std::string& why) {
+  if (a.size() < 1 || a.size() > 2 || !a.bare(0) || a[0].text.empty()) return false;
+  st.text = a[0].text;
+  return waitTimeout(a, st, why);
 }
 template <const char* Ext>
 bool fileName(const Args& a, Step& st, std::string&) {
@@ -161,6 +170,8 @@ const VerbSpec kVerbs[] = {
      [](Driver& d, const Step& st) { return d.waitForText(st.text, st.ms, true); }},
     {Verb::WaitForNoText, "wait-for no-text", "\"T\" [MS]", waitFor,
      [](Driver& d, const Step& st) { return d.waitForText(st.text, st.ms, false); }},
+    {Verb::WaitForScreen, "wait-for screen", "ID [MS]", waitForScreen,
+     [](Driver& d, const Step& st) { return d.waitForScreen(st.text, st.ms); }},
     {Verb::TapText, "tap text", "\"T\" [N]",
      [](const Args& a, Step& st, std::string&) {
        if (!a.quoted(0) || a.size() > 2) return false;

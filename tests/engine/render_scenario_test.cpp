@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"wait-for text \"Ingresar\"", Verb::WaitForText, "Ingresar", 0, 0, 0, 0},
         LineCase{"wait-for text \"Mis productos\" 8000", Verb::WaitForText, "Mis productos", 8000, 0, 0, 0},
         LineCase{"wait-for no-text \"Cargando\" 300", Verb::WaitForNoText, "Cargando", 300, 0, 0, 0},
+        LineCase{"wait-for screen inicio", Verb::WaitForScreen, "inicio", 0, 0, 0, 0},
+        LineCase{"wait-for screen inicio 8000", Verb::WaitForScreen, "inicio", 8000, 0, 0, 0},
         LineCase{"tap text \"Olvidé mi clave\"", Verb::TapText, "Olvidé mi clave", 0, 0, 0, 0},
         LineCase{"tap text \"ver más\" 2", Verb::TapText, "ver más", 0, 2, 0, 0},
         LineCase{"tap image enviar.png", Verb::TapImage, "enviar.png", 0, 0, 0, 0},
@@ -83,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"jump 3", "unknown verb 'jump'"}, BadLine{"wait", "usage: wait"},
         BadLine{"wait soon", "usage: wait"}, BadLine{"wait -5", "usage: wait"},
         BadLine{"wait-for text Hola", "usage: wait-for"}, BadLine{"wait-for text \"Hola\" 0", "time-out"},
-        BadLine{"wait-for text \"Hola", "unterminated quote"}, BadLine{"tap text Hola", "usage: tap text"},
+        BadLine{"wait-for text \"Hola", "unterminated quote"}, BadLine{"wait-for screen", "usage: wait-for"},
+        BadLine{"wait-for screen \"inicio\"", "usage: wait-for"},
+        BadLine{"wait-for screen inicio -1", "time-out"}, BadLine{"tap text Hola", "usage: tap text"},
         BadLine{"tap text \"Hola\" 0", "usage: tap text"},
         BadLine{"tap text \"Hola\" dos", "usage: tap text"}, BadLine{"tap 10", "usage: tap"},
         BadLine{"tap 10 abc", "usage: tap"}, BadLine{"type \"x\" into 0", "usage: type"},
@@ -335,6 +339,22 @@ TEST_F(ScenarioDriver, TypesIntoTheChosenFieldAndChecksTheScreenHook) {
   auto wrong = driver.expectScreen("menu");
   EXPECT_FALSE(wrong.ok);
   EXPECT_NE(wrong.message.find("'login'"), std::string::npos);
+  engine::setScreenIdProvider(nullptr);
+}
+
+// A screen reported later, as a reply would build it, is waited for; one that never comes fails
+// after the time-out with the screen that stands.
+TEST_F(ScenarioDriver, WaitsForTheScreenTheAppReports) {
+  std::string screen = "login";
+  engine::setScreenIdProvider([&] { return screen; });
+  e().runtime().after(300, [&] { screen = "inicio"; });
+  auto came = driver.waitForScreen("inicio", 1000);
+  EXPECT_TRUE(came.ok) << came.message;
+  EXPECT_GE(e().runtime().now(), 300);
+
+  auto never = driver.waitForScreen("menu", 500);
+  EXPECT_FALSE(never.ok);
+  EXPECT_NE(never.message.find("'inicio'"), std::string::npos) << never.message;
   engine::setScreenIdProvider(nullptr);
 }
 
