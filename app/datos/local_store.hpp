@@ -8,10 +8,10 @@
 namespace velmora {
 
 // The signed-in member's records on the device: one SQLite file in the documents directory. One
-// connection is opened at the first operation and kept for the store's life (opened again when
-// the file's place changes or the file was removed or replaced meanwhile); every write operation is
-// one transaction, so a crash halfway through leaves the previous records or the new ones. Values
-// are always bound as parameters, so any text is stored as it came. Statement failures are logged
+// connection is opened at the first operation (or ahead of it: openAhead()) and kept for the store's life
+// (opened again when the file's place changes or the file was removed or replaced meanwhile); every write
+// operation is one transaction, so a crash halfway through leaves the previous records or the new ones.
+// Values are always bound as parameters, so any text is stored as it came. Statement failures are logged
 // (without values) and otherwise leave the tables as the previous statement left them; callers are
 // told nothing.
 class LocalStore {
