@@ -10,7 +10,9 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -41,9 +43,21 @@ constexpr const char* kCreateAportes =
     "CREATE TABLE IF NOT EXISTS APORTES ('ESTADO' VARCHAR(45) PRIMARY KEY)";
 constexpr const char* kCreatePuntos = "CREATE TABLE IF NOT EXISTS PUNTOS ('ESTADO' VARCHAR(45) PRIMARY KEY)";
 
+// Set on the worker that opens the file ahead: its lines are kept there and logged by the
+// operation that takes the connection, on the thread the log belongs to.
+thread_local std::vector<std::string>* heldLines = nullptr;
+
+void report(std::string line) {
+  if (heldLines) {
+    heldLines->push_back(std::move(line));
+  } else {
+    engine::log(line);
+  }
+}
+
 void logFailure(const char* what, const std::exception& e) {
   // SQLite's messages name tables and constraints, never the values bound.
-  engine::log(std::string("local store: ") + what + " failed: " + e.what());
+  report(std::string("local store: ") + what + " failed: " + e.what());
 }
 
 // The file is made by us, before SQLite sees it, so that it is readable and writable by its owner
@@ -54,7 +68,7 @@ void createPrivateFile(const std::string& path) {
   if (fd < 0) return;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0) {
-    engine::log("local store: the store file's permissions could not be narrowed to its owner");
+    report("local store: the store file's permissions could not be narrowed to its owner");
   }
   ::close(fd);
 }
@@ -134,7 +148,7 @@ class LocalStore::Connection {
       sqlite3* handle = c->db_->getHandle();
       // Nothing in this app edits the schema by hand; defensive mode refuses what could corrupt it.
       if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK) {
-        engine::log("local store: defensive mode could not be turned on");
+        report("local store: defensive mode could not be turned on");
       }
       c->useWriteAheadLog();
       // The four base tables, once per connection (an operation that drops one makes it again).
@@ -199,12 +213,62 @@ class LocalStore::Connection {
   std::unique_ptr<SQLite::Database> db_;
 };
 
+// An open on the worker: what it was asked to open, and once the worker has ended, what came of it.
+// The worker alone touches `connection` and `lines` until it is joined.
+struct LocalStore::Opening {
+  std::string path;
+  std::unique_ptr<Connection> connection;
+  std::vector<std::string> lines;
+  std::thread worker;
+};
+
 LocalStore::LocalStore() = default;
 LocalStore::LocalStore(std::string directory) : directory_(std::move(directory)) {}
-LocalStore::~LocalStore() = default;
+// An app that quits while the file is being opened waits for the open to end, so the file is
+// closed whole rather than torn down under SQLite.
+LocalStore::~LocalStore() { finishOpenAhead(); }
+
+void LocalStore::openAhead() {
+  if (opening_) return;
+  const std::string where = path();
+  if (connection_ && connection_->serves(where)) return;
+  auto opening = std::make_unique<Opening>();
+  opening->path = where;
+  Opening* o = opening.get();
+  try {
+    o->worker = std::thread([this, o] {
+      heldLines = &o->lines;
+      openingAhead();
+      o->connection = Connection::open(o->path);
+      heldLines = nullptr;
+    });
+  } catch (const std::exception& e) {
+    // No thread to be had: the first operation opens the file itself, as without this call.
+    logFailure("opening the store ahead", e);
+    return;
+  }
+  opening_ = std::move(opening);
+}
+
+void LocalStore::finishOpenAhead() {
+  if (opening_ && opening_->worker.joinable()) opening_->worker.join();
+}
 
 LocalStore::Connection* LocalStore::connection() const {
   const std::string where = path();
+  if (opening_) {
+    std::unique_ptr<Opening> opening = std::move(opening_);
+    if (opening->worker.joinable()) {
+      waitingForOpen();
+      opening->worker.join();
+    }
+    for (const std::string& line : opening->lines) engine::log(line);
+    if (opening->path == where) {
+      // The worker's open stands for this operation's: a failure leaves it without a store.
+      connection_ = std::move(opening->connection);
+      if (!connection_) return nullptr;
+    }
+  }
   if (connection_ && connection_->serves(where)) return connection_.get();
   connection_.reset();
   connection_ = Connection::open(where);

@@ -8,10 +8,10 @@
 namespace velmora {
 
 // The signed-in member's records on the device: one SQLite file in the documents directory. One
-// connection is opened at the first operation and kept for the store's life (opened again when
-// the file's place changes or the file was removed or replaced meanwhile); every write operation is
-// one transaction, so a crash halfway through leaves the previous records or the new ones. Values
-// are always bound as parameters, so any text is stored as it came. Statement failures are logged
+// connection is opened at the first operation (or ahead of it: openAhead()) and kept for the store's life
+// (opened again when the file's place changes or the file was removed or replaced meanwhile); every write
+// operation is one transaction, so a crash halfway through leaves the previous records or the new ones.
+// Values are always bound as parameters, so any text is stored as it came. Statement failures are logged
 // (without values) and otherwise leave the tables as the previous statement left them; callers are
 // told nothing.
 class LocalStore {
@@ -27,6 +27,15 @@ class LocalStore {
   explicit LocalStore(std::string directory);
   void setDirectory(std::string directory) { directory_ = std::move(directory); }
   std::string path() const;
+
+  // Opens the file for the current path on a worker thread, so that its first open (on a fresh
+  // install: the file made, the log set up, the tables made, each synced to the disk) costs the
+  // frames nothing. The first operation after this takes that connection, waiting for the worker
+  // only while it is still at work; the connection is never used by two threads at once. What the
+  // open logs is logged by that operation, in order, as if it had opened the file itself; a failed
+  // open leaves that operation without a store, as a failed open of its own would, and the next
+  // one tries again. Does nothing when a connection is open or being opened.
+  void openAhead();
 
   // ---- writers (every value as text) ----
   void Insertar_Valores_Interna(const std::string& CODIGO, const std::string& ID, const std::string& TIPO_ID,
@@ -63,6 +72,14 @@ class LocalStore {
  protected:
   // Where the store lies when no directory was given.
   virtual std::string defaultDirectory() const { return {}; }
+  // Called on the worker just before it opens the file, and on the calling thread just before an
+  // operation waits for the worker (tests hold the worker with them). A class overriding them
+  // calls finishOpenAhead() in its destructor, before its own members go.
+  virtual void openingAhead() {}
+  virtual void waitingForOpen() const {}
+  // Waits for an open started by openAhead() to end; its connection is kept for the next
+  // operation.
+  void finishOpenAhead();
 
  public:
   class Connection;
@@ -72,8 +89,11 @@ class LocalStore {
   // cannot be opened (tried again at the next operation).
   Connection* connection() const;
 
+  struct Opening;
+
   std::string directory_;
   mutable std::unique_ptr<Connection> connection_;
+  mutable std::unique_ptr<Opening> opening_;
 };
 
 }  // namespace velmora

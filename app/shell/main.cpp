@@ -10,6 +10,7 @@
 #include "base/imagenes.hpp"
 #include "base/properties.hpp"
 #include "core/request_road.hpp"
+#include "datos/FileSqlite.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -53,6 +54,9 @@ void main(App& app, const nlohmann::json& launchArgs) {
   // Scripts and tests ask where the app is by the current screen id (App clears this on exit).
   engine::setScreenIdProvider([owner] { return owner->navegacion->Respuesta_Pantalla(); });
 
+  // The local store's file is opened on a worker behind the splash: on a fresh install making it
+  // waits on the disk, and the log-in screen reads it first.
+  app.fileSqlite->openAhead();
   // Their pictures decode on a worker; the fonts are prepared a piece a frame once the first frame
   // is out, behind the splash, so that nothing of it stands between the launch and that frame.
   preverPrimerasPantallas(app);

@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "datos/local_store.hpp"
+#include "engine/log.hpp"
 
 namespace velmora {
 namespace {
@@ -240,6 +244,140 @@ TEST_F(StoreTest, AFileWrittenWithARollbackJournalStillReads) {
   EXPECT_EQ(store_.Ver_Datos_Login(), json::array());
   credit("7001");
   EXPECT_EQ(store_.Ver_Datos_Creditos().size(), 1u);
+}
+
+// ---- the file opened ahead on a worker ----
+
+// A store whose worker, once started, waits before opening until an operation waits for it, so
+// the operation certainly finds the open still at work. Destroyed with the worker still held, it
+// lets it go first, as an app quitting mid-open would.
+class HeldStore : public LocalStore {
+ public:
+  explicit HeldStore(std::string directory) : LocalStore(std::move(directory)) {}
+  ~HeldStore() override {
+    letGo();
+    finishOpenAhead();
+  }
+  void letGo() {
+    if (!released_) {
+      released_ = true;
+      release_.set_value();
+    }
+  }
+  using LocalStore::finishOpenAhead;
+  mutable bool waited = false;
+
+ protected:
+  void openingAhead() override { held_.wait(); }
+  void waitingForOpen() const override {
+    waited = true;
+    const_cast<HeldStore*>(this)->letGo();
+  }
+
+ private:
+  std::promise<void> release_;
+  std::shared_future<void> held_ = release_.get_future().share();
+  bool released_ = false;
+};
+
+class StoreAheadTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    engine::setLogSink([this](std::string_view l) { lines_.emplace_back(l); });
+  }
+  void TearDown() override {
+    engine::setLogSink(nullptr);
+    StoreTest::TearDown();
+  }
+  std::vector<std::string> lines_;
+};
+
+// Whether the worker is still at its open when the first operation comes, or long done.
+class StoreAheadOrderTest : public StoreAheadTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoreAheadOrderTest, TheFirstOperationsSeeEachOthersWrites) {
+  const bool stillOpening = GetParam();
+  {
+    HeldStore store(dir_);
+    store.openAhead();
+    store.openAhead();  // a second call while the first is at work starts nothing more
+    if (!stillOpening) {
+      store.letGo();
+      store.finishOpenAhead();
+    }
+    EXPECT_EQ(store.Ver_Datos_Interno(), json::array());
+    EXPECT_EQ(store.waited, stillOpening);
+    store.Insertar_Valores_Interna("8", "1020", "1", "1", "2027-01-05", "8");
+    store.Insertar_Valores_Aportes("true");
+    store.Insertar_Valores_Creditos("7001", "55", "1", "1", "1", "a", "b", "24", "1", "0", "N");
+    json rows = store.Ver_Datos_Interno();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("CODIGO"), 8);
+    EXPECT_EQ(store.Ver_Datos_Aportes(), (json{{"ESTADO", "true"}}));
+    EXPECT_EQ(store.Ver_Datos_Creditos().size(), 1u);
+    // Opened already: nothing to do.
+    store.openAhead();
+    EXPECT_EQ(store.Ver_Datos_Creditos().size(), 1u);
+  }
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+  // All of it reached the file.
+  LocalStore other(dir_);
+  EXPECT_EQ(other.Ver_Datos_Interno().size(), 1u);
+  EXPECT_EQ(other.Ver_Datos_Creditos().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, StoreAheadOrderTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "StillOpening" : "OpenedBefore"; });
+
+TEST_F(StoreAheadTest, AFailedOpenIsLoggedByTheOperationAndTriedAgainAtTheNext) {
+  const std::string missing = dir_ + "/not-yet";
+  HeldStore store(missing);
+  store.openAhead();
+  store.letGo();
+  store.finishOpenAhead();
+  // The worker's failure waits for the operation that would have opened the file.
+  EXPECT_TRUE(lines_.empty());
+  EXPECT_FALSE(store.Ver_Datos_Puntos().has_value());
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_NE(lines_[0].find("local store: opening the store failed"), std::string::npos) << lines_[0];
+  // The directory appears: the next operation opens the file itself.
+  fs::create_directory(missing);
+  store.Insertar_Valores_Puntos("120");
+  EXPECT_EQ(store.Ver_Datos_Puntos(), "120");
+  EXPECT_EQ(lines_.size(), 1u);
+}
+
+TEST_F(StoreAheadTest, APlaceChangedDuringTheOpenIsTheOneUsed) {
+  const std::string second = dir_ + "/second";
+  fs::create_directory(second);
+  HeldStore store(dir_);
+  store.openAhead();
+  store.setDirectory(second);
+  store.Insertar_Valores_Aportes("false");
+  EXPECT_EQ(LocalStore(second).Ver_Datos_Aportes(), (json{{"ESTADO", "false"}}));
+  EXPECT_EQ(LocalStore(dir_).Ver_Datos_Aportes(), json::object());
+}
+
+TEST_F(StoreAheadTest, QuittingDuringTheOpenLeavesASoundFile) {
+  {
+    HeldStore store(dir_);
+    store.openAhead();
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store_.path().c_str(), &db), SQLITE_OK);
+  std::string check;
+  sqlite3_exec(
+      db, "PRAGMA integrity_check",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+        return 0;
+      },
+      &check, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(check, "ok");
+  EXPECT_EQ(store_.Ver_Datos_Interno(), json::array());
+  EXPECT_TRUE(lines_.empty());
 }
 
 // ---- a crash in the middle of a write ----
