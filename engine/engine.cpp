@@ -76,6 +76,7 @@ Engine::Engine(EngineConfig config) : metrics_(config.profile) {
   if (config.loadPages)
     pages_ = std::make_unique<PageLoader>(*runtime_, *network_, *assets_, metrics_,
                                           PageFonts{app_.defaultFont, app_.mediumFont, app_.boldFont});
+  if (pages_ && !config.virtualTime) pages_->setPaintAhead(true);
   scene_ = std::make_shared<SceneServices>(
       SceneServices{runtime_.get(), stage_.get(), assets_.get(), pages_.get()});
   stage_->setServices(scene_);

@@ -20,6 +20,10 @@ bool canFetch(const std::string& url) {
   return scheme == "http" || scheme == "https";
 }
 
+// A step of a page's arrival waits this long: past the frame it ran in (a timer due at once would
+// run in the same one), within the next.
+constexpr Millis kNextFrame = 500.0 / Runtime::kFps;
+
 // The message an HTTP error status is reported with.
 std::string statusMessage(int status) {
   return "The page could not be loaded (HTTP status " + std::to_string(status) + ").";
@@ -95,12 +99,36 @@ void PageLoader::load(WebView& view) {
           v->finishLoad(ev.status, statusMessage(ev.status));
           return;
         }
-        auto page = makePage(*v, ev.response, url);
-        v->showPage(page, metrics_.scale(), shownPart(*v));
-        fetchImages(*v, page);
-        v->finishLoad(0);
+        if (!paintAhead_) {
+          finish(*v, makePage(*v, ev.response, url));
+          return;
+        }
+        runtime_.after(kNextFrame, [this, current, url, html = ev.response] {
+          if (WebView* view = current()) paintAhead(current, makePage(*view, html, url));
+        });
       },
       params);
+}
+
+void PageLoader::finish(WebView& view, const std::shared_ptr<WebPage>& page) {
+  view.showPage(page, metrics_.scale(), shownPart(view));
+  fetchImages(view, page);
+  view.finishLoad(0);
+}
+
+void PageLoader::paintAhead(std::function<WebView*()> current, std::shared_ptr<WebPage> page) {
+  WebView* v = current();
+  if (!v) return;  // the view moved on: the page (and its worker) goes with the last hold on it
+  // The width the renderer draws the view's shown part at, in whole device pixels.
+  constexpr double kBudgetMs = 1.0;
+  page->paintAhead(static_cast<int>(std::lround(shownPart(*v).width() * metrics_.scale())), kBudgetMs);
+  if (page->pictureReady()) {
+    finish(*v, page);
+    return;
+  }
+  runtime_.after(kNextFrame, [this, current = std::move(current), page = std::move(page)]() mutable {
+    paintAhead(std::move(current), std::move(page));
+  });
 }
 
 void PageLoader::fetchImages(WebView& view, const std::shared_ptr<WebPage>& page) {

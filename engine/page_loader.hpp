@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/web_page.hpp"
@@ -31,9 +33,21 @@ class PageLoader {
   std::shared_ptr<WebPage> makePage(const WebView& view, const std::string& html, const std::string& url);
   // The part of the view on the screen, where its page goes.
   Bounds shownPart(const WebView& view) const;
+  // On the real clock a page arrives over several frames, none of them long: the page is read and
+  // laid out at the frame after its reply, its runs of text are set a little at each frame after
+  // that, and its picture is painted on a worker; the view shows that it loads until the picture
+  // is ready, so the frame which shows the page only copies it. Off (tests on the virtual clock),
+  // the page is shown with its reply and painted when first drawn, so every run takes the same
+  // steps.
+  void setPaintAhead(bool on) { paintAhead_ = on; }
 
  private:
   void fetchImages(WebView& view, const std::shared_ptr<WebPage>& page);
+  // Shows the page in the view and ends its load.
+  void finish(WebView& view, const std::shared_ptr<WebPage>& page);
+  // Takes the page's painting a step on, and looks again at the next frame until it is ready.
+  void paintAhead(std::function<WebView*()> current, std::shared_ptr<WebPage> page);
+  bool paintAhead_ = false;
   Runtime& runtime_;
   Network& network_;
   Assets& assets_;

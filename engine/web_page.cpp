@@ -6,6 +6,7 @@
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <set>
@@ -435,6 +436,7 @@ WebPage::WebPage(Assets& assets, const std::string& html, std::string url, float
 }
 
 WebPage::~WebPage() {
+  finishPainting();
   // The document calls into the container as it goes.
   container_->doc.reset();
   if (picture_) SDL_FreeSurface(picture_);
@@ -586,10 +588,41 @@ void discOn(SDL_Surface* s, SDL_Rect rc, Color c, const SDL_Rect& clip) {
 
 }  // namespace
 
+struct WebPage::Prepared {
+  // Text: the run set in its font (none for blanks or when it does not render); Image: the picture,
+  // a reference held until the painting is over.
+  SDL_Surface* surface = nullptr;
+  // Text: its font is open, so the run and its lines are drawn.
+  bool drawn = false;
+  int baseline = 0, ascent = 0;  // Text: device pixels
+  unsigned decoration = 0;
+};
+
+struct WebPage::Painting {
+  int w = 0, h = 0;
+  float ratio = 1;
+  Color background{};
+  std::vector<Op> ops;
+  std::vector<Prepared> prepared;
+  std::uint64_t stamp = 0;
+  SDL_Surface* out = nullptr;
+  std::atomic<bool> done{false};
+  SDL_Thread* thread = nullptr;
+};
+
+namespace {
+
+int pictureHeight(int cssHeight, float ratio) {
+  return std::clamp(static_cast<int>(std::ceil(static_cast<float>(cssHeight) * ratio)), 1,
+                    WebPage::kMaxPictureHeight);
+}
+
+}  // namespace
+
 SDL_Surface* WebPage::picture(int deviceWidth) const {
   deviceWidth = std::max(1, deviceWidth);
-  const int h =
-      std::clamp(static_cast<int>(std::ceil(static_cast<float>(height_) * ratio_)), 1, kMaxPictureHeight);
+  finishPainting();
+  const int h = pictureHeight(height_, ratio_);
   if (picture_ && pictureStamp_ == stamp_ && picture_->w == deviceWidth && picture_->h == h) return picture_;
   if (!picture_ || picture_->w != deviceWidth || picture_->h != h) {
     if (picture_) SDL_FreeSurface(picture_);
@@ -602,18 +635,115 @@ SDL_Surface* WebPage::picture(int deviceWidth) const {
   return picture_;
 }
 
+void WebPage::paintAhead(int deviceWidth, double budgetMs) {
+  deviceWidth = std::max(1, deviceWidth);
+  if (painting_ && (painting_->stamp != stamp_ || painting_->w != deviceWidth)) finishPainting();
+  if (!painting_) {
+    auto job = std::make_unique<Painting>();
+    job->w = deviceWidth;
+    job->h = pictureHeight(height_, ratio_);
+    job->ratio = ratio_;
+    job->background = background_;
+    job->ops = ops_;
+    job->stamp = stamp_;
+    painting_ = std::move(job);
+  }
+  Painting& job = *painting_;
+  if (job.thread) return;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const auto budget =
+      static_cast<Uint64>(budgetMs / 1000.0 * static_cast<double>(SDL_GetPerformanceFrequency()));
+  while (job.prepared.size() < job.ops.size()) {
+    job.prepared.push_back(prepare(job.ops[job.prepared.size()]));
+    if (SDL_GetPerformanceCounter() - start > budget) return;
+  }
+  job.thread = SDL_CreateThread(runPainting, "page-paint", &job);
+  // No worker: the picture is painted when first drawn.
+  if (!job.thread) finishPainting();
+}
+
+bool WebPage::pictureReady() const {
+  return !painting_ || (painting_->thread && painting_->done.load(std::memory_order_acquire));
+}
+
+int WebPage::runPainting(void* p) {
+  auto& job = *static_cast<Painting*>(p);
+  // A fresh mapping: its pages are first touched here, off the frame, by the background's fill.
+  job.out = unclearedSurface(job.w, job.h);
+  if (job.out) compose(job.out, job.ratio, job.background, job.ops, job.prepared);
+  job.done.store(true, std::memory_order_release);
+  return 0;
+}
+
+void WebPage::finishPainting() const {
+  if (!painting_) return;
+  std::unique_ptr<Painting> job = std::move(painting_);
+  if (job->thread) SDL_WaitThread(job->thread, nullptr);
+  release(job->prepared);
+  if (!job->out) return;
+  if (job->stamp != stamp_) {
+    // Laid out again meanwhile: what it painted is not the page any more.
+    SDL_FreeSurface(job->out);
+    return;
+  }
+  if (picture_) SDL_FreeSurface(picture_);
+  picture_ = job->out;
+  pictureStamp_ = job->stamp;
+}
+
+WebPage::Prepared WebPage::prepare(const Op& o) const {
+  Prepared p;
+  if (o.kind == Op::Kind::Image) {
+    auto it = container_->images_.find(o.text);
+    if (it == container_->images_.end() || !it->second.surface) return p;
+    p.surface = it->second.surface;
+    ++p.surface->refcount;
+    return p;
+  }
+  const auto& fonts = container_->fonts;
+  if (o.kind != Op::Kind::Text || o.font < 0 || static_cast<std::size_t>(o.font) >= fonts.size()) return p;
+  const auto& f = fonts[static_cast<std::size_t>(o.font)];
+  if (!f.ttf) return p;
+  p.drawn = true;
+  // On the run's baseline: the box's bottom less the font's descent.
+  p.baseline = roundPx(static_cast<float>(o.y + o.h - f.descent) * ratio_);
+  p.ascent = TTF_FontAscent(f.ttf);
+  p.decoration = f.decoration;
+  if (o.text.find_first_not_of(' ') != std::string::npos) {
+    const SDL_Color col{o.color.r, o.color.g, o.color.b, o.color.a};
+    p.surface = TTF_RenderUTF8_Blended(f.ttf, o.text.c_str(), col);
+    if (p.surface) SDL_SetSurfaceBlendMode(p.surface, SDL_BLENDMODE_BLEND);
+  }
+  return p;
+}
+
+void WebPage::release(std::vector<Prepared>& prepared) {
+  for (Prepared& p : prepared)
+    if (p.surface) SDL_FreeSurface(p.surface);
+  prepared.clear();
+}
+
 void WebPage::paint(SDL_Surface* s) const {
-  const float r = ratio_;
+  std::vector<Prepared> prepared;
+  prepared.reserve(ops_.size());
+  for (const Op& o : ops_) prepared.push_back(prepare(o));
+  compose(s, ratio_, background_, ops_, prepared);
+  release(prepared);
+}
+
+void WebPage::compose(SDL_Surface* s, float r, Color background, const std::vector<Op>& ops,
+                      const std::vector<Prepared>& prepared) {
   const SDL_Rect all{0, 0, s->w, s->h};
   SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, background_.r, background_.g, background_.b, 255));
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, background.r, background.g, background.b, 255));
   auto dev = [r](int x, int y, int w, int h) {
     const int l = roundPx(static_cast<float>(x) * r), t = roundPx(static_cast<float>(y) * r);
     return SDL_Rect{l, t, roundPx(static_cast<float>(x + w) * r) - l,
                     roundPx(static_cast<float>(y + h) * r) - t};
   };
-  const auto& fonts = container_->fonts;
-  for (const Op& o : ops_) {
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const Op& o = ops[i];
+    const Prepared& p = prepared[i];
     SDL_Rect clip = all;
     if (o.clipped) {
       const SDL_Rect c = dev(o.cx, o.cy, o.cw, o.ch);
@@ -632,39 +762,29 @@ void WebPage::paint(SDL_Surface* s) const {
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
         break;
       case Op::Kind::Image: {
-        auto it = container_->images_.find(o.text);
-        if (it == container_->images_.end() || !it->second.surface) break;
+        if (!p.surface) break;
         SDL_SetClipRect(s, &clip);
         SDL_Rect d = rc;
-        SDL_BlitScaled(it->second.surface, nullptr, s, &d);
+        SDL_BlitScaled(p.surface, nullptr, s, &d);
         SDL_SetClipRect(s, nullptr);
         break;
       }
       case Op::Kind::Text: {
-        if (o.font < 0 || static_cast<std::size_t>(o.font) >= fonts.size()) break;
-        const auto& f = fonts[static_cast<std::size_t>(o.font)];
-        if (!f.ttf) break;
-        const SDL_Color col{o.color.r, o.color.g, o.color.b, o.color.a};
-        // On the run's baseline: the box's bottom less the font's descent.
-        const int baseline = roundPx(static_cast<float>(o.y + o.h - f.descent) * r);
-        const int top = baseline - TTF_FontAscent(f.ttf);
+        if (!p.drawn) break;
+        const int top = p.baseline - p.ascent;
         const int left = roundPx(static_cast<float>(o.x) * r);
         SDL_SetClipRect(s, &clip);
-        if (o.text.find_first_not_of(' ') != std::string::npos) {
-          if (SDL_Surface* t = TTF_RenderUTF8_Blended(f.ttf, o.text.c_str(), col)) {
-            SDL_Rect d{left, top, t->w, t->h};
-            SDL_SetSurfaceBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_BlitSurface(t, nullptr, s, &d);
-            SDL_FreeSurface(t);
-          }
+        if (p.surface) {
+          SDL_Rect d{left, top, p.surface->w, p.surface->h};
+          SDL_BlitSurface(p.surface, nullptr, s, &d);
         }
-        if (f.decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) {
+        if (p.decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) {
           const int thick = std::max(1, roundPx(r));
           const int w = roundPx(static_cast<float>(o.x + o.w) * r) - left;
-          if (f.decoration & litehtml::font_decoration_underline)
-            fillOn(s, SDL_Rect{left, baseline + thick, w, thick}, o.color, 0, clip);
-          if (f.decoration & litehtml::font_decoration_linethrough)
-            fillOn(s, SDL_Rect{left, baseline - TTF_FontAscent(f.ttf) / 3, w, thick}, o.color, 0, clip);
+          if (p.decoration & litehtml::font_decoration_underline)
+            fillOn(s, SDL_Rect{left, p.baseline + thick, w, thick}, o.color, 0, clip);
+          if (p.decoration & litehtml::font_decoration_linethrough)
+            fillOn(s, SDL_Rect{left, p.baseline - p.ascent / 3, w, thick}, o.color, 0, clip);
         }
         SDL_SetClipRect(s, nullptr);
         break;

@@ -81,6 +81,13 @@ class WebPage {
   // The page drawn at `deviceWidth` device pixels wide (the view's), as tall as the page; made
   // again after a layout. Owned by the page.
   SDL_Surface* picture(int deviceWidth) const;
+  // Paints the picture at `deviceWidth` ahead, a step at each call: the runs of text are set here
+  // (the fonts belong to this thread), for about `budgetMs` a call; once all are set, a worker
+  // thread maps the picture's rows and paints it. picture() takes the result, waiting for the worker
+  // if it has not finished (and painting at once what was not handed to it).
+  void paintAhead(int deviceWidth, double budgetMs);
+  // The painting paintAhead started has ended: picture() now costs nothing.
+  bool pictureReady() const;
   // Changes whenever what the page shows changes (a layout, an image); never the same for two
   // pages or two layouts.
   std::uint64_t stamp() const { return stamp_; }
@@ -95,6 +102,17 @@ class WebPage {
   friend class Container;
   void buildLines();
   void paint(SDL_Surface* s) const;
+  // What painting takes from this thread's fonts and images, set before the pixels are written.
+  struct Prepared;
+  Prepared prepare(const Op& o) const;
+  static void release(std::vector<Prepared>& prepared);
+  static void compose(SDL_Surface* s, float ratio, Color background, const std::vector<Op>& ops,
+                      const std::vector<Prepared>& prepared);
+  // A picture being painted on a worker.
+  struct Painting;
+  static int runPainting(void* painting);
+  // Waits for the worker and takes its picture when it is still the one wanted.
+  void finishPainting() const;
 
   Assets& assets_;
   std::string url_, title_;
@@ -109,6 +127,7 @@ class WebPage {
   // Made when first drawn after a layout.
   mutable SDL_Surface* picture_ = nullptr;
   mutable std::uint64_t pictureStamp_ = 0;
+  mutable std::unique_ptr<Painting> painting_;
 };
 
 }  // namespace engine

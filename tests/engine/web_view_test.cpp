@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -371,6 +372,92 @@ TEST_F(WebViewPixels, ThePageIsDrawnWithinTheViewAtItsScroll) {
   v->request("http://pages.test/q");
   r.renderFrame();
   EXPECT_EQ(dev(b.xMin + 5, b.yMin + 2), Color::rgb(255, 255, 255));
+}
+
+// A page painted ahead, on a worker, gives the picture it gives painted at once.
+class WebPagePaintAhead : public WebViewTest, public ::testing::WithParamInterface<double> {
+ protected:
+  static std::string richPage() {
+    return pageOf(
+        "<h1>Solicitud</h1><p>Línea de <a href=\"tel:+571\">atención</a> y <s>tachado</s>.</p>"
+        "<ul><li>Uno</li><li>Dos</li></ul><div class=\"c\">Tarjeta redondeada</div>"
+        "<p style=\"background:rgba(0,0,255,0.4)\">Sobre un fondo translúcido</p>",
+        "body{background:#f4f7f7}.c{background:#fff;border:1px solid #9eb3b3;border-radius:6px;padding:8px}");
+  }
+  std::shared_ptr<WebPage> make(const std::string& html) { return e().pages()->makePage(*view, html, kHost); }
+  static bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y) {
+      const auto* ra =
+          static_cast<const std::uint8_t*>(a->pixels) + static_cast<std::ptrdiff_t>(y) * a->pitch;
+      const auto* rb =
+          static_cast<const std::uint8_t*>(b->pixels) + static_cast<std::ptrdiff_t>(y) * b->pitch;
+      if (std::memcmp(ra, rb, static_cast<std::size_t>(a->w) * 4) != 0) return false;
+    }
+    return true;
+  }
+  // Hands the painting steps of `page` on until its worker is running (a budget of 0 sets one run
+  // of text a step).
+  static void paintAhead(WebPage& page, int width, double budgetMs) {
+    for (std::size_t i = 0; i <= page.ops().size() + 1; ++i) page.paintAhead(width, budgetMs);
+  }
+};
+
+TEST_P(WebPagePaintAhead, GivesThePictureOfPaintingAtOnce) {
+  const int w = 500;
+  auto ahead = make(richPage());
+  auto atOnce = make(richPage());
+  paintAhead(*ahead, w, GetParam());
+  EXPECT_TRUE(samePixels(ahead->picture(w), atOnce->picture(w)));
+}
+
+TEST_P(WebPagePaintAhead, ALayoutMeanwhileIsWhatThePictureShows) {
+  auto ahead = make(richPage());
+  auto atOnce = make(richPage());
+  paintAhead(*ahead, 500, GetParam());
+  // Laid out narrower while the worker paints: its picture is of a page no longer there.
+  ahead->layout(200, 300);
+  atOnce->layout(200, 300);
+  EXPECT_TRUE(samePixels(ahead->picture(400), atOnce->picture(400)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, WebPagePaintAhead, ::testing::Values(0.0, 1e9),
+                         [](const auto& info) { return info.param == 0 ? "ARunAStep" : "AllAtOnce"; });
+
+TEST_F(WebViewTest, PaintedAheadThePageShowsOnceItsPictureIsReady) {
+  e().pages()->setPaintAhead(true);
+  view->request(std::string(kHost) + "/pages/a");
+  ASSERT_TRUE(net().respond("/pages/a", pageOf("<p>Adelantada</p>")));
+  e().step();
+  e().step();
+  // Read and painted over the frames after the reply: the view shows that it loads meanwhile.
+  EXPECT_TRUE(view->loading());
+  EXPECT_EQ(view->page(), nullptr);
+  EXPECT_TRUE(events.empty());
+  // The worker paints on its own time: frames go by until it is done.
+  for (int i = 0; i < 100000 && view->loading(); ++i) e().advanceFrames(1);
+  ASSERT_FALSE(view->loading());
+  ASSERT_NE(view->page(), nullptr);
+  EXPECT_TRUE(view->page()->pictureReady());
+  e().step();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, "loaded");
+  EXPECT_EQ(texts(), std::vector<std::string>{"Adelantada"});
+}
+
+TEST_F(WebViewTest, PaintedAheadAPageTheViewLeftIsDropped) {
+  e().pages()->setPaintAhead(true);
+  view->request(std::string(kHost) + "/pages/old");
+  ASSERT_TRUE(net().respond("/pages/old", pageOf("<p>Vieja</p>")));
+  e().step();
+  e().advanceFrames(1);
+  view->request(std::string(kHost) + "/pages/new");
+  ASSERT_TRUE(net().respond("/pages/new", pageOf("<p>Nueva</p>")));
+  for (int i = 0; i < 100000 && view->loading(); ++i) e().advanceFrames(1);
+  e().advanceFrames(3);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].url, std::string(kHost) + "/pages/new");
+  EXPECT_EQ(texts(), std::vector<std::string>{"Nueva"});
 }
 
 }  // namespace
