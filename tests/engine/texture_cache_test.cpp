@@ -330,6 +330,87 @@ TEST_F(ScaledBudget, ACopyMadeInTheBufferOfOneLetGoShowsOnlyItsOwnPixels) {
   SDL_FreeSurface(second);
 }
 
+// A translucent copy is written whole into a buffer it hands back when let go, as an opaque one is
+// filled into one: each kind takes the buffer the other let go, and shows only its own pixels, the
+// same that SDL blends from a copy it scaled itself.
+struct HandOverCase {
+  const char* name;
+  bool firstTranslucent, secondTranslucent;
+};
+
+class BufferHandOver : public ScaledBudget, public ::testing::WithParamInterface<HandOverCase> {
+ protected:
+  static SDL_Surface* picture(bool translucent, std::uint32_t salt) {
+    SDL_Surface* s = patterned(16, 32);
+    if (!translucent) return s;
+    for (int y = 0; y < s->h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * s->pitch);
+      for (int x = 0; x < s->w; ++x)
+        row[x] = ((row[x] ^ salt) & 0xffffffu) | static_cast<std::uint32_t>((x * 37 + y * 11) & 0xff) << 24;
+    }
+    return s;
+  }
+};
+
+TEST_P(BufferHandOver, TheNextCopyTakesTheBufferLetGoAndShowsItsOwnPixels) {
+  const HandOverCase& c = GetParam();
+  constexpr std::size_t kWhole = std::size_t{40} * 80 * 4;
+  SDL_Surface* first = picture(c.firstTranslucent, 0x123456u);
+  SDL_Surface* second = picture(c.secondTranslucent, 0x654321u);
+  const SDL_Rect all{0, 0, 16, 32};
+  cache->setScaledBudget(4 * kWhole);
+  cache->beginFrame();
+  auto* v = cache->scaledImage(*cache->imageEntry("P", first), all, 40, 80);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->opaque, !c.firstTranslucent);
+  blitCopy(renderer, target, *v, SDL_Rect{0, 0, 40, 80});
+  const void* buffer = v->pixels;
+  ASSERT_NE(buffer, nullptr);
+  cache->sweep();
+  cache->releaseImagesExcept({});
+  // An opaque copy wrote the rows the target showed; a translucent one all of them.
+  EXPECT_EQ(cache->keptBufferBytes(), c.firstTranslucent ? kWhole : std::size_t{40} * 64 * 4);
+
+  const std::uint32_t grey = SDL_MapRGBA(target->format, 90, 90, 90, 255);
+  SDL_FillRect(target, nullptr, grey);
+  const SDL_Rect at{3, 10, 40, 80};
+  cache->beginFrame();
+  v = cache->scaledImage(*cache->imageEntry("Q", second), all, 40, 80);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->pixels, buffer);
+  EXPECT_EQ(v->opaque, !c.secondTranslucent);
+  blitCopy(renderer, target, *v, at);
+  cache->sweep();
+
+  SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, 40, 80, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_SetSurfaceBlendMode(second, SDL_BLENDMODE_NONE);
+  SDL_Rect from = all;
+  SDL_BlitScaled(second, &from, scaled, nullptr);
+  SDL_SetSurfaceBlendMode(scaled, c.secondTranslucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  if (c.secondTranslucent) SDL_SetSurfaceRLE(scaled, 1);
+  SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(want, nullptr, grey);
+  SDL_Rect to = at;
+  SDL_BlitSurface(scaled, nullptr, want, &to);
+  EXPECT_TRUE(samePixels(want, target));
+
+  // Let go in turn, its buffer is kept again.
+  cache->releaseImagesExcept({});
+  EXPECT_GE(cache->keptBufferBytes(), c.secondTranslucent ? kWhole : std::size_t{40} * 54 * 4);
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(scaled);
+  cache.reset();
+  SDL_FreeSurface(first);
+  SDL_FreeSurface(second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BufferHandOver,
+                         ::testing::Values(HandOverCase{"TranslucentAfterTranslucent", true, true},
+                                           HandOverCase{"TranslucentAfterOpaque", false, true},
+                                           HandOverCase{"OpaqueAfterTranslucent", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // "" when two surfaces of one size hold the same pixels, else where they first differ.
 std::string firstDifference(const SDL_Surface* a, const SDL_Surface* b) {
   for (int y = 0; y < a->h; ++y) {
