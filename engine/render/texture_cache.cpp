@@ -12,6 +12,7 @@
 #include "engine/render/bands.hpp"
 #include "engine/render/clip_blend.hpp"
 #include "engine/render/gfx.hpp"
+#include "engine/render/prefault.hpp"
 #include "engine/surfaces.hpp"
 #include "engine/util.hpp"
 
@@ -57,6 +58,7 @@ SDL_Surface* resampledCopy(const SDL_Surface* from, const SDL_Rect& src, int w, 
                            int cols = 0) {
   SDL_Surface* out = engine::unclearedSurface(cols > 0 ? cols : w, h);
   if (!out) return nullptr;
+  prefault(out->pixels, 0, static_cast<std::size_t>(out->pitch) * static_cast<std::size_t>(h));
   if (src.w <= 0 || src.h <= 0) SDL_FillRect(out, nullptr, 0);
   resampleRows(from, src, out, 0, h, w, left);
   return out;
@@ -471,6 +473,8 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
       // are written.
       v.pixels = std::malloc(copyBytes(cols, h));
       v.capacity = copyBytes(cols, h);
+      // The rows filled now are mapped on the workers first; the others as draws show them.
+      prefault(v.pixels, copyBytes(cols, top), copyBytes(cols, bottom));
     }
     if (!v.pixels) return nullptr;
     v.surf = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, cols, h, 32, cols * 4, SDL_PIXELFORMAT_ARGB8888);
