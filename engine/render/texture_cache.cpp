@@ -495,6 +495,8 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
     trimScaled(need, shownSince);
     v.pixels = kept.p ? kept.p : std::malloc(need);
     if (!v.pixels) return nullptr;
+    // Fresh memory is mapped on the workers first, as the other copies' is.
+    if (!kept.p) prefault(v.pixels, 0, need);
     v.capacity = kept.p ? kept.capacity : need;
     v.written = std::min(std::max(kept.written, need), v.capacity);
     v.surf = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
