@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <litehtml/litehtml.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -626,6 +629,13 @@ SDL_Surface* WebPage::picture(int deviceWidth) const {
   if (picture_ && pictureStamp_ == stamp_ && picture_->w == deviceWidth && picture_->h == h) return picture_;
   if (!picture_ || picture_->w != deviceWidth || picture_->h != h) {
     if (picture_) SDL_FreeSurface(picture_);
+#ifdef __GLIBC__
+    // A page's picture is the largest block the app maps at once, and it comes while the heap
+    // still holds the pages freed by the screens taken down: those go back first, so that the two
+    // are not resident together. Only here: trimmed as each screen is built, the heap's pages are
+    // faulted in again by the frames that follow.
+    malloc_trim(0);
+#endif
     // Painted whole (its background first) before it is read.
     picture_ = unclearedSurface(deviceWidth, h);
     if (!picture_) return nullptr;

@@ -590,4 +590,34 @@ bool blitFaded(SDL_Renderer* r, SDL_Surface* target, SDL_Surface* s, const SDL_R
   return true;
 }
 
+void blitRuns(const PictureRuns& runs, int w, int h, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip,
+              bool opaque, std::uint8_t alpha) {
+  if (!argb(dst) || SDL_MUSTLOCK(dst) || runs.rowStart.size() != static_cast<std::size_t>(h) + 1) return;
+  const SDL_Rect picture{to.x, to.y, w, h}, bounds{0, 0, dst->w, dst->h};
+  SDL_Rect within, cut;
+  if (!SDL_IntersectRect(&clip, &bounds, &within) || !SDL_IntersectRect(&picture, &within, &cut)) return;
+  const int x0 = cut.x, x1 = cut.x + cut.w;
+  Bands::rows(cut.h, cut.w, [&](int first, int last) {
+    // A faded run is blended from a row of its one pixel, as a faded picture's row is.
+    std::vector<std::uint32_t> same;
+    for (int y = cut.y + first; y < cut.y + last; ++y) {
+      std::uint32_t* out = row(dst, 0, y);
+      const auto ry = static_cast<std::size_t>(y - to.y);
+      for (std::uint32_t i = runs.rowStart[ry]; i < runs.rowStart[ry + 1]; ++i) {
+        const PictureRuns::Run& r = runs.runs[i];
+        const int a = std::max(r.x + to.x, x0), b = std::min(r.x + r.n + to.x, x1);
+        if (a >= b) continue;
+        if (alpha != 255) {
+          same.assign(static_cast<std::size_t>(b - a), r.pixel);
+          fadedRowBest(out + a, same.data(), b - a, alpha);
+        } else if (opaque) {
+          fillSpan(out + a, b - a, r.pixel);
+        } else {
+          overSpan(r.pixel, out + a, b - a, true);
+        }
+      }
+    }
+  });
+}
+
 }  // namespace engine::render

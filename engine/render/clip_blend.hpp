@@ -46,6 +46,12 @@ struct PictureRuns {
 // SDL_BLENDMODE_NONE, within `clip`; `runs`, when given, are `src`'s. False (and nothing drawn)
 // where SDL would blit otherwise: other formats, a colour or alpha modulation, a colour key,
 // another blend mode, an encoded picture copied.
+// A picture of `w` x `h` held as its runs only, put at `to` on `dst` within `clip`: the pixels
+// blendPixels gives for the picture's own pixels (copied when `opaque`, else blended as a picture
+// SDL encodes in runs), or with `alpha` below 255 those blitFaded gives for them.
+void blitRuns(const PictureRuns& runs, int w, int h, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip,
+              bool opaque, std::uint8_t alpha = 255);
+
 bool blendPixels(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, SDL_Point to, const SDL_Rect& clip,
                  const PictureRuns* runs = nullptr);
 

@@ -258,6 +258,14 @@ void Painter::draw(const ImageLook& img, const NodeLook& n, const Xf& m, float a
     if (std::abs(idst.w - src.w) > 1 || std::abs(idst.h - src.h) > 1) {
       if (ScaledImage* v = cache_.scaledImage(*e, src, idst.w, idst.h, target_ ? -idst.x : 0,
                                               target_ ? target_->w - idst.x : idst.w)) {
+        if (v->runs && white) {
+          SDL_Rect clip;
+          if (flushedClip(r_, target_, &clip))
+            blitRuns(*v->runs, v->w, v->h, target_, SDL_Point{idst.x, idst.y}, clip, v->opaque, a);
+          return;
+        }
+        // Tinted: from pixels of its own.
+        if (v->runs) cache_.unpack(*v);
         if (v->surf && plain) {
           blitScaled(*v, idst);
           return;

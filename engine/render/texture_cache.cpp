@@ -27,6 +27,7 @@ void destroyScaled(ScaledImage& v, PixelPool& pool) {
   if (v.surf) SDL_FreeSurface(v.surf);
   if (v.plain) SDL_FreeSurface(v.plain);
   if (v.pixels) pool.give({v.pixels, v.capacity, v.heldBytes()});
+  v.runs.reset();
   v.capacity = v.written = 0;
   v.tex = nullptr;
   v.surf = nullptr;
@@ -75,10 +76,12 @@ std::size_t ScaledImage::heldBytes() const { return std::max(written, copyBytes(
 
 std::size_t ScaledImage::bytes() const {
   const std::size_t px = copyBytes(w, h);
+  const std::size_t packed =
+      runs ? runs->runs.size() * sizeof(PictureRuns::Run) + runs->rowStart.size() * sizeof(std::uint32_t) : 0;
   // A buffer kept from a copy let go holds the pages that copy wrote.
   const std::size_t held = copyBytes(heldCols(), h);
   const std::size_t shown = pixels ? std::max(copyBytes(heldCols(), rowsTo - rowsFrom), written) : held;
-  return (surf ? shown : 0) + (tex ? px : 0) + (plain ? px : 0);
+  return packed + (surf ? shown : 0) + (tex ? px : 0) + (plain ? px : 0);
 }
 
 void ScaledImage::fill(int top, int bottom) {
@@ -457,6 +460,16 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
     v.left = left;
     v.cols = right - left;
   }
+  if (target_ && static_cast<std::int64_t>(w) * h >= kRunsFromPixels) {
+    if (auto runs = runsCopy(e, src, w, h)) {
+      v.left = v.cols = 0;
+      v.runs = std::move(runs);
+      v.opaque = std::all_of(v.runs->runs.begin(), v.runs->runs.end(),
+                             [](const PictureRuns::Run& r) { return (r.pixel >> 24) == 0xff; });
+      trimScaled(v.bytes(), shownSince);
+      return keepScaled(e, v);
+    }
+  }
   const int cols = v.heldCols();
   if (target_ && e.opaque) {
     // Filled on demand: only the rows filled now take room.
@@ -530,6 +543,83 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
   return keepScaled(e, v);
 }
 
+std::shared_ptr<const PictureRuns> TextureCache::runsCopy(ImageEntry& e, const SDL_Rect& src, int w, int h) {
+  SDL_Surface* s = e.source;
+  if (e.shortRuns || !s || src.x != 0 || src.y != 0 || src.w != s->w || src.h != s->h) return nullptr;
+  // Runs this short on average, in the picture's own pixels, pay at no size it is drawn at: a
+  // photograph is found so within its first rows.
+  constexpr std::size_t kShortestSource = 8;
+  PictureRuns from;
+  if (!PictureRuns::make(s, &from, kShortestSource)) {
+    e.shortRuns = true;
+    return nullptr;
+  }
+  // As for the pictures blended through their runs: shorter ones cost more to draw than pixels.
+  const std::size_t most = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) / 32;
+  // The columns and rows resampleRows takes, nearest pixels stepped as SDL's stretch steps: each
+  // picture column's first column of the copy (the copy's width past the last).
+  const auto incx = (static_cast<std::uint32_t>(src.w) << 16) / static_cast<std::uint32_t>(w);
+  const auto incy = (static_cast<std::uint32_t>(src.h) << 16) / static_cast<std::uint32_t>(h);
+  std::vector<int> firstOut(static_cast<std::size_t>(src.w) + 1, w);
+  std::uint32_t posx = incx / 2;
+  for (int x = 0; x < w; ++x, posx += incx) {
+    int& f = firstOut[posx >> 16];
+    if (f == w) f = x;
+  }
+  for (int sx = src.w - 1; sx >= 0; --sx)
+    firstOut[static_cast<std::size_t>(sx)] =
+        std::min(firstOut[static_cast<std::size_t>(sx)], firstOut[static_cast<std::size_t>(sx) + 1]);
+  auto out = std::make_shared<PictureRuns>();
+  out->rowStart.assign(static_cast<std::size_t>(h) + 1, 0);
+  std::vector<PictureRuns::Run>& runs = out->runs;
+  std::uint32_t posy = incy / 2;
+  std::int64_t lastSource = -1;
+  for (int y = 0; y < h; ++y, posy += incy) {
+    const auto start = static_cast<std::uint32_t>(runs.size());
+    out->rowStart[static_cast<std::size_t>(y)] = start;
+    const std::int64_t sy = posy >> 16;
+    if (sy == lastSource) {
+      // An enlarged picture repeats rows: the one above's runs again.
+      const std::uint32_t above = out->rowStart[static_cast<std::size_t>(y) - 1];
+      for (std::uint32_t i = above; i < start; ++i) {
+        const PictureRuns::Run r = runs[i];
+        runs.push_back(r);
+      }
+    } else {
+      const auto row = static_cast<std::size_t>(sy);
+      for (std::uint32_t i = from.rowStart[row]; i < from.rowStart[row + 1]; ++i) {
+        const PictureRuns::Run& r = from.runs[i];
+        const int a = firstOut[static_cast<std::size_t>(r.x)],
+                  b = firstOut[static_cast<std::size_t>(r.x + r.n)];
+        if (a >= b) continue;
+        // Runs a smaller copy skips may leave two of one value side by side: one run.
+        if (runs.size() > start && runs.back().pixel == r.pixel) {
+          runs.back().n = b - runs.back().x;
+        } else {
+          runs.push_back(PictureRuns::Run{r.pixel, a, b - a});
+        }
+      }
+      lastSource = sy;
+    }
+    if (runs.size() > most) return nullptr;
+  }
+  out->rowStart.back() = static_cast<std::uint32_t>(runs.size());
+  runs.shrink_to_fit();
+  return out;
+}
+
+bool TextureCache::unpack(ScaledImage& v) {
+  if (!v.runs) return v.surf != nullptr;
+  SDL_Surface* s = engine::unclearedSurface(v.w, v.h);
+  if (!s) return false;
+  // The runs cover every pixel of every row.
+  v.runs->expand(s, SDL_Rect{0, 0, v.w, v.h});
+  if (!v.opaque) SDL_SetSurfaceRLE(s, 1);
+  v.surf = s;
+  v.runs.reset();
+  return true;
+}
+
 ScaledImage* TextureCache::keepScaled(ImageEntry& e, const ScaledImage& v) {
   if (e.scaled.size() >= kMaxScaledPerImage) {
     auto lru =
@@ -543,7 +633,7 @@ ScaledImage* TextureCache::keepScaled(ImageEntry& e, const ScaledImage& v) {
 }
 
 SDL_Surface* TextureCache::scaledPlain(ImageEntry& e, ScaledImage& v) {
-  if (!v.surf) return nullptr;
+  if (!unpack(v)) return nullptr;
   if (!SDL_HasSurfaceRLE(v.surf)) return v.hold(0, v.w) ? v.surf : nullptr;
   if (!v.plain) v.plain = resampledCopy(e.source, v.src, v.w, v.h);
   return v.plain;
@@ -551,6 +641,7 @@ SDL_Surface* TextureCache::scaledPlain(ImageEntry& e, ScaledImage& v) {
 
 SDL_Texture* TextureCache::scaledTexture(ImageEntry& e, ScaledImage& v) {
   if (v.tex) return v.tex;
+  if (!unpack(v)) return nullptr;
   if (!SDL_HasSurfaceRLE(v.surf)) {
     if (!v.hold(0, v.w)) return nullptr;
     v.fill(0, v.h);

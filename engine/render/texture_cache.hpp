@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "engine/render/clip_blend.hpp"
 #include "engine/render/gfx.hpp"
 #include "engine/render/look.hpp"
 #include "engine/render/pixel_pool.hpp"
@@ -67,6 +69,11 @@ struct ScaledImage {
   int rowsFrom = 0, rowsTo = 0;
   // A copy encoded in runs cannot be read back: for a faded draw, the same pixels unencoded.
   SDL_Surface* plain = nullptr;
+  // A large copy of a picture made of flat shapes (a screen's drawn background, a veil, a menu's
+  // buttons) is held as its rows' runs of one pixel value, all of them, with no surface: a fraction
+  // of its pixels' room, and no pages to fault in as it is made. It gets a surface only for a
+  // tinted draw (see TextureCache::unpack).
+  std::shared_ptr<const PictureRuns> runs{};
   // Bytes of pixels the copy holds (its surface's rows filled and its texture).
   std::size_t bytes() const;
   // Bytes of its buffer written so far (up to the lowest row filled, or more by an earlier copy).
@@ -104,6 +111,8 @@ struct ImageEntry {
   // pixel, so it is neither drawn nor copied.
   bool clear = false;
   std::vector<ScaledImage> scaled;
+  // Its runs were found too short to hold a copy as runs (a photograph): not looked for again.
+  bool shortRuns = false;
   // A size asked for once is only drawn scaled; asked for on the next frame again, it gets its own
   // copy. An image whose size animates thus builds nothing each frame.
   SDL_Rect pendingSrc{};
@@ -166,6 +175,11 @@ class TextureCache {
   // surface (rows filled on demand are the caller's to fill), or one made unencoded beside a
   // surface encoded in runs.
   SDL_Surface* scaledPlain(ImageEntry& e, ScaledImage& v);
+  // A copy held as runs gets a surface of its pixels instead, as a copy resampled whole has. False
+  // when it could not.
+  bool unpack(ScaledImage& v);
+  // Copies of at least this many pixels are held as runs where the picture's runs are long enough.
+  static constexpr std::int64_t kRunsFromPixels = std::int64_t{256} * 256;
 
   // Scaled copies are kept within this many bytes, dropping first those that the last frame did
   // not draw (a screen no longer shown), least recently drawn first; what the last frame drew is
@@ -219,6 +233,8 @@ class TextureCache {
   // `left`..`right`.
   ScaledImage* makeScaled(ImageEntry& e, const SDL_Rect& src, int w, int h, std::uint64_t used,
                           std::uint64_t shownSince, int top, int bottom, int left, int right);
+  // `src` of the image resampled to w x h as runs, or null where the runs would be too many.
+  std::shared_ptr<const PictureRuns> runsCopy(ImageEntry& e, const SDL_Rect& src, int w, int h);
   // Adds a copy to its image's, dropping the least recently drawn past the number kept per image.
   ScaledImage* keepScaled(ImageEntry& e, const ScaledImage& v);
   // Drops copies last drawn before frame `shownSince` while the copies, with `incoming` bytes

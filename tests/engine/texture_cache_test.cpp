@@ -495,6 +495,119 @@ INSTANTIATE_TEST_SUITE_P(Pictures, WideCopies,
                                            WideCase{"TranslucentPrepared", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A large copy of a picture made of flat shapes is held as runs, at a fraction of its pixels' room,
+// and lands on the target as the copy's own pixels would: blitted as SDL blits them (encoded in
+// runs when translucent), or faded as blitFaded fades them; a tinted draw gets those pixels back.
+// A picture without long runs (a photograph) keeps a copy of pixels.
+struct RunsCase {
+  const char* name;
+  bool opaque;
+  std::uint8_t alpha;
+  SDL_Point at;
+  SDL_Rect clip;  // w 0: none
+  // Made smaller than the picture rather than larger.
+  bool smaller;
+};
+
+class RunsCopies : public ScaledBudget, public ::testing::WithParamInterface<RunsCase> {};
+
+// Bands of flat colour with a few shapes across them, half of them translucent unless opaque.
+SDL_Surface* flatShapes(int w, int h, bool opaque) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  const std::uint32_t alpha = opaque ? 0xff000000u : 0x40000000u;
+  SDL_FillRect(s, nullptr, 0xff2080c0u);
+  for (int i = 0; i < 12; ++i) {
+    SDL_Rect rc{(i * 37) % (w - 20), (i * 23) % (h - 12), 9 + i * 5, 3 + (i * 7) % 19};
+    SDL_FillRect(s, &rc, (i % 2 ? alpha : 0xff000000u) | (0x101010u * static_cast<std::uint32_t>(i + 1)));
+  }
+  // Single pixels of their own: runs of one.
+  for (int y = 0; y < h; y += 9)
+    static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + y % w] = alpha | 0x7f;
+  return s;
+}
+
+TEST_P(RunsCopies, LandAsTheirPixelsWould) {
+  const RunsCase& c = GetParam();
+  const int sw = 160, sh = 100;
+  const int kW = c.smaller ? 150 : 400, kH = c.smaller ? 440 : 250;
+  SDL_Surface* source = flatShapes(sw, c.smaller ? 600 : sh, c.opaque);
+  const SDL_Rect all{0, 0, source->w, source->h};
+  SDL_Surface* canvas = patterned(300, 300);
+  SDL_Surface* ours = SDL_DuplicateSurface(canvas);
+  SDL_Surface* want = SDL_DuplicateSurface(canvas);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(ours);
+  SDL_Renderer* rw = SDL_CreateSoftwareRenderer(want);
+  ASSERT_TRUE(source && canvas && ours && want && r && rw);
+  TextureCache big(assets, r, ours);
+  ImageEntry& e = *big.imageEntry("F", source);
+  big.beginFrame();
+  auto* v = big.scaledImage(e, all, kW, kH);
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(v->runs, nullptr);
+  EXPECT_EQ(v->surf, nullptr);
+  EXPECT_EQ(v->opaque, c.opaque);
+  EXPECT_LT(v->bytes(), static_cast<std::size_t>(kW) * kH * 4 / 8);
+
+  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  engine::render::resampleRows(source, all, whole, 0, kH);
+  SDL_Rect clip = c.clip.w > 0 ? c.clip : SDL_Rect{0, 0, ours->w, ours->h};
+  if (c.clip.w > 0) SDL_RenderSetClipRect(rw, &clip);
+  engine::render::blitRuns(*v->runs, v->w, v->h, ours, c.at, clip, v->opaque, c.alpha);
+  SDL_Rect to{c.at.x, c.at.y, kW, kH};
+  if (c.alpha == 255) {
+    SDL_SetSurfaceBlendMode(whole, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!c.opaque) SDL_SetSurfaceRLE(whole, 1);
+    SDL_SetClipRect(want, &clip);
+    SDL_BlitSurface(whole, nullptr, want, &to);
+  } else {
+    ASSERT_TRUE(engine::render::blitFaded(rw, want, whole, nullptr, to, c.alpha));
+  }
+  EXPECT_EQ(firstDifference(ours, want), "");
+
+  // Tinted, it is drawn from pixels: the copy's own.
+  SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  engine::render::resampleRows(source, all, fresh, 0, kH);
+  ASSERT_TRUE(big.unpack(*v));
+  EXPECT_EQ(v->runs, nullptr);
+  ASSERT_NE(v->surf, nullptr);
+  EXPECT_EQ(firstDifference(v->surf, fresh), "");
+  EXPECT_EQ(SDL_HasSurfaceRLE(v->surf), c.opaque ? SDL_FALSE : SDL_TRUE);
+
+  big.clear();
+  SDL_DestroyRenderer(r);
+  SDL_DestroyRenderer(rw);
+  for (SDL_Surface* s : {source, canvas, ours, want, whole, fresh}) SDL_FreeSurface(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, RunsCopies,
+    ::testing::Values(RunsCase{"OpaqueAcrossTheEdges", true, 255, {-37, -11}, {}, false},
+                      RunsCase{"TranslucentAcrossTheEdges", false, 255, {-61, 90}, {}, false},
+                      RunsCase{"TranslucentWithinAClip", false, 255, {-5, 7}, {20, 30, 150, 81}, false},
+                      RunsCase{"OpaqueFaded", true, 77, {-90, -40}, {}, false},
+                      RunsCase{"TranslucentFaded", false, 128, {-3, 60}, {}, false},
+                      RunsCase{"OpaqueSmaller", true, 255, {10, -70}, {}, true},
+                      RunsCase{"TranslucentSmallerFaded", false, 200, {-20, -100}, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScaledBudget, APictureWithoutLongRunsKeepsACopyOfPixels) {
+  SDL_Surface* photo = patterned(160, 100);
+  SDL_Surface* canvas = patterned(300, 300);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(canvas);
+  TextureCache big(assets, r, canvas);
+  ImageEntry& e = *big.imageEntry("P", photo);
+  big.beginFrame();
+  auto* v = big.scaledImage(e, SDL_Rect{0, 0, 160, 100}, 400, 250);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->runs, nullptr);
+  EXPECT_NE(v->surf, nullptr);
+  EXPECT_TRUE(e.shortRuns) << "its runs are looked for once";
+  big.clear();
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(canvas);
+  SDL_FreeSurface(photo);
+}
+
 // A faded copy blitted straight onto the target gives the pixels the software renderer gives for
 // its texture copied with that alpha: random pixels over random ones, the extremes of alpha too.
 struct FadedBlitCase {
