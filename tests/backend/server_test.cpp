@@ -1,9 +1,11 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "backend/request_log.hpp"
@@ -239,7 +241,10 @@ struct StormCase {
 class RequestLogStorm : public ::testing::TestWithParam<StormCase> {};
 
 TEST_P(RequestLogStorm, CountsIdenticalArrivalsInsideTheWindow) {
-  const auto dir = std::filesystem::temp_directory_path() / "velmora-storm-test";
+  // Each case is its own process under ctest, run side by side: each has its own directory.
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("velmora-storm-test-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam().at.size()));
   std::filesystem::create_directories(dir);
   velmora::backend::RequestLog log(dir / "requests.jsonl");
   const auto t0 = std::chrono::steady_clock::now();
@@ -257,7 +262,11 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, RequestLogStorm,
                                            StormCase{{0, 500, 1500, 2999}, true},
                                            StormCase{{0, 500, 1500, 3000}, false},
                                            StormCase{{0, 1, 2, 3, 4000, 4001, 4002}, false},
-                                           StormCase{{0, 1, 2, 3, 4000, 4001, 4002, 4003}, true}));
+                                           StormCase{{0, 1, 2, 3, 4000, 4001, 4002, 4003}, true}),
+                         [](const auto& info) {
+                           return "Of" + std::to_string(info.param.at.size()) +
+                                  (info.param.storm ? "Storm" : "Quiet");
+                         });
 
 class BackendMalformed : public BackendFixture, public ::testing::WithParamInterface<std::string> {};
 

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/native.hpp"
@@ -424,6 +426,17 @@ TEST_P(WebPagePaintAhead, ALayoutMeanwhileIsWhatThePictureShows) {
 INSTANTIATE_TEST_SUITE_P(Budgets, WebPagePaintAhead, ::testing::Values(0.0, 1e9),
                          [](const auto& info) { return info.param == 0 ? "ARunAStep" : "AllAtOnce"; });
 
+// The painting worker runs on its own time, not the virtual clock's: frames go by until the view
+// has its page, however long a loaded machine keeps the worker waiting (the deadline only ends a
+// run that would never end).
+void framesWhileLoading(engine::Engine& eng, const engine::WebView& view) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (view.loading() && std::chrono::steady_clock::now() < deadline) {
+    eng.advanceFrames(1);
+    std::this_thread::yield();
+  }
+}
+
 TEST_F(WebViewTest, PaintedAheadThePageShowsOnceItsPictureIsReady) {
   e().pages()->setPaintAhead(true);
   view->request(std::string(kHost) + "/pages/a");
@@ -434,8 +447,7 @@ TEST_F(WebViewTest, PaintedAheadThePageShowsOnceItsPictureIsReady) {
   EXPECT_TRUE(view->loading());
   EXPECT_EQ(view->page(), nullptr);
   EXPECT_TRUE(events.empty());
-  // The worker paints on its own time: frames go by until it is done.
-  for (int i = 0; i < 100000 && view->loading(); ++i) e().advanceFrames(1);
+  framesWhileLoading(e(), *view);
   ASSERT_FALSE(view->loading());
   ASSERT_NE(view->page(), nullptr);
   EXPECT_TRUE(view->page()->pictureReady());
@@ -453,7 +465,7 @@ TEST_F(WebViewTest, PaintedAheadAPageTheViewLeftIsDropped) {
   e().advanceFrames(1);
   view->request(std::string(kHost) + "/pages/new");
   ASSERT_TRUE(net().respond("/pages/new", pageOf("<p>Nueva</p>")));
-  for (int i = 0; i < 100000 && view->loading(); ++i) e().advanceFrames(1);
+  framesWhileLoading(e(), *view);
   e().advanceFrames(3);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].url, std::string(kHost) + "/pages/new");
