@@ -590,7 +590,7 @@ std::shared_ptr<const PictureRuns> TextureCache::runsCopy(ImageEntry& e, const S
       for (std::uint32_t i = from.rowStart[row]; i < from.rowStart[row + 1]; ++i) {
         const PictureRuns::Run& r = from.runs[i];
         const int a = firstOut[static_cast<std::size_t>(r.x)],
-                  b = firstOut[static_cast<std::size_t>(r.x + r.n)];
+                  b = firstOut[static_cast<std::size_t>(r.x) + static_cast<std::size_t>(r.n)];
         if (a >= b) continue;
         // Runs a smaller copy skips may leave two of one value side by side: one run.
         if (runs.size() > start && runs.back().pixel == r.pixel) {
