@@ -499,32 +499,6 @@ ScaledImage* TextureCache::makeScaled(ImageEntry& e, const SDL_Rect& src, int w,
     v.fill(top, bottom);
     return keepScaled(e, v);
   }
-  if (target_ && !v.cols) {
-    // Written whole, into a kept buffer when one is near its size, and kept in turn when let go:
-    // a screen's translucent background then takes the pages of the copy it follows rather than a
-    // fresh mapping's faults, and the frame that lets it go does not unmap it.
-    const std::size_t need = copyBytes(w, h);
-    const PixelPool::Block kept = pool_.take(need);
-    trimScaled(need, shownSince);
-    v.pixels = kept.p ? kept.p : std::malloc(need);
-    if (!v.pixels) return nullptr;
-    // Fresh memory is mapped on the workers first, as the other copies' is.
-    if (!kept.p) prefault(v.pixels, 0, need);
-    v.capacity = kept.p ? kept.capacity : need;
-    v.written = std::min(std::max(kept.written, need), v.capacity);
-    v.surf = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!v.surf) {
-      destroyScaled(v, pool_);
-      return nullptr;
-    }
-    if (src.w <= 0 || src.h <= 0) SDL_FillRect(v.surf, nullptr, 0);
-    resampleRows(e.source, src, v.surf, 0, h);
-    v.rowsTo = h;
-    // Resampling takes pixels as they are: the copy of an opaque image is opaque.
-    v.opaque = e.opaque || surfaceOpaque(v.surf);
-    if (!v.opaque) SDL_SetSurfaceRLE(v.surf, 1);
-    return keepScaled(e, v);
-  }
   // Room is made first, so that the copies let go and the new one are never held together.
   trimScaled(copyBytes(cols, h), shownSince);
   SDL_Surface* out = resampledCopy(e.source, src, w, h, v.left, v.cols);
