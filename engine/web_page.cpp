@@ -620,15 +620,15 @@ int pictureHeight(int cssHeight, float ratio) {
                     WebPage::kMaxPictureHeight);
 }
 
-SDL_Surface* newPicture(int w, int h) {
+// A page's picture is the largest block the app maps at once, and it comes while the heap still
+// holds the pages freed by the screens taken down: those go back first, so that the two are not
+// resident together. Only here: trimmed as each screen is built, the heap's pages are faulted in
+// again by the frames that follow. Always on the main thread, never beside a painting worker's
+// own trim.
+void trimHeap() {
 #ifdef __GLIBC__
-  // A page's picture is the largest block the app maps at once, and it comes while the heap
-  // still holds the pages freed by the screens taken down: those go back first, so that the two
-  // are not resident together. Only here: trimmed as each screen is built, the heap's pages are
-  // faulted in again by the frames that follow.
   malloc_trim(0);
 #endif
-  return unclearedSurface(w, h);
 }
 
 }  // namespace
@@ -640,8 +640,9 @@ SDL_Surface* WebPage::picture(int deviceWidth) const {
   if (picture_ && pictureStamp_ == stamp_ && picture_->w == deviceWidth && picture_->h == h) return picture_;
   if (!picture_ || picture_->w != deviceWidth || picture_->h != h) {
     if (picture_) SDL_FreeSurface(picture_);
+    trimHeap();
     // Painted whole (its background first) before it is read.
-    picture_ = newPicture(deviceWidth, h);
+    picture_ = unclearedSurface(deviceWidth, h);
     if (!picture_) return nullptr;
   }
   paint(picture_);
@@ -671,6 +672,7 @@ void WebPage::paintAhead(int deviceWidth, double budgetMs) {
     job.prepared.push_back(prepare(job.ops[job.prepared.size()]));
     if (SDL_GetPerformanceCounter() - start > budget) return;
   }
+  trimHeap();
   job.thread = SDL_CreateThread(runPainting, "page-paint", &job);
   // No worker: the picture is painted when first drawn.
   if (!job.thread) finishPainting();
@@ -683,7 +685,7 @@ bool WebPage::pictureReady() const {
 int WebPage::runPainting(void* p) {
   auto& job = *static_cast<Painting*>(p);
   // A fresh mapping: its pages are first touched here, off the frame, by the background's fill.
-  job.out = newPicture(job.w, job.h);
+  job.out = unclearedSurface(job.w, job.h);
   if (job.out) compose(job.out, job.ratio, job.background, job.ops, job.prepared);
   job.done.store(true, std::memory_order_release);
   return 0;
