@@ -252,27 +252,25 @@ bool Driver::textVisible(const std::string& text, std::string* hiddenBy) {
   return false;
 }
 
-Outcome Driver::waitForText(const std::string& text, Millis timeout, bool present) {
+bool Driver::waitUntil(const std::function<bool()>& met, Millis& timeout) {
   if (timeout <= 0) timeout = opts_.defaultTimeout;
-  Millis start = eng_.runtime().now();
-  while (true) {
-    if (textVisible(text) == present) return Outcome::pass();
-    if (eng_.runtime().now() - start >= timeout) break;
+  const Millis start = eng_.runtime().now();
+  while (!met()) {
+    if (eng_.runtime().now() - start >= timeout) return false;
     waitMs(1000.0 / Runtime::kFps);
   }
+  return true;
+}
+
+Outcome Driver::waitForText(const std::string& text, Millis timeout, bool present) {
+  if (waitUntil([&] { return textVisible(text) == present; }, timeout)) return Outcome::pass();
   return Outcome::failure(
       std::string(present ? "\"" + text + "\" did not appear" : "\"" + text + "\" did not go") + " within " +
       fmt(static_cast<float>(timeout)) + " ms");
 }
 
 Outcome Driver::waitForScreen(const std::string& id, Millis timeout) {
-  if (timeout <= 0) timeout = opts_.defaultTimeout;
-  Millis start = eng_.runtime().now();
-  while (true) {
-    if (currentScreenId() == id) return Outcome::pass();
-    if (eng_.runtime().now() - start >= timeout) break;
-    waitMs(1000.0 / Runtime::kFps);
-  }
+  if (waitUntil([&] { return currentScreenId() == id; }, timeout)) return Outcome::pass();
   return Outcome::failure("the screen is still '" + currentScreenId() + "', not '" + id + "', after " +
                           fmt(static_cast<float>(timeout)) + " ms");
 }

@@ -153,6 +153,8 @@ class Driver {
   std::string pathFor(const std::string& fileName) const;
 
  private:
+  // Lets frames pass until `met` holds or `timeout` (0: the default, which it is then set to) runs out.
+  bool waitUntil(const std::function<bool()>& met, Millis& timeout);
   // `pageText`: the text looked for, tapped where a web view shows it.
   Outcome tapObjects(const std::vector<DisplayObject*>& found, const std::string& what,
                      const std::string& pageText = {});
